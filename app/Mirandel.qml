@@ -1,0 +1,6 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+
+Rectangle {
+    color: "#101014"
+}

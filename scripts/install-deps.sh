@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs every Debian package Vexalune needs to build, run and test.
+# Idempotent and non-interactive: it only calls apt-get when something is missing.
+set -euo pipefail
+
+packages=(
+    # toolchain
+    build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev git
+    # Qt 6 and its QML modules
+    qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
+    qt6-shadertools-dev qt6-5compat-dev libqt6opengl6-dev libqt6svg6-dev libgl-dev
+    qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtquick
+    qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-layouts
+    qml6-module-qtquick-window qml6-module-qtquick-dialogs qml6-module-qtcore
+    qml6-module-qt5compat-graphicaleffects qml6-module-qtquick-shapes
+    qml6-module-qtqml-models
+    # libraries
+    qcoro-qt6-dev libmpv-dev nlohmann-json3-dev libsqlite3-dev
+    libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
+    qtkeychain-qt6-dev libcpp-httplib-dev
+    # tests and benchmarks
+    libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth ffmpeg libgl1-mesa-dri libegl1 libglx-mesa0 dbus
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$p")
+    fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+    sudo_cmd=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -q
+"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything under AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs the whole test suite, then runs each fuzz target briefly.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+bash scripts/install-deps.sh
+
+jobs=$(nproc)
+cmake --preset asan
+cmake --build --preset asan -j "$jobs"
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# Mesa and libmpv leak a little at exit with no frame of ours; only those are suppressed.
+export LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp:print_suppressions=0"
+# Tests needing a display get one X server for the whole run; the others run offscreen.
+xvfb-run -a -s "-screen 0 1280x800x24" \
+    ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 300
+
+# Fuzz targets: a short run each, so a crash or hang on garbage input fails the suite.
+cmake --preset fuzz
+cmake --build --preset fuzz -j "$jobs"
+for target in build/fuzz/fuzz/fuzz_*; do
+    [ -x "$target" ] || continue
+    corpus=$(mktemp -d)
+    echo "fuzzing $(basename "$target")"
+    "$target" -max_total_time=30 -rss_limit_mb=1024 -timeout=5 "$corpus"
+    rm -rf "$corpus"
+done
