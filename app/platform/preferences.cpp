@@ -192,6 +192,16 @@ const QStringList& companionSuffixes() {
     return suffixes;
 }
 
+// True for an empty file (a new database) and for one that starts like an SQLite database.
+bool hasDatabaseHeader(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return true; // unreadable: SQLite reports why
+    }
+    const QByteArray start = file.read(16);
+    return start.isEmpty() || start == QByteArrayView("SQLite format 3", 16);
+}
+
 bool pathExists(const QString& path) {
     return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
 }
@@ -354,6 +364,11 @@ Preferences::OpenOutcome Preferences::openFile() {
         for (const QString& suffix : companionSuffixes()) {
             removeForeignAccess(QFile::encodeName(m_path + suffix));
         }
+        if (!hasDatabaseHeader(m_path)) {
+            // Judged before SQLite opens it: SQLite would first replay and rewrite the journals
+            // beside it, which are to be kept as they are.
+            return {OpenResult::Damaged, u"not a database file"_s};
+        }
     }
 
     sqlite3* raw = nullptr;
@@ -366,6 +381,9 @@ Preferences::OpenOutcome Preferences::openFile() {
     }
     sqlite3_extended_result_codes(m_db.get(), 1);
     sqlite3_busy_timeout(m_db.get(), kBusyTimeoutMs);
+    // A file that is set aside or left for a newer program must keep the content it had: closing
+    // would otherwise fold its WAL into it and delete the WAL.
+    sqlite3_db_config(m_db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     const auto failure = [this] { return lastFailure(); };
 
@@ -385,6 +403,12 @@ Preferences::OpenOutcome Preferences::openFile() {
         }
     }
 
+    OpenOutcome schema = prepareSchema();
+    if (schema.result != OpenResult::Opened) {
+        return schema;
+    }
+    // Only now that the file is known to be ours may it change: to WAL mode, and checkpointed
+    // (its WAL folded in and removed) when the connection closes.
     {
         auto mode = prepare("PRAGMA journal_mode = WAL");
         if (!mode) {
@@ -406,16 +430,13 @@ Preferences::OpenOutcome Preferences::openFile() {
     // the latest commits, and even then the file stays consistent, because the WAL is synced
     // before every checkpoint. FULL would add an fsync to every write on the UI thread, which on
     // a busy disk can stall for far longer than a frame.
-    // The WAL file shrinks back after a checkpoint if a reader once let it grow large.
+    // The size limit lets the WAL shrink back after a checkpoint if it once grew large.
     if (!runStatement("PRAGMA synchronous = NORMAL") ||
         !runStatement("PRAGMA journal_size_limit = 4194304")) {
         return failure();
     }
 
-    OpenOutcome schema = prepareSchema();
-    if (schema.result != OpenResult::Opened) {
-        return schema;
-    }
+    sqlite3_db_config(m_db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     if (sqlite3_db_readonly(m_db.get(), "main") == 1) {
         qCWarning(lcPreferences) << "Preferences file" << m_path
                                  << "is read-only; changes will not be saved";
@@ -513,17 +534,19 @@ Preferences::OpenOutcome Preferences::prepareSchema() {
 }
 
 bool Preferences::prepareStatements() {
-    m_dataVersion = prepare("PRAGMA data_version");
-    m_selectAll = prepare("SELECT key, type, value FROM preferences");
-    m_upsert = prepare("INSERT INTO preferences (key, type, value) VALUES (?1, ?2, ?3)"
-                       " ON CONFLICT (key) DO UPDATE SET type = excluded.type,"
-                       " value = excluded.value");
-    m_delete = prepare("DELETE FROM preferences WHERE key = ?1");
-    m_begin = prepare("BEGIN IMMEDIATE");
-    m_commit = prepare("COMMIT");
-    m_rollback = prepare("ROLLBACK");
-    return m_dataVersion && m_selectAll && m_upsert && m_delete && m_begin && m_commit &&
-           m_rollback;
+    // Stops at the first failure, so that its error stays readable on the connection.
+    const auto prepareInto = [this](StatementHandle& handle, const char* sql) {
+        handle = prepare(sql);
+        return handle != nullptr;
+    };
+    return prepareInto(m_dataVersion, "PRAGMA data_version") &&
+           prepareInto(m_selectAll, "SELECT key, type, value FROM preferences") &&
+           prepareInto(m_upsert, "INSERT INTO preferences (key, type, value) VALUES (?1, ?2, ?3)"
+                                 " ON CONFLICT (key) DO UPDATE SET type = excluded.type,"
+                                 " value = excluded.value") &&
+           prepareInto(m_delete, "DELETE FROM preferences WHERE key = ?1") &&
+           prepareInto(m_begin, "BEGIN IMMEDIATE") && prepareInto(m_commit, "COMMIT") &&
+           prepareInto(m_rollback, "ROLLBACK");
 }
 
 void Preferences::closeDatabase() {
