@@ -2,6 +2,11 @@
 
 using Json = nlohmann::ordered_json;
 
+namespace {
+// The range of a date-time: 100,000,000 days either side of the epoch (as in ECMAScript).
+constexpr qint64 kMaxTimeMs = 8'640'000'000'000'000;
+} // namespace
+
 Json RecentEntry::toJson() const {
     Json json = Json::object();
     json["id"] = StoredValue::text(assetId);
@@ -39,12 +44,12 @@ std::optional<RecentEntry> RecentEntry::fromJson(const Json& json, bool* lossy) 
         lost = true;
         return 0;
     };
-    QDateTime time = QDateTime::fromMSecsSinceEpoch(integer("time"));
-    if (!time.isValid()) {
+    qint64 time = integer("time");
+    if (time < -kMaxTimeMs || time > kMaxTimeMs) {
         lost = true;
-        time = QDateTime::fromMSecsSinceEpoch(0);
+        time = 0;
     }
-    entry.time = time;
+    entry.time = QDateTime::fromMSecsSinceEpoch(time);
     entry.pos = integer("pos");
     entry.dur = integer("dur");
     if (lossy && lost) {

@@ -22,7 +22,8 @@ public:
     nlohmann::ordered_json toJson() const;
 
     // None unless the value is an object with a text "id". A member of the wrong type (or a time
-    // outside the range of a date-time) reads as absent and sets `lossy`.
+    // beyond 100,000,000 days from the epoch, the range of a date-time) reads as absent and sets
+    // `lossy`.
     static std::optional<RecentEntry> fromJson(const nlohmann::ordered_json& json,
                                                bool* lossy = nullptr);
 

@@ -26,9 +26,9 @@ class QQmlEngine;
 
 // The named values of StreamHistoryStore::add; each one absent unless given.
 struct StreamAddOptions {
-    std::optional<QString> name;
-    std::optional<StreamEntry::Headers> headers;
-    std::optional<bool> playlist;
+    std::optional<QString> name = std::nullopt;
+    std::optional<StreamEntry::Headers> headers = std::nullopt;
+    std::optional<bool> playlist = std::nullopt;
 };
 
 class StreamHistoryStore : public QObject {

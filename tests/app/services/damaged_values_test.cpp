@@ -137,7 +137,9 @@ std::vector<DamageCase> damageCases() {
          [] { return HiddenFoldersStore::setHidden(QStringLiteral("/videos/a"), true); },
          [=] { EXPECT_EQ(HiddenFoldersStore::hiddenFolderIds(), ids({"/videos/a"})); }},
         {"PinnedServersBooleanForList", PreferenceKeys::dlnaPinned, true,
-         []() -> QCoro::Task<void> { co_await PinnedServerStore::toggle(QStringLiteral("uuid:1")); },
+         []() -> QCoro::Task<void> {
+             co_await PinnedServerStore::toggle(QStringLiteral("uuid:1"));
+         },
          [=] { EXPECT_EQ(PinnedServerStore::all(), ids({"uuid:1"})); }},
     };
 }

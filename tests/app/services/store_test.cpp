@@ -31,7 +31,8 @@ std::optional<RawRow> rawRow(const QString& path, const QString& key) {
         return std::nullopt;
     }
     const auto column = [&](int index) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), index));
+        const auto* text =
+            reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), index));
         return QString::fromUtf8(text, sqlite3_column_bytes(statement.get(), index));
     };
     return RawRow{column(0), column(1)};

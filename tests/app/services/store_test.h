@@ -55,7 +55,9 @@ protected:
     void countCommits(std::vector<int> refuse = {});
     int commits() const { return m_commits; }
 
-    template <class T> T run(QCoro::Task<T> task) { return testing_support::runTask(std::move(task)); }
+    template <class T> T run(QCoro::Task<T> task) {
+        return testing_support::runTask(std::move(task));
+    }
     void run(QCoro::Task<void> task) { testing_support::runTask(std::move(task)); }
 
 private:
