@@ -130,7 +130,8 @@ QCoro::Task<void> StreamHistoryStore::add(QString url, StreamAddOptions options)
         }
         StreamEntry entry;
         entry.url = url;
-        entry.name = old && old->name ? old->name : options.name;
+        const bool hadName = old && old->name && !old->name->isEmpty();
+        entry.name = hadName ? old->name : options.name;
         entry.pinned = old && old->pinned;
         entry.headers = options.headers ? *options.headers
                         : old           ? old->headers

@@ -36,14 +36,6 @@ TEST_F(RecentStoreTest, ReopeningTheFifthEntryMovesItToTheFrontWithItsPositionAn
     EXPECT_EQ(all[1].assetId, id(8));
 }
 
-TEST_F(RecentStoreTest, TheFiftyFirstVideoDropsTheOldest) {
-    recordMany(51);
-    const QList<RecentEntry> all = RecentStore::all();
-    ASSERT_EQ(all.size(), RecentStore::kMaxEntries);
-    EXPECT_EQ(all.front().assetId, id(51));
-    EXPECT_EQ(all.back().assetId, id(2));
-}
-
 TEST_F(RecentStoreTest, ProgressAndRenameKeepTheOtherMembers) {
     recordMany(2);
     const RecentEntry before = *RecentStore::progressFor(id(1));

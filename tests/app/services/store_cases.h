@@ -7,6 +7,7 @@
 #include "app/services/hidden_folders_store.h"
 #include "app/services/pinned_server_store.h"
 #include "app/services/playlist_store.h"
+#include "app/services/preference_keys.h"
 #include "app/services/recent_store.h"
 #include "app/services/stream_history_store.h"
 #include "app/services/stream_progress_store.h"

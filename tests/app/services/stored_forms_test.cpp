@@ -124,7 +124,24 @@ std::vector<FormCase> formCases() {
 }
 
 // Writes one of everything through the stores, as a user session would.
-void useEveryStore() {
+class StoreSession : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        HiddenFoldersStore::setKeyDerivationForTesting([](QString salt, QString pin) {
+            return [](QString s, QString p) -> QCoro::Task<QString> {
+                co_return HiddenFoldersStore::pbkdf2(s, p, 1);
+            }(std::move(salt), std::move(pin));
+        });
+        useEveryStore();
+    }
+
+    void useEveryStore();
+
+    qint64 lockedAt = 0;
+};
+
+void StoreSession::useEveryStore() {
     using testing_support::runTask;
     using namespace std::chrono_literals;
     runTask(RecentStore::recordOpened(QStringLiteral("v1"), QStringLiteral("One")));
@@ -140,6 +157,11 @@ void useEveryStore() {
     runTask(PinnedServerStore::toggle(QStringLiteral("uuid:server")));
     runTask(HiddenFoldersStore::setHidden(QStringLiteral("/videos/private"), true));
     runTask(HiddenFoldersStore::setPin(QStringLiteral("1234")));
+    for (int attempt = 0; attempt < HiddenFoldersStore::kMaxFailures; ++attempt) {
+        runTask(HiddenFoldersStore::checkPin(QStringLiteral("0000")));
+    }
+    lockedAt = nowMs();
+    advance(HiddenFoldersStore::kLockout);
     runTask(HiddenFoldersStore::checkPin(QStringLiteral("0000")));
     runTask(HiddenFoldersStore::setRecoveryAccount(QStringLiteral("uid-7")));
     const Playlist films = runTask(PlaylistStore::videos().create(QStringLiteral("Films")));
@@ -156,18 +178,7 @@ void useEveryStore() {
     runTask(SettingsService::setManageMediaOffered());
 }
 
-class StoredForms : public StoreTest, public ::testing::WithParamInterface<FormCase> {
-protected:
-    void SetUp() override {
-        StoreTest::SetUp();
-        HiddenFoldersStore::setKeyDerivationForTesting([](QString salt, QString pin) {
-            return [](QString s, QString p) -> QCoro::Task<QString> {
-                co_return HiddenFoldersStore::pbkdf2(s, p, 1);
-            }(std::move(salt), std::move(pin));
-        });
-        useEveryStore();
-    }
-};
+class StoredForms : public StoreSession, public ::testing::WithParamInterface<FormCase> {};
 
 TEST_P(StoredForms, EveryKeyHoldsItsDocumentedForm) {
     const auto row = raw(GetParam().key);
@@ -178,20 +189,22 @@ TEST_P(StoredForms, EveryKeyHoldsItsDocumentedForm) {
     }
 }
 
+TEST_F(StoreSession, StoresTheEndOfTheLockoutAsMillisecondsSinceTheEpoch) {
+    const auto row = raw(PreferenceKeys::pinLockedUntil);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->type, QStringLiteral("int"));
+    EXPECT_EQ(row->value, QString::number(lockedAt + HiddenFoldersStore::kLockout.count()));
+}
+
 INSTANTIATE_TEST_SUITE_P(Keys, StoredForms, ::testing::ValuesIn(formCases()),
                          testing_support::CaseName{});
 
-TEST_F(StoreTest, ASessionOfEveryStoreWritesNoKeyOutsideTheDocumentedOnes) {
-    HiddenFoldersStore::setKeyDerivationForTesting([](QString salt, QString pin) {
-        return [](QString s, QString p) -> QCoro::Task<QString> {
-            co_return HiddenFoldersStore::pbkdf2(s, p, 1);
-        }(std::move(salt), std::move(pin));
-    });
-    useEveryStore();
+TEST_F(StoreSession, WritesNoKeyOutsideTheDocumentedOnes) {
     QStringList documented;
     for (const FormCase& form : formCases()) {
         documented.append(form.key);
     }
+    documented.append(PreferenceKeys::pinLockedUntil);
     for (const QString& key : prefs().keys()) {
         EXPECT_TRUE(documented.contains(key)) << key.toStdString();
     }

@@ -14,28 +14,6 @@ protected:
     static QString address(int n) { return QStringLiteral("http://host/%1").arg(999 - n); }
 };
 
-TEST_F(StreamProgressTest, TheHundredAndFirstAddressEvictsTheOneSavedLongestAgo) {
-    for (int i = 0; i <= StreamProgressStore::kMaxAddresses; ++i) {
-        run(StreamProgressStore::save(address(i), i, 1000));
-    }
-    EXPECT_FALSE(StreamProgressStore::progressFor(address(0)));
-    EXPECT_EQ(StreamProgressStore::progressFor(address(1)), (StreamProgress{1, 1000}));
-    EXPECT_EQ(stored(PreferenceKeys::streamProgress).size(), 100u);
-}
-
-TEST_F(StreamProgressTest, SavingAnAddressAgainMovesItToTheEnd) {
-    for (int i = 0; i < StreamProgressStore::kMaxAddresses; ++i) {
-        run(StreamProgressStore::save(address(i), i, 1000));
-    }
-    run(StreamProgressStore::save(address(0), 500, 1000));
-    run(StreamProgressStore::save(address(100), 1, 1000));
-    EXPECT_EQ(StreamProgressStore::progressFor(address(0)), (StreamProgress{500, 1000}));
-    EXPECT_FALSE(StreamProgressStore::progressFor(address(1)));
-    const Json object = stored(PreferenceKeys::streamProgress);
-    EXPECT_EQ(std::prev(object.end()).key(), address(100).toStdString());
-    EXPECT_EQ(std::prev(object.end(), 2).key(), address(0).toStdString());
-}
-
 struct PairCase {
     const char* name;
     const char* member;

@@ -13,6 +13,17 @@ using Bookmarks = VideoMemoryStore::Bookmarks;
 class VideoMemoryTest : public StoreTest {
 protected:
     static QString video(int n) { return QStringLiteral("/videos/%1.mkv").arg(n); }
+
+    // 200 videos whose choices changed one second apart, video 1 first, up to now.
+    void storeFullChoices() {
+        Json object = Json::object();
+        for (int i = 1; i <= VideoMemoryStore::kMaxChoices; ++i) {
+            advance(1s);
+            object[video(i).toStdString()] = {{"a", "1"}, {"t", nowMs()}};
+        }
+        ASSERT_TRUE(
+            prefs().setString(PreferenceKeys::videoChoices, QString::fromStdString(object.dump())));
+    }
 };
 
 struct AddCase {
@@ -70,10 +81,7 @@ TEST_F(VideoMemoryTest, AllBookmarksLeavesOutWhatIsNotAnArrayAndSkipsNonIntegers
 }
 
 TEST_F(VideoMemoryTest, TheVideoOfTheTwoHundredAndFirstChoiceEvictsTheOneChangedLongestAgo) {
-    for (int i = 1; i <= VideoMemoryStore::kMaxChoices; ++i) {
-        advance(1s);
-        run(VideoMemoryStore::setAudioTrack(video(i), QStringLiteral("1")));
-    }
+    storeFullChoices();
     advance(1s);
     run(VideoMemoryStore::setSubtitle(video(1), QStringLiteral("no"))); // 1 is now the newest
     advance(1s);
@@ -87,10 +95,7 @@ TEST_F(VideoMemoryTest, TheVideoOfTheTwoHundredAndFirstChoiceEvictsTheOneChanged
 }
 
 TEST_F(VideoMemoryTest, TheVideoJustSetIsNeverEvictedEvenWhenTheClockWentBack) {
-    for (int i = 1; i <= VideoMemoryStore::kMaxChoices; ++i) {
-        advance(1s);
-        run(VideoMemoryStore::setAudioTrack(video(i), QStringLiteral("1")));
-    }
+    storeFullChoices();
     setNow(kStart - 24h);
     run(VideoMemoryStore::setAudioTrack(video(201), QStringLiteral("2")));
     EXPECT_EQ(VideoMemoryStore::choicesFor(video(201)).audioTrack, QStringLiteral("2"));
