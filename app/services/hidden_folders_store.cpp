@@ -126,8 +126,9 @@ QCoro::Task<bool> checkPinNow(QString pin) {
         batch.commit();
         co_return true;
     }
-    // A damaged count (negative or huge) is brought into range rather than trusted.
-    const qint64 stored = preferences.getInt(PreferenceKeys::pinFailures).value_or(0);
+    // Read after the derivation's wait. A damaged count (negative or huge) is brought into
+    // range rather than trusted.
+    const qint64 stored = Preferences::instance().getInt(PreferenceKeys::pinFailures).value_or(0);
     const qint64 failures = std::clamp<qint64>(stored, 0, HiddenFoldersStore::kMaxFailures) + 1;
     if (failures < HiddenFoldersStore::kMaxFailures) {
         batch.set(PreferenceKeys::pinFailures, failures);
