@@ -8,6 +8,8 @@
 #include <QQmlEngine>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "support/case_name.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -161,8 +163,7 @@ const TextCase valueTexts[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, EnglishText, ::testing::ValuesIn(valueTexts),
-                         [](const ::testing::TestParamInfo<TextCase>& param) {
-                             return std::string(param.param.name);
+                         testing_support::CaseName{});
                          });
 
 TEST(AppStringsLookup, CurrentIsEnglishFromTheStart) {
