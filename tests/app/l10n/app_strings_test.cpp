@@ -164,7 +164,6 @@ const TextCase valueTexts[] = {
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, EnglishText, ::testing::ValuesIn(valueTexts),
                          testing_support::CaseName{});
-                         });
 
 TEST(AppStringsLookup, CurrentIsEnglishFromTheStart) {
     EXPECT_EQ(&AppStrings::current(), &AppStringsEn::instance());
