@@ -2,6 +2,7 @@
 
 #include "app/platform/portal_names.h"
 
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -29,9 +30,15 @@ PortalColorScheme::PortalColorScheme(QDBusConnection connection, QObject* parent
         settled_ = true;
         return;
     }
-    connection_.connect(portal_names::service, portal_names::path, portal_names::settingsInterface,
-                        portal_names::settingChangedSignal, this,
-                        SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+    // Qt D-Bus matches the slot by its signature, which needs the variant's type registered
+    // first; without that the hook silently fails in a fresh process.
+    qRegisterMetaType<QDBusVariant>();
+    if (!connection_.connect(portal_names::service, portal_names::path,
+                             portal_names::settingsInterface, portal_names::settingChangedSignal,
+                             this, SLOT(onSettingChanged(QString, QString, QDBusVariant)))) {
+        qCWarning(lcPortal) << "Cannot follow the desktop portal's colour-scheme changes:"
+                            << connection_.lastError().message();
+    }
 
     QDBusMessage read =
         QDBusMessage::createMethodCall(portal_names::service, portal_names::path,
@@ -69,12 +76,14 @@ void PortalColorScheme::onSettingChanged(const QString& settingsNamespace, const
         return;
     }
     changeSeen_ = true;
+    qCInfo(lcPortal) << "DEBUGX change" << value.variant();
     apply(value.variant());
 }
 
 void PortalColorScheme::apply(const QVariant& value) {
     bool ok = false;
     const uint scheme = unwrapped(value).toUInt(&ok);
+    qCInfo(lcPortal) << "DEBUGX apply" << value << scheme << ok;
     // No preference, light, and anything unknown read as light.
     const bool dark = ok && scheme == portal_names::preferDark;
     if (dark != dark_) {
