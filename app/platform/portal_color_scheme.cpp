@@ -61,13 +61,8 @@ PortalColorScheme::PortalColorScheme(QDBusConnection connection, QObject* parent
             });
 }
 
-PortalColorScheme::~PortalColorScheme() {
-    if (connection_.isConnected()) {
-        connection_.disconnect(portal_names::service, portal_names::path,
-                               portal_names::settingsInterface, portal_names::settingChangedSignal,
-                               this, SLOT(onSettingChanged(QString, QString, QDBusVariant)));
-    }
-}
+// Qt D-Bus drops the signal hook by itself when the receiver goes.
+PortalColorScheme::~PortalColorScheme() = default;
 
 void PortalColorScheme::onSettingChanged(const QString& settingsNamespace, const QString& key,
                                          const QDBusVariant& value) {

@@ -4,6 +4,7 @@
 #include "app/platform/preferences.h"
 #include "app/services/shell_preference_keys.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QQmlEngine>
@@ -63,7 +64,8 @@ struct AppTheme::State {
     std::optional<QColor> systemColor;
 
     QPointer<SystemColorScheme> systemScheme;
-    std::unique_ptr<PortalColorScheme> portal;
+    // Owned by the application object, so that it goes before the bus connections do.
+    QPointer<PortalColorScheme> portal;
     QMetaObject::Connection systemSchemeConnection;
     DeviceAccentQuery deviceAccentQuery;
 
@@ -228,7 +230,7 @@ void AppTheme::setSystemColorScheme(SystemColorScheme* source) {
     State& s = state();
     const bool wasDark = isDark();
     QObject::disconnect(s.systemSchemeConnection);
-    s.systemScheme = source != nullptr ? source : s.portal.get();
+    s.systemScheme = source != nullptr ? source : s.portal.data();
     if (s.systemScheme) {
         s.systemSchemeConnection =
             connect(s.systemScheme.data(), &SystemColorScheme::prefersDarkChanged, &instance(), [] {
@@ -275,7 +277,8 @@ QCoro::Task<void> AppTheme::load() {
 
     if (!s.systemScheme) {
         if (!s.portal) {
-            s.portal = std::make_unique<PortalColorScheme>();
+            s.portal =
+                new PortalColorScheme(QDBusConnection::sessionBus(), QCoreApplication::instance());
         }
         setSystemColorScheme(nullptr);
     }

@@ -176,6 +176,15 @@ TEST_F(PortalColorSchemeTest, OtherSettingsAreIgnored) {
     EXPECT_EQ(changed.count(), 1);
 }
 
+TEST_F(PortalColorSchemeTest, AChangeAfterAReaderWentReachesOnlyTheLiveOnes) {
+    startPortal(2u);
+    auto gone = makeScheme();
+    const auto live = makeScheme();
+    gone.reset();
+    sendChange(portal_names::appearanceNamespace, portal_names::colorSchemeKey, 1u);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return live->prefersDark(); }));
+}
+
 } // namespace
 
 #include "portal_color_scheme_test.moc"
