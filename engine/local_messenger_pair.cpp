@@ -68,6 +68,16 @@ private:
         });
     }
 
+    // Queues the response for the sender's handler; safe from any thread.
+    static void replyLater(const std::weak_ptr<Endpoint>& sender, std::uint64_t id,
+                           BinaryResponse response) {
+        detail::queueOnMainThread([sender, id, response = std::move(response)]() mutable {
+            if (const std::shared_ptr<Endpoint> origin = sender.lock()) {
+                origin->resolve(id, std::move(response));
+            }
+        });
+    }
+
     // On the event loop: hands a message from the peer to this side's handler.
     void deliver(const QString& channel, QByteArray message, const std::weak_ptr<Endpoint>& sender,
                  std::uint64_t id) {
@@ -78,9 +88,8 @@ private:
         if (found == handlers_.constEnd()) {
             qCDebug(lcEngine) << "no" << side_ << "handler for channel" << channel;
             if (id != 0) {
-                if (const std::shared_ptr<Endpoint> origin = sender.lock()) {
-                    origin->resolve(id, BinaryResponse{BinaryResponse::Status::MissingHandler, {}});
-                }
+                // Queued like any reply, so it cannot overtake replies answered before it.
+                replyLater(sender, id, BinaryResponse{BinaryResponse::Status::MissingHandler, {}});
             }
             return;
         }
@@ -89,11 +98,7 @@ private:
         BinaryReply reply;
         if (id != 0) {
             reply = BinaryReply([sender, id](BinaryResponse response) {
-                detail::queueOnMainThread([sender, id, response = std::move(response)]() mutable {
-                    if (const std::shared_ptr<Endpoint> origin = sender.lock()) {
-                        origin->resolve(id, std::move(response));
-                    }
-                });
+                replyLater(sender, id, std::move(response));
             });
         }
         handler(std::move(message), std::move(reply));

@@ -89,7 +89,9 @@ QCoro::Task<EncodableValue> callAndAwait(BinaryMessenger* messenger, QString cha
                     [guard = std::move(guard)](BinaryResponse response) {
                         guard->pending->complete(std::move(response));
                     });
-    BinaryResponse response = co_await ReplyAwaiter{std::move(pending)};
+    // A named awaiter: g++ 12 destroys some temporaries of a co_await expression twice.
+    ReplyAwaiter awaiter{std::move(pending)};
+    BinaryResponse response = co_await awaiter;
     co_return interpret(channel, method, std::move(response));
 }
 
