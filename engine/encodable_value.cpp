@@ -188,20 +188,28 @@ void EncodableMap::buildIndex() {
     index_ = std::move(index);
 }
 
-void EncodableMap::insert(EncodableValue key, EncodableValue value) {
+template <typename Key, typename Value> void EncodableMap::insertEntry(Key&& key, Value&& value) {
     const std::size_t keyHash = key.hash();
     const std::ptrdiff_t existing = position(key, keyHash);
     if (existing >= 0) {
-        entries_[static_cast<std::size_t>(existing)].second = std::move(value);
+        entries_[static_cast<std::size_t>(existing)].second = std::forward<Value>(value);
         return;
     }
-    entries_.emplace_back(std::move(key), std::move(value));
+    entries_.emplace_back(std::forward<Key>(key), std::forward<Value>(value));
     keyHashes_.push_back(keyHash);
     if (index_) {
         index_->positions.emplace(keyHash, entries_.size() - 1);
     } else if (entries_.size() > kIndexThreshold) {
         buildIndex();
     }
+}
+
+void EncodableMap::insert(const EncodableValue& key, const EncodableValue& value) {
+    insertEntry(key, value);
+}
+
+void EncodableMap::insert(EncodableValue&& key, EncodableValue&& value) {
+    insertEntry(std::move(key), std::move(value));
 }
 
 const EncodableValue* EncodableMap::find(const EncodableValue& key) const {

@@ -50,7 +50,8 @@ public:
     ~EncodableMap();
 
     // Adds the entry at the end, or replaces the value of an existing equal key in place.
-    void insert(EncodableValue key, EncodableValue value);
+    void insert(const EncodableValue& key, const EncodableValue& value);
+    void insert(EncodableValue&& key, EncodableValue&& value);
 
     // The value under the key, or nullptr. The pointer stays valid until the map changes.
     const EncodableValue* find(const EncodableValue& key) const;
@@ -78,6 +79,7 @@ private:
     template <typename Matches>
     std::ptrdiff_t position(std::size_t keyHash, const Matches& matches) const;
     std::ptrdiff_t position(const EncodableValue& key, std::size_t keyHash) const;
+    template <typename Key, typename Value> void insertEntry(Key&& key, Value&& value);
     void buildIndex();
 
     std::vector<Entry> entries_;

@@ -2,12 +2,15 @@
 
 #include "engine/wire_format.h"
 
+#include <QStringEncoder>
 #include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace engine {
@@ -16,28 +19,57 @@ namespace {
 
 using wire::Tag;
 
-// Appends values to one message; offsets (for double alignment) count from the buffer's start.
+// Writes values into one message; offsets (for double alignment) count from the message start.
+// Manages its own buffer (grown geometrically, written through a pointer), since appending to a
+// QByteArray byte by byte dominated the encoding time.
 class Writer {
 public:
-    explicit Writer(QByteArray& out) : out_(out) {}
+    QByteArray finish() && {
+        buffer_.truncate(used_);
+        return std::move(buffer_);
+    }
 
-    void byte(std::uint8_t value) { out_.append(static_cast<char>(value)); }
+    void byte(std::uint8_t value) { *grow(1) = static_cast<char>(value); }
 
-    void size(qsizetype count) {
-        if (count < wire::kSizeUint16Marker) {
-            byte(static_cast<std::uint8_t>(count));
-        } else if (count <= std::numeric_limits<std::uint16_t>::max()) {
-            byte(wire::kSizeUint16Marker);
-            little(static_cast<std::uint16_t>(count));
-        } else if (static_cast<std::uint64_t>(count) <= std::numeric_limits<std::uint32_t>::max()) {
-            byte(wire::kSizeUint32Marker);
-            little(static_cast<std::uint32_t>(count));
-        } else {
-            throw std::length_error("channel value too large for the standard codec");
+    void size(qsizetype count) { writeSize(grow(sizeLength(count)), count); }
+
+    void raw(const char* data, qsizetype count) {
+        if (count > 0) {
+            std::memcpy(grow(count), data, static_cast<std::size_t>(count));
         }
     }
 
-    void raw(const char* data, qsizetype count) { out_.append(data, count); }
+    void string(const QString& text) {
+        const qsizetype length = text.size();
+        const QChar* units = text.constData();
+        qsizetype ascii = 0;
+        while (ascii < length && units[ascii].unicode() < 0x80) {
+            ++ascii;
+        }
+        if (ascii == length) {
+            size(length);
+            char* out = grow(length);
+            for (qsizetype i = 0; i < length; ++i) {
+                out[i] = static_cast<char>(units[i].unicode());
+            }
+            return;
+        }
+        // Room for the longest possible UTF-8 form behind the longest size that could need;
+        // the bytes move down when the real size is shorter.
+        const qsizetype maximum = encoder_.requiredSpace(length);
+        const qsizetype reservedHeader = sizeLength(maximum);
+        const qsizetype start = used_;
+        char* header = grow(reservedHeader + maximum);
+        char* const end = encoder_.appendToBuffer(header + reservedHeader, text);
+        const qsizetype actual = end - (header + reservedHeader);
+        const qsizetype actualHeader = sizeLength(actual);
+        if (actualHeader != reservedHeader) {
+            std::memmove(header + actualHeader, header + reservedHeader,
+                         static_cast<std::size_t>(actual));
+        }
+        writeSize(header, actual);
+        used_ = start + actualHeader + actual;
+    }
 
     void value(const EncodableValue& value) {
         switch (value.type()) {
@@ -62,10 +94,11 @@ public:
         }
         case EncodableValue::Type::Double: {
             tag(Tag::Float64);
-            const qsizetype padding =
-                (wire::kFloat64Alignment - out_.size() % wire::kFloat64Alignment) %
-                wire::kFloat64Alignment;
-            out_.append(padding, '\0');
+            const qsizetype padding = (wire::kFloat64Alignment - used_ % wire::kFloat64Alignment) %
+                                      wire::kFloat64Alignment;
+            if (padding > 0) {
+                std::memset(grow(padding), 0, static_cast<std::size_t>(padding));
+            }
             std::uint64_t bits = 0;
             const double number = *value.asDouble();
             std::memcpy(&bits, &number, sizeof bits);
@@ -74,9 +107,7 @@ public:
         }
         case EncodableValue::Type::String: {
             tag(Tag::String);
-            const QByteArray utf8 = value.asString()->toUtf8();
-            size(utf8.size());
-            raw(utf8.constData(), utf8.size());
+            string(*value.asString());
             return;
         }
         case EncodableValue::Type::Bytes: {
@@ -113,10 +144,48 @@ private:
 
     template <typename T> void little(T number) {
         const T encoded = qToLittleEndian(number);
-        raw(reinterpret_cast<const char*>(&encoded), sizeof encoded);
+        std::memcpy(grow(sizeof encoded), &encoded, sizeof encoded);
     }
 
-    QByteArray& out_;
+    // Bytes the compact size of count takes.
+    static qsizetype sizeLength(qsizetype count) {
+        if (count < wire::kSizeUint16Marker) {
+            return 1;
+        }
+        if (count <= std::numeric_limits<std::uint16_t>::max()) {
+            return 3;
+        }
+        if (static_cast<std::uint64_t>(count) <= std::numeric_limits<std::uint32_t>::max()) {
+            return 5;
+        }
+        throw std::length_error("channel value too large for the standard codec");
+    }
+
+    static void writeSize(char* out, qsizetype count) {
+        if (count < wire::kSizeUint16Marker) {
+            out[0] = static_cast<char>(count);
+        } else if (count <= std::numeric_limits<std::uint16_t>::max()) {
+            out[0] = static_cast<char>(wire::kSizeUint16Marker);
+            qToLittleEndian(static_cast<std::uint16_t>(count), out + 1);
+        } else {
+            out[0] = static_cast<char>(wire::kSizeUint32Marker);
+            qToLittleEndian(static_cast<std::uint32_t>(count), out + 1);
+        }
+    }
+
+    // Makes room for count more bytes and returns where they start.
+    char* grow(qsizetype count) {
+        if (used_ + count > buffer_.size()) {
+            buffer_.resize(std::max({buffer_.size() * 2, used_ + count, qsizetype{64}}));
+        }
+        char* out = buffer_.data() + used_;
+        used_ += count;
+        return out;
+    }
+
+    QByteArray buffer_;
+    qsizetype used_ = 0;
+    QStringEncoder encoder_{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
 };
 
 // Reads values from one message, checking every size against the bytes that remain before
@@ -167,12 +236,8 @@ public:
             std::memcpy(&number, &bits, sizeof number);
             return EncodableValue(number);
         }
-        case Tag::String: {
-            const std::size_t length = counted(1);
-            const char* text = reinterpret_cast<const char*>(data_ + position_);
-            position_ += length;
-            return EncodableValue(QString::fromUtf8(text, static_cast<qsizetype>(length)));
-        }
+        case Tag::String:
+            return EncodableValue(string());
         case Tag::ByteList: {
             const std::size_t length = counted(1);
             const char* bytes = reinterpret_cast<const char*>(data_ + position_);
@@ -197,7 +262,7 @@ public:
             EncodableMap map;
             map.reserve(reservable(count));
             for (std::size_t i = 0; i < count; ++i) {
-                EncodableValue key = value(depth + 1);
+                EncodableValue key = mapKey(depth + 1);
                 EncodableValue element = value(depth + 1);
                 map.insert(std::move(key), std::move(element));
             }
@@ -208,6 +273,43 @@ public:
     }
 
 private:
+    // Short string keys repeat across the maps of one message (a probe answer has the same
+    // keys in every entry); decoding each once and sharing the QString saves an allocation and
+    // a conversion per entry. Bounded, so hostile input cannot grow the cache.
+    static constexpr std::size_t kInternedKeyLength = 64;
+    static constexpr std::size_t kInternedKeys = 256;
+
+    EncodableValue mapKey(int depth) {
+        if (position_ >= size_ || data_[position_] != static_cast<std::uint8_t>(Tag::String)) {
+            return value(depth);
+        }
+        ++position_;
+        const std::size_t length = counted(1);
+        if (length > kInternedKeyLength) {
+            return EncodableValue(text(length));
+        }
+        const std::string_view bytes(reinterpret_cast<const char*>(data_ + position_), length);
+        if (const auto found = internedKeys_.find(bytes); found != internedKeys_.end()) {
+            position_ += length;
+            return EncodableValue(found->second);
+        }
+        QString key = text(length);
+        if (internedKeys_.size() < kInternedKeys) {
+            internedKeys_.emplace(bytes, key);
+        }
+        return EncodableValue(std::move(key));
+    }
+
+    // A string's size and bytes, after its tag.
+    QString string() { return text(counted(1)); }
+
+    // The next length bytes (already checked to be there) as lenient UTF-8.
+    QString text(std::size_t length) {
+        const char* bytes = reinterpret_cast<const char*>(data_ + position_);
+        position_ += length;
+        return QString::fromUtf8(bytes, static_cast<qsizetype>(length));
+    }
+
     [[noreturn]] void fail(const QString& what) const { throw DecodeError(what); }
 
     void need(std::size_t count) const {
@@ -273,6 +375,8 @@ private:
     std::size_t size_;
     std::size_t position_ = 0;
     std::size_t reserveBudget_;
+    // Views into the message, valid while it is being read.
+    std::unordered_map<std::string_view, QString> internedKeys_;
 };
 
 } // namespace
@@ -299,9 +403,9 @@ MethodReply MethodReply::notImplemented() {
 }
 
 QByteArray StandardCodec::encode(const EncodableValue& value) {
-    QByteArray out;
-    Writer(out).value(value);
-    return out;
+    Writer writer;
+    writer.value(value);
+    return std::move(writer).finish();
 }
 
 EncodableValue StandardCodec::decode(QByteArrayView message) {
@@ -312,11 +416,11 @@ EncodableValue StandardCodec::decode(QByteArrayView message) {
 }
 
 QByteArray StandardCodec::encodeMethodCall(const MethodCall& call) {
-    QByteArray out;
-    Writer writer(out);
-    writer.value(EncodableValue(call.method));
+    Writer writer;
+    writer.byte(static_cast<std::uint8_t>(Tag::String));
+    writer.string(call.method);
     writer.value(call.arguments);
-    return out;
+    return std::move(writer).finish();
 }
 
 MethodCall StandardCodec::decodeMethodCall(QByteArrayView message) {
@@ -334,22 +438,26 @@ MethodCall StandardCodec::decodeMethodCall(QByteArrayView message) {
 }
 
 QByteArray StandardCodec::encodeSuccess(const EncodableValue& value) {
-    QByteArray out;
-    Writer writer(out);
+    Writer writer;
     writer.byte(wire::kEnvelopeSuccess);
     writer.value(value);
-    return out;
+    return std::move(writer).finish();
 }
 
 QByteArray StandardCodec::encodeError(const QString& code, const std::optional<QString>& message,
                                       const EncodableValue& details) {
-    QByteArray out;
-    Writer writer(out);
+    Writer writer;
     writer.byte(wire::kEnvelopeError);
-    writer.value(EncodableValue(code));
-    writer.value(message ? EncodableValue(*message) : EncodableValue());
+    writer.byte(static_cast<std::uint8_t>(Tag::String));
+    writer.string(code);
+    if (message) {
+        writer.byte(static_cast<std::uint8_t>(Tag::String));
+        writer.string(*message);
+    } else {
+        writer.byte(static_cast<std::uint8_t>(Tag::Null));
+    }
     writer.value(details);
-    return out;
+    return std::move(writer).finish();
 }
 
 MethodReply StandardCodec::decodeReply(QByteArrayView reply) {

@@ -31,6 +31,10 @@ QByteArray repeated(qsizetype count, char byte) {
     return QByteArray(count, byte);
 }
 
+QByteArray repeatedText(qsizetype count, const char* hex) {
+    return bytesOf(hex).repeated(count);
+}
+
 // count lists inside each other, the innermost empty.
 EncodableValue nestedLists(int count) {
     EncodableValue value{EncodableList{}};
@@ -96,6 +100,13 @@ std::vector<GoldenCase> goldenCases() {
         {"StringSize254TwoBytes", s254, bytesOf("07 fe fe00") + repeated(254, 'a')},
         {"StringSize65535TwoBytes", s65535, bytesOf("07 fe ffff") + repeated(65535, 'a')},
         {"StringSize65536FourBytes", s65536, bytesOf("07 ff 00000100") + repeated(65536, 'a')},
+        // Non-ASCII text: the size is that of the UTF-8 form, not of the UTF-16 one.
+        {"NonAsciiSize200", QString(100, QChar(0xE9)),
+         bytesOf("07 c8") + repeatedText(100, "c3a9")},
+        {"NonAsciiSize60000", QString(30000, QChar(0xE9)),
+         bytesOf("07 fe 60ea") + repeatedText(30000, "c3a9")},
+        {"NonAsciiSize90000", QString(30000, QChar(0x20AC)),
+         bytesOf("07 ff 905f0100") + repeatedText(30000, "e282ac")},
         {"ByteList", QByteArray::fromHex("010203"), bytesOf("08 03 010203")},
         {"EmptyByteList", QByteArray(), bytesOf("08 00")},
         {"ByteListSize65536", repeated(65536, '\x7f'),
@@ -386,6 +397,14 @@ TEST(LenientUtf8Encodings, OverlongAndSurrogateFormsNeverDecodeToTheirCodePoint)
             EXPECT_FALSE(c.isSurrogate()) << hex;
         }
     }
+}
+
+TEST(Utf8Encoding, LoneSurrogateGoesOutAsReplacementCharacter) {
+    const QString lone = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b");
+    const EncodableValue decoded = StandardCodec::decode(StandardCodec::encode(lone));
+    ASSERT_NE(decoded.asString(), nullptr);
+    EXPECT_EQ(decoded.asString()->toStdU16String(),
+              (QStringLiteral("a") + kReplacement + QStringLiteral("b")).toStdU16String());
 }
 
 // ---- Method calls ----
