@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,6 +41,8 @@ struct Received {
 // ---- What the sender gets for each way the other side treats the message ----
 
 struct OutcomeCase {
+    // Shown in test listings instead of the bytes of the case.
+    friend void PrintTo(const OutcomeCase& c, std::ostream* out) { *out << c.name; }
     std::string name;
     // Installs the receiving side's behaviour (normally on the application's end); kept holds a
     // reply the receiver keeps to answer after its handler returned.

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <type_traits>
@@ -75,6 +76,8 @@ Outcome outcomeOf(QCoro::Task<EncodableValue> task) {
 // ---- Every way a call can end, as the awaiting caller sees it ----
 
 struct InvokeCase {
+    // Shown in test listings instead of the bytes of the case.
+    friend void PrintTo(const InvokeCase& c, std::ostream* out) { *out << c.name; }
     std::string name;
     // Installs the host's side of the channel.
     std::function<void(LocalMessengerPair& pair)> host;

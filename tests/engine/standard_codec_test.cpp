@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,8 @@ QByteArray nestedListBytes(int count) {
 // ---- Golden bytes: encode gives exactly these bytes, and they decode to the same kind ----
 
 struct GoldenCase {
+    // Shown in test listings instead of the bytes of the case.
+    friend void PrintTo(const GoldenCase& c, std::ostream* out) { *out << c.name; }
     std::string name;
     EncodableValue value;
     QByteArray bytes;
@@ -146,6 +149,8 @@ INSTANTIATE_TEST_SUITE_P(Values, GoldenBytes, testing::ValuesIn(goldenCases()),
 // ----
 
 struct IntegerCase {
+    // Shown in test listings instead of the bytes of the case.
+    friend void PrintTo(const IntegerCase& c, std::ostream* out) { *out << c.name; }
     std::string name;
     EncodableValue value;
     QByteArray bytes;
@@ -184,6 +189,8 @@ TEST(IntegerRule, NonCanonicalInt64IsReadAsAnInteger) {
 // ---- Round trips: decode(encode(v)) == v, keeping each kind ----
 
 struct RoundTripCase {
+    // Shown in test listings instead of the bytes of the case.
+    friend void PrintTo(const RoundTripCase& c, std::ostream* out) { *out << c.name; }
     std::string name;
     EncodableValue value;
 };
@@ -257,6 +264,8 @@ TEST(RoundTrip, NanKeepsItsBits) {
 // ---- Malformed input: always DecodeError ----
 
 struct MalformedCase {
+    // Shown in test listings instead of the bytes of the case.
+    friend void PrintTo(const MalformedCase& c, std::ostream* out) { *out << c.name; }
     std::string name;
     QByteArray bytes;
 };
@@ -352,6 +361,8 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- Strings decode leniently: invalid UTF-8 becomes U+FFFD, the valid rest stays ----
 
 struct Utf8Case {
+    // Shown in test listings instead of the bytes of the case.
+    friend void PrintTo(const Utf8Case& c, std::ostream* out) { *out << c.name; }
     std::string name;
     QByteArray utf8;
     QString expected;
