@@ -6,7 +6,8 @@
 // tag, truncated data, a size beyond the bytes that remain, trailing bytes or lists and maps
 // nested deeper than wire::kMaxNestingDepth throw DecodeError. Decoding never allocates more
 // than a small multiple of the input's size and takes time linear in it. Strings decode
-// leniently: invalid UTF-8 becomes U+FFFD.
+// leniently: invalid UTF-8 becomes U+FFFD (and a QString holding a lone surrogate encodes it as
+// U+FFFD). The alignment bytes before a double are written as zeros and skipped unread.
 //
 // Stateless; every function may be called on any thread.
 
