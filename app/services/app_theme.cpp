@@ -1,8 +1,10 @@
 #include "app/services/app_theme.h"
 
+#include "app/platform/phone_channel_names.h"
 #include "app/platform/portal_color_scheme.h"
 #include "app/platform/preferences.h"
 #include "app/services/shell_preference_keys.h"
+#include "engine/method_channel.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -246,6 +248,18 @@ void AppTheme::setSystemColorScheme(SystemColorScheme* source) {
 
 void AppTheme::setDeviceAccentQuery(DeviceAccentQuery query) {
     state().deviceAccentQuery = std::move(query);
+}
+
+void AppTheme::useDeviceChannel(engine::BinaryMessenger& messenger) {
+    setDeviceAccentQuery([&messenger]() -> QCoro::Task<std::optional<QColor>> {
+        const engine::MethodChannel channel(messenger, phone_channels::device);
+        const engine::EncodableValue answer =
+            co_await channel.invoke(phone_channels::accentColorMethod);
+        if (const std::optional<std::int64_t> argb = answer.asInteger()) {
+            co_return QColor::fromRgba(static_cast<QRgb>(static_cast<std::uint32_t>(*argb)));
+        }
+        co_return std::nullopt;
+    });
 }
 
 QCoro::Task<void> AppTheme::load() {

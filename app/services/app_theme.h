@@ -18,6 +18,10 @@ class QQmlEngine;
 class QJSEngine;
 class SystemColorScheme;
 
+namespace engine {
+class BinaryMessenger;
+}
+
 // The user's theme choice (mode and accent), the device's accent colour, and the light and dark
 // colour schemes built from them for the glass look. Process-wide: the static members are the
 // state, the one instance carries the change signals and is the QML singleton `AppTheme`, whose
@@ -137,6 +141,10 @@ public:
     // the device colour as it is. Without a query (this build's desktop) nothing is asked.
     using DeviceAccentQuery = std::function<QCoro::Task<std::optional<QColor>>()>;
     static void setDeviceAccentQuery(DeviceAccentQuery query);
+    // Asks the device channel "vexalune/device" for "accentColor": an integer answer is a 32-bit
+    // ARGB colour; null, another type or a failure (no handler on this build) gives nothing new.
+    // The messenger must outlive the theme's use of it.
+    static void useDeviceChannel(engine::BinaryMessenger& messenger);
 
     static constexpr int animationMs() { return 200; }
     static constexpr int cardRadius() { return 18; }

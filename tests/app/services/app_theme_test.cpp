@@ -2,6 +2,8 @@
 // desktop-driven system mode.
 #include "app/services/app_theme.h"
 #include "app/services/shell_preference_keys.h"
+#include "engine/local_messenger_pair.h"
+#include "engine/method_channel.h"
 
 #include "support/case_name.h"
 #include "support/fake_system_color_scheme.h"
@@ -164,6 +166,51 @@ INSTANTIATE_TEST_SUITE_P(
                                        QColor(0x00, 0x80, 0xFF)},
                       DeviceAnswerCase{"none", DeviceAnswerCase::Answer::None, std::nullopt},
                       DeviceAnswerCase{"failure", DeviceAnswerCase::Answer::Failure, std::nullopt}),
+    testing_support::CaseName{});
+
+// The device channel as the host leaves it (no handler) and as a phone would answer it.
+struct ChannelCase {
+    const char* name;
+    // No value: nobody handles the channel.
+    std::optional<engine::EncodableValue> answer;
+    std::optional<QColor> expected;
+};
+
+class DeviceChannelAnswer : public AppThemeTest,
+                            public ::testing::WithParamInterface<ChannelCase> {};
+
+TEST_P(DeviceChannelAnswer, GivesTheDeviceColour) {
+    engine::LocalMessengerPair messengers;
+    engine::MethodChannel device(messengers.host(), QStringLiteral("vexalune/device"));
+    QString askedMethod;
+    if (const auto& answer = GetParam().answer) {
+        device.setMethodCallHandler([&](engine::MethodCall call, engine::MethodResult result) {
+            askedMethod = call.method;
+            result.success(*answer);
+        });
+    }
+    AppTheme::useDeviceChannel(messengers.app());
+    runTask(AppTheme::load());
+    device.setMethodCallHandler({});
+    AppTheme::setDeviceAccentQuery({});
+    EXPECT_EQ(AppTheme::systemColor(), GetParam().expected);
+    if (GetParam().answer) {
+        EXPECT_EQ(askedMethod, QStringLiteral("accentColor"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, DeviceChannelAnswer,
+    ::testing::Values(
+        ChannelCase{"noHandler", std::nullopt, std::nullopt},
+        ChannelCase{"opaqueArgb", engine::EncodableValue::integer(0xFF336699),
+                    QColor(0x33, 0x66, 0x99)},
+        // The top byte is alpha; a negative 32-bit integer is the same bits.
+        ChannelCase{"translucentArgb", engine::EncodableValue::integer(0x80336699),
+                    QColor(0x33, 0x66, 0x99, 0x80)},
+        ChannelCase{"signedArgb", engine::EncodableValue::integer(-16777216), QColor(0, 0, 0)},
+        ChannelCase{"null", engine::EncodableValue(), std::nullopt},
+        ChannelCase{"text", engine::EncodableValue(QStringLiteral("#ff0000")), std::nullopt}),
     testing_support::CaseName{});
 
 TEST_F(AppThemeTest, ChoicesAreStoredAndLoadedAtTheNextStart) {
