@@ -2,8 +2,10 @@
 
 #include "engine/engine_view.h"
 
-QCoro::Task<void> appMain(QStringList args, engine::EngineView& view) {
+QCoro::Task<void> appMain(QStringList args, engine::BinaryMessenger& messenger,
+                          engine::EngineView& view) {
     Q_UNUSED(args);
+    Q_UNUSED(messenger);
     view.setRootSource(QUrl(QStringLiteral("qrc:/Vexalune/Mirandel.qml")));
     co_return;
 }
