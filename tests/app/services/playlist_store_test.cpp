@@ -89,7 +89,7 @@ struct UnknownIdCase {
 class PlaylistUnknownId : public PlaylistStoreTest,
                           public ::testing::WithParamInterface<UnknownIdCase> {};
 
-TEST_P(PlaylistUnknownId, WritesOnlyWhenThePartSaysSoAndChangesNothing) {
+TEST_P(PlaylistUnknownId, ChangesNothingAndWritesOnlyForWholeListChanges) {
     run(videos().create(QStringLiteral("P")));
     const auto text = prefs().getString(PreferenceKeys::videoPlaylists);
     countCommits();

@@ -58,7 +58,7 @@ struct UnknownIdCase {
 class RecentUnknownId : public RecentStoreTest,
                         public ::testing::WithParamInterface<UnknownIdCase> {};
 
-TEST_P(RecentUnknownId, WritesOnlyWhenThePartSaysSo) {
+TEST_P(RecentUnknownId, ChangesNothingAndWritesOnlyForRemoveAll) {
     recordMany(3);
     const auto text = prefs().getString(PreferenceKeys::recentOpened);
     countCommits();
