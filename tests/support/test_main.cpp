@@ -5,8 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstring>
 
 int main(int argc, char** argv) {
+    // Listing the tests (CTest's discovery) and runs without an X server need no display.
+    const bool listing = argc > 1 && std::strcmp(argv[1], "--gtest_list_tests") == 0;
+    if (listing || (qEnvironmentVariableIsEmpty("DISPLAY") &&
+                    qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     // Tests never touch the user's real folders and settings.
     QStandardPaths::setTestModeEnabled(true);
     QGuiApplication app(argc, argv);

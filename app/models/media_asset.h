@@ -1,0 +1,44 @@
+#pragma once
+
+// The handle of one media file, as the library, the players, music and backup pass it around.
+// Built once by a media source and never changed afterwards, so it is shared as a pointer to const.
+
+#include <qcoro/qcorotask.h>
+
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// Numbered as the media sources number them: other, image, video, audio.
+enum class MediaKind { Other = 0, Image = 1, Video = 2, Audio = 3 };
+
+class MediaAsset {
+public:
+    virtual ~MediaAsset() = default;
+
+    QString id;                            // desktop: the full path of the file
+    std::optional<QString> title;          // desktop: the file name with its extension
+    MediaKind kind = MediaKind::Other;
+    qint64 durationSeconds = 0;            // whole seconds
+    int width = 0;                         // picture size; 0 when not available
+    int height = 0;
+    std::optional<qint64> createdSeconds;  // seconds since the epoch
+    std::optional<qint64> modifiedSeconds; // part of the thumbnail key
+    std::optional<QString> relativePath;   // the folder of the file, ending in a separator
+    std::optional<QString> mimeType;
+
+    // createdSeconds as a local date-time; invalid when absent.
+    QDateTime createdAt() const {
+        return createdSeconds ? QDateTime::fromSecsSinceEpoch(*createdSeconds) : QDateTime();
+    }
+
+    // The path of a file that holds the asset, or none.
+    virtual QCoro::Task<std::optional<QString>> file() const = 0;
+
+    // A URL text by which another program can open the asset, or none.
+    virtual QCoro::Task<std::optional<QString>> mediaUrl() const = 0;
+};
+
+using MediaAssetPtr = std::shared_ptr<const MediaAsset>;
