@@ -66,9 +66,8 @@ int FfmpegInput::interruptCallback(void* opaque) {
     return static_cast<const FfmpegInput*>(opaque)->expired() ? 1 : 0;
 }
 
-std::unique_ptr<FfmpegInput> FfmpegInput::open(const QString& path,
-                                               std::chrono::milliseconds timeLimit,
-                                               std::stop_token stop) {
+std::unique_ptr<FfmpegInput>
+FfmpegInput::open(const QString& path, std::chrono::milliseconds timeLimit, std::stop_token stop) {
     quietFfmpegLog();
     const QByteArray local = QFile::encodeName(path);
     struct stat info {};
@@ -83,16 +82,15 @@ std::unique_ptr<FfmpegInput> FfmpegInput::open(const QString& path,
 
     AVDictionary* ioOptions = nullptr;
     av_dict_set(&ioOptions, "protocol_whitelist", "file", 0);
-    const int opened = avio_open2(&input->io_, url.constData(), AVIO_FLAG_READ, &interrupt,
-                                  &ioOptions);
+    const int opened =
+        avio_open2(&input->io_, url.constData(), AVIO_FLAG_READ, &interrupt, &ioOptions);
     av_dict_free(&ioOptions);
     if (opened < 0) {
         return nullptr;
     }
 
     const AVInputFormat* format = nullptr;
-    if (av_probe_input_buffer2(input->io_, &format, url.constData(), nullptr, 0, kProbeBytes) <
-            0 ||
+    if (av_probe_input_buffer2(input->io_, &format, url.constData(), nullptr, 0, kProbeBytes) < 0 ||
         !format || isRefusedDemuxer(format->name)) {
         return nullptr;
     }
@@ -139,8 +137,7 @@ int FfmpegInput::videoStreamIndex() const {
 int FfmpegInput::coverStreamIndex() const {
     for (unsigned i = 0; i < format_->nb_streams; ++i) {
         const AVStream* stream = format_->streams[i];
-        if ((stream->disposition & AV_DISPOSITION_ATTACHED_PIC) &&
-            stream->attached_pic.size > 0) {
+        if ((stream->disposition & AV_DISPOSITION_ATTACHED_PIC) && stream->attached_pic.size > 0) {
             return int(i);
         }
     }

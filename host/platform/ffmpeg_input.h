@@ -18,9 +18,8 @@ class FfmpegInput {
 public:
     // nullptr when the path is not a readable regular file, its format is unknown or refused,
     // or its header cannot be read within the limits.
-    static std::unique_ptr<FfmpegInput> open(const QString& path,
-                                             std::chrono::milliseconds timeLimit,
-                                             std::stop_token stop);
+    static std::unique_ptr<FfmpegInput>
+    open(const QString& path, std::chrono::milliseconds timeLimit, std::stop_token stop);
     ~FfmpegInput();
 
     FfmpegInput(const FfmpegInput&) = delete;

@@ -49,9 +49,8 @@ std::optional<qint64> durationMs(const AVFormatContext* format) {
             (stream->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
             continue;
         }
-        const qint64 ms =
-            av_rescale_q_rnd(stream->duration, stream->time_base, AVRational{1, 1000},
-                             AV_ROUND_DOWN);
+        const qint64 ms = av_rescale_q_rnd(stream->duration, stream->time_base, AVRational{1, 1000},
+                                           AV_ROUND_DOWN);
         if (!longest || ms > *longest) {
             longest = ms;
         }

@@ -52,8 +52,8 @@ QByteArray encodeJpeg(const QImage& image) {
 
 QImage coverPicture(const FfmpegInput& input, int index, QSize box) {
     const AVPacket& picture = input.context()->streams[index]->attached_pic;
-    QImage image = QImage::fromData(
-        QByteArrayView(reinterpret_cast<const char*>(picture.data), picture.size));
+    QImage image =
+        QImage::fromData(QByteArrayView(reinterpret_cast<const char*>(picture.data), picture.size));
     if (image.isNull()) {
         return {};
     }
@@ -123,10 +123,9 @@ AvFramePtr decodeOneFrame(FfmpegInput& input, int index) {
 
 // Scales the decoded frame to the given size as RGB.
 QImage scaledFrame(const AVFrame& frame, QSize size) {
-    SwsContextPtr scaler(sws_getContext(frame.width, frame.height,
-                                        static_cast<AVPixelFormat>(frame.format), size.width(),
-                                        size.height(), AV_PIX_FMT_RGB24, SWS_AREA, nullptr,
-                                        nullptr, nullptr));
+    SwsContextPtr scaler(sws_getContext(
+        frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), size.width(),
+        size.height(), AV_PIX_FMT_RGB24, SWS_AREA, nullptr, nullptr, nullptr));
     if (!scaler) {
         return {};
     }
@@ -176,8 +175,8 @@ QSize FfmpegThumbnailer::fitInside(QSize picture, QSize box) {
     if (picture.isEmpty() || box.isEmpty()) {
         return QSize(1, 1);
     }
-    const double scale = std::min(double(box.width()) / picture.width(),
-                                  double(box.height()) / picture.height());
+    const double scale =
+        std::min(double(box.width()) / picture.width(), double(box.height()) / picture.height());
     return QSize(std::clamp(int(std::lround(picture.width() * scale)), 1, box.width()),
                  std::clamp(int(std::lround(picture.height() * scale)), 1, box.height()));
 }

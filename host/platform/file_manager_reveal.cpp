@@ -19,10 +19,9 @@ constexpr int kCallTimeoutMs = 5000;
 
 FileManagerReveal::FileManagerReveal(QDBusConnection bus, FolderOpener openFolder, QObject* parent)
     : QObject(parent), bus_(std::move(bus)),
-      openFolder_(openFolder ? std::move(openFolder)
-                             : FolderOpener([](const QUrl& folder) {
-                                   QDesktopServices::openUrl(folder);
-                               })) {}
+      openFolder_(openFolder ? std::move(openFolder) : FolderOpener([](const QUrl& folder) {
+          QDesktopServices::openUrl(folder);
+      })) {}
 
 void FileManagerReveal::reveal(const QString& path) {
     const QFileInfo info(path);
@@ -33,7 +32,8 @@ void FileManagerReveal::reveal(const QString& path) {
         openParentFolder(path);
         return;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kObjectPath, kInterface, kShowItems);
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, kObjectPath, kInterface, kShowItems);
     call << QStringList{QUrl::fromLocalFile(QDir::cleanPath(path)).toString(QUrl::FullyEncoded)}
          << QString();
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, kCallTimeoutMs), this);

@@ -15,9 +15,9 @@ QByteArray encodeForwardFrame(std::uint32_t tag, QByteArrayView payload);
 class ForwardFrameDecoder {
 public:
     enum class Status {
-        NeedMore,  // feed more bytes
-        Complete,  // tag() and payload() hold the frame
-        Refused,   // the announced size is over the limit; the connection should be dropped
+        NeedMore, // feed more bytes
+        Complete, // tag() and payload() hold the frame
+        Refused,  // the announced size is over the limit; the connection should be dropped
     };
 
     explicit ForwardFrameDecoder(std::uint32_t maxPayloadBytes);

@@ -27,7 +27,9 @@ QString InstanceGuard::defaultFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
 }
 
-bool InstanceGuard::holdsLock() const { return lock_->isLocked(); }
+bool InstanceGuard::holdsLock() const {
+    return lock_->isLocked();
+}
 
 QString InstanceGuard::socketPath() const {
     return QDir(folder_).filePath(instance_protocol::kSocketName);

@@ -18,9 +18,9 @@
 class InstanceGuard {
 public:
     enum class Role {
-        Primary,    // holds the lock: the caller starts the program and listens on socketPath()
-        Forwarded,  // a running instance took the connection: the caller exits with 0
-        Secondary,  // the lock is held but nobody answered: the caller starts without the lock
+        Primary,   // holds the lock: the caller starts the program and listens on socketPath()
+        Forwarded, // a running instance took the connection: the caller exits with 0
+        Secondary, // the lock is held but nobody answered: the caller starts without the lock
     };
 
     // folder: the user's runtime folder (created when missing, mode 0700).

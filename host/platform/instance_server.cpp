@@ -46,9 +46,13 @@ bool InstanceServer::listen(const QString& socketPath) {
     return true;
 }
 
-void InstanceServer::close() { server_->close(); }
+void InstanceServer::close() {
+    server_->close();
+}
 
-bool InstanceServer::isListening() const { return server_->isListening(); }
+bool InstanceServer::isListening() const {
+    return server_->isListening();
+}
 
 void InstanceServer::accept() {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
@@ -90,8 +94,8 @@ void InstanceServer::serve(QLocalSocket* socket) {
         }
         timeout->stop();
         const bool taken = handler_ && handler_(decoder->tag(), decoder->payload());
-        socket->write(QByteArray(1, taken ? instance_protocol::kAckTaken
-                                          : instance_protocol::kAckNotTaken));
+        socket->write(
+            QByteArray(1, taken ? instance_protocol::kAckTaken : instance_protocol::kAckNotTaken));
         socket->disconnectFromServer();
     });
 }

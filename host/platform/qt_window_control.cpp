@@ -22,15 +22,25 @@ HostWindowControl::State QtWindowControl::state() const {
     return State::Windowed;
 }
 
-QRect QtWindowControl::geometry() const { return window_.geometry(); }
+QRect QtWindowControl::geometry() const {
+    return window_.geometry();
+}
 
-void QtWindowControl::setGeometry(const QRect& geometry) { window_.setGeometry(geometry); }
+void QtWindowControl::setGeometry(const QRect& geometry) {
+    window_.setGeometry(geometry);
+}
 
-void QtWindowControl::showFullScreen() { window_.showFullScreen(); }
+void QtWindowControl::showFullScreen() {
+    window_.showFullScreen();
+}
 
-void QtWindowControl::showMaximized() { window_.showMaximized(); }
+void QtWindowControl::showMaximized() {
+    window_.showMaximized();
+}
 
-void QtWindowControl::showNormal() { window_.showNormal(); }
+void QtWindowControl::showNormal() {
+    window_.showNormal();
+}
 
 void QtWindowControl::raiseAndActivate() {
     if (window_.windowStates() & Qt::WindowMinimized) {

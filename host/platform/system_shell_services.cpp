@@ -45,7 +45,9 @@ QStringList SystemShellServices::recycle(const QStringList& paths) {
     return FreedesktopTrash().recycle(paths);
 }
 
-void SystemShellServices::reveal(const QString& path) { reveal_->reveal(path); }
+void SystemShellServices::reveal(const QString& path) {
+    reveal_->reveal(path);
+}
 
 std::vector<std::pair<QString, QString>> SystemShellServices::knownFolders() {
     return KnownFolders::lookup();
