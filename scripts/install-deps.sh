@@ -19,7 +19,7 @@ packages=(
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
     qtkeychain-qt6-dev libcpp-httplib-dev
     # tests and benchmarks
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev ffmpegthumbnailer
     xvfb xauth ffmpeg libgl1-mesa-dri libegl1 libglx-mesa0 dbus
 )
 
