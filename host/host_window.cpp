@@ -24,6 +24,7 @@ HostWindow::HostWindow(engine::BinaryMessenger& messenger, std::shared_ptr<Shell
             [this](QQuickWindow::SceneGraphError, const QString& message) {
                 // Without a handler Qt would abort; nothing can be shown, so end cleanly.
                 qCCritical(lcHost) << "the window cannot render:" << message;
+                rootFailed_ = true;
                 Q_EMIT rootFailed();
             });
     channelHost_ = std::make_unique<DesktopChannelHost>(messenger, std::move(shell), *control_);
@@ -46,7 +47,7 @@ void HostWindow::setRootSource(const QUrl& source) {
 }
 
 void HostWindow::onStatusChanged() {
-    if (!view_ || rootShown_) {
+    if (!view_ || rootShown_ || rootFailed_) {
         return;
     }
     switch (view_->status()) {
@@ -62,6 +63,7 @@ void HostWindow::onStatusChanged() {
         }
         break;
     case QQuickView::Error:
+        rootFailed_ = true;
         for (const QQmlError& error : view_->errors()) {
             qCCritical(lcHost) << "root item:" << error.toString();
         }

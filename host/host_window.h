@@ -78,5 +78,6 @@ private:
     std::vector<std::pair<std::uint32_t, QByteArray>> pendingForwards_;
     bool hasRootSource_ = false;
     bool rootShown_ = false;
+    bool rootFailed_ = false;
     bool workersEnded_ = true;
 };

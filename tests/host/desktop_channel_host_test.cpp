@@ -118,13 +118,13 @@ TEST_F(DesktopChannelHostTest, AThumbnailJobThatThrowsAnswersNull) {
 }
 
 TEST_F(DesktopChannelHostTest, ProbeSkipsPathsThatAreNotStrings) {
-    shell->probes[QStringLiteral("a")] = MediaProbe{.duration = 1000};
-    shell->probes[QStringLiteral("b")] = MediaProbe{.title = QStringLiteral("B")};
+    shell->probes[QStringLiteral("a")].duration = 1000;
+    shell->probes[QStringLiteral("b")].title = QStringLiteral("B");
     const EncodableValue answer = call(
         dc::kProbe, EncodableMap{{dc::kPaths, EncodableList{QStringLiteral("a"), std::int32_t(5),
                                                             QStringLiteral("b")}}});
     EXPECT_EQ(shell->probeCalls(),
-              std::vector<QStringList>{{QStringLiteral("a"), QStringLiteral("b")}});
+              (std::vector<QStringList>{{QStringLiteral("a"), QStringLiteral("b")}}));
     EXPECT_EQ(answer, EncodableValue(EncodableList{
                           EncodableMap{{dc::kDuration, std::int64_t(1000)}},
                           EncodableMap{{dc::kTitle, QStringLiteral("B")}},
@@ -132,7 +132,7 @@ TEST_F(DesktopChannelHostTest, ProbeSkipsPathsThatAreNotStrings) {
 }
 
 TEST_F(DesktopChannelHostTest, ProbeAnswersNullForAnUnreadableFileInItsPlace) {
-    shell->probes[QStringLiteral("b")] = MediaProbe{.width = 640, .height = 480};
+    shell->probes[QStringLiteral("b")].width = 640;
     const EncodableValue answer =
         call(dc::kProbe,
              EncodableMap{{dc::kPaths, EncodableList{QStringLiteral("a"), QStringLiteral("b")}}});
@@ -286,17 +286,17 @@ TEST_F(DesktopChannelHostTest, AFrameWithAnotherTagIsNotTaken) {
 }
 
 TEST(ShellJobsProbeMap, PutsTheKeysInTheirFixedOrderWithTheirKinds) {
-    const MediaProbe probe{.duration = 83456,
-                           .width = 1920,
-                           .height = 1080,
-                           .track = 3,
-                           .year = 2019,
-                           .title = QStringLiteral("T"),
-                           .artist = QStringLiteral("A"),
-                           .albumArtist = QStringLiteral("AA"),
-                           .album = QStringLiteral("Al"),
-                           .genre = QStringLiteral("G"),
-                           .disc = QStringLiteral("1/2")};
+    const MediaProbe probe{83456,
+                           1920,
+                           1080,
+                           3,
+                           2019,
+                           QStringLiteral("T"),
+                           QStringLiteral("A"),
+                           QStringLiteral("AA"),
+                           QStringLiteral("Al"),
+                           QStringLiteral("G"),
+                           QStringLiteral("1/2")};
     const EncodableMap map = ShellJobs::probeMap(probe);
     QStringList keys;
     for (const auto& [key, value] : map) {
