@@ -32,8 +32,9 @@ QString makeClip(const QString& folder, const QString& name, const QString& sour
                  const QStringList& options) {
     const QString path = QDir(folder).filePath(name);
     QStringList arguments{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
-                          QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
-                          QStringLiteral("lavfi"), QStringLiteral("-i"), source};
+                          QStringLiteral("error"),        QStringLiteral("-y"),
+                          QStringLiteral("-f"),           QStringLiteral("lavfi"),
+                          QStringLiteral("-i"),           source};
     arguments << options << path;
     return run(QStringLiteral("ffmpeg"), arguments) ? path : QString();
 }
@@ -53,15 +54,17 @@ int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     int count = 1000;
     const QStringList args = application.arguments();
-    if (const qsizetype at = args.indexOf(QStringLiteral("--files")); at >= 0 && at + 1 < args.size()) {
+    if (const qsizetype at = args.indexOf(QStringLiteral("--files"));
+        at >= 0 && at + 1 < args.size()) {
         count = std::max(1, args.at(at + 1).toInt());
     }
 
     QTemporaryDir folder;
     const QString x264 = QStringLiteral("libx264");
-    const QStringList h264{QStringLiteral("-c:v"), x264, QStringLiteral("-preset"),
-                           QStringLiteral("veryfast"), QStringLiteral("-pix_fmt"),
-                           QStringLiteral("yuv420p"), QStringLiteral("-g"), QStringLiteral("50")};
+    const QStringList h264{QStringLiteral("-c:v"),     x264,
+                           QStringLiteral("-preset"),  QStringLiteral("veryfast"),
+                           QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+                           QStringLiteral("-g"),       QStringLiteral("50")};
     const QStringList bases = {
         makeClip(folder.path(), QStringLiteral("base-1080.mp4"),
                  QStringLiteral("testsrc2=size=1920x1080:rate=25:duration=6"), h264),
@@ -81,7 +84,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < count; ++i) {
         const QString& base = bases.at(i % bases.size());
         const QString copy =
-            QDir(folder.path()).filePath(QStringLiteral("clip-%1.%2").arg(i).arg(QFileInfo(base).suffix()));
+            QDir(folder.path())
+                .filePath(QStringLiteral("clip-%1.%2").arg(i).arg(QFileInfo(base).suffix()));
         QFile::copy(base, copy);
         files.append(copy);
     }
@@ -110,7 +114,8 @@ int main(int argc, char** argv) {
     }
     const double ffprobeSeconds = double(clock.nsecsElapsed()) / 1e9;
     std::printf("probe               files/s   ok     total s\n");
-    std::printf("  shell jobs        %8.0f  %5d  %7.2f\n", count / oursSeconds, probed, oursSeconds);
+    std::printf("  shell jobs        %8.0f  %5d  %7.2f\n", count / oursSeconds, probed,
+                oursSeconds);
     std::printf("  ffprobe           %8.0f  %5d  %7.2f\n", count / ffprobeSeconds, ffprobed,
                 ffprobeSeconds);
     std::printf("  speed-up          %8.1fx (goal 20x)\n\n", ffprobeSeconds / oursSeconds);
@@ -128,12 +133,12 @@ int main(int argc, char** argv) {
     int thumbnailed = 0;
     for (const QString& file : files) {
         clock.restart();
-        thumbnailed += run(QStringLiteral("ffmpegthumbnailer"),
-                           {QStringLiteral("-i"), file, QStringLiteral("-o"), out,
-                            QStringLiteral("-s"), QStringLiteral("400"), QStringLiteral("-q"),
-                            QStringLiteral("8")})
-                           ? 1
-                           : 0;
+        thumbnailed +=
+            run(QStringLiteral("ffmpegthumbnailer"),
+                {QStringLiteral("-i"), file, QStringLiteral("-o"), out, QStringLiteral("-s"),
+                 QStringLiteral("400"), QStringLiteral("-q"), QStringLiteral("8")})
+                ? 1
+                : 0;
         theirs.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
     std::printf("thumbnail 400x225   p50 ms   p95 ms   ok\n");

@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const qsizetype split = size > 0 ? qsizetype(data[0] % (size + 1)) : 0;
     decoder.feed(bytes.first(split));
     decoder.feed(bytes.sliced(split));
-    if (decoder.status() == ForwardFrameDecoder::Status::Complete && decoder.payload().size() > 64) {
+    if (decoder.status() == ForwardFrameDecoder::Status::Complete &&
+        decoder.payload().size() > 64) {
         std::abort();
     }
     return 0;

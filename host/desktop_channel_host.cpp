@@ -58,8 +58,8 @@ int intArgument(const EncodableValue& arguments, const QString& key, int fallbac
 DesktopChannelHost::DesktopChannelHost(engine::BinaryMessenger& messenger,
                                        std::shared_ptr<ShellServices> shell,
                                        HostWindowControl& window, QObject* parent)
-    : QObject(parent), channel_(messenger, dc::kChannel), shell_(std::move(shell)),
-      window_(window), poster_(std::make_shared<ReplyPoster>(this)) {
+    : QObject(parent), channel_(messenger, dc::kChannel), shell_(std::move(shell)), window_(window),
+      poster_(std::make_shared<ReplyPoster>(this)) {
     channel_.setMethodCallHandler([this](engine::MethodCall call, engine::MethodResult result) {
         handleMethodCall(std::move(call), std::move(result));
     });

@@ -19,9 +19,8 @@ class HostProgram {
 public:
     // The application's entry: gets the launch arguments, its end of the messenger and the
     // view to show its root item in.
-    using AppEntry = std::function<QCoro::Task<void>(QStringList arguments,
-                                                     engine::BinaryMessenger& messenger,
-                                                     engine::EngineView& view)>;
+    using AppEntry = std::function<QCoro::Task<void>(
+        QStringList arguments, engine::BinaryMessenger& messenger, engine::EngineView& view)>;
 
     // The process exit code: 0 after a normal end and after a forward to the running instance;
     // 1 when the window or the application's root item cannot be created.

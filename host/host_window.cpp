@@ -4,16 +4,18 @@
 #include "host/platform/host_log.h"
 #include "host/platform/instance_protocol.h"
 #include "host/platform/qt_window_control.h"
+#include "host/platform/title_bar_theme.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 
-QColor HostWindow::backdropColor() { return QColor(0x10, 0x10, 0x14); }
+QColor HostWindow::backdropColor() {
+    return QColor(0x10, 0x10, 0x14);
+}
 
 HostWindow::HostWindow(engine::BinaryMessenger& messenger, std::shared_ptr<ShellServices> shell)
-    : view_(std::make_unique<QQuickView>()),
-      control_(std::make_unique<QtWindowControl>(*view_)) {
+    : view_(std::make_unique<QQuickView>()), control_(std::make_unique<QtWindowControl>(*view_)) {
     view_->setTitle(QStringLiteral("Vexalune"));
     view_->setColor(backdropColor());
     view_->setGeometry(kInitialGeometry);
@@ -27,14 +29,22 @@ HostWindow::HostWindow(engine::BinaryMessenger& messenger, std::shared_ptr<Shell
                 rootFailed_ = true;
                 Q_EMIT rootFailed();
             });
+    titleBar_ = std::make_unique<TitleBarTheme>(*view_);
+    titleBar_->start();
     channelHost_ = std::make_unique<DesktopChannelHost>(messenger, std::move(shell), *control_);
 }
 
-HostWindow::~HostWindow() { shutdown(QDeadlineTimer(std::chrono::seconds(1))); }
+HostWindow::~HostWindow() {
+    shutdown(QDeadlineTimer(std::chrono::seconds(1)));
+}
 
-QQmlEngine* HostWindow::qmlEngine() { return view_ ? view_->engine() : nullptr; }
+QQmlEngine* HostWindow::qmlEngine() {
+    return view_ ? view_->engine() : nullptr;
+}
 
-QQuickWindow& HostWindow::window() { return *view_; }
+QQuickWindow& HostWindow::window() {
+    return *view_;
+}
 
 void HostWindow::setRootSource(const QUrl& source) {
     if (!view_) {
@@ -94,6 +104,7 @@ bool HostWindow::shutdown(QDeadlineTimer deadline) {
         channelHost_.reset();
     }
     control_.reset();
+    titleBar_.reset();
     view_.reset();
     return workersEnded_;
 }

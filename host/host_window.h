@@ -3,7 +3,8 @@
 // The main window: a Qt Quick view that hosts the application's root item, with the desktop
 // channel host beside it. Hidden until the application's root item exists (a hidden Qt window
 // never renders, so that moment stands in for the engine's first frame), painted in the
-// backdrop colour from the start so no white flash shows. Forwards from other launches that
+// backdrop colour from the start so no white flash shows. Its title bar follows the desktop's
+// light or dark preference (TitleBarTheme). Forwards from other launches that
 // arrive before then wait and are delivered once the window is shown.
 //
 // Owns the view and the channel host; the channel host goes first at shutdown, so its workers
@@ -29,6 +30,7 @@ class DesktopChannelHost;
 class QQuickView;
 class QQuickWindow;
 class QtWindowControl;
+class TitleBarTheme;
 
 class HostWindow final : public QObject, public engine::EngineView {
     Q_OBJECT
@@ -74,6 +76,7 @@ private:
 
     std::unique_ptr<QQuickView> view_;
     std::unique_ptr<QtWindowControl> control_;
+    std::unique_ptr<TitleBarTheme> titleBar_;
     std::unique_ptr<DesktopChannelHost> channelHost_;
     std::vector<std::pair<std::uint32_t, QByteArray>> pendingForwards_;
     bool hasRootSource_ = false;

@@ -37,7 +37,9 @@ MediaWorker::~MediaWorker() {
     finish(QDeadlineTimer(1s));
 }
 
-int MediaWorker::abandonedThreads() { return abandoned_.load(); }
+int MediaWorker::abandonedThreads() {
+    return abandoned_.load();
+}
 
 void MediaWorker::post(WorkerJob job) {
     {

@@ -15,7 +15,7 @@ packages=(
     qml6-module-qt5compat-graphicaleffects qml6-module-qtquick-shapes
     qml6-module-qtqml-models
     # libraries
-    qcoro-qt6-dev libmpv-dev nlohmann-json3-dev libsqlite3-dev
+    qcoro-qt6-dev libmpv-dev nlohmann-json3-dev libsqlite3-dev libxcb1-dev
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
     qtkeychain-qt6-dev libcpp-httplib-dev
     # tests and benchmarks

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace std::chrono_literals;
 using engine::EncodableList;
 using engine::EncodableMap;
@@ -72,6 +74,7 @@ struct SizeCase {
     EncodableValue arguments;
     int width;
     int height;
+    friend void PrintTo(const SizeCase& value, std::ostream* out) { *out << value.name; }
 };
 
 class ThumbnailSize : public DesktopChannelHostTest,
@@ -99,8 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"DoubleIsNotAnInteger", EncodableMap{{dc::kWidth, 400.0}, {dc::kHeight, 225.0}},
                  320, 180},
         SizeCase{"BoolIsNotAnInteger", EncodableMap{{dc::kWidth, true}}, 320, 180},
-        SizeCase{"ArgumentsNotAMap", EncodableList{std::int32_t(400), std::int32_t(225)}, 320,
-                 180},
+        SizeCase{"ArgumentsNotAMap", EncodableList{std::int32_t(400), std::int32_t(225)}, 320, 180},
         SizeCase{"NegativePassedOn", EncodableMap{{dc::kWidth, std::int32_t(-5)}}, -5, 180}),
     testing_support::CaseName{});
 
@@ -108,13 +110,14 @@ TEST_F(DesktopChannelHostTest, AThumbnailAnswersItsBytesOrNull) {
     shell->thumbnails[QStringLiteral("clip.mkv")] = QByteArray("\xff\xd8jpeg");
     EXPECT_EQ(call(dc::kThumbnail, EncodableMap{{dc::kPath, QStringLiteral("clip.mkv")}}),
               EncodableValue(QByteArray("\xff\xd8jpeg")));
-    EXPECT_TRUE(call(dc::kThumbnail, EncodableMap{{dc::kPath, QStringLiteral("notes.txt")}})
-                    .isNull());
+    EXPECT_TRUE(
+        call(dc::kThumbnail, EncodableMap{{dc::kPath, QStringLiteral("notes.txt")}}).isNull());
 }
 
 TEST_F(DesktopChannelHostTest, AThumbnailJobThatThrowsAnswersNull) {
     shell->throwingPath = QStringLiteral("bad.mkv");
-    EXPECT_TRUE(call(dc::kThumbnail, EncodableMap{{dc::kPath, QStringLiteral("bad.mkv")}}).isNull());
+    EXPECT_TRUE(
+        call(dc::kThumbnail, EncodableMap{{dc::kPath, QStringLiteral("bad.mkv")}}).isNull());
 }
 
 TEST_F(DesktopChannelHostTest, ProbeSkipsPathsThatAreNotStrings) {
@@ -149,9 +152,9 @@ TEST_F(DesktopChannelHostTest, ProbeWithoutAListProbesNothing) {
 
 TEST_F(DesktopChannelHostTest, RecycleAnswersThePathsThatAreGone) {
     shell->refusedByTrash = {QStringLiteral("/v/locked.mkv")};
-    const EncodableValue answer =
-        call(dc::kRecycle, EncodableMap{{dc::kPaths, EncodableList{QStringLiteral("/v/locked.mkv"),
-                                                                   QStringLiteral("/v/gone.mkv")}}});
+    const EncodableValue answer = call(
+        dc::kRecycle, EncodableMap{{dc::kPaths, EncodableList{QStringLiteral("/v/locked.mkv"),
+                                                              QStringLiteral("/v/gone.mkv")}}});
     EXPECT_EQ(answer, EncodableValue(EncodableList{QStringLiteral("/v/gone.mkv")}));
 }
 
@@ -189,6 +192,7 @@ struct FullscreenCase {
     const char* name;
     HostWindowControl::State before;
     QRect geometry;
+    friend void PrintTo(const FullscreenCase& value, std::ostream* out) { *out << value.name; }
 };
 
 class FullscreenRestore : public DesktopChannelHostTest,
@@ -218,6 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct OnCase {
     const char* name;
     EncodableValue arguments;
+    friend void PrintTo(const OnCase& value, std::ostream* out) { *out << value.name; }
 };
 
 class SetFullscreenOff : public DesktopChannelHostTest,
@@ -250,8 +255,8 @@ TEST_F(DesktopChannelHostTest, FullScreenLeftByTheWindowManagerCanBeEnteredAgain
 // Delivery of host-to-application calls is ordered, so a final marker forward shows that
 // nothing was sent before it.
 TEST_F(DesktopChannelHostTest, AForwardSendsOpenFilesWithoutTheUnterminatedTail) {
-    EXPECT_TRUE(host.handleForward(instance_protocol::kForwardTag,
-                                   units({u'/', u'a', 0, u'/', u'b'})));
+    EXPECT_TRUE(
+        host.handleForward(instance_protocol::kForwardTag, units({u'/', u'a', 0, u'/', u'b'})));
     ASSERT_TRUE(testing_support::waitUntil([&] { return !received.empty(); }));
     EXPECT_EQ(received[0].method, dc::kOpenFiles);
     EXPECT_EQ(received[0].arguments, EncodableValue(EncodableList{QStringLiteral("/a")}));
@@ -261,6 +266,7 @@ TEST_F(DesktopChannelHostTest, AForwardSendsOpenFilesWithoutTheUnterminatedTail)
 struct SilentForwardCase {
     const char* name;
     QByteArray payload;
+    friend void PrintTo(const SilentForwardCase& value, std::ostream* out) { *out << value.name; }
 };
 
 class SilentForward : public DesktopChannelHostTest,

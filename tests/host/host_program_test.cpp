@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@ struct StrictCase {
     const char* name;
     std::vector<std::string> argv;
     QStringList arguments;
+    friend void PrintTo(const StrictCase& value, std::ostream* out) { *out << value.name; }
 };
 
 class StrictArguments : public ::testing::TestWithParam<StrictCase> {};
@@ -30,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, StrictArguments,
     ::testing::Values(
         StrictCase{"ProgramPathLeftOut", {"vexalune"}, {}},
-        StrictCase{"EmptyArgumentKept", {"vexalune", "a.mkv", ""}, {QStringLiteral("a.mkv"), QString()}},
+        StrictCase{
+            "EmptyArgumentKept", {"vexalune", "a.mkv", ""}, {QStringLiteral("a.mkv"), QString()}},
         StrictCase{"Utf8", {"vexalune", "/m\xc3\xbcsic.mp3"}, {QStringLiteral("/m\u00fcsic.mp3")}},
         StrictCase{"InvalidBecomesEmptyInPlace",
                    {"vexalune", "a", "bad\xff.mkv", "--x"},
@@ -41,6 +45,7 @@ struct ForwardCase {
     const char* name;
     QStringList arguments;
     QStringList forwarded;
+    friend void PrintTo(const ForwardCase& value, std::ostream* out) { *out << value.name; }
 };
 
 class ForwardedArguments : public ::testing::TestWithParam<ForwardCase> {};
@@ -53,12 +58,15 @@ TEST_P(ForwardedArguments, MakeRelativePathsAbsoluteAgainstTheSendersFolder) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ForwardedArguments,
     ::testing::Values(
-        ForwardCase{"Relative", {QStringLiteral("clip.mkv")}, {QStringLiteral("/home/u/dl/clip.mkv")}},
+        ForwardCase{
+            "Relative", {QStringLiteral("clip.mkv")}, {QStringLiteral("/home/u/dl/clip.mkv")}},
         ForwardCase{"DotDot", {QStringLiteral("../v/a.mkv")}, {QStringLiteral("/home/u/v/a.mkv")}},
         ForwardCase{"Absolute", {QStringLiteral("/x/a.mkv")}, {QStringLiteral("/x/a.mkv")}},
-        ForwardCase{"OptionKept", {QStringLiteral("--fullscreen")}, {QStringLiteral("--fullscreen")}},
+        ForwardCase{
+            "OptionKept", {QStringLiteral("--fullscreen")}, {QStringLiteral("--fullscreen")}},
         ForwardCase{"EmptyKept", {QString()}, {QString()}},
-        ForwardCase{"UrlKept", {QStringLiteral("https://h/a.m3u8")}, {QStringLiteral("https://h/a.m3u8")}}),
+        ForwardCase{
+            "UrlKept", {QStringLiteral("https://h/a.m3u8")}, {QStringLiteral("https://h/a.m3u8")}}),
     testing_support::CaseName{});
 
 } // namespace

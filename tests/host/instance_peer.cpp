@@ -13,7 +13,8 @@
 namespace {
 
 void printLine(const char* tag, const QStringList& list) {
-    const QByteArray json = QJsonDocument(QJsonArray::fromStringList(list)).toJson(QJsonDocument::Compact);
+    const QByteArray json =
+        QJsonDocument(QJsonArray::fromStringList(list)).toJson(QJsonDocument::Compact);
     std::printf("%s %s\n", tag, json.constData());
     std::fflush(stdout);
 }
@@ -38,4 +39,6 @@ QCoro::Task<void> peerEntry(QStringList arguments, engine::BinaryMessenger& mess
 
 } // namespace
 
-int main(int argc, char** argv) { return HostProgram::run(argc, argv, peerEntry); }
+int main(int argc, char** argv) {
+    return HostProgram::run(argc, argv, peerEntry);
+}

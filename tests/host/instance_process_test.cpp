@@ -97,8 +97,8 @@ TEST_F(InstanceProcessTest, ASecondLaunchForwardsItsFileAsAnAbsolutePathAndEndsW
     auto second = start({QStringLiteral("clip.mkv"), QStringLiteral("--x")}, elsewhere());
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_EQ(first->nextLine("openFiles"),
-              QStringList({QDir(elsewhere()).filePath(QStringLiteral("clip.mkv")),
-                           QStringLiteral("--x")}));
+              QStringList(
+                  {QDir(elsewhere()).filePath(QStringLiteral("clip.mkv")), QStringLiteral("--x")}));
 }
 
 TEST_F(InstanceProcessTest, ASecondLaunchWithoutFilesSendsNothing) {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <condition_variable>
 #include <mutex>
 
@@ -105,10 +107,10 @@ struct OrderCase {
     const char* name;
     MediaWorker::Order order;
     std::vector<int> expected;
+    friend void PrintTo(const OrderCase& value, std::ostream* out) { *out << value.name; }
 };
 
-class MediaWorkerOrder : public MediaWorkerTest,
-                         public ::testing::WithParamInterface<OrderCase> {};
+class MediaWorkerOrder : public MediaWorkerTest, public ::testing::WithParamInterface<OrderCase> {};
 
 TEST_P(MediaWorkerOrder, JobsQueuedWhileBusyRunInTheWorkersOrder) {
     MediaWorker worker(poster, GetParam().order);
@@ -126,19 +128,17 @@ TEST_P(MediaWorkerOrder, JobsQueuedWhileBusyRunInTheWorkersOrder) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, MediaWorkerOrder,
-                         ::testing::Values(OrderCase{"ThumbnailNewestFirst",
-                                                     MediaWorker::Order::NewestFirst,
-                                                     {5, 4, 3, 2, 1}},
-                                           OrderCase{"ProbeOldestFirst",
-                                                     MediaWorker::Order::OldestFirst,
-                                                     {1, 2, 3, 4, 5}}),
-                         [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Orders, MediaWorkerOrder,
+    ::testing::Values(
+        OrderCase{"ThumbnailNewestFirst", MediaWorker::Order::NewestFirst, {5, 4, 3, 2, 1}},
+        OrderCase{"ProbeOldestFirst", MediaWorker::Order::OldestFirst, {1, 2, 3, 4, 5}}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(MediaWorkerTest, ATaskThatThrowsAnswersNull) {
     MediaWorker worker(poster, MediaWorker::Order::OldestFirst);
-    worker.post({[](std::stop_token) -> EncodableValue { throw std::runtime_error("broken"); },
-                 reply()});
+    worker.post(
+        {[](std::stop_token) -> EncodableValue { throw std::runtime_error("broken"); }, reply()});
     worker.post({{}, reply()});
     ASSERT_TRUE(testing_support::waitUntil([&] { return allAnswered(); }));
     ASSERT_EQ(desk.values.size(), 2u);

@@ -22,11 +22,11 @@ public:
     };
 
     // Answers, set before the calls.
-    std::map<QString, MediaProbe> probes;       // a path not listed probes as null
-    std::map<QString, QByteArray> thumbnails;   // a path not listed has no thumbnail
-    QStringList refusedByTrash;                 // recycled paths not listed are gone
+    std::map<QString, MediaProbe> probes;     // a path not listed probes as null
+    std::map<QString, QByteArray> thumbnails; // a path not listed has no thumbnail
+    QStringList refusedByTrash;               // recycled paths not listed are gone
     std::vector<std::pair<QString, QString>> folders;
-    QString throwingPath;                       // probe/thumbnail of this path throws
+    QString throwingPath; // probe/thumbnail of this path throws
 
     // While closed, thumbnail jobs wait (ignoring their stop token when stubborn).
     void closeGate(bool stubborn = false);

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <memory>
 
 #include <sys/stat.h>
@@ -231,6 +233,7 @@ struct NumberCase {
     const char* name;
     QString text;
     std::optional<qint64> number;
+    friend void PrintTo(const NumberCase& value, std::ostream* out) { *out << value.name; }
 };
 
 class LeadingNumber : public ::testing::TestWithParam<NumberCase> {};
@@ -256,6 +259,7 @@ struct FitCase {
     QSize picture;
     QSize box;
     QSize fitted;
+    friend void PrintTo(const FitCase& value, std::ostream* out) { *out << value.name; }
 };
 
 class FitInside : public ::testing::TestWithParam<FitCase> {};

@@ -1,11 +1,11 @@
 #include "host/platform/file_manager_reveal.h"
 
+#include "support/private_bus.h"
 #include "support/run_task.h"
 
 #include <QDBusConnection>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -55,30 +55,11 @@ TEST_F(FileManagerRevealTest, APathWhereNothingIsDoesNothing) {
     EXPECT_TRUE(opened.isEmpty());
 }
 
-// Starts a private message bus for the test's lifetime.
-class PrivateBus {
-public:
-    PrivateBus() {
-        daemon.start(QStringLiteral("dbus-daemon"),
-                     {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                      QStringLiteral("--print-address=1")});
-        if (daemon.waitForStarted(5000) && daemon.waitForReadyRead(5000)) {
-            address = QString::fromUtf8(daemon.readLine().trimmed());
-        }
-    }
-    ~PrivateBus() {
-        daemon.terminate();
-        daemon.waitForFinished(5000);
-    }
-    QProcess daemon;
-    QString address;
-};
-
 TEST_F(FileManagerRevealTest, AsksTheFileManagerToShowTheFileSelected) {
-    PrivateBus bus;
-    ASSERT_FALSE(bus.address.isEmpty()) << "dbus-daemon did not start";
-    QDBusConnection service = QDBusConnection::connectToBus(bus.address, QStringLiteral("fm"));
-    QDBusConnection client = QDBusConnection::connectToBus(bus.address, QStringLiteral("client"));
+    testing_support::PrivateBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
+    QDBusConnection service = QDBusConnection::connectToBus(bus.address(), QStringLiteral("fm"));
+    QDBusConnection client = QDBusConnection::connectToBus(bus.address(), QStringLiteral("client"));
     FakeFileManager manager;
     ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.FileManager1")));
     ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &manager,
@@ -95,9 +76,9 @@ TEST_F(FileManagerRevealTest, AsksTheFileManagerToShowTheFileSelected) {
 }
 
 TEST_F(FileManagerRevealTest, ABusWithoutFileManagerFallsBackToTheFolder) {
-    PrivateBus bus;
-    ASSERT_FALSE(bus.address.isEmpty()) << "dbus-daemon did not start";
-    QDBusConnection client = QDBusConnection::connectToBus(bus.address, QStringLiteral("lonely"));
+    testing_support::PrivateBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
+    QDBusConnection client = QDBusConnection::connectToBus(bus.address(), QStringLiteral("lonely"));
     {
         FileManagerReveal reveal(client, recordOpened);
         reveal.reveal(file);

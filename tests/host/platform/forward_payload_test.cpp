@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 QByteArray units(std::initializer_list<char16_t> codeUnits) {
@@ -31,6 +33,7 @@ struct ParseCase {
     const char* name;
     QByteArray payload;
     QStringList paths;
+    friend void PrintTo(const ParseCase& value, std::ostream* out) { *out << value.name; }
 };
 
 class ParseForwardPayload : public ::testing::TestWithParam<ParseCase> {};

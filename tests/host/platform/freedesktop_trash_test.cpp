@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 // The real trash needs the user's data folder from XDG_DATA_HOME, which Qt's test mode would
@@ -92,6 +94,7 @@ struct LocationCase {
     const char* name;
     QString path;
     bool inTrash;
+    friend void PrintTo(const LocationCase& value, std::ostream* out) { *out << value.name; }
 };
 
 class TrashLocation : public ::testing::TestWithParam<LocationCase> {};
