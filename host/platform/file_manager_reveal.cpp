@@ -28,7 +28,10 @@ void FileManagerReveal::reveal(const QString& path) {
     if (path.isEmpty() || !QDir::isAbsolutePath(path) || (!info.exists() && !info.isSymLink())) {
         return;
     }
-    if (!bus_.isConnected()) {
+    if (!bus_) {
+        bus_ = QDBusConnection::sessionBus();
+    }
+    if (!bus_->isConnected()) {
         openParentFolder(path);
         return;
     }
@@ -36,7 +39,7 @@ void FileManagerReveal::reveal(const QString& path) {
         QDBusMessage::createMethodCall(kService, kObjectPath, kInterface, kShowItems);
     call << QStringList{QUrl::fromLocalFile(QDir::cleanPath(path)).toString(QUrl::FullyEncoded)}
          << QString();
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, kCallTimeoutMs), this);
+    auto* watcher = new QDBusPendingCallWatcher(bus_->asyncCall(call, kCallTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, path](auto* finished) {
         finished->deleteLater();
         if (finished->isError()) {

@@ -10,16 +10,18 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 
 class FileManagerReveal : public QObject {
     Q_OBJECT
 public:
     using FolderOpener = std::function<void(const QUrl& folder)>;
 
-    // bus: where the file manager is asked; openFolder: the fallback (default: the desktop's
-    // URL handler).
-    explicit FileManagerReveal(QDBusConnection bus = QDBusConnection::sessionBus(),
-                               FolderOpener openFolder = {}, QObject* parent = nullptr);
+    // Asks on the session bus, connected at the first reveal; the fallback is the desktop's URL
+    // handler.
+    explicit FileManagerReveal(QObject* parent = nullptr);
+    // bus: where the file manager is asked; openFolder: the fallback.
+    FileManagerReveal(QDBusConnection bus, FolderOpener openFolder, QObject* parent = nullptr);
 
     // Does nothing for an empty or relative path or one where nothing exists.
     void reveal(const QString& path);
@@ -27,6 +29,6 @@ public:
 private:
     void openParentFolder(const QString& path);
 
-    QDBusConnection bus_;
+    std::optional<QDBusConnection> bus_;
     FolderOpener openFolder_;
 };

@@ -30,6 +30,8 @@ protected:
     static void SetUpTestSuite() {
         // The offscreen platform has no OpenGL; the software renderer needs none.
         QQuickWindow::setSceneGraphBackend(QStringLiteral("software"));
+        // No session bus: the title bar's portal lookup must not start one for the test.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/vexalune-test-bus");
     }
     void SetUp() override {
         app.setMethodCallHandler([this](engine::MethodCall call, engine::MethodResult result) {
