@@ -17,11 +17,12 @@ const QString kShowItems = QStringLiteral("ShowItems");
 constexpr int kCallTimeoutMs = 5000;
 } // namespace
 
+FileManagerReveal::FileManagerReveal(QObject* parent)
+    : QObject(parent),
+      openFolder_([](const QUrl& folder) { QDesktopServices::openUrl(folder); }) {}
+
 FileManagerReveal::FileManagerReveal(QDBusConnection bus, FolderOpener openFolder, QObject* parent)
-    : QObject(parent), bus_(std::move(bus)),
-      openFolder_(openFolder ? std::move(openFolder) : FolderOpener([](const QUrl& folder) {
-          QDesktopServices::openUrl(folder);
-      })) {}
+    : QObject(parent), bus_(std::move(bus)), openFolder_(std::move(openFolder)) {}
 
 void FileManagerReveal::reveal(const QString& path) {
     const QFileInfo info(path);
