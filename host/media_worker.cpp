@@ -72,9 +72,15 @@ bool MediaWorker::finish(QDeadlineTimer deadline) {
     bool ended = false;
     {
         std::unique_lock lock(state_->mutex);
-        ended = state_->endedCondition.wait_for(
-            lock, std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0)),
-            [this] { return state_->ended; });
+        const auto hasEnded = [this] { return state_->ended; };
+        if (deadline.isForever()) {
+            state_->endedCondition.wait(lock, hasEnded);
+            ended = true;
+        } else {
+            ended = state_->endedCondition.wait_for(
+                lock, std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0)),
+                hasEnded);
+        }
     }
     if (ended) {
         thread_.join();
