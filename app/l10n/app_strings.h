@@ -27,6 +27,28 @@ class AppStrings : public QObject {
     QML_ELEMENT
     QML_SINGLETON
 
+    // Plain texts of the video player screen and its controls.
+    Q_PROPERTY(QString fileNotFound READ fileNotFound CONSTANT)
+    Q_PROPERTY(QString video READ video CONSTANT)
+    Q_PROPERTY(QString couldntPlayLink READ couldntPlayLink CONSTANT)
+    Q_PROPERTY(QString couldntOpenVideo READ couldntOpenVideo CONSTANT)
+    Q_PROPERTY(QString checkLinkConnection READ checkLinkConnection CONSTANT)
+    Q_PROPERTY(QString tryAgain READ tryAgain CONSTANT)
+    Q_PROPERTY(QString back READ back CONSTANT)
+    Q_PROPERTY(QString subtitles READ subtitles CONSTANT)
+    Q_PROPERTY(QString lockScreen READ lockScreen CONSTANT)
+    Q_PROPERTY(QString moreOptions READ moreOptions CONSTANT)
+    Q_PROPERTY(QString previous READ previous CONSTANT)
+    Q_PROPERTY(QString playPause READ playPause CONSTANT)
+    Q_PROPERTY(QString next READ next CONSTANT)
+    Q_PROPERTY(QString abRepeat READ abRepeat CONSTANT)
+    Q_PROPERTY(QString abSetPointB READ abSetPointB CONSTANT)
+    Q_PROPERTY(QString abRepeatOn READ abRepeatOn CONSTANT)
+    Q_PROPERTY(QString speed READ speed CONSTANT)
+    Q_PROPERTY(QString mute READ mute CONSTANT)
+    Q_PROPERTY(QString fullscreen READ fullscreen CONSTANT)
+    Q_PROPERTY(QString tapToUnlock READ tapToUnlock CONSTANT)
+
 public:
     ~AppStrings() override;
 
@@ -101,6 +123,28 @@ public:
     Q_INVOKABLE QString videoCount() const { return videoCount(std::nullopt); }
     Q_INVOKABLE QString videoCount(int n) const { return videoCount(std::optional<int>(n)); }
     Q_INVOKABLE virtual QString wifiTransferReceived(int n) const = 0;
+
+    // Plain texts of the video player screen and its controls.
+    virtual QString fileNotFound() const = 0;
+    virtual QString video() const = 0;
+    virtual QString couldntPlayLink() const = 0;
+    virtual QString couldntOpenVideo() const = 0;
+    virtual QString checkLinkConnection() const = 0;
+    virtual QString tryAgain() const = 0;
+    virtual QString back() const = 0;
+    virtual QString subtitles() const = 0;
+    virtual QString lockScreen() const = 0;
+    virtual QString moreOptions() const = 0;
+    virtual QString previous() const = 0;
+    virtual QString playPause() const = 0;
+    virtual QString next() const = 0;
+    virtual QString abRepeat() const = 0;
+    virtual QString abSetPointB() const = 0;
+    virtual QString abRepeatOn() const = 0;
+    virtual QString speed() const = 0;
+    virtual QString mute() const = 0;
+    virtual QString fullscreen() const = 0;
+    virtual QString tapToUnlock() const = 0;
 
 protected:
     AppStrings();

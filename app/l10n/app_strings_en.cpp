@@ -242,3 +242,25 @@ QString AppStringsEn::videoCount(std::optional<int> n) const {
 QString AppStringsEn::wifiTransferReceived(int n) const {
     return u"Received ("_s + num(n) + u")"_s;
 }
+
+// Plain texts of the video player screen and its controls.
+QString AppStringsEn::fileNotFound() const { return u"File not found"_s; }
+QString AppStringsEn::video() const { return u"Video"_s; }
+QString AppStringsEn::couldntPlayLink() const { return u"Couldn't play this link"_s; }
+QString AppStringsEn::couldntOpenVideo() const { return u"Couldn't open the video"_s; }
+QString AppStringsEn::checkLinkConnection() const { return u"Check the link and your internet connection"_s; }
+QString AppStringsEn::tryAgain() const { return u"Try again"_s; }
+QString AppStringsEn::back() const { return u"Back"_s; }
+QString AppStringsEn::subtitles() const { return u"Subtitles"_s; }
+QString AppStringsEn::lockScreen() const { return u"Lock screen"_s; }
+QString AppStringsEn::moreOptions() const { return u"More options"_s; }
+QString AppStringsEn::previous() const { return u"Previous"_s; }
+QString AppStringsEn::playPause() const { return u"Play / pause"_s; }
+QString AppStringsEn::next() const { return u"Next"_s; }
+QString AppStringsEn::abRepeat() const { return u"A-B repeat"_s; }
+QString AppStringsEn::abSetPointB() const { return u"Tap to set point B"_s; }
+QString AppStringsEn::abRepeatOn() const { return u"A-B repeat is on (tap to clear)"_s; }
+QString AppStringsEn::speed() const { return u"Speed"_s; }
+QString AppStringsEn::mute() const { return u"Mute"_s; }
+QString AppStringsEn::fullscreen() const { return u"Fullscreen"_s; }
+QString AppStringsEn::tapToUnlock() const { return u"Tap to unlock"_s; }

@@ -64,6 +64,28 @@ public:
     QString videoCount(std::optional<int> n) const override;
     QString wifiTransferReceived(int n) const override;
 
+    // Plain texts of the video player screen and its controls.
+    QString fileNotFound() const override;
+    QString video() const override;
+    QString couldntPlayLink() const override;
+    QString couldntOpenVideo() const override;
+    QString checkLinkConnection() const override;
+    QString tryAgain() const override;
+    QString back() const override;
+    QString subtitles() const override;
+    QString lockScreen() const override;
+    QString moreOptions() const override;
+    QString previous() const override;
+    QString playPause() const override;
+    QString next() const override;
+    QString abRepeat() const override;
+    QString abSetPointB() const override;
+    QString abRepeatOn() const override;
+    QString speed() const override;
+    QString mute() const override;
+    QString fullscreen() const override;
+    QString tapToUnlock() const override;
+
 private:
     AppStringsEn() = default;
 };

@@ -1,0 +1,253 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Vexalune
+
+// The full-screen video player: a page of a StackView. Pushed with the play list `items` (the
+// value PlayerScreenState::itemsValue gives for a list of PlayItem) and `startIndex`; optional
+// `shuffle` and `heroTag`. A navigator asks `maybePop()` before it pops the page (the back
+// guard). All decisions are PlayerScreenState's; this file lays out its layers and binds them.
+Rectangle {
+    id: root
+
+    required property var items
+    required property int startIndex
+    property bool shuffle: false
+    property string heroTag: ""
+
+    readonly property alias screenState: screen
+    // Emitted when the screen asks to be closed and no StackView holds it.
+    signal closeRequested()
+
+    color: "black"
+
+    function maybePop() {
+        return screen.maybePop();
+    }
+
+    function popSelf() {
+        const view = root.StackView.view;
+        if (view) {
+            view.pop(root, StackView.Immediate);
+            view.pop();
+        } else {
+            root.closeRequested();
+        }
+    }
+
+    PlayerScreenState {
+        id: screen
+        items: root.items
+        startIndex: root.startIndex
+        shuffle: root.shuffle
+        heroTag: root.heroTag
+        onPopRequested: root.popSelf()
+        onPopAllRequested: root.popSelf()
+        onReclaimKeysRequested: Qt.callLater(root.reclaimKeys)
+    }
+
+    function reclaimKeys() {
+        if (!keys.activeFocus) {
+            keys.forceActiveFocus();
+        }
+    }
+
+    Component.onDestruction: screen.dispose()
+
+    component Icon: Text {
+        property string name
+        property real size: 24
+        text: name
+        font.family: "Material Icons"
+        font.pixelSize: Math.round(size)
+        color: "white"
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        renderType: Text.QtRendering
+        Accessible.ignored: true
+    }
+
+    // "player keys": takes the focus when the screen is first shown.
+    FocusScope {
+        id: keys
+        objectName: "playerKeys"
+        anchors.fill: parent
+        focus: true
+        Keys.onPressed: (event) => { event.accepted = screen.handleKey(event.key, event.modifiers) }
+        Component.onCompleted: forceActiveFocus()
+
+        // 1. The video.
+        MpvVideoItem {
+            id: video
+            anchors.fill: parent
+            player: screen.player
+        }
+
+        // 3. The artwork of an audio item.
+        Column {
+            visible: screen.isAudio
+            anchors.centerIn: parent
+            width: parent.width - 64
+            spacing: 20
+            Rectangle {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 132
+                height: 132
+                radius: 66
+                color: AppTheme.primaryContainer
+                Icon {
+                    anchors.centerIn: parent
+                    name: "music_note"
+                    size: 64
+                    color: AppTheme.onPrimaryContainer
+                }
+            }
+            Text {
+                width: parent.width
+                text: screen.title
+                color: Qt.rgba(1, 1, 1, 0.7)
+                font.pixelSize: 16
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+            }
+        }
+
+        // 4. The opening picture, while the first item loads.
+        EncodedImage {
+            anchors.fill: parent
+            visible: screen.heroPresent
+            bytes: screen.heroPicture
+            opacity: screen.loading ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: 250 } }
+        }
+
+        // 5. The spinner.
+        BusyIndicator {
+            objectName: "spinner"
+            anchors.centerIn: parent
+            width: 76
+            height: 76
+            running: screen.spinnerVisible
+            visible: screen.spinnerVisible
+            palette.dark: Qt.rgba(1, 1, 1, 0.7)
+        }
+
+        // 6. The gesture layer: a tap shows or hides the controls (the other gestures come
+        // with the gestures feature).
+        Item {
+            anchors.fill: parent
+            visible: !screen.locked
+            TapHandler {
+                onTapped: screen.toggleControls()
+            }
+        }
+
+        // 10. The controls.
+        PlayerControls {
+            id: controlsLayer
+            objectName: "controls"
+            anchors.fill: parent
+            controls: screen.controls
+            title: screen.title
+            hasPrevious: screen.canPrevious
+            hasNext: screen.canNext
+            fullscreen: screen.fullscreen
+            primary: AppTheme.darkScheme.primary
+            opacity: screen.controlsShown ? 1 : 0
+            enabled: screen.controlsShown
+            visible: opacity > 0
+            Behavior on opacity { NumberAnimation { duration: 200 } }
+            onBackRequested: screen.maybePop()
+            onMenuRequested: screen.openMenu()
+            onLockRequested: screen.lock()
+            onPreviousRequested: screen.playPrevious()
+            onNextRequested: screen.playNext()
+            onFullscreenToggled: screen.toggleFullscreen()
+            onPointerDown: screen.controlsPointerDown()
+            onPointerUp: screen.controlsPointerUp()
+        }
+
+        // 11. The error view.
+        Rectangle {
+            objectName: "errorView"
+            visible: screen.errorVisible
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 64, errorColumn.implicitWidth + 48)
+            height: errorColumn.implicitHeight + 36
+            radius: 16
+            color: Qt.rgba(0.11, 0.11, 0.12, 0.85)
+            border.color: Qt.rgba(1, 1, 1, 0.12)
+            Column {
+                id: errorColumn
+                anchors { top: parent.top; topMargin: 20; horizontalCenter: parent.horizontalCenter }
+                width: parent.width - 48
+                spacing: 8
+                Icon {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    name: "error_outline"
+                    size: 40
+                    color: Qt.rgba(1, 1, 1, 0.7)
+                }
+                Text {
+                    objectName: "errorTitle"
+                    width: parent.width
+                    text: screen.errorTitle
+                    color: "white"
+                    font.weight: Font.DemiBold
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                }
+                Text {
+                    visible: screen.errorHint.length > 0
+                    width: parent.width
+                    text: screen.errorHint
+                    color: Qt.rgba(1, 1, 1, 0.7)
+                    font.pixelSize: 13
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                }
+                Button {
+                    objectName: "tryAgain"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    focusPolicy: Qt.NoFocus
+                    flat: true
+                    text: AppStrings.tryAgain
+                    icon.name: "view-refresh"
+                    onClicked: screen.retry()
+                }
+            }
+        }
+
+        // 13. The lock layer.
+        MouseArea {
+            objectName: "lockLayer"
+            anchors.fill: parent
+            visible: screen.locked
+            onClicked: screen.showUnlockBriefly()
+            Button {
+                objectName: "unlock"
+                anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 32 }
+                focusPolicy: Qt.NoFocus
+                text: AppStrings.tapToUnlock
+                opacity: screen.unlockVisible ? 1 : 0
+                enabled: screen.unlockVisible
+                Behavior on opacity { NumberAnimation { duration: 200 } }
+                onClicked: screen.unlock()
+            }
+        }
+
+        // 14. The desktop's mouse region: movement shows the controls; the cursor hides with them.
+        Item {
+            objectName: "mouseRegion"
+            anchors.fill: parent
+            visible: screen.desktop
+            HoverHandler {
+                id: hover
+                cursorShape: screen.cursorVisible ? Qt.ArrowCursor : Qt.BlankCursor
+                onPointChanged: screen.showControlsBriefly()
+            }
+        }
+    }
+}

@@ -1,0 +1,29 @@
+#include "app/screens/player_screen_services.h"
+
+#include "app/screens/screen_timer.h"
+
+#include <QFileInfo>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
+
+PlayerScreenServices PlayerScreenServices::defaults() {
+    PlayerScreenServices services;
+    services.desktop = !qEnvironmentVariableIsSet("UI_TEST");
+    services.setFullscreen = [](bool) -> QCoro::Task<void> { co_return; };
+    services.heroPicture = [](const MediaAsset&) -> std::optional<QByteArray> {
+        return std::nullopt;
+    };
+    // No sidecar search on this build yet: the subtitle-file feature brings it.
+    services.sidecarSubtitles = [](QString) -> QCoro::Task<QStringList> { co_return {}; };
+    services.fileExists = [](QString path) -> QCoro::Task<bool> {
+        // A stat may wait on a slow or network disk: off the UI thread.
+        co_return co_await QtConcurrent::run([path] { return QFileInfo(path).isFile(); });
+    };
+    // No application brightness on the desktop: the screen keeps its default value.
+    services.screenBrightness = []() -> QCoro::Task<std::optional<double>> {
+        co_return std::nullopt;
+    };
+    services.timers = &ScreenTimers::system();
+    return services;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+// Seek-preview frames from the phone platform over "vexalune/frames". Nothing answers that
+// channel on the desktop, so every frame is none there. Static; UI thread. Until start-up hands
+// it the messenger (useMessenger), every frame is none without a call.
+
+#include <qcoro/qcorotask.h>
+
+#include <QByteArray>
+#include <QString>
+
+#include <chrono>
+#include <optional>
+
+namespace engine {
+class BinaryMessenger;
+}
+
+class FrameService {
+public:
+    FrameService() = delete;
+
+    // The width every frame is asked for.
+    static constexpr int kFrameWidth = 320;
+
+    // The messenger must outlive its use here; nullptr stops every call.
+    static void useMessenger(engine::BinaryMessenger* messenger);
+
+    // The encoded picture at the position of the file, or none on any failure (no native side,
+    // an error answer, an answer that is not bytes).
+    static QCoro::Task<std::optional<QByteArray>> frameAt(QString path,
+                                                          std::chrono::milliseconds position);
+    // Tells the platform previews are no longer needed; failures are ignored.
+    static QCoro::Task<void> release();
+};
