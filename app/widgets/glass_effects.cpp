@@ -1,0 +1,57 @@
+#include "app/widgets/glass_effects.h"
+
+#include "app/widgets/widgets_log.h"
+
+#include <QJSEngine>
+#include <QQuickWindow>
+
+GlassEffects::GlassEffects() {
+    const auto api = QQuickWindow::graphicsApi();
+    m_shaders = supportsShaders(api);
+    m_blur = chooseBlur(api, qgetenv("VEXALUNE_GLASS"));
+    qCInfo(lcWidgets) << "glass blur" << (m_blur ? "on" : "off (translucent fill)")
+                    << "shader filters" << (m_shaders ? "on" : "off");
+}
+
+GlassEffects& GlassEffects::instance() {
+    static GlassEffects effects;
+    return effects;
+}
+
+GlassEffects* GlassEffects::create(QQmlEngine*, QJSEngine*) {
+    QJSEngine::setObjectOwnership(&instance(), QJSEngine::CppOwnership);
+    return &instance();
+}
+
+bool GlassEffects::supportsShaders(QSGRendererInterface::GraphicsApi api) {
+    switch (api) {
+    case QSGRendererInterface::OpenGL:
+    case QSGRendererInterface::Vulkan:
+    case QSGRendererInterface::Metal:
+    case QSGRendererInterface::Direct3D11:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool GlassEffects::chooseBlur(QSGRendererInterface::GraphicsApi api, const QByteArray& override) {
+    if (!supportsShaders(api)) {
+        return false;
+    }
+    return override.trimmed().toLower() != "flat";
+}
+
+void GlassEffects::setBackdrop(QQuickItem* backdrop) {
+    if (backdrop == m_backdrop) {
+        return;
+    }
+    if (m_backdrop) {
+        QObject::disconnect(m_backdrop, nullptr, this, nullptr);
+    }
+    m_backdrop = backdrop;
+    if (backdrop) {
+        QObject::connect(backdrop, &QObject::destroyed, this, [this] { Q_EMIT backdropChanged(); });
+    }
+    Q_EMIT backdropChanged();
+}
