@@ -65,6 +65,8 @@ Item {
                 model: frame.actions
                 delegate: GlassDialogButton {
                     required property var modelData
+                    required property int index
+                    objectName: "dialogAction" + index
                     label: modelData.label
                     filled: modelData.filled === true
                     onClicked: frame.done(modelData.value)

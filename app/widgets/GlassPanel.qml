@@ -39,6 +39,14 @@ Item {
         }
     }
 
+    // The backdrop's frost first, so a layer with transparent parts still blurs onto glass.
+    GlassFrost {
+        anchors.fill: box
+        visible: active && panel.blurSource !== GlassEffects.backdrop
+        sigma: panel.blur
+        radius: panel.borderRadius
+    }
+
     GlassFrost {
         id: frost
         anchors.fill: box

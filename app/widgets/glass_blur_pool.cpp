@@ -76,6 +76,10 @@ QQuickItem* GlassBlurPool::create(QQuickItem* source, qreal sigma, QQuickItem** 
         return nullptr;
     }
     QQmlComponent component(engine, QUrl(kLayerFile), QQmlComponent::PreferSynchronous);
+    if (!component.isReady()) {
+        qCWarning(lcWidgets) << "glass blur layer not loaded:" << component.errorString();
+        return nullptr;
+    }
     QObject* object = component.createWithInitialProperties(
         {{QStringLiteral("source"), QVariant::fromValue(source)},
          {QStringLiteral("sigma"), sigma}},

@@ -6,7 +6,12 @@
 #include <QQuickWindow>
 
 GlassEffects::GlassEffects() {
-    const auto api = QQuickWindow::graphicsApi();
+    // The software backend is chosen by name (QT_QUICK_BACKEND or setSceneGraphBackend), which
+    // graphicsApi() does not report.
+    const QString backend = QQuickWindow::sceneGraphBackend();
+    const auto api = backend == QStringLiteral("software") ? QSGRendererInterface::Software
+                     : backend == QStringLiteral("openvg") ? QSGRendererInterface::OpenVG
+                                                          : QQuickWindow::graphicsApi();
     m_shaders = supportsShaders(api);
     m_blur = chooseBlur(api, qgetenv("VEXALUNE_GLASS"));
     qCInfo(lcWidgets) << "glass blur" << (m_blur ? "on" : "off (translucent fill)")

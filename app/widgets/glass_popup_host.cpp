@@ -54,6 +54,10 @@ QObject* GlassPopupHost::open(const QString& popupFile, const QUrl& content,
     QQmlContext* context = qmlContext(this) ? qmlContext(this) : engine->rootContext();
 
     QQmlComponent bodyComponent(engine, content, QQmlComponent::PreferSynchronous);
+    if (!bodyComponent.isReady()) {
+        throw GlassPopupError("popup content " + content.toString().toStdString() +
+                              " not loaded: " + describe(bodyComponent));
+    }
     QObject* bodyObject = bodyComponent.createWithInitialProperties(contentProperties, context);
     auto* body = qobject_cast<QQuickItem*>(bodyObject);
     if (!body) {
@@ -64,6 +68,11 @@ QObject* GlassPopupHost::open(const QString& popupFile, const QUrl& content,
 
     QQmlComponent popupComponent(engine, QUrl(kModuleFolder + popupFile),
                                  QQmlComponent::PreferSynchronous);
+    if (!popupComponent.isReady()) {
+        delete body;
+        throw GlassPopupError("popup " + popupFile.toStdString() +
+                              " not loaded: " + describe(popupComponent));
+    }
     QVariantMap properties = popupProperties;
     properties.insert(QStringLiteral("host"), QVariant::fromValue(this));
     properties.insert(QStringLiteral("parent"), QVariant::fromValue<QQuickItem*>(this));

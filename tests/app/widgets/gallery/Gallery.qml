@@ -24,13 +24,13 @@ Item {
                 Grid {
                     visible: !root.skeleton
                     x: 24
-                    y: 88
+                    y: 36
                     width: parent.width * 0.58
                     columns: 3
                     rowSpacing: 14
                     columnSpacing: 12
                     Repeater {
-                        model: 9
+                        model: 12
                         delegate: Column {
                             required property int index
                             spacing: 8
