@@ -38,12 +38,15 @@ void LiquidLens::load() {
         if (path != m_path) {
             return; // reset while loading
         }
+        m_settled = true;
         if (!watcher->result()) {
             qCInfo(lcWidgets) << "lens shader" << path << "not loaded; the bubble blurs instead";
+            Q_EMIT settledChanged();
             return;
         }
         m_ready = true;
         Q_EMIT readyChanged();
+        Q_EMIT settledChanged();
     });
     watcher->setFuture(QtConcurrent::run([path] {
         QFile file(path);
@@ -57,6 +60,7 @@ void LiquidLens::resetForTesting(const QString& resourcePath) {
     m_program = QUrl(QStringLiteral("qrc") + resourcePath);
     m_started = false;
     m_ready = false;
+    m_settled = false;
     if (wasReady) {
         Q_EMIT readyChanged();
     }

@@ -26,6 +26,8 @@ public:
     // The compiled program, empty until it is loaded.
     QUrl program() const { return m_ready ? m_program : QUrl(); }
     bool started() const { return m_started; }
+    // Loading has ended, with a program or without one.
+    bool settled() const { return m_settled; }
 
     // Starts loading unless it already started or the renderer cannot filter with shaders.
     Q_INVOKABLE void load();
@@ -35,6 +37,7 @@ public:
 
 Q_SIGNALS:
     void readyChanged();
+    void settledChanged();
 
 private:
     LiquidLens();
@@ -43,4 +46,5 @@ private:
     QUrl m_program;
     bool m_started = false;
     bool m_ready = false;
+    bool m_settled = false;
 };
