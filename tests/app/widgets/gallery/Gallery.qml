@@ -79,20 +79,32 @@ Item {
                 }
             }
 
-            GlassPanel {
+            EmptyState {
                 x: parent.width * 0.62
                 y: 96
                 width: parent.width * 0.34
                 height: parent.height - 220
-                borderRadius: 18
-                blur: 18
+                icon: "video_library"
+                title: "No videos found on this device"
+                actionLabel: "Refresh"
+                action: function() {}
+            }
+
+            // The dark form, as the player's hold pill uses it.
+            GlassPanel {
+                anchors.right: parent.right
+                anchors.rightMargin: 24
+                y: 12
+                borderRadius: 20
+                leftPadding: 14
+                rightPadding: 14
+                topPadding: 8
+                bottomPadding: 8
                 dark: true
-                EmptyState {
-                    icon: "video_library"
-                    title: "No videos found on this device"
-                    message: "Videos in the chosen folders show up here"
-                    actionLabel: "Refresh"
-                    action: function() {}
+                Row {
+                    spacing: 6
+                    AppIcon { name: "fast_forward"; size: 18; color: "white" }
+                    Text { text: "2x speed"; color: "white"; font.pixelSize: 14; anchors.verticalCenter: parent.verticalCenter }
                 }
             }
 
