@@ -81,8 +81,7 @@ QQuickItem* GlassBlurPool::create(QQuickItem* source, qreal sigma, QQuickItem** 
         return nullptr;
     }
     QObject* object = component.createWithInitialProperties(
-        {{QStringLiteral("source"), QVariant::fromValue(source)},
-         {QStringLiteral("sigma"), sigma}},
+        {{QStringLiteral("source"), QVariant::fromValue(source)}, {QStringLiteral("sigma"), sigma}},
         engine->rootContext());
     auto* layer = qobject_cast<QQuickItem*>(object);
     if (!layer) {

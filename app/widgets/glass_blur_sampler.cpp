@@ -62,8 +62,8 @@ void GlassBlurSampler::reacquire() {
     if (!isComponentComplete()) {
         return;
     }
-    QQuickItem* wanted = GlassEffects::instance().blur() && m_source && window() ? m_source.data()
-                                                                                : nullptr;
+    QQuickItem* wanted =
+        GlassEffects::instance().blur() && m_source && window() ? m_source.data() : nullptr;
     if (wanted == m_acquiredSource && m_texture && qFuzzyCompare(m_acquiredSigma, m_sigma)) {
         return;
     }

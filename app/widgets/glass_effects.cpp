@@ -11,11 +11,11 @@ GlassEffects::GlassEffects() {
     const QString backend = QQuickWindow::sceneGraphBackend();
     const auto api = backend == QStringLiteral("software") ? QSGRendererInterface::Software
                      : backend == QStringLiteral("openvg") ? QSGRendererInterface::OpenVG
-                                                          : QQuickWindow::graphicsApi();
+                                                           : QQuickWindow::graphicsApi();
     m_shaders = supportsShaders(api);
     m_blur = chooseBlur(api, qgetenv("VEXALUNE_GLASS"));
     qCInfo(lcWidgets) << "glass blur" << (m_blur ? "on" : "off (translucent fill)")
-                    << "shader filters" << (m_shaders ? "on" : "off");
+                      << "shader filters" << (m_shaders ? "on" : "off");
 }
 
 GlassEffects& GlassEffects::instance() {

@@ -10,8 +10,8 @@
 
 namespace {
 struct GlowPlace {
-    double x; // alignment: -1 left edge, 1 right edge
-    double y; // -1 top edge, 1 bottom edge
+    double x;      // alignment: -1 left edge, 1 right edge
+    double y;      // -1 top edge, 1 bottom edge
     double radius; // fraction of the shorter side
 };
 constexpr GlowPlace kPlaces[] = {{-0.9, -0.85, 0.95}, {1.0, -0.1, 0.85}, {-0.6, 1.0, 1.0}};
@@ -64,9 +64,9 @@ std::vector<GlassGlowItem::Glow> GlassGlowItem::glowGeometry(const QSizeF& size)
     const double shorter = std::min(size.width(), size.height());
     std::vector<Glow> glows;
     for (const GlowPlace& place : kPlaces) {
-        glows.push_back(Glow{QPointF(size.width() / 2.0 * (1.0 + place.x),
-                                     size.height() / 2.0 * (1.0 + place.y)),
-                             place.radius * shorter});
+        glows.push_back(Glow{
+            QPointF(size.width() / 2.0 * (1.0 + place.x), size.height() / 2.0 * (1.0 + place.y)),
+            place.radius * shorter});
     }
     return glows;
 }
@@ -96,8 +96,9 @@ void GlassGlowItem::paint(QPainter* painter) {
 void GlassGlowItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size()) {
-        const QSize texture(std::max(1, static_cast<int>(std::ceil(newGeometry.width() / kTextureDivisor))),
-                            std::max(1, static_cast<int>(std::ceil(newGeometry.height() / kTextureDivisor))));
+        const QSize texture(
+            std::max(1, static_cast<int>(std::ceil(newGeometry.width() / kTextureDivisor))),
+            std::max(1, static_cast<int>(std::ceil(newGeometry.height() / kTextureDivisor))));
         setTextureSize(texture);
         update();
     }

@@ -29,8 +29,8 @@ public:
     // Makes the popup of the module file popupFile (e.g. "GlassDialogPopup.qml") around a new
     // item of the content component, opens it and returns it; the popup emits answered(value)
     // when it has closed. Throws GlassPopupError when either cannot be made.
-    QObject* open(const QString& popupFile, const QUrl& content, const QVariantMap& contentProperties,
-                  const QVariantMap& popupProperties);
+    QObject* open(const QString& popupFile, const QUrl& content,
+                  const QVariantMap& contentProperties, const QVariantMap& popupProperties);
 
 Q_SIGNALS:
     void sceneChanged();

@@ -6,7 +6,8 @@
 
 // The size rules of glass sheets: at most 640 wide, at most 9/16 of the height unless
 // scroll-controlled (then the full height), further limited by the caller's fraction of the
-// screen height; whether a drag down closes the sheet; and its fill. Pure functions reached from QML.
+// screen height; whether a drag down closes the sheet; and its fill. Pure functions reached from
+// QML.
 class GlassSheetLayout : public QObject {
     Q_OBJECT
     QML_ELEMENT

@@ -86,7 +86,8 @@ GlassStyle GlassStyle::lerp(const std::optional<GlassStyle>& other, double t) co
         glows[i] = lerpColor(m_glows[i], other->m_glows[i], t);
     }
     return GlassStyle(lerpColor(m_background, other->m_background, t), std::move(glows),
-                      lerpColor(m_panel, other->m_panel, t), lerpColor(m_border, other->m_border, t),
+                      lerpColor(m_panel, other->m_panel, t),
+                      lerpColor(m_border, other->m_border, t),
                       lerpColor(m_sheet, other->m_sheet, t), lerpColor(m_menu, other->m_menu, t));
 }
 

@@ -30,7 +30,8 @@ class GlassTheme : public QObject {
     Q_PROPERTY(QColor onSurfaceVariant READ onSurfaceVariant NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor secondaryContainer READ secondaryContainer NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor onSecondaryContainer READ onSurface NOTIFY schemeChanged FINAL)
-    Q_PROPERTY(QColor surfaceContainerHighest READ surfaceContainerHighest NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(
+        QColor surfaceContainerHighest READ surfaceContainerHighest NOTIFY schemeChanged FINAL)
 
 public:
     static constexpr int kAnimationMs = 200;

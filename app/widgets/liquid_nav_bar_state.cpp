@@ -11,10 +11,9 @@
 
 LiquidNavBarState::LiquidNavBarState(QQuickItem* parent) : QQuickItem(parent) {
     setAcceptedMouseButtons(Qt::LeftButton);
-    QObject::connect(&m_spring, &NavSpringAnimation::stepped, this,
-                     [this](double position, double velocity) {
-                         setMotion(position, velocity, false);
-                     });
+    QObject::connect(
+        &m_spring, &NavSpringAnimation::stepped, this,
+        [this](double position, double velocity) { setMotion(position, velocity, false); });
 }
 
 void LiquidNavBarState::setCount(int count) {
@@ -101,7 +100,8 @@ void LiquidNavBarState::release(double pixelsPerSecond) {
 
 int LiquidNavBarState::releaseTarget(double position, double entriesPerSecond, int count) {
     const double projected = std::round(position + 0.12 * entriesPerSecond);
-    return static_cast<int>(std::clamp(projected, 0.0, static_cast<double>(std::max(count - 1, 0))));
+    return static_cast<int>(
+        std::clamp(projected, 0.0, static_cast<double>(std::max(count - 1, 0))));
 }
 
 double LiquidNavBarState::closeness(double position, int entry) {
@@ -162,7 +162,8 @@ void LiquidNavBarState::mouseMoveEvent(QMouseEvent* event) {
     if (!m_dragging) {
         // A horizontal drag starts once the pointer has moved past the slop; the slop itself
         // does not move the bubble.
-        if (std::abs(pos.x() - m_pressPos.x()) <= QGuiApplication::styleHints()->startDragDistance()) {
+        if (std::abs(pos.x() - m_pressPos.x()) <=
+            QGuiApplication::styleHints()->startDragDistance()) {
             return;
         }
         setKeepMouseGrab(true);

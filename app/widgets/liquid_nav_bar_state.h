@@ -25,7 +25,6 @@ class LiquidNavBarState : public QQuickItem {
     Q_PROPERTY(QRectF bubble READ bubble NOTIFY motionChanged FINAL)
     Q_PROPERTY(double stretch READ stretch NOTIFY motionChanged FINAL)
 
-
 public:
     static constexpr double kStripHeight = 54.0;
 

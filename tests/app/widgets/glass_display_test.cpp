@@ -75,7 +75,9 @@ protected:
         return view->grabWindow();
     }
 
-    static int grey(const QImage& image, int x, int y) { return qGray(image.pixel(x, y)); }
+    static int grey(const QImage& image, int x, int y) {
+        return qGray(image.pixel(x, y));
+    }
 
     QtMessageHandler previous = nullptr;
     std::unique_ptr<QQuickView> view;
@@ -108,11 +110,13 @@ TEST_F(GlassDisplay, RealRendererBlursBehindPanels) {
     EXPECT_LT(c, d);
     EXPECT_GT(b, 40);
     EXPECT_LT(c, 235);
-    EXPECT_TRUE(warnings().filter(QStringLiteral("qrc:")).isEmpty()) << warnings().join(u'\n').toStdString();
+    EXPECT_TRUE(warnings().filter(QStringLiteral("qrc:")).isEmpty())
+        << warnings().join(u'\n').toStdString();
 }
 
 TEST_F(GlassDisplay, LensLoadsOnceAndRefractsTheEntries) {
-    LiquidLens::instance().resetForTesting(QStringLiteral(":/Vexalune/widgets/shaders/liquid_lens.frag.qsb"));
+    LiquidLens::instance().resetForTesting(
+        QStringLiteral(":/Vexalune/widgets/shaders/liquid_lens.frag.qsb"));
     show(QStringLiteral("NavBarView.qml"));
     auto* bar = view->rootObject()->findChild<QQuickItem*>(QStringLiteral("bar"));
     ASSERT_TRUE(bar);
@@ -135,7 +139,8 @@ TEST_F(GlassDisplay, MissingLensProgramLeavesTheGrowingEntries) {
     ASSERT_TRUE(testing_support::waitUntil([] { return LiquidLens::instance().settled(); }));
     EXPECT_FALSE(LiquidLens::instance().ready());
     EXPECT_FALSE(bar->property("lensActive").toBool());
-    LiquidLens::instance().resetForTesting(QStringLiteral(":/Vexalune/widgets/shaders/liquid_lens.frag.qsb"));
+    LiquidLens::instance().resetForTesting(
+        QStringLiteral(":/Vexalune/widgets/shaders/liquid_lens.frag.qsb"));
 }
 
 } // namespace

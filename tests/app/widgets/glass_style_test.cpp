@@ -40,20 +40,66 @@ struct StyleCase {
 // Backgrounds: primary at 0.08 over #0C0C12 (dark) or 0.10 over white (light). Sheet and menu:
 // white at 0.06 / 0.10 over the background, then alpha 0.62 / 0.95 (dark).
 const StyleCase kStyles[] = {
-    {"DeepPurpleDark", QColor(0x67, 0x3A, 0xB7), true, false, QColor(0x13, 0x10, 0x1F),
-     {261.6, 316.6, 211.6}, {0.5, 0.425, 0.4}, 0.5, white(0.07), white(0.14),
+    {"DeepPurpleDark",
+     QColor(0x67, 0x3A, 0xB7),
+     true,
+     false,
+     QColor(0x13, 0x10, 0x1F),
+     {261.6, 316.6, 211.6},
+     {0.5, 0.425, 0.4},
+     0.5,
+     white(0.07),
+     white(0.14),
      QColor::fromRgbF(0.1311F, 0.1178F, 0.1750F, 0.62F),
      QColor::fromRgbF(0.1680F, 0.1553F, 0.2101F, 0.95F)},
-    {"DeepPurpleLight", QColor(0x67, 0x3A, 0xB7), false, false, QColor(0xF0, 0xEB, 0xF8),
-     {261.6, 316.6, 211.6}, {0.55, 0.4675, 0.44}, 0.62, white(0.45), white(0.7), white(0.68),
+    {"DeepPurpleLight",
+     QColor(0x67, 0x3A, 0xB7),
+     false,
+     false,
+     QColor(0xF0, 0xEB, 0xF8),
+     {261.6, 316.6, 211.6},
+     {0.55, 0.4675, 0.44},
+     0.62,
+     white(0.45),
+     white(0.7),
+     white(0.68),
      white(0.95)},
-    {"DeepPurpleBlack", QColor(0x67, 0x3A, 0xB7), true, true, QColor(0, 0, 0),
-     {261.6, 316.6, 211.6}, {0.22, 0.187, 0.176}, 0.5, white(0.07), white(0.14),
-     QColor::fromRgbF(0.06F, 0.06F, 0.06F, 0.62F), QColor::fromRgbF(0.1F, 0.1F, 0.1F, 0.95F)},
-    {"Hue340Dark", QColor::fromHslF(340.0F / 360.0F, 0.7F, 0.5F), true, false, QColor(),
-     {340, 35, 290}, {0.5, 0.425, 0.4}, 0.5, white(0.07), white(0.14), QColor(), QColor()},
-    {"GreyHasHueZero", QColor(0x80, 0x80, 0x80), false, false, QColor(0xF2, 0xF2, 0xF2),
-     {0, 55, 310}, {0.55, 0.4675, 0.44}, 0.62, white(0.45), white(0.7), white(0.68), white(0.95)},
+    {"DeepPurpleBlack",
+     QColor(0x67, 0x3A, 0xB7),
+     true,
+     true,
+     QColor(0, 0, 0),
+     {261.6, 316.6, 211.6},
+     {0.22, 0.187, 0.176},
+     0.5,
+     white(0.07),
+     white(0.14),
+     QColor::fromRgbF(0.06F, 0.06F, 0.06F, 0.62F),
+     QColor::fromRgbF(0.1F, 0.1F, 0.1F, 0.95F)},
+    {"Hue340Dark",
+     QColor::fromHslF(340.0F / 360.0F, 0.7F, 0.5F),
+     true,
+     false,
+     QColor(),
+     {340, 35, 290},
+     {0.5, 0.425, 0.4},
+     0.5,
+     white(0.07),
+     white(0.14),
+     QColor(),
+     QColor()},
+    {"GreyHasHueZero",
+     QColor(0x80, 0x80, 0x80),
+     false,
+     false,
+     QColor(0xF2, 0xF2, 0xF2),
+     {0, 55, 310},
+     {0.55, 0.4675, 0.44},
+     0.62,
+     white(0.45),
+     white(0.7),
+     white(0.68),
+     white(0.95)},
 };
 
 class GlassStyleFrom : public ::testing::TestWithParam<StyleCase> {};
@@ -90,9 +136,12 @@ struct HueCase {
 };
 
 const HueCase kHues[] = {
-    {"Red", QColor(255, 0, 0), 0},         {"Green", QColor(0, 255, 0), 120},
-    {"Blue", QColor(0, 0, 255), 240},      {"Magenta", QColor(255, 0, 255), 300},
-    {"RoseWrapsBelowZero", QColor(255, 0, 85), 340}, {"Black", QColor(0, 0, 0), 0},
+    {"Red", QColor(255, 0, 0), 0},
+    {"Green", QColor(0, 255, 0), 120},
+    {"Blue", QColor(0, 0, 255), 240},
+    {"Magenta", QColor(255, 0, 255), 300},
+    {"RoseWrapsBelowZero", QColor(255, 0, 85), 340},
+    {"Black", QColor(0, 0, 0), 0},
     {"Indigo", QColor(0x3F, 0x51, 0xB5), 230.8},
 };
 
@@ -121,8 +170,8 @@ TEST(GlassStyleLerp, EndsOnBothStylesAndMixesEveryColourPairwiseBetween) {
     expectColor(mid.panel(), white(0.26));
     for (int i = 0; i < 3; ++i) {
         expectColor(end.glows()[i], b.glows()[i]);
-        EXPECT_NEAR(mid.glows()[i].alphaF(),
-                    (a.glows()[i].alphaF() + b.glows()[i].alphaF()) / 2, 1e-3);
+        EXPECT_NEAR(mid.glows()[i].alphaF(), (a.glows()[i].alphaF() + b.glows()[i].alphaF()) / 2,
+                    1e-3);
         EXPECT_NEAR(mid.glows()[i].redF(), (a.glows()[i].redF() + b.glows()[i].redF()) / 2, 1e-3);
     }
 }

@@ -64,8 +64,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     }
 
-    template <typename T = QQuickItem>
-    T* find(const char* name) const {
+    template <typename T = QQuickItem> T* find(const char* name) const {
         auto* found = qobject_cast<T*>(findItem(view->contentItem(), QString::fromLatin1(name)));
         EXPECT_TRUE(found) << "no item " << name;
         return found;
@@ -166,16 +165,16 @@ TEST_F(GlassViews, EscapeDismissesADialog) {
 
 TEST_F(GlassViews, DialogWithoutAHostFailsClearly) {
     EXPECT_EQ(GlassPopupHost::current(), nullptr);
-    EXPECT_THROW(testing_support::runTask(
-                     showGlassDialog(QUrl(kViews + QStringLiteral("TestDialog.qml")))),
-                 GlassPopupError);
+    EXPECT_THROW(
+        testing_support::runTask(showGlassDialog(QUrl(kViews + QStringLiteral("TestDialog.qml")))),
+        GlassPopupError);
 }
 
 TEST_F(GlassViews, DialogWithBrokenContentFailsClearly) {
     show(QStringLiteral("PopupFrame.qml"));
-    EXPECT_THROW(testing_support::runTask(
-                     showGlassDialog(QUrl(kViews + QStringLiteral("Missing.qml")))),
-                 GlassPopupError);
+    EXPECT_THROW(
+        testing_support::runTask(showGlassDialog(QUrl(kViews + QStringLiteral("Missing.qml")))),
+        GlassPopupError);
     EXPECT_EQ(find<GlassPopupHost>("host")->openPopups(), 0);
 }
 
@@ -217,9 +216,8 @@ TEST_P(GlassSheetViews, SheetRespectsItsHeightLimitAndAnswersFromItsContent) {
     EXPECT_NEAR(body->height(), GetParam().height, 0.5);
     EXPECT_LE(body->width(), 640);
     // Fully risen, it ends at the window's bottom.
-    ASSERT_TRUE(testing_support::waitUntil([&] {
-        return std::abs(body->mapToScene(QPointF(0, body->height())).y() - 800) < 0.5;
-    }));
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return std::abs(body->mapToScene(QPointF(0, body->height())).y() - 800) < 0.5; }));
     click(find("firstRow"));
     EXPECT_EQ(testing_support::runTask(std::move(task)), QVariant(QStringLiteral("first")));
 }
@@ -344,8 +342,8 @@ TEST_F(GlassViews, EmptyStateScrollsInAShortWindowAndFillsATallOne) {
     auto* empty = qobject_cast<QQuickItem*>(view->rootObject());
     empty->setProperty("message", QStringLiteral("Tap the star on a video to keep it here"));
     empty->setProperty("actionLabel", QStringLiteral("Refresh"));
-    empty->setProperty("action", QVariant::fromValue(view->engine()->evaluate(
-                                     QStringLiteral("(function() {})"))));
+    empty->setProperty(
+        "action", QVariant::fromValue(view->engine()->evaluate(QStringLiteral("(function() {})"))));
     EXPECT_DOUBLE_EQ(empty->property("contentHeight").toDouble(), 600);
     empty->setHeight(120);
     EXPECT_GT(empty->property("contentHeight").toDouble(), 120);

@@ -77,10 +77,8 @@ struct SheetDragCase {
 };
 
 const SheetDragCase kSheetDrags[] = {
-    {"PastHalfwayCloses", 260, 500, 0, true},
-    {"LessThanHalfwaySettlesBack", 200, 500, 0, false},
-    {"FlingDownCloses", 20, 500, 900, true},
-    {"FlingUpStays", 300, 500, -900, false},
+    {"PastHalfwayCloses", 260, 500, 0, true}, {"LessThanHalfwaySettlesBack", 200, 500, 0, false},
+    {"FlingDownCloses", 20, 500, 900, true},  {"FlingUpStays", 300, 500, -900, false},
     {"NoHeightStays", 10, 0, 0, false},
 };
 

@@ -43,11 +43,8 @@ struct SpringCase {
 };
 
 const SpringCase kSprings[] = {
-    {"RestToNext", 0, 1, 0},
-    {"ThrownOnwards", 1.4, 2, 2},
-    {"ThrownAgainst", 2.6, 2, 5},
-    {"LongWayBack", 3, 0, -1},
-    {"AlreadyThere", 2, 2, 0},
+    {"RestToNext", 0, 1, 0},   {"ThrownOnwards", 1.4, 2, 2}, {"ThrownAgainst", 2.6, 2, 5},
+    {"LongWayBack", 3, 0, -1}, {"AlreadyThere", 2, 2, 0},
 };
 
 class NavSpringSolution : public ::testing::TestWithParam<SpringCase> {};
