@@ -1,18 +1,22 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 
-// One blurred copy of an item, rendered at a quarter of its size and blurred in two passes
-// (across, then down). `output` is the texture that glass surfaces sample. Made by GlassBlurPool
-// for shared copies, or directly where the strength animates (behind dialogs). It must not lie
-// inside `source`.
+// One blurred copy of an item: rendered at a quarter of its size with mipmaps, then blurred in one
+// pass into an eighth-size texture (the blur leaves nothing finer), so a copy costs two small
+// render passes however large the item is. `output` is the texture that glass surfaces sample. Made by
+// GlassBlurPool for shared copies, or directly where the strength animates (behind dialogs). It
+// must not lie inside `source`.
 Item {
     id: layer
 
     required property Item source
     required property real sigma
-    readonly property real scale: 0.25
-    readonly property int textureWidth: Math.max(1, Math.ceil((layer.source ? layer.source.width : 1) * layer.scale))
-    readonly property int textureHeight: Math.max(1, Math.ceil((layer.source ? layer.source.height : 1) * layer.scale))
+    readonly property real sourceWidth: layer.source ? layer.source.width : 1
+    readonly property real sourceHeight: layer.source ? layer.source.height : 1
+    readonly property int captureWidth: Math.max(1, Math.ceil(layer.sourceWidth / 4))
+    readonly property int captureHeight: Math.max(1, Math.ceil(layer.sourceHeight / 4))
+    readonly property int outputWidth: Math.max(1, Math.ceil(layer.sourceWidth / 8))
+    readonly property int outputHeight: Math.max(1, Math.ceil(layer.sourceHeight / 8))
     readonly property Item output: result
 
     width: 0
@@ -22,45 +26,27 @@ Item {
         id: capture
         visible: false
         sourceItem: layer.source
-        textureSize: Qt.size(layer.textureWidth, layer.textureHeight)
+        textureSize: Qt.size(layer.captureWidth, layer.captureHeight)
         smooth: true
+        mipmap: true
     }
 
     ShaderEffect {
-        id: across
+        id: blur
         visible: false
-        width: layer.textureWidth
-        height: layer.textureHeight
+        width: layer.outputWidth
+        height: layer.outputHeight
         property var src: capture
-        property point delta: Qt.point(1 / layer.textureWidth, 0)
-        property real sigma: layer.sigma * layer.scale
-        fragmentShader: "qrc:/Vexalune/widgets/shaders/glass_blur.frag.qsb"
-    }
-
-    ShaderEffectSource {
-        id: acrossTexture
-        visible: false
-        sourceItem: across
-        textureSize: Qt.size(layer.textureWidth, layer.textureHeight)
-        smooth: true
-    }
-
-    ShaderEffect {
-        id: down
-        visible: false
-        width: layer.textureWidth
-        height: layer.textureHeight
-        property var src: acrossTexture
-        property point delta: Qt.point(0, 1 / layer.textureHeight)
-        property real sigma: layer.sigma * layer.scale
+        property point texel: Qt.point(1 / layer.captureWidth, 1 / layer.captureHeight)
+        property real sigma: layer.sigma / 4
         fragmentShader: "qrc:/Vexalune/widgets/shaders/glass_blur.frag.qsb"
     }
 
     ShaderEffectSource {
         id: result
         visible: false
-        sourceItem: down
-        textureSize: Qt.size(layer.textureWidth, layer.textureHeight)
+        sourceItem: blur
+        textureSize: Qt.size(layer.outputWidth, layer.outputHeight)
         smooth: true
     }
 }

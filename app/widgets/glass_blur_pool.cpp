@@ -7,7 +7,7 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 
-#include <cmath>
+#include <algorithm>
 
 namespace {
 const QString kLayerFile = QStringLiteral("qrc:/Vexalune/widgets/GlassBlurLayer.qml");
@@ -18,19 +18,14 @@ GlassBlurPool& GlassBlurPool::instance() {
     return pool;
 }
 
-int GlassBlurPool::keyOf(qreal sigma) {
-    // Strengths closer than a quarter pixel look the same once downscaled.
-    return static_cast<int>(std::lround(sigma * 4.0));
-}
-
 QQuickItem* GlassBlurPool::acquire(QQuickItem* source, qreal sigma) {
     if (!source || !source->window()) {
         return nullptr;
     }
-    const int key = keyOf(sigma);
     for (Copy& copy : m_copies) {
-        if (copy.source == source && copy.sigmaKey == key && copy.output) {
-            ++copy.users;
+        if (copy.source == source && copy.output) {
+            copy.sigmas.push_back(sigma);
+            applySigma(copy);
             return copy.output;
         }
     }
@@ -49,25 +44,48 @@ QQuickItem* GlassBlurPool::acquire(QQuickItem* source, qreal sigma) {
             }
         }
     });
-    m_copies.push_back(Copy{source, key, layer, output, 1, watch});
+    m_copies.push_back(Copy{source, layer, output, {sigma}, watch});
     return output;
 }
 
 void GlassBlurPool::release(QQuickItem* source, qreal sigma) {
-    const int key = keyOf(sigma);
     for (std::size_t i = 0; i < m_copies.size(); ++i) {
         Copy& copy = m_copies[i];
-        if (copy.source == source && copy.sigmaKey == key) {
-            if (--copy.users <= 0) {
-                drop(i);
-            }
-            return;
+        if (copy.source != source) {
+            continue;
         }
+        const auto it = std::find(copy.sigmas.begin(), copy.sigmas.end(), sigma);
+        if (it != copy.sigmas.end()) {
+            copy.sigmas.erase(it);
+        } else if (!copy.sigmas.empty()) {
+            copy.sigmas.pop_back();
+        }
+        if (copy.sigmas.empty()) {
+            drop(i);
+        } else {
+            applySigma(copy);
+        }
+        return;
     }
 }
 
 int GlassBlurPool::copies() const {
     return static_cast<int>(m_copies.size());
+}
+
+qreal GlassBlurPool::sigmaOf(QQuickItem* source) const {
+    for (const Copy& copy : m_copies) {
+        if (copy.source == source && copy.layer) {
+            return copy.layer->property("sigma").toReal();
+        }
+    }
+    return 0;
+}
+
+void GlassBlurPool::applySigma(Copy& copy) {
+    if (copy.layer && !copy.sigmas.empty()) {
+        copy.layer->setProperty("sigma", *std::max_element(copy.sigmas.begin(), copy.sigmas.end()));
+    }
 }
 
 QQuickItem* GlassBlurPool::create(QQuickItem* source, qreal sigma, QQuickItem** output) {

@@ -1,5 +1,6 @@
 // The shader paths on a real renderer (OpenGL under an X server): the shared blur behind glass
 // panels and the navigation bar's lens, with its fallback when the lens program is missing.
+#include "app/widgets/glass_blur_pool.h"
 #include "app/widgets/glass_effects.h"
 #include "app/widgets/liquid_lens.h"
 
@@ -112,6 +113,18 @@ TEST_F(GlassDisplay, RealRendererBlursBehindPanels) {
     EXPECT_LT(c, 235);
     EXPECT_TRUE(warnings().filter(QStringLiteral("qrc:")).isEmpty())
         << warnings().join(u'\n').toStdString();
+}
+
+TEST_F(GlassDisplay, PanelsOverOneLayerShareOneBlurredCopyAtTheStrongestStrength) {
+    show(QStringLiteral("PoolView.qml"));
+    auto* layer = view->rootObject()->property("blurLayer").value<QQuickItem*>();
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(GlassBlurPool::instance().copies(), 1);
+    EXPECT_EQ(GlassBlurPool::instance().sigmaOf(layer), 22);
+    delete view->rootObject()->findChild<QQuickItem*>(QStringLiteral("second"));
+    EXPECT_EQ(GlassBlurPool::instance().sigmaOf(layer), 18);
+    view.reset();
+    EXPECT_TRUE(testing_support::waitUntil([] { return GlassBlurPool::instance().copies() == 0; }));
 }
 
 TEST_F(GlassDisplay, LensLoadsOnceAndRefractsTheEntries) {
