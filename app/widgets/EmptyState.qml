@@ -35,15 +35,15 @@ Flickable {
             anchors.horizontalCenter: parent.horizontalCenter
             name: root.icon
             size: 56
-            color: Qt.rgba(GlassTheme.onSurfaceVariant.r, GlassTheme.onSurfaceVariant.g,
-                           GlassTheme.onSurfaceVariant.b, 0.6)
+            color: Qt.rgba(AppTheme.onSurfaceVariant.r, AppTheme.onSurfaceVariant.g,
+                           AppTheme.onSurfaceVariant.b, 0.6)
         }
 
         Text {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: root.title
-            color: GlassTheme.onSurface
+            color: AppTheme.onSurface
             font.pixelSize: 16
             font.weight: Font.Medium
             wrapMode: Text.Wrap
@@ -54,7 +54,7 @@ Flickable {
             visible: root.message !== ""
             horizontalAlignment: Text.AlignHCenter
             text: root.message
-            color: GlassTheme.onSurfaceVariant
+            color: AppTheme.onSurfaceVariant
             font.pixelSize: 14
             wrapMode: Text.Wrap
         }
@@ -73,14 +73,14 @@ Flickable {
             implicitWidth: label.implicitWidth + 48
             implicitHeight: 40
             radius: height / 2
-            color: GlassTheme.secondaryContainer
+            color: AppTheme.secondaryContainer
             opacity: tap.pressed ? 0.8 : (hover.hovered ? 0.92 : 1)
 
             Text {
                 id: label
                 anchors.centerIn: parent
                 text: root.actionLabel
-                color: GlassTheme.onSecondaryContainer
+                color: AppTheme.onSecondaryContainer
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
             }

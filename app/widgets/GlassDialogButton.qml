@@ -13,7 +13,7 @@ Rectangle {
     implicitWidth: Math.max(64, text.implicitWidth + 24 + (filled ? 8 : 0))
     implicitHeight: 40
     radius: height / 2
-    color: filled ? GlassTheme.primary
+    color: filled ? AppTheme.primary
                   : (tap.pressed ? Qt.rgba(1, 1, 1, 0.12) : (hover.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"))
     opacity: tap.pressed && filled ? 0.85 : 1
 
@@ -21,7 +21,7 @@ Rectangle {
         id: text
         anchors.centerIn: parent
         text: button.label
-        color: button.filled ? "white" : Qt.lighter(GlassTheme.primary, GlassTheme.dark ? 1.6 : 1.0)
+        color: button.filled ? AppTheme.onPrimary : AppTheme.primary
         font.pixelSize: 14
         font.weight: Font.DemiBold
     }

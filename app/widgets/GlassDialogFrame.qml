@@ -37,7 +37,7 @@ Item {
             width: parent.width
             visible: frame.title !== ""
             text: frame.title
-            color: GlassTheme.onSurface
+            color: AppTheme.onSurface
             font.pixelSize: 22
             wrapMode: Text.Wrap
         }
@@ -46,7 +46,7 @@ Item {
             width: parent.width
             visible: frame.message !== ""
             text: frame.message
-            color: GlassTheme.onSurfaceVariant
+            color: AppTheme.onSurfaceVariant
             font.pixelSize: 14
             lineHeight: 1.15
             wrapMode: Text.Wrap

@@ -7,8 +7,7 @@ import Vexalune
 Item {
     id: indicator
 
-    property color fill: Qt.rgba(GlassTheme.primary.r, GlassTheme.primary.g, GlassTheme.primary.b,
-                                 GlassTheme.dark ? 0.24 : 0.16)
+    property color fill: AppTheme.tabIndicatorFill
     property color borderColor: GlassTheme.border
 
     Rectangle {

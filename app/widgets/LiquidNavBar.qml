@@ -60,7 +60,7 @@ Item {
                         required property int index
                         readonly property real closeness: navState.closeness(navState.position, entry.index)
                         readonly property color tint: navState.entryColor(
-                            GlassTheme.onSurfaceVariant, GlassTheme.onSurface, entry.closeness)
+                            AppTheme.onSurfaceVariant, AppTheme.onSurface, entry.closeness)
 
                         width: navState.entryWidth
                         height: strip.height
@@ -134,8 +134,8 @@ Item {
             y: navState.bubble.y
             width: navState.bubble.width
             height: navState.bubble.height
-            readonly property color tintColor: GlassTheme.dark ? "white" : GlassTheme.primary
-            readonly property bool dark: GlassTheme.dark
+            readonly property color tintColor: AppTheme.dark ? "white" : AppTheme.primary
+            readonly property bool dark: AppTheme.dark
 
             Rectangle {
                 anchors.fill: parent

@@ -6,5 +6,5 @@ import Vexalune
 // sets its size (a full-width bone takes its parent's width).
 Rectangle {
     radius: 8
-    color: GlassTheme.surfaceContainerHighest
+    color: AppTheme.surfaceContainerHighest
 }

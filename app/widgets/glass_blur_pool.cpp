@@ -14,8 +14,10 @@ const QString kLayerFile = QStringLiteral("qrc:/Vexalune/widgets/GlassBlurLayer.
 } // namespace
 
 GlassBlurPool& GlassBlurPool::instance() {
-    static GlassBlurPool pool;
-    return pool;
+    // Never destroyed: it must outlive every view, and Qt's animation and event machinery is gone
+    // by the time static objects are destroyed.
+    static auto* pool = new GlassBlurPool;
+    return *pool;
 }
 
 QQuickItem* GlassBlurPool::acquire(QQuickItem* source, qreal sigma) {

@@ -19,8 +19,10 @@ GlassEffects::GlassEffects() {
 }
 
 GlassEffects& GlassEffects::instance() {
-    static GlassEffects effects;
-    return effects;
+    // Never destroyed: it must outlive every view, and Qt's animation and event machinery is gone
+    // by the time static objects are destroyed.
+    static auto* effects = new GlassEffects;
+    return *effects;
 }
 
 GlassEffects* GlassEffects::create(QQmlEngine*, QJSEngine*) {

@@ -1,25 +1,28 @@
 #include "app/widgets/glass_theme.h"
 
+#include "app/services/app_theme.h"
+
 #include <QJSEngine>
 
-namespace {
-// Deep purple, the first accent, until the theme gives its scheme.
-const QColor kDefaultPrimary(0x67, 0x3A, 0xB7);
-} // namespace
-
 GlassTheme::GlassTheme()
-    : m_primary(kDefaultPrimary), m_style(GlassStyle::from(kDefaultPrimary, true)),
+    : m_primary(AppTheme::scheme().primary), m_dark(AppTheme::isDark()),
+      m_black(AppTheme::isBlack()), m_style(GlassStyle::from(m_primary, m_dark, m_black)),
       m_start(m_style), m_target(m_style) {
     m_animation.setStartValue(0.0);
     m_animation.setEndValue(1.0);
     m_animation.setDuration(kAnimationMs);
     QObject::connect(&m_animation, &QVariantAnimation::valueChanged, this,
                      [this](const QVariant& t) { apply(m_start.lerp(m_target, t.toDouble())); });
+    QObject::connect(&AppTheme::instance(), &AppTheme::changes, this, [this] {
+        setScheme(AppTheme::scheme().primary, AppTheme::isDark(), AppTheme::isBlack());
+    });
 }
 
 GlassTheme& GlassTheme::instance() {
-    static GlassTheme theme;
-    return theme;
+    // Never destroyed: it must outlive every view, and Qt's animation and event machinery is gone
+    // by the time static objects are destroyed.
+    static auto* theme = new GlassTheme;
+    return *theme;
 }
 
 GlassTheme* GlassTheme::create(QQmlEngine*, QJSEngine*) {
@@ -55,22 +58,4 @@ void GlassTheme::apply(const GlassStyle& style) {
     }
     m_style = style;
     Q_EMIT styleChanged();
-}
-
-QColor GlassTheme::onSurface() const {
-    return m_dark ? QColor(0xE6, 0xE1, 0xE6) : QColor(0x1C, 0x1B, 0x1F);
-}
-
-QColor GlassTheme::onSurfaceVariant() const {
-    return m_dark ? QColor(0xCA, 0xC4, 0xD0) : QColor(0x49, 0x45, 0x4F);
-}
-
-QColor GlassTheme::secondaryContainer() const {
-    QColor tint = m_primary;
-    tint.setAlphaF(m_dark ? 0.35F : 0.22F);
-    return GlassStyle::alphaBlend(tint, m_target.background());
-}
-
-QColor GlassTheme::surfaceContainerHighest() const {
-    return QColor::fromRgbF(1.0F, 1.0F, 1.0F, m_dark ? 0.13F : 0.70F);
 }

@@ -10,9 +10,10 @@
 class QJSEngine;
 class QQmlEngine;
 
-// The process-wide glass style that every view draws with (the style of the current theme).
-// It follows the theme's primary colour and brightness and moves from the old style to the
-// new one over 200 ms, so a theme change never jumps. Lives on the UI thread.
+// The process-wide glass style that every view draws with (GlassStyle::of: the style of the theme
+// in use). It follows AppTheme's scheme (its primary colour and brightness, and the black mode)
+// and moves from the old style to the new one over 200 ms, so a theme change never jumps.
+// Lives on the UI thread.
 class GlassTheme : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -25,13 +26,6 @@ class GlassTheme : public QObject {
     Q_PROPERTY(QColor menu READ menu NOTIFY styleChanged FINAL)
     Q_PROPERTY(bool dark READ dark NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor primary READ primary NOTIFY schemeChanged FINAL)
-    // Stand-ins for the theme's text and container roles until the app theme supplies them.
-    Q_PROPERTY(QColor onSurface READ onSurface NOTIFY schemeChanged FINAL)
-    Q_PROPERTY(QColor onSurfaceVariant READ onSurfaceVariant NOTIFY schemeChanged FINAL)
-    Q_PROPERTY(QColor secondaryContainer READ secondaryContainer NOTIFY schemeChanged FINAL)
-    Q_PROPERTY(QColor onSecondaryContainer READ onSurface NOTIFY schemeChanged FINAL)
-    Q_PROPERTY(
-        QColor surfaceContainerHighest READ surfaceContainerHighest NOTIFY schemeChanged FINAL)
 
 public:
     static constexpr int kAnimationMs = 200;
@@ -39,7 +33,8 @@ public:
     static GlassTheme& instance();
     static GlassTheme* create(QQmlEngine*, QJSEngine*);
 
-    // The scheme the style is made from; animated unless animate is false.
+    // The scheme the style is made from (AppTheme's, from its every change); animated unless
+    // animate is false.
     void setScheme(const QColor& primary, bool dark, bool black, bool animate = true);
 
     const GlassStyle& style() const { return m_style; }
@@ -52,10 +47,6 @@ public:
     QColor menu() const { return m_style.menu(); }
     bool dark() const { return m_dark; }
     QColor primary() const { return m_primary; }
-    QColor onSurface() const;
-    QColor onSurfaceVariant() const;
-    QColor secondaryContainer() const;
-    QColor surfaceContainerHighest() const;
 
 Q_SIGNALS:
     void styleChanged();

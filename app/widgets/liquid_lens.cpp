@@ -17,8 +17,10 @@ LiquidLens::LiquidLens() {
 }
 
 LiquidLens& LiquidLens::instance() {
-    static LiquidLens lens;
-    return lens;
+    // Never destroyed: it must outlive every view, and Qt's animation and event machinery is gone
+    // by the time static objects are destroyed.
+    static auto* lens = new LiquidLens;
+    return *lens;
 }
 
 LiquidLens* LiquidLens::create(QQmlEngine*, QJSEngine*) {

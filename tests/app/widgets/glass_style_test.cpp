@@ -1,8 +1,11 @@
+#include "app/services/app_theme.h"
 #include "app/widgets/glass_effects.h"
 #include "app/widgets/glass_glow_item.h"
 #include "app/widgets/glass_style.h"
+#include "app/widgets/glass_theme.h"
 
 #include "support/case_name.h"
+#include "support/temporary_preferences.h"
 
 #include <gtest/gtest.h>
 
@@ -237,6 +240,44 @@ TEST_P(GlassEffectsChoice, BlursOnlyWhereShadersRunAndNobodyAskedForFlat) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GlassEffectsChoice, ::testing::ValuesIn(kBlurChoices),
+                         testing_support::CaseName{});
+
+struct ThemeFollowCase {
+    const char* name;
+    AppThemeMode mode;
+    int accent;
+    bool dark;
+    bool black;
+};
+
+const ThemeFollowCase kThemeFollows[] = {
+    {"LightBlue", AppThemeMode::Light, 2, false, false},
+    {"DarkTeal", AppThemeMode::Dark, 3, true, false},
+    {"BlackRed", AppThemeMode::Black, 6, true, true},
+};
+
+class GlassThemeFollow : public ::testing::TestWithParam<ThemeFollowCase> {
+protected:
+    void TearDown() override {
+        AppTheme::setMode(AppThemeMode::Dark);
+        AppTheme::setAccent(0);
+    }
+    testing_support::TemporaryPreferences preferences;
+};
+
+TEST_P(GlassThemeFollow, StyleHeadsForTheStyleOfTheThemeInUse) {
+    AppTheme::setMode(GetParam().mode);
+    AppTheme::setAccent(GetParam().accent);
+    const GlassStyle expected =
+        GlassStyle::from(AppTheme::scheme().primary, GetParam().dark, GetParam().black);
+    EXPECT_EQ(GlassTheme::instance().targetStyle(), expected);
+    EXPECT_EQ(GlassTheme::instance().dark(), GetParam().dark);
+    if (GetParam().black) {
+        EXPECT_EQ(GlassTheme::instance().targetStyle().background(), QColor(0, 0, 0));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GlassThemeFollow, ::testing::ValuesIn(kThemeFollows),
                          testing_support::CaseName{});
 
 } // namespace

@@ -47,7 +47,7 @@ Item {
                             }
                             Text {
                                 text: "Holiday clip " + (parent.index + 1)
-                                color: GlassTheme.onSurface
+                                color: AppTheme.onSurface
                                 font.pixelSize: 13
                             }
                         }
@@ -72,7 +72,7 @@ Item {
                 dark: false
                 Text {
                     text: "Videos"
-                    color: GlassTheme.onSurface
+                    color: AppTheme.onSurface
                     font.pixelSize: 22
                     verticalAlignment: Text.AlignVCenter
                     leftPadding: 24

@@ -9,7 +9,7 @@ Column {
     Text {
         x: 24
         text: "Sort by"
-        color: GlassTheme.onSurface
+        color: AppTheme.onSurface
         font.pixelSize: 18
         font.weight: Font.DemiBold
         bottomPadding: 8
@@ -24,7 +24,7 @@ Column {
                 x: 24
                 anchors.verticalCenter: parent.verticalCenter
                 text: parent.modelData
-                color: GlassTheme.onSurface
+                color: AppTheme.onSurface
                 font.pixelSize: 15
             }
         }

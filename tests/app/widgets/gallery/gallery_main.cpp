@@ -1,13 +1,15 @@
 // Shows the shared glass views in one frame, for screenshots:
 // widget_gallery [--light] [--dialog] [--sheet] [--skeleton] [--section N]
+#include "app/platform/preferences.h"
+#include "app/services/app_theme.h"
 #include "app/widgets/glass_dialog.h"
 #include "app/widgets/glass_sheet.h"
-#include "app/widgets/glass_theme.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -20,8 +22,15 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     const QStringList args = app.arguments();
+    // The theme stores its mode: a throwaway store keeps the user's own untouched.
+    QTemporaryDir folder;
+    auto preferences = Preferences::open(folder.filePath(QStringLiteral("gallery.sqlite3")));
+    if (!preferences) {
+        return 1;
+    }
+    Preferences::setInstance(preferences.get());
     if (args.contains(QStringLiteral("--light"))) {
-        GlassTheme::instance().setScheme(QColor(0x67, 0x3A, 0xB7), false, false, false);
+        AppTheme::setMode(AppThemeMode::Light);
     }
     QQuickView view;
     view.engine()->addImportPath(QStringLiteral("qrc:/"));
