@@ -54,19 +54,6 @@ Rectangle {
 
     Component.onDestruction: screen.dispose()
 
-    component Icon: Text {
-        property string name
-        property real size: 24
-        text: name
-        font.family: "Material Icons"
-        font.pixelSize: Math.round(size)
-        color: "white"
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
-        renderType: Text.QtRendering
-        Accessible.ignored: true
-    }
-
     // "player keys": takes the focus when the screen is first shown.
     FocusScope {
         id: keys
@@ -94,12 +81,12 @@ Rectangle {
                 width: 132
                 height: 132
                 radius: 66
-                color: AppTheme.primaryContainer
-                Icon {
+                color: AppTheme.darkScheme.primaryContainer
+                AppIcon {
                     anchors.centerIn: parent
                     name: "music_note"
                     size: 64
-                    color: AppTheme.onPrimaryContainer
+                    color: AppTheme.darkScheme.onPrimaryContainer
                 }
             }
             Text {
@@ -170,21 +157,21 @@ Rectangle {
         }
 
         // 11. The error view.
-        Rectangle {
+        GlassPanel {
             objectName: "errorView"
             visible: screen.errorVisible
             anchors.centerIn: parent
-            width: Math.min(parent.width - 64, errorColumn.implicitWidth + 48)
-            height: errorColumn.implicitHeight + 36
-            radius: 16
-            color: Qt.rgba(0.11, 0.11, 0.12, 0.85)
-            border.color: Qt.rgba(1, 1, 1, 0.12)
+            width: Math.min(parent.width - 64, implicitWidth)
+            dark: true
+            borderRadius: 16
+            leftPadding: 24
+            rightPadding: 24
+            topPadding: 20
+            bottomPadding: 16
+            blur: 18
             Column {
-                id: errorColumn
-                anchors { top: parent.top; topMargin: 20; horizontalCenter: parent.horizontalCenter }
-                width: parent.width - 48
                 spacing: 8
-                Icon {
+                AppIcon {
                     anchors.horizontalCenter: parent.horizontalCenter
                     name: "error_outline"
                     size: 40
@@ -192,30 +179,39 @@ Rectangle {
                 }
                 Text {
                     objectName: "errorTitle"
-                    width: parent.width
+                    anchors.horizontalCenter: parent.horizontalCenter
                     text: screen.errorTitle
                     color: "white"
                     font.weight: Font.DemiBold
                     horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
                 }
                 Text {
                     visible: screen.errorHint.length > 0
-                    width: parent.width
+                    anchors.horizontalCenter: parent.horizontalCenter
                     text: screen.errorHint
                     color: Qt.rgba(1, 1, 1, 0.7)
                     font.pixelSize: 13
                     horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
                 }
                 Button {
                     objectName: "tryAgain"
                     anchors.horizontalCenter: parent.horizontalCenter
                     focusPolicy: Qt.NoFocus
                     flat: true
-                    text: AppStrings.tryAgain
-                    icon.name: "view-refresh"
                     onClicked: screen.retry()
+                    contentItem: Row {
+                        spacing: 8
+                        AppIcon {
+                            name: "refresh"
+                            size: 18
+                            color: AppTheme.darkScheme.primary
+                        }
+                        Text {
+                            text: AppStrings.tryAgain
+                            color: AppTheme.darkScheme.primary
+                            font.weight: Font.Medium
+                        }
+                    }
                 }
             }
         }
@@ -230,7 +226,23 @@ Rectangle {
                 objectName: "unlock"
                 anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 32 }
                 focusPolicy: Qt.NoFocus
-                text: AppStrings.tapToUnlock
+                contentItem: Row {
+                    spacing: 8
+                    AppIcon {
+                        name: "lock_open"
+                        size: 18
+                        color: AppTheme.darkScheme.onSecondaryContainer
+                    }
+                    Text {
+                        text: AppStrings.tapToUnlock
+                        color: AppTheme.darkScheme.onSecondaryContainer
+                        font.weight: Font.Medium
+                    }
+                }
+                background: Rectangle {
+                    radius: height / 2
+                    color: AppTheme.darkScheme.secondaryContainer
+                }
                 opacity: screen.unlockVisible ? 1 : 0
                 enabled: screen.unlockVisible
                 Behavior on opacity { NumberAnimation { duration: 200 } }

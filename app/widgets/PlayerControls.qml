@@ -27,19 +27,6 @@ Item {
     signal pointerDown()
     signal pointerUp()
 
-    component Icon: Text {
-        property string name
-        property real size: 24
-        text: name
-        font.family: "Material Icons"
-        font.pixelSize: Math.round(size)
-        color: "white"
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
-        renderType: Text.QtRendering
-        Accessible.ignored: true
-    }
-
     component IconButton: ToolButton {
         id: button
         property string icon
@@ -49,7 +36,7 @@ Item {
         focusPolicy: Qt.NoFocus
         implicitWidth: iconSize + 24
         implicitHeight: iconSize + 24
-        contentItem: Icon {
+        contentItem: AppIcon {
             name: button.icon
             size: button.iconSize
             color: button.enabled ? button.iconColor : Qt.rgba(1, 1, 1, 0.24)
