@@ -387,7 +387,15 @@ void MediaPlayer::handlePropertyChange(quint64 id, const mpv_event_property& pro
         break;
     case ObservedEofReached:
         m_eofReached = value.toBool();
-        setCompleted(m_eofReached);
+        {
+            // At the end of the last item libmpv pauses a moment later; the player is not
+            // playing from the end on.
+            QPointer<MediaPlayer> self(this);
+            setPlaying();
+            if (self) {
+                setCompleted(m_eofReached);
+            }
+        }
         break;
     case ObservedTimePos: {
         const auto position = toMilliseconds(value);
@@ -671,7 +679,7 @@ void MediaPlayer::supersedeOpen() {
 }
 
 void MediaPlayer::setPlaying() {
-    const bool playing = !m_paused && !m_idle;
+    const bool playing = !m_paused && !m_idle && !m_eofReached;
     if (playing != m_state.playing) {
         m_state.playing = playing;
         Q_EMIT playingChanged(playing);
