@@ -936,22 +936,29 @@ void MediaPlayer::videoOutputAttached() {
     }
 }
 
+namespace {
+using MadeCore = std::pair<std::shared_ptr<MpvCore>, std::string>;
+
+// Starting a core loads its outputs; that happens off the UI thread.
+QFuture<MadeCore> startCore(const MediaPlayerConfig& config) {
+    return QtConcurrent::run([config]() -> MadeCore {
+        try {
+            return {MpvCore::create(config), {}};
+        } catch (const std::exception& e) {
+            return {nullptr, e.what()};
+        }
+    });
+}
+} // namespace
+
 QCoro::Task<std::unique_ptr<AbstractMediaPlayer>> MediaPlayer::createIndependent() {
     MpvCore::ensureCNumericLocale();
-    const MediaPlayerConfig config = m_config;
-    // Starting a core loads its outputs; that happens off the UI thread.
-    auto [core, failure] =
-        co_await QtConcurrent::run([config]() -> std::pair<std::shared_ptr<MpvCore>, std::string> {
-            try {
-                return {MpvCore::create(config), {}};
-            } catch (const std::exception& e) {
-                return {nullptr, e.what()};
-            }
-        });
-    if (!core) {
-        throw MediaPlayerError(MediaPlayerError::Reason::Rejected, failure);
+    QFuture<MadeCore> starting = startCore(m_config);
+    MadeCore made = co_await starting;
+    if (!made.first) {
+        throw MediaPlayerError(MediaPlayerError::Reason::Rejected, made.second);
     }
-    co_return std::unique_ptr<AbstractMediaPlayer>(new MediaPlayer(std::move(core), nullptr));
+    co_return std::unique_ptr<AbstractMediaPlayer>(new MediaPlayer(std::move(made.first), nullptr));
 }
 
 QCoro::Task<void> MediaPlayer::dispose() {
