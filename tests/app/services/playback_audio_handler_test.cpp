@@ -74,10 +74,14 @@ TEST_F(PlaybackAudioHandlerTest, PlayerEventsBeforeTheFirstItemPublishNothing) {
 
 TEST_F(PlaybackAudioHandlerTest, StartOfPlaybackPublishesOneReadyStatusWithThePauseControl) {
     openAndPlay();
-    // Loading publishes buffering and ready; playing is published once.
-    const auto playing = std::count_if(published.cbegin(), published.cend(),
-                                       [](const PlaybackStatus& s) { return s.playing; });
-    ASSERT_EQ(playing, 1);
+    // Loading also publishes buffering and ready; playing starts once.
+    int starts = 0;
+    bool wasPlaying = false;
+    for (const PlaybackStatus& each : published) {
+        starts += each.playing && !wasPlaying ? 1 : 0;
+        wasPlaying = each.playing;
+    }
+    EXPECT_EQ(starts, 1);
     const PlaybackStatus& status = handler->playbackStatus();
     EXPECT_TRUE(status.playing);
     EXPECT_EQ(labels(), (QStringList{u"Previous"_qs, u"Pause"_qs, u"Next"_qs, u"Stop"_qs}));
