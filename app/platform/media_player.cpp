@@ -925,14 +925,16 @@ QCoro::Task<QVariant> MediaPlayer::command(const QStringList& args) {
 }
 
 void MediaPlayer::videoOutputAttached() {
-    if (m_disposed || m_handle == nullptr || m_idle) {
-        return;
+    if (!m_disposed && m_handle != nullptr && m_config.vo == QLatin1String(names::value::libmpv)) {
+        sendSetText(QString::fromLatin1(names::option::vo),
+                    QString::fromLatin1(names::value::libmpv));
     }
-    const bool hasVideo = std::any_of(m_state.tracks.video.cbegin(), m_state.tracks.video.cend(),
-                                      [](const MediaTrack& t) { return !t.isPseudo(); });
-    if (hasVideo && m_state.track.video == QLatin1String(names::value::no)) {
-        sendSetText(QString::fromLatin1(names::property::vid),
-                    QString::fromLatin1(names::value::autoValue));
+}
+
+void MediaPlayer::videoOutputDetached() {
+    if (!m_disposed && m_handle != nullptr && m_config.vo == QLatin1String(names::value::libmpv)) {
+        sendSetText(QString::fromLatin1(names::option::vo),
+                    QString::fromLatin1(names::value::null));
     }
 }
 

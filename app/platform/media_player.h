@@ -64,9 +64,10 @@ public:
     std::shared_ptr<MpvCore> core() const { return m_core; }
     const MediaPlayerConfig& config() const { return m_config; }
 
-    // Called by the video item once its render context exists: an item that started loading
-    // before there was anything to draw into lost its video output, so its video is reselected.
+    // Called by the video item once its render context exists, and when it goes away: the core
+    // draws through libmpv's render API only while a render context exists (see MpvCore).
     void videoOutputAttached();
+    void videoOutputDetached();
 
 private:
     MediaPlayer(std::shared_ptr<MpvCore> core, QObject* parent);

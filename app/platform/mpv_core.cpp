@@ -64,7 +64,11 @@ std::shared_ptr<MpvCore> MpvCore::create(const MediaPlayerConfig& requested) {
     setOption(h, o::inputVoKeyboard, v::no);
     setOption(h, o::terminal, v::no);
     setOption(h, o::osdLevel, "0");
-    setOption(h, o::vo, config.vo.toUtf8());
+    // libmpv's own output fails every item with video while no render context exists (and ends
+    // items that have nothing else to play), so a core meant for the video item starts on the
+    // null output; the player switches to "libmpv" once an item's render context is up.
+    setOption(h, o::vo,
+              config.vo == QLatin1String(v::libmpv) ? QByteArray(v::null) : config.vo.toUtf8());
     if (!config.ao.isEmpty()) {
         setOption(h, o::ao, config.ao.toUtf8());
     }

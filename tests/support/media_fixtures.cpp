@@ -62,6 +62,16 @@ QString MediaFixtures::redClip(int seconds) {
                     lavfi(QStringLiteral("sine=duration=%1").arg(s)) + h264Aac());
 }
 
+QString MediaFixtures::redOverBlueClip(int seconds) {
+    const QString s = QString::number(seconds);
+    return make(QStringLiteral("red-over-blue-%1.mp4").arg(s),
+                lavfi(QStringLiteral("color=c=red:size=320x120:rate=25:duration=%1[top];"
+                                     "color=c=blue:size=320x120:rate=25:duration=%1[bottom];"
+                                     "[top][bottom]vstack")
+                          .arg(s)) +
+                    lavfi(QStringLiteral("sine=duration=%1").arg(s)) + h264Aac());
+}
+
 QString MediaFixtures::subtitleFile() {
     if (auto it = m_made.find(QStringLiteral("cue.srt")); it != m_made.end()) {
         return it->second;

@@ -19,6 +19,8 @@ public:
     QString clip(int seconds = 3);
     // An mp4 whose picture is solid red.
     QString redClip(int seconds = 3);
+    // An mp4 whose upper half is red and lower half blue (to check the picture's orientation).
+    QString redOverBlueClip(int seconds = 3);
     // An mkv with two audio tracks (eng "Commentary", ger untitled) and two text subtitle tracks
     // (eng "English", one untitled).
     QString multiTrackMkv();

@@ -92,6 +92,14 @@ TEST(MediaPlayer, AddedSubtitleFileIsListedAsExternalAndSelected) {
     EXPECT_THROW(runTask(player.addSubtitle(u"lavf://x.srt"_qs)), MediaPlayerError);
 }
 
+TEST(MediaPlayer, PlaysVideoMeantForTheVideoItemBeforeAnyItemExists) {
+    // Music holds the shared player with no video item on screen.
+    MediaPlayer player(MediaPlayerConfig{.vo = QStringLiteral("libmpv"), .ao = {}});
+    runTask(player.open(MediaFixtures::instance().clip(3)));
+    EXPECT_TRUE(waitUntil([&] { return player.state().position > 500ms; }));
+    EXPECT_EQ(player.state().width, 320);
+}
+
 TEST(MediaPlayer, ReportsTheVideoSizeWithoutAVideoOutput) {
     MediaPlayer player(silent());
     runTask(player.open(MediaFixtures::instance().clip(3)));
