@@ -1,8 +1,10 @@
 #include "app/platform/audio_session.h"
+#include "app/platform/media_player.h"
 #include "app/services/playback_audio_handler.h"
 #include "tests/support/case_name.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_media_player.h"
+#include "tests/support/media_fixtures.h"
 #include "tests/support/run_task.h"
 
 #include <gtest/gtest.h>
@@ -226,6 +228,16 @@ TEST_F(PlaybackAudioHandlerTest, NoisyOutputPauses) {
     openAndPlay();
     Q_EMIT session.becomingNoisy();
     EXPECT_TRUE(testing_support::waitUntil([&] { return !player->state().playing; }));
+}
+
+TEST(PlaybackAudioHandlerStartUp, TheDefaultHandlerRunsLibmpvAndQuitsWhilePlaying) {
+    auto handler = std::make_unique<PlaybackAudioHandler>();
+    ASSERT_NE(qobject_cast<MediaPlayer*>(&handler->player()), nullptr);
+    ASSERT_NE(handler->player().mpv(), nullptr);
+    handler->setCurrentMedia(u"clip"_qs, u"Clip"_qs);
+    runTask(handler->player().open(testing_support::MediaFixtures::instance().clip(3)));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return handler->playbackStatus().playing; }));
+    handler.reset(); // the process quits with the item playing
 }
 
 } // namespace
