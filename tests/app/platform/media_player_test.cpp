@@ -8,12 +8,14 @@
 #include "tests/support/media_fixtures.h"
 #include "tests/support/run_task.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -263,6 +265,27 @@ TEST(MediaPlayer, SecondCorePlaysAlongsideTheFirstAndIsDisposedOf) {
     tail.reset();
     const auto before = player.state().position;
     EXPECT_TRUE(waitUntil([&] { return player.state().position > before + 200ms; }));
+}
+
+int threadCount() {
+    return static_cast<int>(
+        QDir(u"/proc/self/task"_qs).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+TEST(MediaPlayer, DisposedSecondCoresLeaveNoThreadsBehind) {
+    MediaPlayer player(silent());
+    auto cycle = [&player](int times) {
+        for (int i = 0; i < times; ++i) {
+            std::unique_ptr<AbstractMediaPlayer> tail = runTask(player.createIndependent());
+            runTask(tail->open(MediaFixtures::instance().song(3)));
+            runTask(tail->dispose());
+        }
+    };
+    cycle(3); // the worker pool that starts and ends cores has its threads from here on
+    const int settled = threadCount();
+    cycle(10);
+    // The pool may still grow to its limit; ten leaked cores would add several threads each.
+    EXPECT_LE(threadCount(), settled + QThreadPool::globalInstance()->maxThreadCount());
 }
 
 TEST(MediaPlayer, RawPropertiesAndCommandsReachLibmpv) {

@@ -78,6 +78,17 @@ TEST_F(MpvVideoItemTest, DrawsARedClipAsRedPixelsTheRightWayUp) {
     EXPECT_TRUE(isBlue(shown(160, 200))) << shown(160, 200).name().toStdString();
 }
 
+TEST_F(MpvVideoItemTest, QmlBindsThePlayerProperty) {
+    QQmlComponent component(engine.get());
+    component.setData("import QtQuick\nimport Vexalune\n"
+                      "MpvVideoItem { property QtObject source; player: source }",
+                      QUrl());
+    std::unique_ptr<QObject> bound(component.createWithInitialProperties(
+        {{QStringLiteral("source"), QVariant::fromValue<QObject*>(player.get())}}));
+    ASSERT_NE(bound, nullptr) << component.errorString().toStdString();
+    EXPECT_EQ(qobject_cast<MpvVideoItem*>(bound.get())->player(), player.get());
+}
+
 TEST_F(MpvVideoItemTest, AnItemOpenedBeforeTheItemExistedGetsItsVideoOnceItDoes) {
     runTask(player->open(MediaFixtures::instance().redClip(3)));
     ASSERT_TRUE(waitUntil([&] { return player->state().position > 300ms; }));
