@@ -88,14 +88,29 @@ public:
         return static_cast<double>(clock.nsecsElapsed()) / 1e6;
     }
 
-    Figures open(const QString& file) {
+    // Open to the first drawn frame, and open to the end of loading (libmpv's playback restart,
+    // the point the mpv command's time ends at).
+    std::pair<Figures, Figures> open(const QString& file) {
         timeToFrame([&] { return m_player.open(file); }); // warm-up: render context, caches
-        std::vector<double> samples;
+        std::vector<double> frames;
+        std::vector<double> restarts;
         for (int i = 0; i < runs; ++i) {
             runTask(m_player.stop());
-            samples.push_back(timeToFrame([&] { return m_player.open(file); }));
+            QElapsedTimer clock;
+            double restart = 0;
+            const auto connection = QObject::connect(
+                &m_player, &AbstractMediaPlayer::bufferingChanged, [&](bool buffering) {
+                    if (!buffering && restart == 0) {
+                        restart = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+                    }
+                });
+            clock.start();
+            frames.push_back(timeToFrame([&] { return m_player.open(file); }));
+            waitUntil([&] { return restart > 0; }, 10s);
+            QObject::disconnect(connection);
+            restarts.push_back(restart);
         }
-        return figures(samples);
+        return {figures(frames), figures(restarts)};
     }
 
     Figures seek(const QString& file, const char* mode) {
@@ -117,8 +132,8 @@ private:
 };
 
 // The mpv command-line player, driven over its JSON IPC socket; its time is to the
-// "playback-restart" event (the first frame is ready to show), which ends no later than our
-// first drawn frame would.
+// "playback-restart" event (the first frame is ready to show): compare it with ours to the same
+// event, and to our first drawn frame.
 class CommandLinePlayer {
 public:
     bool start() {
@@ -220,7 +235,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     OurPlayer ours;
-    const Figures ourOpen = ours.open(file);
+    const auto [ourOpen, ourRestart] = ours.open(file);
     const Figures ourKeyframe = ours.seek(file, "absolute+keyframes");
     const Figures ourExact = ours.seek(file, "absolute+exact");
 
@@ -237,6 +252,7 @@ int main(int argc, char** argv) {
     std::printf("%-26s %10s %10s %12s %12s %9s\n", "measure", "ours p50", "ours p95", "mpv p50",
                 "mpv p95", "ratio");
     row("open to first frame", ourOpen, theirOpen);
+    row("open to playback restart", ourRestart, theirOpen);
     row("keyframe seek", ourKeyframe, theirKeyframe);
     row("exact seek", ourExact, theirExact);
     std::printf("goals: first frame under 150 ms and within 1.2x of mpv; keyframe seek under "

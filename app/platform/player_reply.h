@@ -15,8 +15,7 @@
 #include <type_traits>
 #include <utility>
 
-template <typename T>
-class PlayerReply {
+template <typename T> class PlayerReply {
     struct Empty {};
     using Value = std::conditional_t<std::is_void_v<T>, Empty, T>;
 
@@ -32,8 +31,7 @@ public:
 
     bool isDone() const { return m_state->done; }
 
-    template <typename... V>
-    void succeed(V&&... value) {
+    template <typename... V> void succeed(V&&... value) {
         if (!m_state->done) {
             m_state->value.emplace(Value{std::forward<V>(value)...});
             finish();
