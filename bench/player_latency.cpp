@@ -4,7 +4,7 @@
 // Prints p50 and p95 over 20 runs of each measure, in milliseconds.
 #include "app/platform/media_player.h"
 #include "app/platform/mpv_video_item.h"
-#include "tests/support/media_fixtures.h"
+#include "tests/support/player_media_fixtures.h"
 #include "tests/support/run_task.h"
 
 #include <QElapsedTimer>
@@ -230,7 +230,7 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
     qputenv("VEXALUNE_MPV_AO", "null");
 
-    const QString file = testing_support::MediaFixtures::instance().video1080p(10);
+    const QString file = testing_support::PlayerMediaFixtures::instance().video1080p(10);
     if (file.isEmpty()) {
         return 1;
     }

@@ -1,177 +1,83 @@
-#include "tests/support/media_fixtures.h"
+#include "support/media_fixtures.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QRandomGenerator>
 
-#include <gtest/gtest.h>
+#include <cstdio>
 
 namespace testing_support {
 
-MediaFixtures& MediaFixtures::instance() {
-    static MediaFixtures fixtures;
-    return fixtures;
+MediaFixtures::MediaFixtures(QString folder) : folder_(std::move(folder)) {
+    QDir().mkpath(folder_);
 }
 
-MediaFixtures::MediaFixtures()
-    : m_dir(QDir::tempPath() + QStringLiteral("/vexalune-media-XXXXXX")) {}
-
-QString MediaFixtures::make(const QString& name, const QStringList& ffmpegArgs) {
-    if (auto it = m_made.find(name); it != m_made.end()) {
-        return it->second;
-    }
-    const QString path = m_dir.filePath(name);
+QString MediaFixtures::make(const QString& fileName, const QStringList& arguments) const {
+    const QString path = QDir(folder_).filePath(fileName);
     QProcess ffmpeg;
-    QStringList args{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
-                     QStringLiteral("error"), QStringLiteral("-y")};
-    args << ffmpegArgs << path;
-    ffmpeg.start(QStringLiteral("ffmpeg"), args);
-    const bool finished = ffmpeg.waitForFinished(120000);
-    if (!finished || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0) {
-        ADD_FAILURE() << "ffmpeg could not make " << name.toStdString() << ": "
-                      << ffmpeg.readAllStandardError().toStdString();
+    QStringList all{QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"),
+                    QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y")};
+    all << arguments << path;
+    ffmpeg.start(QStringLiteral("ffmpeg"), all);
+    if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitStatus() != QProcess::NormalExit ||
+        ffmpeg.exitCode() != 0) {
+        std::fprintf(stderr, "ffmpeg failed for %s: %s\n", qPrintable(fileName),
+                     ffmpeg.readAllStandardError().constData());
         return {};
     }
-    m_made.emplace(name, path);
     return path;
 }
 
-namespace {
-QStringList lavfi(const QString& graph) {
-    return {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), graph};
+QString MediaFixtures::wav(const QString& fileName, int sampleRate, qint64 samples) const {
+    return make(fileName,
+                {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                 QStringLiteral("anullsrc=r=%1:cl=mono").arg(sampleRate), QStringLiteral("-af"),
+                 QStringLiteral("atrim=end_sample=%1").arg(samples), QStringLiteral("-c:a"),
+                 QStringLiteral("pcm_s16le")});
 }
 
-QStringList h264Aac() {
-    return {QStringLiteral("-c:v"),      QStringLiteral("libx264"),  QStringLiteral("-preset"),
-            QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
-            QStringLiteral("-c:a"),      QStringLiteral("aac"),      QStringLiteral("-shortest")};
-}
-} // namespace
-
-QString MediaFixtures::clip(int seconds) {
-    const QString s = QString::number(seconds);
-    return make(QStringLiteral("clip-%1.mp4").arg(s),
-                lavfi(QStringLiteral("testsrc=duration=%1:size=320x240:rate=25").arg(s)) +
-                    lavfi(QStringLiteral("sine=frequency=440:duration=%1").arg(s)) + h264Aac());
-}
-
-QString MediaFixtures::redClip(int seconds) {
-    const QString s = QString::number(seconds);
-    return make(QStringLiteral("red-%1.mp4").arg(s),
-                lavfi(QStringLiteral("color=c=red:size=320x240:rate=25:duration=%1").arg(s)) +
-                    lavfi(QStringLiteral("sine=duration=%1").arg(s)) + h264Aac());
+QString MediaFixtures::videoClip(const QString& fileName, QSize size, double seconds,
+                                 const QStringList& extraOptions) const {
+    QStringList arguments{QStringLiteral("-f"),
+                          QStringLiteral("lavfi"),
+                          QStringLiteral("-i"),
+                          QStringLiteral("testsrc2=size=%1x%2:rate=25:duration=%3")
+                              .arg(size.width())
+                              .arg(size.height())
+                              .arg(seconds),
+                          QStringLiteral("-c:v"),
+                          QStringLiteral("libx264"),
+                          QStringLiteral("-preset"),
+                          QStringLiteral("ultrafast"),
+                          QStringLiteral("-pix_fmt"),
+                          QStringLiteral("yuv420p")};
+    arguments << extraOptions;
+    return make(fileName, arguments);
 }
 
-QString MediaFixtures::redOverBlueClip(int seconds) {
-    const QString s = QString::number(seconds);
-    return make(QStringLiteral("red-over-blue-%1.mp4").arg(s),
-                lavfi(QStringLiteral("color=c=red:size=320x120:rate=25:duration=%1[top];"
-                                     "color=c=blue:size=320x120:rate=25:duration=%1[bottom];"
-                                     "[top][bottom]vstack")
-                          .arg(s)) +
-                    lavfi(QStringLiteral("sine=duration=%1").arg(s)) + h264Aac());
-}
-
-QString MediaFixtures::subtitleFile() {
-    if (auto it = m_made.find(QStringLiteral("cue.srt")); it != m_made.end()) {
-        return it->second;
+QString MediaFixtures::taggedMp3(const QString& fileName, const QStringList& tags, int id3Version,
+                                 double seconds) const {
+    QStringList arguments{QStringLiteral("-f"),
+                          QStringLiteral("lavfi"),
+                          QStringLiteral("-i"),
+                          QStringLiteral("sine=frequency=440:duration=%1").arg(seconds),
+                          QStringLiteral("-c:a"),
+                          QStringLiteral("libmp3lame"),
+                          QStringLiteral("-id3v2_version"),
+                          QString::number(id3Version)};
+    for (const QString& tag : tags) {
+        arguments << QStringLiteral("-metadata") << tag;
     }
-    const QString path = m_dir.filePath(QStringLiteral("cue.srt"));
+    return make(fileName, arguments);
+}
+
+QString MediaFixtures::textFile(const QString& fileName, const QByteArray& content) const {
+    const QString path = QDir(folder_).filePath(fileName);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        ADD_FAILURE() << "cannot write " << path.toStdString();
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) {
         return {};
     }
-    file.write("1\n00:00:00,000 --> 00:00:10,000\nHello from the fixture\n\n");
-    m_made.emplace(QStringLiteral("cue.srt"), path);
     return path;
-}
-
-QString MediaFixtures::multiTrackMkv() {
-    const QString srt = subtitleFile();
-    return make(QStringLiteral("tracks.mkv"),
-                lavfi(QStringLiteral("testsrc=duration=3:size=320x240:rate=25")) +
-                    lavfi(QStringLiteral("sine=frequency=440:duration=3")) +
-                    lavfi(QStringLiteral("sine=frequency=880:duration=3")) +
-                    QStringList{QStringLiteral("-i"),
-                                srt,
-                                QStringLiteral("-i"),
-                                srt,
-                                QStringLiteral("-map"),
-                                QStringLiteral("0:v"),
-                                QStringLiteral("-map"),
-                                QStringLiteral("1:a"),
-                                QStringLiteral("-map"),
-                                QStringLiteral("2:a"),
-                                QStringLiteral("-map"),
-                                QStringLiteral("3:s"),
-                                QStringLiteral("-map"),
-                                QStringLiteral("4:s"),
-                                QStringLiteral("-c:v"),
-                                QStringLiteral("libx264"),
-                                QStringLiteral("-preset"),
-                                QStringLiteral("ultrafast"),
-                                QStringLiteral("-c:a"),
-                                QStringLiteral("aac"),
-                                QStringLiteral("-c:s"),
-                                QStringLiteral("srt"),
-                                QStringLiteral("-metadata:s:a:0"),
-                                QStringLiteral("language=eng"),
-                                QStringLiteral("-metadata:s:a:0"),
-                                QStringLiteral("title=Commentary"),
-                                QStringLiteral("-metadata:s:a:1"),
-                                QStringLiteral("language=ger"),
-                                QStringLiteral("-metadata:s:s:0"),
-                                QStringLiteral("language=eng"),
-                                QStringLiteral("-metadata:s:s:0"),
-                                QStringLiteral("title=English"),
-                                QStringLiteral("-t"),
-                                QStringLiteral("3")});
-}
-
-QString MediaFixtures::song(int seconds) {
-    const QString s = QString::number(seconds);
-    return make(QStringLiteral("song-%1.mp3").arg(s),
-                lavfi(QStringLiteral("sine=frequency=523:duration=%1").arg(s)) +
-                    QStringList{QStringLiteral("-c:a"), QStringLiteral("libmp3lame"),
-                                QStringLiteral("-b:a"), QStringLiteral("96k")});
-}
-
-QString MediaFixtures::video1080p(int seconds) {
-    const QString s = QString::number(seconds);
-    return make(QStringLiteral("hd-%1.mp4").arg(s),
-                lavfi(QStringLiteral("testsrc2=duration=%1:size=1920x1080:rate=24").arg(s)) +
-                    lavfi(QStringLiteral("sine=duration=%1").arg(s)) +
-                    QStringList{QStringLiteral("-c:v"), QStringLiteral("libx264"),
-                                QStringLiteral("-preset"), QStringLiteral("veryfast"),
-                                QStringLiteral("-g"), QStringLiteral("48"),
-                                QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
-                                QStringLiteral("-c:a"), QStringLiteral("aac"),
-                                QStringLiteral("-shortest")});
-}
-
-QString MediaFixtures::junk() {
-    if (auto it = m_made.find(QStringLiteral("junk.mp4")); it != m_made.end()) {
-        return it->second;
-    }
-    const QString path = m_dir.filePath(QStringLiteral("junk.mp4"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        ADD_FAILURE() << "cannot write " << path.toStdString();
-        return {};
-    }
-    QByteArray bytes(64 * 1024, '\0');
-    QRandomGenerator generator(7);
-    for (char& byte : bytes) {
-        byte = static_cast<char>(generator.bounded(256));
-    }
-    file.write(bytes);
-    m_made.emplace(QStringLiteral("junk.mp4"), path);
-    return path;
-}
-
-QString MediaFixtures::missing() {
-    return m_dir.filePath(QStringLiteral("no-such-file.mp4"));
 }
 
 } // namespace testing_support

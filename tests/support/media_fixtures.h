@@ -1,48 +1,41 @@
 #pragma once
 
-// Media files made with the ffmpeg command at test time, in one temporary folder per test
-// process; each kind is made once and then reused. Test thread only. A failing ffmpeg run fails
-// the calling test (the path is then empty).
+// Media files made with the ffmpeg command at test time (no binary media in git). Each maker
+// writes into the given folder and returns the file's path, or an empty string when ffmpeg
+// failed (its error output is printed). Call from the test's own thread.
 
+#include <QSize>
 #include <QString>
-#include <QTemporaryDir>
-
-#include <map>
+#include <QStringList>
 
 namespace testing_support {
 
 class MediaFixtures {
 public:
-    static MediaFixtures& instance();
+    explicit MediaFixtures(QString folder);
 
-    // A 320x240 H.264/AAC mp4 of the test pattern with a sine tone.
-    QString clip(int seconds = 3);
-    // An mp4 whose picture is solid red.
-    QString redClip(int seconds = 3);
-    // An mp4 whose upper half is red and lower half blue (to check the picture's orientation).
-    QString redOverBlueClip(int seconds = 3);
-    // An mkv with two audio tracks (eng "Commentary", ger untitled) and two text subtitle tracks
-    // (eng "English", one untitled).
-    QString multiTrackMkv();
-    // A sine MP3 of the given length.
-    QString song(int seconds = 4);
-    // A 1920x1080 H.264 clip at 24 fps, keyframe every 48 frames (for the benchmark).
-    QString video1080p(int seconds = 10);
-    // A SubRip file with one cue from 0 to 10 s.
-    QString subtitleFile();
-    // Random bytes named like a video.
-    QString junk();
-    // A path in the fixture folder that does not exist.
-    QString missing();
+    const QString& folder() const { return folder_; }
 
-    QString folder() const { return m_dir.path(); }
+    // Runs "ffmpeg <inputs and options> <folder>/<fileName>"; the general maker.
+    QString make(const QString& fileName, const QStringList& arguments) const;
+
+    // Silent mono 16-bit PCM WAV of exactly the given number of samples.
+    QString wav(const QString& fileName, int sampleRate, qint64 samples) const;
+
+    // A test-pattern H.264 clip of the given size and length (MP4 or MKV by the name), with
+    // extra output options such as metadata.
+    QString videoClip(const QString& fileName, QSize size, double seconds,
+                      const QStringList& extraOptions = {}) const;
+
+    // A sine-tone MP3 with ID3v2 tags given as key=value pairs, of the given ID3v2 version.
+    QString taggedMp3(const QString& fileName, const QStringList& tags, int id3Version = 4,
+                      double seconds = 1.0) const;
+
+    // A plain file with the given content (not media).
+    QString textFile(const QString& fileName, const QByteArray& content) const;
 
 private:
-    MediaFixtures();
-    QString make(const QString& name, const QStringList& ffmpegArgs);
-
-    QTemporaryDir m_dir;
-    std::map<QString, QString> m_made;
+    QString folder_;
 };
 
 } // namespace testing_support

@@ -4,7 +4,7 @@
 #include "app/platform/media_player_error.h"
 #include "tests/support/case_name.h"
 #include "tests/support/fake_media_player.h"
-#include "tests/support/media_fixtures.h"
+#include "tests/support/player_media_fixtures.h"
 #include "tests/support/run_task.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 using std::chrono::milliseconds;
 using testing_support::FakeMedia;
 using testing_support::FakeMediaPlayer;
-using testing_support::MediaFixtures;
+using testing_support::PlayerMediaFixtures;
 using testing_support::runTask;
 
 namespace {
@@ -38,9 +38,9 @@ public:
     LibmpvHarness() : m_player(MediaPlayerConfig{.vo = QStringLiteral("null"), .ao = {}}) {}
     AbstractMediaPlayer& player() override { return m_player; }
     QString clip(bool other) override {
-        return other ? MediaFixtures::instance().song(3) : MediaFixtures::instance().clip(3);
+        return other ? PlayerMediaFixtures::instance().song(3) : PlayerMediaFixtures::instance().clip(3);
     }
-    QString broken() override { return MediaFixtures::instance().missing(); }
+    QString broken() override { return PlayerMediaFixtures::instance().missing(); }
     bool waitFor(const std::function<bool()>& predicate, milliseconds limit) override {
         return testing_support::waitUntil(predicate, limit);
     }

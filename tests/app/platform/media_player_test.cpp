@@ -5,7 +5,7 @@
 #include "app/platform/media_player_error.h"
 #include "app/platform/mpv_names.h"
 #include "tests/support/case_name.h"
-#include "tests/support/media_fixtures.h"
+#include "tests/support/player_media_fixtures.h"
 #include "tests/support/run_task.h"
 
 #include <QDir>
@@ -24,7 +24,7 @@
 #include <cstring>
 
 using namespace std::chrono_literals;
-using testing_support::MediaFixtures;
+using testing_support::PlayerMediaFixtures;
 using testing_support::runTask;
 using testing_support::waitUntil;
 
@@ -48,7 +48,7 @@ QStringList idsOf(const QList<MediaTrack>& tracks) {
 
 TEST(MediaPlayer, ListsTheTracksOfAFileWithTwoAudioAndTwoSubtitleTracks) {
     MediaPlayer player(silent());
-    runTask(player.open(MediaFixtures::instance().multiTrackMkv(), paused()));
+    runTask(player.open(PlayerMediaFixtures::instance().multiTrackMkv(), paused()));
     const MediaTracks& tracks = player.state().tracks;
     EXPECT_EQ(idsOf(tracks.audio), (QStringList{u"auto"_qs, u"no"_qs, u"1"_qs, u"2"_qs}));
     EXPECT_EQ(idsOf(tracks.subtitle), (QStringList{u"auto"_qs, u"no"_qs, u"1"_qs, u"2"_qs}));
@@ -66,7 +66,7 @@ TEST(MediaPlayer, ListsTheTracksOfAFileWithTwoAudioAndTwoSubtitleTracks) {
 
 TEST(MediaPlayer, TrackChoicesApplyAndDoNotCarryOverToTheNextItem) {
     MediaPlayer player(silent());
-    const QString mkv = MediaFixtures::instance().multiTrackMkv();
+    const QString mkv = PlayerMediaFixtures::instance().multiTrackMkv();
     runTask(player.open(mkv, paused()));
     runTask(player.selectAudioTrack(u"2"_qs));
     runTask(player.selectSubtitleTrack(u"1"_qs));
@@ -84,12 +84,12 @@ TEST(MediaPlayer, TrackChoicesApplyAndDoNotCarryOverToTheNextItem) {
 
 TEST(MediaPlayer, AddedSubtitleFileIsListedAsExternalAndSelected) {
     MediaPlayer player(silent());
-    runTask(player.open(MediaFixtures::instance().clip(3), paused()));
-    runTask(player.addSubtitle(MediaFixtures::instance().subtitleFile()));
+    runTask(player.open(PlayerMediaFixtures::instance().clip(3), paused()));
+    runTask(player.addSubtitle(PlayerMediaFixtures::instance().subtitleFile()));
     ASSERT_TRUE(waitUntil([&] { return player.state().tracks.subtitle.size() == 3; }));
     const MediaTrack& added = player.state().tracks.subtitle.at(2);
     EXPECT_TRUE(added.isExternal);
-    EXPECT_EQ(added.externalFilename, MediaFixtures::instance().subtitleFile());
+    EXPECT_EQ(added.externalFilename, PlayerMediaFixtures::instance().subtitleFile());
     EXPECT_TRUE(waitUntil([&] { return player.state().track.subtitle == added.id; }));
     EXPECT_THROW(runTask(player.addSubtitle(u"lavf://x.srt"_qs)), MediaPlayerError);
 }
@@ -97,14 +97,14 @@ TEST(MediaPlayer, AddedSubtitleFileIsListedAsExternalAndSelected) {
 TEST(MediaPlayer, PlaysVideoMeantForTheVideoItemBeforeAnyItemExists) {
     // Music holds the shared player with no video item on screen.
     MediaPlayer player(MediaPlayerConfig{.vo = QStringLiteral("libmpv"), .ao = {}});
-    runTask(player.open(MediaFixtures::instance().clip(3)));
+    runTask(player.open(PlayerMediaFixtures::instance().clip(3)));
     EXPECT_TRUE(waitUntil([&] { return player.state().position > 500ms; }));
     EXPECT_EQ(player.state().width, 320);
 }
 
 TEST(MediaPlayer, ReportsTheVideoSizeWithoutAVideoOutput) {
     MediaPlayer player(silent());
-    runTask(player.open(MediaFixtures::instance().clip(3)));
+    runTask(player.open(PlayerMediaFixtures::instance().clip(3)));
     EXPECT_TRUE(waitUntil([&] { return player.state().width == 320; }));
     EXPECT_EQ(player.state().height, 240);
 }
@@ -163,7 +163,7 @@ bool headHas(const QByteArrayList& head, const QByteArray& line) {
 }
 
 TEST(MediaPlayer, HeaderValueWithACommaReachesTheServerIntact) {
-    RecordingServer server(fileBytes(MediaFixtures::instance().song(3)));
+    RecordingServer server(fileBytes(PlayerMediaFixtures::instance().song(3)));
     MediaPlayer player(silent());
     const MediaHeaders headers{{u"User-Agent"_qs, u"Vexalune/1.0 (X11; Linux, like Gecko)"_qs},
                                {u"Referer"_qs, u"http://127.0.0.1/a,b"_qs}};
@@ -191,7 +191,7 @@ struct HeaderCase {
 class RefusedHeader : public ::testing::TestWithParam<HeaderCase> {};
 
 TEST_P(RefusedHeader, IsRefusedAndNothingIsRequested) {
-    RecordingServer server(fileBytes(MediaFixtures::instance().song(3)));
+    RecordingServer server(fileBytes(PlayerMediaFixtures::instance().song(3)));
     MediaPlayer player(silent());
     const MediaHeaders headers{{GetParam().key, GetParam().value}};
     try {
@@ -252,8 +252,8 @@ TEST(MediaPlayer, SecondCorePlaysAlongsideTheFirstAndIsDisposedOf) {
     std::unique_ptr<AbstractMediaPlayer> tail = runTask(player.createIndependent());
     ASSERT_NE(tail, nullptr);
     ASSERT_NE(tail->mpv(), nullptr);
-    runTask(player.open(MediaFixtures::instance().song(4)));
-    runTask(tail->open(MediaFixtures::instance().clip(3)));
+    runTask(player.open(PlayerMediaFixtures::instance().song(4)));
+    runTask(tail->open(PlayerMediaFixtures::instance().clip(3)));
     ASSERT_TRUE(waitUntil([&] {
         return player.state().playing && tail->state().playing && player.state().position > 300ms &&
                tail->state().position > 300ms;
@@ -277,7 +277,7 @@ TEST(MediaPlayer, DisposedSecondCoresLeaveNoThreadsBehind) {
     auto cycle = [&player](int times) {
         for (int i = 0; i < times; ++i) {
             std::unique_ptr<AbstractMediaPlayer> tail = runTask(player.createIndependent());
-            runTask(tail->open(MediaFixtures::instance().song(3)));
+            runTask(tail->open(PlayerMediaFixtures::instance().song(3)));
             runTask(tail->dispose());
         }
     };
@@ -296,7 +296,7 @@ TEST(MediaPlayer, RawPropertiesAndCommandsReachLibmpv) {
     EXPECT_EQ(runTask(mpv->propertyText(QString::fromLatin1(mpv_names::property::volumeMax))),
               u"200.000000");
     EXPECT_THROW(runTask(mpv->setPropertyText(u"no-such-property"_qs, u"1"_qs)), MediaPlayerError);
-    runTask(player.open(MediaFixtures::instance().clip(3), paused()));
+    runTask(player.open(PlayerMediaFixtures::instance().clip(3), paused()));
     const QVariant result = runTask(mpv->command({u"expand-text"_qs, u"${=duration}"_qs}));
     EXPECT_TRUE(result.toString().startsWith(u"3.")) << result.toString().toStdString();
 }
@@ -326,9 +326,9 @@ TEST_P(ErrorText, OfAnUnopenableFileContainsTheExpectedText) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ErrorText,
     ::testing::Values(ErrorTextCase{"MissingFile",
-                                    [] { return MediaFixtures::instance().missing(); },
+                                    [] { return PlayerMediaFixtures::instance().missing(); },
                                     "Failed to open"},
-                      ErrorTextCase{"JunkBytes", [] { return MediaFixtures::instance().junk(); },
+                      ErrorTextCase{"JunkBytes", [] { return PlayerMediaFixtures::instance().junk(); },
                                     "Failed to recognize file format"}),
     testing_support::CaseName{});
 
@@ -365,7 +365,7 @@ TEST(MediaPlayer, StartsUnderAGermanNumericLocale) {
     std::unique_ptr<MediaPlayer> player;
     ASSERT_NO_THROW(player = std::make_unique<MediaPlayer>(silent()));
     EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
-    runTask(player->open(MediaFixtures::instance().clip(3),
+    runTask(player->open(PlayerMediaFixtures::instance().clip(3),
                          OpenOptions{.start = 1500ms, .headers = {}, .play = false}));
     EXPECT_TRUE(waitUntil([&] { return player->state().position >= 1400ms; }));
 }

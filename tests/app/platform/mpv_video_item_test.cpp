@@ -2,7 +2,7 @@
 // player's picture, and quitting in either order neither hangs nor crashes.
 #include "app/platform/media_player.h"
 #include "app/platform/mpv_video_item.h"
-#include "tests/support/media_fixtures.h"
+#include "tests/support/player_media_fixtures.h"
 #include "tests/support/run_task.h"
 
 #include <QImage>
@@ -26,7 +26,7 @@ extern "C" const char* __asan_default_options() {
 #endif
 
 using namespace std::chrono_literals;
-using testing_support::MediaFixtures;
+using testing_support::PlayerMediaFixtures;
 using testing_support::runTask;
 using testing_support::waitUntil;
 
@@ -71,7 +71,7 @@ protected:
 
 TEST_F(MpvVideoItemTest, DrawsARedClipAsRedPixelsTheRightWayUp) {
     video->setPlayer(player.get());
-    runTask(player->open(MediaFixtures::instance().redOverBlueClip(3)));
+    runTask(player->open(PlayerMediaFixtures::instance().redOverBlueClip(3)));
     ASSERT_TRUE(waitUntil([&] { return video->framesRendered() > 5; }, 10s));
     ASSERT_TRUE(waitUntil([&] { return isRed(shown(160, 40)); }, 5s))
         << shown(160, 40).name().toStdString();
@@ -90,7 +90,7 @@ TEST_F(MpvVideoItemTest, QmlBindsThePlayerProperty) {
 }
 
 TEST_F(MpvVideoItemTest, AnItemOpenedBeforeTheItemExistedGetsItsVideoOnceItDoes) {
-    runTask(player->open(MediaFixtures::instance().redClip(3)));
+    runTask(player->open(PlayerMediaFixtures::instance().redClip(3)));
     ASSERT_TRUE(waitUntil([&] { return player->state().position > 300ms; }));
     video->setPlayer(player.get());
     ASSERT_TRUE(waitUntil([&] { return isRed(shown(160, 120)); }, 10s))
@@ -99,7 +99,7 @@ TEST_F(MpvVideoItemTest, AnItemOpenedBeforeTheItemExistedGetsItsVideoOnceItDoes)
 
 TEST_F(MpvVideoItemTest, QuittingWithTheWindowFirstNeitherHangsNorCrashes) {
     video->setPlayer(player.get());
-    runTask(player->open(MediaFixtures::instance().redClip(3)));
+    runTask(player->open(PlayerMediaFixtures::instance().redClip(3)));
     ASSERT_TRUE(waitUntil([&] { return video->framesRendered() > 0; }, 10s));
     window.reset(); // renderer: render context freed on the render thread, core share dropped
     engine.reset();
@@ -110,7 +110,7 @@ TEST_F(MpvVideoItemTest, QuittingWithTheWindowFirstNeitherHangsNorCrashes) {
 
 TEST_F(MpvVideoItemTest, DisposingThePlayerUnderAVisibleItemNeitherHangsNorCrashes) {
     video->setPlayer(player.get());
-    runTask(player->open(MediaFixtures::instance().redClip(3)));
+    runTask(player->open(PlayerMediaFixtures::instance().redClip(3)));
     ASSERT_TRUE(waitUntil([&] { return video->framesRendered() > 0; }, 10s));
     runTask(player->dispose()); // the renderer still holds the core: it goes with the window
     player.reset();

@@ -4,7 +4,7 @@
 #include "tests/support/case_name.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_media_player.h"
-#include "tests/support/media_fixtures.h"
+#include "tests/support/player_media_fixtures.h"
 #include "tests/support/run_task.h"
 
 #include <gtest/gtest.h>
@@ -235,7 +235,7 @@ TEST(PlaybackAudioHandlerStartUp, TheDefaultHandlerRunsLibmpvAndQuitsWhilePlayin
     ASSERT_NE(qobject_cast<MediaPlayer*>(&handler->player()), nullptr);
     ASSERT_NE(handler->player().mpv(), nullptr);
     handler->setCurrentMedia(u"clip"_qs, u"Clip"_qs);
-    runTask(handler->player().open(testing_support::MediaFixtures::instance().clip(3)));
+    runTask(handler->player().open(testing_support::PlayerMediaFixtures::instance().clip(3)));
     ASSERT_TRUE(testing_support::waitUntil([&] { return handler->playbackStatus().playing; }));
     handler.reset(); // the process quits with the item playing
 }
