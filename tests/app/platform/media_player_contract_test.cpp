@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <memory>
 
@@ -38,7 +40,8 @@ public:
     LibmpvHarness() : m_player(MediaPlayerConfig{.vo = QStringLiteral("null"), .ao = {}}) {}
     AbstractMediaPlayer& player() override { return m_player; }
     QString clip(bool other) override {
-        return other ? PlayerMediaFixtures::instance().song(3) : PlayerMediaFixtures::instance().clip(3);
+        return other ? PlayerMediaFixtures::instance().song(3)
+                     : PlayerMediaFixtures::instance().clip(3);
     }
     QString broken() override { return PlayerMediaFixtures::instance().missing(); }
     bool waitFor(const std::function<bool()>& predicate, milliseconds limit) override {
@@ -81,6 +84,8 @@ using HarnessFactory = std::function<std::unique_ptr<Harness>()>;
 struct Backend {
     const char* name;
     HarnessFactory make;
+    // Test names and failure messages show the case's name.
+    friend void PrintTo(const Backend& value, std::ostream* out) { *out << value.name; }
 };
 
 class MediaPlayerContract : public ::testing::TestWithParam<Backend> {

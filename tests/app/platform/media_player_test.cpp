@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -186,6 +188,8 @@ struct HeaderCase {
     const char* name;
     QString key;
     QString value;
+    // Test names and failure messages show the case's name.
+    friend void PrintTo(const HeaderCase& value, std::ostream* out) { *out << value.name; }
 };
 
 class RefusedHeader : public ::testing::TestWithParam<HeaderCase> {};
@@ -219,6 +223,8 @@ struct LocationCase {
     const char* name;
     QString location;
     bool allowed;
+    // Test names and failure messages show the case's name.
+    friend void PrintTo(const LocationCase& value, std::ostream* out) { *out << value.name; }
 };
 
 class Location : public ::testing::TestWithParam<LocationCase> {};
@@ -305,6 +311,8 @@ struct ErrorTextCase {
     const char* name;
     QString (*location)();
     const char* text;
+    // Test names and failure messages show the case's name.
+    friend void PrintTo(const ErrorTextCase& value, std::ostream* out) { *out << value.name; }
 };
 
 class ErrorText : public ::testing::TestWithParam<ErrorTextCase> {};
@@ -328,7 +336,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ErrorTextCase{"MissingFile",
                                     [] { return PlayerMediaFixtures::instance().missing(); },
                                     "Failed to open"},
-                      ErrorTextCase{"JunkBytes", [] { return PlayerMediaFixtures::instance().junk(); },
+                      ErrorTextCase{"JunkBytes",
+                                    [] { return PlayerMediaFixtures::instance().junk(); },
                                     "Failed to recognize file format"}),
     testing_support::CaseName{});
 

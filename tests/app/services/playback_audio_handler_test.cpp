@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace std::chrono_literals;
 using std::chrono::milliseconds;
 using testing_support::FakeClock;
@@ -104,6 +106,8 @@ struct PositionCase {
     const char* name;
     std::function<void(PlaybackAudioHandlerTest&)> act;
     int publishes;
+    // Test names and failure messages show the case's name.
+    friend void PrintTo(const PositionCase& value, std::ostream* out) { *out << value.name; }
 };
 
 class PositionRule : public PlaybackAudioHandlerTest,

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 
 using testing_support::runTask;
@@ -70,6 +72,8 @@ struct LoadCase {
     const char* name;
     std::string stored;
     std::function<bool()> holds;
+    // Test names and failure messages show the case's name.
+    friend void PrintTo(const LoadCase& value, std::ostream* out) { *out << value.name; }
 };
 
 class PlayerPrefsLoad : public PlayerPrefsTest, public ::testing::WithParamInterface<LoadCase> {};
