@@ -100,9 +100,10 @@ std::chrono::milliseconds DesktopAsset::exactDuration() const {
 
 QCoro::Task<std::optional<QString>> DesktopAsset::file() const {
     QString path = id;
-    const bool exists = co_await QtConcurrent::run(
-        [path] { return QFileInfo(path).isFile(); });
-    if (!exists) {
+    // The future is a local: GCC 12 destroys a capturing lambda written inside a co_await
+    // expression twice.
+    QFuture<bool> exists = QtConcurrent::run([path] { return QFileInfo(path).isFile(); });
+    if (!co_await exists) {
         co_return std::nullopt;
     }
     co_return path;

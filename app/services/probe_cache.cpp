@@ -455,7 +455,11 @@ ProbeCache::details(QList<FoundFile> found, Prober prober,
         for (const QString& path : std::as_const(match.prunable)) {
             entries_.remove(path);
         }
-        co_await save();
+        try {
+            co_await save();
+        } catch (const std::exception& error) {
+            qCWarning(lcMedia) << "The probe cache was not saved:" << error.what();
+        }
     }
     co_return result;
 }
@@ -465,15 +469,17 @@ QCoro::Task<void> ProbeCache::save() {
         co_return;
     }
     // Queued, so that a later state is never overwritten by an earlier one still being written.
-    co_await saves_.run([this]() -> QCoro::Task<void> {
+    auto step = [this]() -> QCoro::Task<void> {
         const auto token = alive_.token();
         const bool written = co_await QtConcurrent::run(&_writeFile, file_, entries_);
         if (token.alive() && written) {
             ++saveCount_;
         }
-    });
+    };
+    co_await saves_.run(std::move(step));
 }
 
 QCoro::Task<void> ProbeCache::flush() {
-    co_await saves_.run([] {});
+    auto nothing = [] {};
+    co_await saves_.run(nothing);
 }
