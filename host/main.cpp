@@ -1,6 +1,7 @@
 // Process entry of the desktop program.
 #include "app/app_main.h"
 #include "engine/engine_view.h"
+#include "engine/local_messenger_pair.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     QuickEngineView view;
     view.window.engine()->addImportPath(QStringLiteral("qrc:/"));
     view.window.resize(1280, 800);
-    auto started = appMain(app.arguments().mid(1), view);
+    engine::LocalMessengerPair messengers;
+    auto started = appMain(app.arguments().mid(1), messengers.app(), view);
     return app.exec();
 }

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+class QQmlEngine;
+class QJSEngine;
+
+// The catalogue of every user-visible text: its interface. Plain texts are CONSTANT properties,
+// texts that depend on values are functions that choose their singular and plural forms
+// themselves. AppStringsEn is the one implementation.
+//
+// C++ takes the catalogue with AppStrings::of(context) from a screen and AppStrings::current()
+// elsewhere; QML reads the singleton `AppStrings` (import Vexalune), e.g.
+// `AppStrings.songCount(3)`.
+//
+// Adding a plain text: a CONSTANT Q_PROPERTY plus a pure virtual getter here, and its English
+// override in AppStringsEn.
+//
+// Lives on the UI thread; the catalogue is stateless, so its functions may be called from any
+// thread once it exists.
+class AppStrings : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    ~AppStrings() override;
+
+    // The catalogue for code without a screen: English from the start.
+    static const AppStrings& current();
+    static void setCurrent(const AppStrings& strings);
+
+    // The catalogue of the context's localisation scope. QML has no such scope, so every context
+    // (also none) gets AppStrings::current().
+    static const AppStrings& of(const QObject* context);
+
+    // The QML singleton: AppStrings::current() at the time of the engine's first use, owned by
+    // C++ and shared by every engine.
+    static AppStrings* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
+
+    Q_INVOKABLE virtual QString accountResetSent(const QString& email) const = 0;
+    Q_INVOKABLE virtual QString accountVerificationSent(const QString& email) const = 0;
+    Q_INVOKABLE virtual QString addBookmarkAt(const QString& time) const = 0;
+    Q_INVOKABLE virtual QString addedToPlaylist(int n, const QString& playlist) const = 0;
+    Q_INVOKABLE virtual QString addedToQueue(int n) const = 0;
+    Q_INVOKABLE virtual QString addSelected(int n) const = 0;
+    Q_INVOKABLE virtual QString albumTagsHint(int n) const = 0;
+    Q_INVOKABLE virtual QString albumTagsSaved(int saved, int total) const = 0;
+    Q_INVOKABLE virtual QString audioDelay(const QString& seconds) const = 0;
+    Q_INVOKABLE virtual QString audioFilesHidden(int n) const = 0;
+    Q_INVOKABLE virtual QString backupMissing(int n) const = 0;
+    Q_INVOKABLE virtual QString backupRestored(int favorites, int playlists) const = 0;
+    Q_INVOKABLE virtual QString castingTo(const QString& device) const = 0;
+    Q_INVOKABLE virtual QString channelCount(int n) const = 0;
+    Q_INVOKABLE virtual QString cloudBackupLast(const QString& when) const = 0;
+    Q_INVOKABLE virtual QString cloudBackupReplace(const QString& when) const = 0;
+    Q_INVOKABLE virtual QString copied(int n, const QString& folder) const = 0;
+    // The done count comes first in the text although it is the second parameter.
+    Q_INVOKABLE virtual QString copiedPartial(int total, int done, const QString& folder) const = 0;
+    Q_INVOKABLE virtual QString daysAgo(int n) const = 0;
+    Q_INVOKABLE virtual QString deleteMessage(int n) const = 0;
+    Q_INVOKABLE virtual QString deletePlaylistMessage(const QString& name) const = 0;
+    Q_INVOKABLE virtual QString deleteSongsMessage(int n) const = 0;
+    Q_INVOKABLE virtual QString downloadCount(int n) const = 0;
+    Q_INVOKABLE virtual QString downloadStarted(const QString& name) const = 0;
+    Q_INVOKABLE virtual QString expiresInDays(int n) const = 0;
+    Q_INVOKABLE virtual QString forwardSeconds(int n) const = 0;
+    Q_INVOKABLE virtual QString hiddenMusicFolders(int n) const = 0;
+    Q_INVOKABLE virtual QString hideFolderMessage(const QString& folder) const = 0;
+    Q_INVOKABLE virtual QString hoursAgo(int n) const = 0;
+    Q_INVOKABLE virtual QString librarySummary(int n, const QString& size) const = 0;
+    Q_INVOKABLE virtual QString minutesAgo(int n) const = 0;
+    Q_INVOKABLE virtual QString moved(int n, const QString& folder) const = 0;
+    // The done count comes first in the text although it is the second parameter.
+    Q_INVOKABLE virtual QString movedPartial(int total, int done, const QString& folder) const = 0;
+    Q_INVOKABLE virtual QString musicFolderHidden(const QString& folder) const = 0;
+    Q_INVOKABLE virtual QString pinLocked(int seconds) const = 0;
+    Q_INVOKABLE virtual QString playlistImported(int found, int total) const = 0;
+    Q_INVOKABLE virtual QString queuedNext(int n) const = 0;
+    Q_INVOKABLE virtual QString queueSaved(const QString& name) const = 0;
+    Q_INVOKABLE virtual QString recycleMessage(int n) const = 0;
+    Q_INVOKABLE virtual QString resumedFrom(const QString& time) const = 0;
+    Q_INVOKABLE virtual QString rewindSeconds(int n) const = 0;
+    // Also handed around as a function value labelling the choices of a seconds picker.
+    Q_INVOKABLE virtual QString secondsValue(int n) const = 0;
+    Q_INVOKABLE virtual QString selectedCount(int n) const = 0;
+    Q_INVOKABLE virtual QString sleepRemaining(int minutes) const = 0;
+    Q_INVOKABLE virtual QString songCount(int n) const = 0;
+    Q_INVOKABLE virtual QString speedTimes(const QString& rate) const = 0;
+    Q_INVOKABLE virtual QString subtitleSync(const QString& seconds) const = 0;
+    Q_INVOKABLE virtual QString timesPlayed(int n) const = 0;
+    Q_INVOKABLE virtual QString trashMessage(int n) const = 0;
+    Q_INVOKABLE virtual QString updateAvailableTitle(const QString& version) const = 0;
+    // No count (not known yet) reads "… videos".
+    virtual QString videoCount(std::optional<int> n) const = 0;
+    // The QML forms of videoCount: without an argument for no count.
+    Q_INVOKABLE QString videoCount() const { return videoCount(std::nullopt); }
+    Q_INVOKABLE QString videoCount(int n) const { return videoCount(std::optional<int>(n)); }
+    Q_INVOKABLE virtual QString wifiTransferReceived(int n) const = 0;
+
+protected:
+    AppStrings();
+};

@@ -1,0 +1,244 @@
+#include "app/l10n/app_strings_en.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+// Counts are whole numbers written in decimal, without grouping.
+QString num(int n) {
+    return QString::number(n);
+}
+
+// A name between straight double quotes.
+QString quoted(const QString& text) {
+    return u'"' + text + u'"';
+}
+} // namespace
+
+const AppStringsEn& AppStringsEn::instance() {
+    static AppStringsEn strings;
+    return strings;
+}
+
+QString AppStringsEn::accountResetSent(const QString& email) const {
+    return u"Password reset link sent to "_s + email;
+}
+
+QString AppStringsEn::accountVerificationSent(const QString& email) const {
+    return u"Verification link sent to "_s + email;
+}
+
+QString AppStringsEn::addBookmarkAt(const QString& time) const {
+    return u"Add bookmark at "_s + time;
+}
+
+QString AppStringsEn::addedToPlaylist(int n, const QString& playlist) const {
+    return u"Added "_s + num(n) + u" to "_s + quoted(playlist);
+}
+
+QString AppStringsEn::addedToQueue(int n) const {
+    return n == 1 ? u"Added to the queue"_s : num(n) + u" songs added to the queue"_s;
+}
+
+QString AppStringsEn::addSelected(int n) const {
+    return n == 0 ? u"Add"_s : u"Add ("_s + num(n) + u")"_s;
+}
+
+QString AppStringsEn::albumTagsHint(int n) const {
+    return n == 1 ? u"Applies to the 1 MP3 song of this album"_s
+                  : u"Applies to the "_s + num(n) + u" MP3 songs of this album"_s;
+}
+
+QString AppStringsEn::albumTagsSaved(int saved, int total) const {
+    return saved == total
+               ? u"Tags saved"_s
+               : u"Tags saved for "_s + num(saved) + u" of "_s + num(total) + u" songs"_s;
+}
+
+QString AppStringsEn::audioDelay(const QString& seconds) const {
+    return u"Audio delay: "_s + seconds + u"s"_s;
+}
+
+QString AppStringsEn::audioFilesHidden(int n) const {
+    return n == 1 ? u"1 short clip or recording is hidden"_s
+                  : num(n) + u" short clips and recordings are hidden"_s;
+}
+
+QString AppStringsEn::backupMissing(int n) const {
+    return num(n) + u" videos are not on this device"_s;
+}
+
+QString AppStringsEn::backupRestored(int favorites, int playlists) const {
+    return u"Restored "_s + num(favorites) + u" favorites and "_s + num(playlists) +
+           u" playlists"_s;
+}
+
+QString AppStringsEn::castingTo(const QString& device) const {
+    return u"Casting to "_s + device;
+}
+
+QString AppStringsEn::channelCount(int n) const {
+    return n == 1 ? u"1 channel"_s : num(n) + u" channels"_s;
+}
+
+QString AppStringsEn::cloudBackupLast(const QString& when) const {
+    return u"Last backup: "_s + when;
+}
+
+QString AppStringsEn::cloudBackupReplace(const QString& when) const {
+    return u"Your account already has a backup from "_s + when +
+           u". Replace it with what's on this phone?"_s;
+}
+
+QString AppStringsEn::copied(int n, const QString& folder) const {
+    return u"Copied "_s + num(n) + u" to "_s + quoted(folder);
+}
+
+QString AppStringsEn::copiedPartial(int total, int done, const QString& folder) const {
+    return u"Copied "_s + num(done) + u" of "_s + num(total) + u" to "_s + quoted(folder);
+}
+
+QString AppStringsEn::daysAgo(int n) const {
+    return n == 1 ? u"1 day ago"_s : num(n) + u" days ago"_s;
+}
+
+QString AppStringsEn::deleteMessage(int n) const {
+    return n == 1 ? u"Permanently delete 1 video? This can't be undone."_s
+                  : u"Permanently delete "_s + num(n) + u" videos? This can't be undone."_s;
+}
+
+QString AppStringsEn::deletePlaylistMessage(const QString& name) const {
+    return u"Delete "_s + quoted(name) + u"? The videos themselves are kept."_s;
+}
+
+QString AppStringsEn::deleteSongsMessage(int n) const {
+    return n == 1 ? u"Permanently delete 1 song? This can't be undone."_s
+                  : u"Permanently delete "_s + num(n) + u" songs? This can't be undone."_s;
+}
+
+QString AppStringsEn::downloadCount(int n) const {
+    return num(n) + u" downloads"_s;
+}
+
+QString AppStringsEn::downloadStarted(const QString& name) const {
+    return u"Downloading "_s + quoted(name) + u" to the Vexalune folder — see the notification"_s;
+}
+
+QString AppStringsEn::expiresInDays(int n) const {
+    return u"Deleted for good in "_s + num(n) + u" days"_s;
+}
+
+QString AppStringsEn::forwardSeconds(int n) const {
+    return u"Forward "_s + num(n) + u" seconds"_s;
+}
+
+QString AppStringsEn::hiddenMusicFolders(int n) const {
+    return u"Folders left out ("_s + num(n) + u")"_s;
+}
+
+QString AppStringsEn::hideFolderMessage(const QString& folder) const {
+    return quoted(folder) +
+           u" and its videos will be hidden — they can only be shown again from Settings with "
+           u"the PIN."_s;
+}
+
+QString AppStringsEn::hoursAgo(int n) const {
+    return n == 1 ? u"1 hour ago"_s : num(n) + u" hours ago"_s;
+}
+
+QString AppStringsEn::librarySummary(int n, const QString& size) const {
+    return num(n) + u" videos • "_s + size;
+}
+
+QString AppStringsEn::minutesAgo(int n) const {
+    return num(n) + u" min ago"_s;
+}
+
+QString AppStringsEn::moved(int n, const QString& folder) const {
+    return u"Moved "_s + num(n) + u" to "_s + quoted(folder);
+}
+
+QString AppStringsEn::movedPartial(int total, int done, const QString& folder) const {
+    return u"Moved "_s + num(done) + u" of "_s + num(total) + u" to "_s + quoted(folder);
+}
+
+QString AppStringsEn::musicFolderHidden(const QString& folder) const {
+    return quoted(folder) + u" is left out of Music"_s;
+}
+
+QString AppStringsEn::pinLocked(int seconds) const {
+    return u"Too many wrong attempts — try again in "_s + num(seconds) + u" seconds"_s;
+}
+
+QString AppStringsEn::playlistImported(int found, int total) const {
+    return u"Playlist imported: "_s + num(found) + u" of "_s + num(total) + u" songs found"_s;
+}
+
+QString AppStringsEn::queuedNext(int n) const {
+    return n == 1 ? u"Will play next"_s : num(n) + u" songs will play next"_s;
+}
+
+QString AppStringsEn::queueSaved(const QString& name) const {
+    return u"Queue saved as "_s + quoted(name);
+}
+
+QString AppStringsEn::recycleMessage(int n) const {
+    return n == 1 ? u"Move 1 video to the Recycle Bin?"_s
+                  : u"Move "_s + num(n) + u" videos to the Recycle Bin?"_s;
+}
+
+QString AppStringsEn::resumedFrom(const QString& time) const {
+    return u"Picking up from "_s + time;
+}
+
+QString AppStringsEn::rewindSeconds(int n) const {
+    return u"Back "_s + num(n) + u" seconds"_s;
+}
+
+QString AppStringsEn::secondsValue(int n) const {
+    return num(n) + u" seconds"_s;
+}
+
+QString AppStringsEn::selectedCount(int n) const {
+    return num(n) + u" selected"_s;
+}
+
+QString AppStringsEn::sleepRemaining(int minutes) const {
+    return num(minutes) + u" min left"_s;
+}
+
+QString AppStringsEn::songCount(int n) const {
+    return n == 1 ? u"1 song"_s : num(n) + u" songs"_s;
+}
+
+QString AppStringsEn::speedTimes(const QString& rate) const {
+    return rate + u"x speed"_s;
+}
+
+QString AppStringsEn::subtitleSync(const QString& seconds) const {
+    return u"Sync: "_s + seconds + u"s"_s;
+}
+
+QString AppStringsEn::timesPlayed(int n) const {
+    return n == 1 ? u"Played once"_s : u"Played "_s + num(n) + u" times"_s;
+}
+
+QString AppStringsEn::trashMessage(int n) const {
+    return n == 1 ? u"Move 1 video to the recycle bin? It can be restored for 30 days."_s
+                  : u"Move "_s + num(n) +
+                        u" videos to the recycle bin? They can be restored for 30 days."_s;
+}
+
+QString AppStringsEn::updateAvailableTitle(const QString& version) const {
+    return u"Vexalune "_s + version + u" is available"_s;
+}
+
+QString AppStringsEn::videoCount(std::optional<int> n) const {
+    if (!n) {
+        return u"… videos"_s;
+    }
+    return *n == 1 ? u"1 video"_s : num(*n) + u" videos"_s;
+}
+
+QString AppStringsEn::wifiTransferReceived(int n) const {
+    return u"Received ("_s + num(n) + u")"_s;
+}

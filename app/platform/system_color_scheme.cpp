@@ -1,0 +1,3 @@
+#include "app/platform/system_color_scheme.h"
+
+SystemColorScheme::~SystemColorScheme() = default;
