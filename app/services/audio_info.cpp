@@ -109,8 +109,8 @@ AudioInfo AudioInfo::fromDesktop(const DesktopAsset& asset) {
         info.artist = albumArtist;
     }
     if (info.album) {
-        info.albumKey = QStringLiteral("pc:") + albumArtist.value_or(QString()).toLower() +
-                        u'|' + info.album->toLower();
+        info.albumKey = QStringLiteral("pc:") + albumArtist.value_or(QString()).toLower() + u'|' +
+                        info.album->toLower();
     }
     const auto discText = _detailText(details, names::kDisc);
     const qint64 disc = discText ? _firstNumber(*discText) : 0;

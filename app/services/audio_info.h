@@ -20,15 +20,15 @@ public:
     std::optional<QString> title;
     std::optional<QString> artist;
     std::optional<QString> album;
-    std::optional<QString> albumKey;         // groups the songs of one album
-    qint64 track = 0;                        // disc × 1000 + track number; 0 when unknown
-    std::optional<QDateTime> dateAdded;      // local date-time
-    bool recordingFlag = false;              // the platform marks the file as a recording
-    std::optional<QString> path;             // full path of the file
+    std::optional<QString> albumKey;    // groups the songs of one album
+    qint64 track = 0;                   // disc × 1000 + track number; 0 when unknown
+    std::optional<QDateTime> dateAdded; // local date-time
+    bool recordingFlag = false;         // the platform marks the file as a recording
+    std::optional<QString> path;        // full path of the file
     std::optional<QString> genre;
     std::optional<std::chrono::milliseconds> duration;
-    std::optional<QString> fileName;         // with its extension
-    std::optional<QString> relativePath;     // the folder of the file
+    std::optional<QString> fileName;     // with its extension
+    std::optional<QString> relativePath; // the folder of the file
     std::optional<QString> mimeType;
 
     // The phone platform's row of up to 13 texts (artist, album, album key, track, date added in

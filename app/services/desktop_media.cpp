@@ -13,6 +13,7 @@
 #include "engine/method_channel.h"
 
 #include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotimer.h>
 
 #include <QDesktopServices>
 #include <QDir>
@@ -207,6 +208,16 @@ void _handleCall(engine::MethodCall call, engine::MethodResult result) {
 
 // ---- scans -------------------------------------------------------------------------------
 
+// Index insertions made in one turn of the event loop.
+constexpr qsizetype kIndexSlice = 4096;
+
+QCoro::Task<void> _yieldToEventLoop() {
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(0);
+    co_await timer;
+}
+
 QString _cacheFile() {
     const _State& state = _state();
     const QString folder = state.cacheFolderOverride
@@ -275,6 +286,16 @@ QList<DesktopFolderPtr> _groupFolders(const AssetList& assets) {
     return folders;
 }
 
+// On a worker.
+QHash<QString, qint64> _sizesOf(const AssetList& assets) {
+    QHash<QString, qint64> sizes;
+    sizes.reserve(assets.size());
+    for (const DesktopAssetPtr& asset : assets) {
+        sizes.insert(asset->id, asset->size);
+    }
+    return sizes;
+}
+
 QCoro::Task<AssetList> _runScan(bool music) {
     const QStringList roots = co_await DesktopMedia::folders(music);
     FolderWalk::Options options;
@@ -287,13 +308,23 @@ QCoro::Task<AssetList> _runScan(bool music) {
     const QList<FoundFile> found = co_await walk;
 
     const std::shared_ptr<ProbeCache> cache = DesktopMedia::probeCache();
-    const QHash<QString, ProbeDetails> details =
+    QHash<QString, ProbeDetails> details =
         co_await cache->details(found, _prober(), options.extensions);
 
-    AssetList assets = co_await QtConcurrent::run(&_buildAssets, found, details, music);
-    QHash<QString, DesktopAssetPtr>& byPath = _state().byPath;
-    for (const DesktopAssetPtr& asset : std::as_const(assets)) {
-        byPath.insert(asset->id, asset);
+    // Moved in, so that the worker also frees it.
+    QFuture<AssetList> building =
+        QtConcurrent::run(&_buildAssets, found, std::move(details), music);
+    AssetList assets = co_await building;
+    // In slices, so that a large library never holds the event loop for long.
+    for (qsizetype start = 0; start < assets.size(); start += kIndexSlice) {
+        if (start > 0) {
+            co_await _yieldToEventLoop();
+        }
+        QHash<QString, DesktopAssetPtr>& byPath = _state().byPath;
+        const qsizetype end = std::min(start + kIndexSlice, assets.size());
+        for (qsizetype i = start; i < end; ++i) {
+            byPath.insert(assets[i]->id, assets[i]);
+        }
     }
     co_return assets;
 }
@@ -312,8 +343,9 @@ QCoro::Task<AssetList> _scanOnce(bool music, std::shared_ptr<std::optional<qint6
 QCoro::Task<AssetList> _assets(bool music) {
     std::optional<_ScanSlot>& slot = music ? _state().songScan : _state().videoScan;
     const bool reusable =
-        slot && (!slot->result.isReady() ||
-                 (*slot->finishedAt && _now() - **slot->finishedAt < DesktopMedia::kScanReuse.count()));
+        slot &&
+        (!slot->result.isReady() ||
+         (*slot->finishedAt && _now() - **slot->finishedAt < DesktopMedia::kScanReuse.count()));
     if (!reusable) {
         auto finishedAt = std::make_shared<std::optional<qint64>>();
         slot = _ScanSlot{async::SharedResult<AssetList>(_scanOnce(music, finishedAt)), finishedAt};
@@ -510,17 +542,14 @@ QCoro::Task<QList<DesktopAssetPtr>> DesktopMedia::songs() {
 
 QCoro::Task<QList<DesktopFolderPtr>> DesktopMedia::videoFolders() {
     const AssetList assets = co_await videos();
-    co_return co_await QtConcurrent::run(&_groupFolders, assets);
+    QFuture<QList<DesktopFolderPtr>> folders = QtConcurrent::run(&_groupFolders, assets);
+    co_return co_await folders;
 }
 
 QCoro::Task<QHash<QString, qint64>> DesktopMedia::videoSizes() {
     const AssetList assets = co_await videos();
-    QHash<QString, qint64> sizes;
-    sizes.reserve(assets.size());
-    for (const DesktopAssetPtr& asset : assets) {
-        sizes.insert(asset->id, asset->size);
-    }
-    co_return sizes;
+    QFuture<QHash<QString, qint64>> sizes = QtConcurrent::run(&_sizesOf, assets);
+    co_return co_await sizes;
 }
 
 QCoro::Task<DesktopAssetPtr> DesktopMedia::assetAt(QString path) {

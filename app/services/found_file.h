@@ -6,9 +6,9 @@
 #include <QString>
 
 struct FoundFile {
-    QString path;           // the full path, as the directory listing gave it
-    qint64 size = 0;        // bytes
-    qint64 modifiedMs = 0;  // modification time in ms since the epoch, rounded toward -infinity
+    QString path;          // the full path, as the directory listing gave it
+    qint64 size = 0;       // bytes
+    qint64 modifiedMs = 0; // modification time in ms since the epoch, rounded toward -infinity
 
     bool operator==(const FoundFile&) const = default;
 };

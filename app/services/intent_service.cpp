@@ -21,8 +21,8 @@ std::optional<QUrl> _parsePlayable(const QString& text) {
     if (!url.isValid() || url.host().isEmpty()) {
         return std::nullopt;
     }
-    static const QStringList schemes{QStringLiteral("http"), QStringLiteral("https"),
-                                     QStringLiteral("rtsp"), QStringLiteral("rtmp"),
+    static const QStringList schemes{QStringLiteral("http"),  QStringLiteral("https"),
+                                     QStringLiteral("rtsp"),  QStringLiteral("rtmp"),
                                      QStringLiteral("rtmps"), QStringLiteral("mms")};
     if (!schemes.contains(url.scheme().toLower())) {
         return std::nullopt;

@@ -1,142 +1,24 @@
 #include "app/services/probe_cache.h"
 
 #include "app/services/media_logging.h"
+#include "app/services/probe_cache_file.h"
 
 #include <qcoro/qcorofuture.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
-#include <limits>
-#include <string>
+#include <optional>
 #include <utility>
-#include <vector>
 
 namespace {
 
-using _Json = nlohmann::ordered_json;
-
 // ---- reading -----------------------------------------------------------------------------
-
-// Builds the entries straight from the parser's events: the top level has one member per file,
-// so building a document first (whose ordered objects look keys up linearly) would cost time
-// quadratic in the number of files.
-class _CacheReader final : public nlohmann::json_sax<_Json> {
-public:
-    explicit _CacheReader(ProbeCache::Entries& entries) : entries_(entries) {}
-
-    bool null() override { return value(QVariant()); }
-    bool boolean(bool v) override { return value(v); }
-    bool number_integer(number_integer_t v) override { return value(qlonglong(v)); }
-    bool number_unsigned(number_unsigned_t v) override {
-        if (v <= number_unsigned_t(std::numeric_limits<qlonglong>::max())) {
-            return value(qlonglong(v));
-        }
-        return value(double(v));
-    }
-    bool number_float(number_float_t v, const string_t&) override { return value(double(v)); }
-    bool string(string_t& v) override {
-        return value(QString::fromUtf8(v.data(), qsizetype(v.size())));
-    }
-    bool binary(binary_t&) override { return value(QVariant()); }
-
-    bool start_object(std::size_t) override {
-        if (!sawRoot_) {
-            sawRoot_ = true;
-            rootIsObject_ = true;
-            return true;
-        }
-        stack_.push_back({true, {}, {}, {}});
-        return true;
-    }
-    bool key(string_t& k) override {
-        const QString text = QString::fromUtf8(k.data(), qsizetype(k.size()));
-        if (stack_.empty()) {
-            path_ = text;
-        } else {
-            stack_.back().key = text;
-        }
-        return true;
-    }
-    bool end_object() override {
-        if (stack_.empty()) {
-            return true; // the root
-        }
-        return close();
-    }
-    bool start_array(std::size_t) override {
-        if (!sawRoot_) {
-            sawRoot_ = true;
-            return false; // the top level must be an object
-        }
-        stack_.push_back({false, {}, {}, {}});
-        return true;
-    }
-    bool end_array() override { return close(); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
-        return false;
-    }
-
-    bool rootIsObject() const { return rootIsObject_; }
-
-private:
-    struct Frame {
-        bool isMap;
-        QVariantMap map;
-        QVariantList list;
-        QString key;
-    };
-
-    bool close() {
-        Frame frame = std::move(stack_.back());
-        stack_.pop_back();
-        return value(frame.isMap ? QVariant(std::move(frame.map)) : QVariant(std::move(frame.list)));
-    }
-
-    bool value(QVariant v) {
-        if (!sawRoot_) {
-            sawRoot_ = true;
-            return false; // a scalar top level
-        }
-        if (stack_.empty()) {
-            addEntry(path_, v);
-            return true;
-        }
-        Frame& top = stack_.back();
-        if (top.isMap) {
-            top.map.insert(top.key, std::move(v));
-        } else {
-            top.list.append(std::move(v));
-        }
-        return true;
-    }
-
-    // Only [size, modified, details] with two integers and an object is reusable; anything else
-    // would be probed again anyway, so it is dropped here.
-    void addEntry(const QString& path, const QVariant& v) {
-        if (v.typeId() != QMetaType::QVariantList) {
-            return;
-        }
-        const QVariantList list = v.toList();
-        if (list.size() < 3 || list[0].typeId() != QMetaType::LongLong ||
-            list[1].typeId() != QMetaType::LongLong ||
-            list[2].typeId() != QMetaType::QVariantMap) {
-            return;
-        }
-        entries_.insert(path, {list[0].toLongLong(), list[1].toLongLong(), list[2].toMap()});
-    }
-
-    ProbeCache::Entries& entries_;
-    std::vector<Frame> stack_;
-    QString path_;
-    bool sawRoot_ = false;
-    bool rootIsObject_ = false;
-};
 
 struct _LoadResult {
     ProbeCache::Entries entries;
@@ -170,11 +52,13 @@ _LoadResult _readFile(const QString& path) {
     const QByteArray bytes = file.readAll();
     const bool readWhole = file.error() == QFileDevice::NoError;
     file.close();
-    _CacheReader reader(result.entries);
-    const bool parsed =
-        readWhole && _Json::sax_parse(bytes.constData(), bytes.constData() + bytes.size(), &reader);
-    if (!parsed || !reader.rootIsObject()) {
-        result.entries.clear();
+    std::optional<ProbeCacheEntries> entries;
+    if (readWhole) {
+        entries = ProbeCacheFile::decode(bytes);
+    }
+    if (entries) {
+        result.entries = std::move(*entries);
+    } else {
         result.damagedCopy = _setAside(path);
     }
     return result;
@@ -182,75 +66,16 @@ _LoadResult _readFile(const QString& path) {
 
 // ---- writing -----------------------------------------------------------------------------
 
-_Json _toJson(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-        return v.toBool();
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-        return std::int64_t(v.toLongLong());
-    case QMetaType::ULongLong:
-        return std::uint64_t(v.toULongLong());
-    case QMetaType::Double:
-        return v.toDouble();
-    case QMetaType::QString:
-        return v.toString().toStdString();
-    case QMetaType::QVariantList: {
-        _Json array = _Json::array();
-        for (const QVariant& item : v.toList()) {
-            array.push_back(_toJson(item));
-        }
-        return array;
-    }
-    case QMetaType::QVariantMap: {
-        _Json object = _Json::object();
-        const QVariantMap map = v.toMap();
-        for (auto it = map.cbegin(); it != map.cend(); ++it) {
-            object.emplace(it.key().toStdString(), _toJson(it.value()));
-        }
-        return object;
-    }
-    default:
-        return nullptr;
-    }
-}
-
-std::string _dump(const _Json& json) {
-    return json.dump(-1, ' ', false, _Json::error_handler_t::replace);
-}
-
-// On a worker. Written member by member: an ordered document of this size would again look
-// every key up linearly.
+// On a worker.
 bool _writeFile(const QString& path, const ProbeCache::Entries& entries) {
-    QStringList paths = entries.keys();
-    std::sort(paths.begin(), paths.end());
-    std::string text;
-    text.reserve(std::size_t(entries.size()) * 160 + 2);
-    text += '{';
-    bool first = true;
-    for (const QString& key : paths) {
-        const ProbeCacheEntry& entry = entries.find(key).value();
-        if (!first) {
-            text += ',';
-        }
-        first = false;
-        text += _dump(_Json(key.toStdString()));
-        text += ':';
-        _Json value = _Json::array();
-        value.push_back(std::int64_t(entry.size));
-        value.push_back(std::int64_t(entry.modifiedMs));
-        value.push_back(_toJson(QVariant(entry.details)));
-        text += _dump(value);
-    }
-    text += '}';
-
+    const QByteArray text = ProbeCacheFile::encode(entries);
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         qCWarning(lcMedia) << "Cannot write the probe cache" << path << file.errorString();
         return false;
     }
-    if (file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit()) {
+    if (file.write(text) != text.size() || !file.commit()) {
         qCWarning(lcMedia) << "Cannot write the probe cache" << path << file.errorString();
         file.cancelWriting();
         return false;

@@ -17,6 +17,7 @@
 // the running work then finishes without touching it.
 
 #include "app/services/found_file.h"
+#include "app/services/probe_cache_entry.h"
 #include "app/services/probe_details.h"
 
 #include "app/async/alive_guard.h"
@@ -36,18 +37,12 @@
 #include <functional>
 #include <optional>
 
-struct ProbeCacheEntry {
-    qint64 size = 0;
-    qint64 modifiedMs = 0;
-    ProbeDetails details;
-};
-
 class ProbeCache {
 public:
     // At most this many paths per "probe" call.
     static constexpr qsizetype kBatchSize = 64;
 
-    using Entries = QHash<QString, ProbeCacheEntry>;
+    using Entries = ProbeCacheEntries;
 
     // Asks the host about some paths; returns its answer (a list with one entry per path, each a
     // map of probe keys or null) or throws when the call failed.

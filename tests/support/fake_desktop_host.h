@@ -73,7 +73,7 @@ private:
 };
 
 // The probe answer of a file with these details (only the given ones).
-engine::EncodableValue probeMap(std::initializer_list<std::pair<QString, engine::EncodableValue>>
-                                    entries);
+engine::EncodableValue
+probeMap(std::initializer_list<std::pair<QString, engine::EncodableValue>> entries);
 
 } // namespace testing_support

@@ -17,7 +17,8 @@ engine::EncodableList row(std::initializer_list<const char*> items) {
 }
 
 TEST(AudioInfoFromList, AFiveItemRowFillsItsFiveFieldsOnly) {
-    const AudioInfo info = AudioInfo::fromList(row({"Artist", "Album", "key", "2007", "1700000000"}));
+    const AudioInfo info =
+        AudioInfo::fromList(row({"Artist", "Album", "key", "2007", "1700000000"}));
     EXPECT_EQ(info.artist, QStringLiteral("Artist"));
     EXPECT_EQ(info.album, QStringLiteral("Album"));
     EXPECT_EQ(info.albumKey, QStringLiteral("key"));
@@ -31,9 +32,9 @@ TEST(AudioInfoFromList, AFiveItemRowFillsItsFiveFieldsOnly) {
 }
 
 TEST(AudioInfoFromList, AFullRowFillsEveryField) {
-    const AudioInfo info = AudioInfo::fromList(
-        row({"A", "B", "k", "3", "10", "1", "/m/x/s.mp3", "T", "Rock", "1500", "s.mp3", "m/x/",
-             "audio/mpeg"}));
+    const AudioInfo info =
+        AudioInfo::fromList(row({"A", "B", "k", "3", "10", "1", "/m/x/s.mp3", "T", "Rock", "1500",
+                                 "s.mp3", "m/x/", "audio/mpeg"}));
     EXPECT_TRUE(info.recordingFlag);
     EXPECT_EQ(info.path, QStringLiteral("/m/x/s.mp3"));
     EXPECT_EQ(info.title, QStringLiteral("T"));
@@ -83,9 +84,9 @@ TEST(AudioInfoFromDesktop, TakesTagsTrimmedAndBuildsTheAlbumKey) {
 }
 
 TEST(AudioInfoFromDesktop, AnAlbumWithoutAlbumArtistHasAnEmptyArtistPartAndNoAlbumNoKey) {
-    const auto withAlbum = song(QStringLiteral("/m/a.mp3"),
-                                {{QStringLiteral("album"), QStringLiteral("LP")},
-                                 {QStringLiteral("artist"), QStringLiteral("Solo")}});
+    const auto withAlbum =
+        song(QStringLiteral("/m/a.mp3"), {{QStringLiteral("album"), QStringLiteral("LP")},
+                                          {QStringLiteral("artist"), QStringLiteral("Solo")}});
     EXPECT_EQ(AudioInfo::fromDesktop(*withAlbum).albumKey, QStringLiteral("pc:|lp"));
     EXPECT_EQ(AudioInfo::fromDesktop(*withAlbum).artist, QStringLiteral("Solo"));
     const auto without = song(QStringLiteral("/m/a.mp3"), {});

@@ -55,8 +55,8 @@ struct MimeCase {
 class DesktopAssetMimeTest : public ::testing::TestWithParam<MimeCase> {};
 
 TEST_P(DesktopAssetMimeTest, TakesTheMimeTypeFromTheExtension) {
-    const auto asset = DesktopAsset::fromDetails(QString::fromUtf8(GetParam().path), 1, 0, {},
-                                                 GetParam().audio);
+    const auto asset =
+        DesktopAsset::fromDetails(QString::fromUtf8(GetParam().path), 1, 0, {}, GetParam().audio);
     EXPECT_EQ(asset->mimeType, QString::fromUtf8(GetParam().mime));
 }
 
@@ -89,8 +89,7 @@ TEST(DesktopAsset, FillsTheAssetFieldsFromTheFoundFile) {
     EXPECT_EQ(asset->relativePath, QStringLiteral("/home/u/Videos/"));
     EXPECT_EQ(asset->size, 12345);
     EXPECT_EQ(asset->details, details);
-    EXPECT_EQ(runTask(asset->mediaUrl()),
-              QStringLiteral("file:///home/u/Videos/my%20clip.mp4"));
+    EXPECT_EQ(runTask(asset->mediaUrl()), QStringLiteral("file:///home/u/Videos/my%20clip.mp4"));
 }
 
 TEST(DesktopAsset, AFileInTheRootFolderHasTheRootAsItsFolder) {

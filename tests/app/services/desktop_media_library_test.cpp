@@ -19,10 +19,10 @@
 #include <sys/stat.h>
 
 using media_test::DesktopMediaTest;
+using ::testing::ElementsAre;
 using testing_support::MediaFixtures;
 using testing_support::probeMap;
 using testing_support::runTask;
-using ::testing::ElementsAre;
 
 namespace {
 
@@ -46,8 +46,8 @@ protected:
         ASSERT_TRUE(QFile::copy(clip1_, vanishing_));
         media_test::makeLink(at(QStringLiteral("V")), at(QStringLiteral("V/loop")));
         videos.textFile(QStringLiteral("notes.txt"), "not media");
-        ASSERT_TRUE(QFile::setPermissions(at(QStringLiteral("V/locked")),
-                                          QFileDevice::Permissions()));
+        ASSERT_TRUE(
+            QFile::setPermissions(at(QStringLiteral("V/locked")), QFileDevice::Permissions()));
         media_test::setModified(clip1_, 1600000000, 0);
         media_test::setModified(clip2_, 1700000000, 0);
 
@@ -60,9 +60,9 @@ protected:
                                  4, 1.0);
         ASSERT_FALSE(song1_.isEmpty());
         MediaFixtures album(at(QStringLiteral("M/Album")));
-        song2_ = album.taggedMp3(QStringLiteral("song2.mp3"),
-                                 {QStringLiteral("title=Second"), QStringLiteral("artist=Bob")}, 3,
-                                 2.0);
+        song2_ =
+            album.taggedMp3(QStringLiteral("song2.mp3"),
+                            {QStringLiteral("title=Second"), QStringLiteral("artist=Bob")}, 3, 2.0);
         ASSERT_FALSE(song2_.isEmpty());
         music.textFile(QStringLiteral("cover.txt"), "not media");
         media_test::setModified(song1_, 1650000000, 0);
@@ -86,16 +86,16 @@ protected:
         host_->probeTable.insert(clip2_, probeMap({{QStringLiteral("duration"), 2800},
                                                    {QStringLiteral("width"), 32},
                                                    {QStringLiteral("height"), 18}}));
-        host_->probeTable.insert(
-            song1_, probeMap({{QStringLiteral("duration"), 1000},
-                              {QStringLiteral("title"), QStringLiteral("First Song")},
-                              {QStringLiteral("artist"), QStringLiteral("Ann")},
-                              {QStringLiteral("album"), QStringLiteral("Blue")},
-                              {QStringLiteral("albumArtist"), QStringLiteral("Band")},
-                              {QStringLiteral("genre"), QStringLiteral("Pop")},
-                              {QStringLiteral("track"), 3},
-                              {QStringLiteral("year"), 2019},
-                              {QStringLiteral("disc"), QStringLiteral("1/2")}}));
+        host_->probeTable.insert(song1_,
+                                 probeMap({{QStringLiteral("duration"), 1000},
+                                           {QStringLiteral("title"), QStringLiteral("First Song")},
+                                           {QStringLiteral("artist"), QStringLiteral("Ann")},
+                                           {QStringLiteral("album"), QStringLiteral("Blue")},
+                                           {QStringLiteral("albumArtist"), QStringLiteral("Band")},
+                                           {QStringLiteral("genre"), QStringLiteral("Pop")},
+                                           {QStringLiteral("track"), 3},
+                                           {QStringLiteral("year"), 2019},
+                                           {QStringLiteral("disc"), QStringLiteral("1/2")}}));
         host_->probeTable.insert(song2_,
                                  probeMap({{QStringLiteral("duration"), 2000},
                                            {QStringLiteral("title"), QStringLiteral("Second")},
@@ -103,9 +103,9 @@ protected:
     }
 
     void TearDown() override {
-        QFile::setPermissions(at(QStringLiteral("V/locked")),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                  QFileDevice::ExeOwner);
+        QFile::setPermissions(at(QStringLiteral("V/locked")), QFileDevice::ReadOwner |
+                                                                  QFileDevice::WriteOwner |
+                                                                  QFileDevice::ExeOwner);
         DesktopMediaTest::TearDown();
     }
 
@@ -216,7 +216,8 @@ TEST_F(DesktopMediaLibraryTest, ADamagedCacheFileIsRebuiltAndTheDamagedCopyKept)
     EXPECT_EQ(aside.readAll(), damaged);
     QFile rebuilt(cacheFile());
     ASSERT_TRUE(rebuilt.open(QIODevice::ReadOnly));
-    const auto json = nlohmann::ordered_json::parse(rebuilt.readAll().toStdString(), nullptr, false);
+    const auto json =
+        nlohmann::ordered_json::parse(rebuilt.readAll().toStdString(), nullptr, false);
     ASSERT_TRUE(json.is_object());
     EXPECT_TRUE(json.contains(clip1_.toStdString()));
     EXPECT_TRUE(json.contains(clip2_.toStdString()));

@@ -13,13 +13,13 @@
 
 using media_test::DesktopMediaTest;
 using media_test::makeFile;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
 using testing_support::FakeDesktopHost;
 using testing_support::probeMap;
 using testing_support::runTask;
 using testing_support::waitUntil;
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
-using ::testing::UnorderedElementsAre;
 
 namespace names = DesktopChannelNames;
 
@@ -69,8 +69,9 @@ TEST_F(DesktopMediaTest, ForwardsThatArriveBeforeAnyoneListensAreDeliveredOnceIn
     QObject::connect(&DesktopMedia::opened(), &OpenedFiles::filesOpened,
                      [&first](const QStringList& paths) { first.append(paths); });
     ASSERT_TRUE(waitUntil([&first] { return first.size() == 2; }));
-    EXPECT_THAT(first, ElementsAre(QStringList{QStringLiteral("/a.mp4")},
-                                   QStringList{QStringLiteral("/b.mp4"), QStringLiteral("/c.mp4")}));
+    EXPECT_THAT(first,
+                ElementsAre(QStringList{QStringLiteral("/a.mp4")},
+                            QStringList{QStringLiteral("/b.mp4"), QStringLiteral("/c.mp4")}));
 
     QSignalSpy second(&DesktopMedia::opened(), &OpenedFiles::filesOpened);
     host_->forwardFiles({QStringLiteral("/d.mp4")});
@@ -321,8 +322,8 @@ TEST_F(DesktopMediaScanTest, VideoFoldersGroupByFolderSortedByLowerCasedName) {
     for (const auto& folder : folders) {
         names.append(folder->name);
     }
-    EXPECT_THAT(names, ElementsAre(QStringLiteral("Alpha"), QStringLiteral("beta"),
-                                   QStringLiteral("V")));
+    EXPECT_THAT(names,
+                ElementsAre(QStringLiteral("Alpha"), QStringLiteral("beta"), QStringLiteral("V")));
     EXPECT_EQ(folders[0]->id, at(QStringLiteral("V/Alpha")));
     EXPECT_THAT(idsOf(folders[0]->assetList), ElementsAre(a2, a)); // newest first
     EXPECT_THAT(idsOf(folders[1]->assetList), ElementsAre(b));
@@ -360,11 +361,9 @@ TEST_F(DesktopMediaTest, ThumbnailsArePassedThroughWithTheirSize) {
     EXPECT_EQ(arguments->find(QStringLiteral("height"))->asInteger(), 225);
 
     host_->thumbnailAnswer = engine::EncodableValue();
-    EXPECT_EQ(runTask(DesktopMedia::thumbnail(QStringLiteral("/v/a.mp4"), 400, 225)),
-              std::nullopt);
+    EXPECT_EQ(runTask(DesktopMedia::thumbnail(QStringLiteral("/v/a.mp4"), 400, 225)), std::nullopt);
     host_.reset();
-    EXPECT_EQ(runTask(DesktopMedia::thumbnail(QStringLiteral("/v/a.mp4"), 400, 225)),
-              std::nullopt);
+    EXPECT_EQ(runTask(DesktopMedia::thumbnail(QStringLiteral("/v/a.mp4"), 400, 225)), std::nullopt);
 }
 
 TEST_F(DesktopMediaTest, RevealAsksTheHostAndIgnoresFailures) {

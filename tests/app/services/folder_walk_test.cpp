@@ -134,9 +134,8 @@ TEST_F(FolderWalkTest, AChosenFolderThatIsALinkIsWalked) {
 TEST_F(FolderWalkTest, AFileReachedThroughTwoChosenFoldersIsListedOnce) {
     const QString inner = makeFile(at(QStringLiteral("root/sub/inner.mp4")));
     const QString outer = makeFile(at(QStringLiteral("root/outer.mp4")));
-    const QStringList found =
-        walk({at(QStringLiteral("root/sub")), at(QStringLiteral("root")),
-              at(QStringLiteral("root/./sub/../sub/"))});
+    const QStringList found = walk({at(QStringLiteral("root/sub")), at(QStringLiteral("root")),
+                                    at(QStringLiteral("root/./sub/../sub/"))});
     EXPECT_THAT(found, ElementsAre(inner, outer));
 }
 
@@ -189,8 +188,8 @@ TEST_F(FolderWalkTest, ReportsSizeAndModificationTimeRoundedDown) {
     options.roots = {at(QStringLiteral("root"))};
     options.extensions = DesktopMedia::videoExtensions();
     const QList<FoundFile> found = FolderWalk::run(options);
-    EXPECT_THAT(found, UnorderedElementsAre(FoundFile{late, 5, 1700000000999},
-                                            FoundFile{early, 0, -1001}));
+    EXPECT_THAT(
+        found, UnorderedElementsAre(FoundFile{late, 5, 1700000000999}, FoundFile{early, 0, -1001}));
 }
 
 TEST_F(FolderWalkTest, SkipsNamesThatAreNotValidInTheFileNameEncoding) {
@@ -218,7 +217,8 @@ TEST_F(FolderWalkTest, AnUnreadableFolderIsSkippedQuietly) {
     }
     const QString readable = makeFile(at(QStringLiteral("root/open/a.mp4")));
     makeFile(at(QStringLiteral("root/locked/b.mp4")));
-    ASSERT_TRUE(QFile::setPermissions(at(QStringLiteral("root/locked")), QFileDevice::Permissions()));
+    ASSERT_TRUE(
+        QFile::setPermissions(at(QStringLiteral("root/locked")), QFileDevice::Permissions()));
     const QStringList found = walk({at(QStringLiteral("root"))});
     QFile::setPermissions(at(QStringLiteral("root/locked")),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -233,7 +233,8 @@ TEST_F(FolderWalkTest, AnUnreadableChosenFolderLeavesTheOthers) {
     makeFile(at(QStringLiteral("parent/locked/b.mp4")));
     // The chosen folder's parent denies searching it, so even its existence cannot be tested.
     ASSERT_TRUE(QFile::setPermissions(at(QStringLiteral("parent")), QFileDevice::ReadOwner));
-    const QStringList found = walk({at(QStringLiteral("parent/locked")), at(QStringLiteral("open"))});
+    const QStringList found =
+        walk({at(QStringLiteral("parent/locked")), at(QStringLiteral("open"))});
     QFile::setPermissions(at(QStringLiteral("parent")),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_THAT(found, ElementsAre(readable));

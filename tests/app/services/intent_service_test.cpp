@@ -14,10 +14,10 @@
 #include <gtest/gtest.h>
 
 using media_test::DesktopMediaTest;
-using testing_support::runTask;
-using testing_support::waitUntil;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using testing_support::runTask;
+using testing_support::waitUntil;
 
 namespace names = IntentChannelNames;
 
@@ -147,8 +147,8 @@ const MapCase kMapCases[] = {
     {"SchemeInCapitals", openMap({{"text", "see HTTP://Example.com/a.mp4"}}),
      "http://example.com/a.mp4", "a.mp4", false},
     {"TextWithoutAddressIgnoresUri",
-     openMap({{"text", "no address here"}, {"uri", "https://example.com/a.mp4"}}), nullptr,
-     nullptr, false},
+     openMap({{"text", "no address here"}, {"uri", "https://example.com/a.mp4"}}), nullptr, nullptr,
+     false},
     {"ContentUriAudio", openMap({{"uri", "content://media/external/1"}, {"mime", "audio/mpeg"}}),
      "content://media/external/1", "1", true},
     {"ContentUriVideo", openMap({{"uri", "content://media/external/2"}, {"mime", "video/mp4"}}),
@@ -222,8 +222,8 @@ TEST_F(IntentPhoneRoadTest, EventsOfTheIntentEventChannelBecomeItems) {
         pair_.host().send(names::kEventChannel, engine::StandardCodec::encodeSuccess(
                                                     engine::EncodableValue(QStringLiteral("x"))));
         pair_.host().send(names::kEventChannel,
-                          engine::StandardCodec::encodeSuccess(
-                              openMap({{"uri", "https://example.com/b.mp3"}, {"mime", "audio/mp3"}})));
+                          engine::StandardCodec::encodeSuccess(openMap(
+                              {{"uri", "https://example.com/b.mp3"}, {"mime", "audio/mp3"}})));
         ASSERT_TRUE(waitUntil([&items] { return items.size() == 1; }));
     }
     engine::MethodChannel(pair_.host(), names::kEventChannel).setMethodCallHandler({});

@@ -20,9 +20,9 @@
 
 #include <sys/stat.h>
 
-using testing_support::runTask;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using testing_support::runTask;
 
 namespace {
 
@@ -53,8 +53,8 @@ struct CountingProber {
         for (qsizetype i = 0; i < count; ++i) {
             if (durations.contains(paths[i])) {
                 engine::EncodableMap map;
-                map.insert(QStringLiteral("duration"), engine::EncodableValue::integer(
-                                                            durations.value(paths[i])));
+                map.insert(QStringLiteral("duration"),
+                           engine::EncodableValue::integer(durations.value(paths[i])));
                 list.emplace_back(std::move(map));
             } else {
                 list.emplace_back(); // unreadable: null
@@ -257,7 +257,8 @@ TEST_F(ProbeCacheTest, ProbingPrunesGoneFilesOfTheSameKindInTheScannedFoldersOnl
     })");
     ProbeCache cache(cacheFile());
     prober_.durations.insert(QStringLiteral("/v/new.mp4"), 1);
-    details(cache, {{QStringLiteral("/v/kept.mp4"), 10, 1000}, {QStringLiteral("/v/new.mp4"), 1, 1}});
+    details(cache,
+            {{QStringLiteral("/v/kept.mp4"), 10, 1000}, {QStringLiteral("/v/new.mp4"), 1, 1}});
 
     QStringList keys = cache.entries().keys();
     keys.sort();
