@@ -6,15 +6,20 @@
 
 #include "app/services/audio_info.h"
 
+#include "support/case_name.h"
 #include "support/media_fixtures.h"
 #include "support/unprivileged_rerun.h"
 
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+
+#include <string>
 
 #include <sys/stat.h>
 
@@ -25,6 +30,62 @@ using testing_support::probeMap;
 using testing_support::runTask;
 
 namespace {
+
+// The probe keys of a file as FFmpeg reads them (through the ffprobe tool): the test's stand-in
+// for the host's own FFmpeg probe job, which is not part of this branch.
+engine::EncodableValue ffprobeAnswer(const QString& path) {
+    QProcess ffprobe;
+    ffprobe.start(QStringLiteral("ffprobe"),
+                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                   QStringLiteral("format=duration:format_tags:stream=width,height"),
+                   QStringLiteral("-of"), QStringLiteral("json"), path});
+    if (!ffprobe.waitForFinished(30000) || ffprobe.exitCode() != 0) {
+        return {};
+    }
+    const auto json =
+        nlohmann::json::parse(ffprobe.readAllStandardOutput().toStdString(), nullptr, false);
+    if (!json.is_object()) {
+        return {};
+    }
+    engine::EncodableMap map;
+    const auto& format = json.value("format", nlohmann::json::object());
+    if (format.contains("duration")) {
+        map.insert(QStringLiteral("duration"),
+                   engine::EncodableValue::integer(
+                       qint64(std::stod(format["duration"].get<std::string>()) * 1000)));
+    }
+    for (const auto& stream : json.value("streams", nlohmann::json::array())) {
+        if (stream.contains("width") && stream.contains("height")) {
+            map.insert(QStringLiteral("width"), engine::EncodableValue::integer(stream["width"]));
+            map.insert(QStringLiteral("height"), engine::EncodableValue::integer(stream["height"]));
+            break;
+        }
+    }
+    const auto tags = format.value("tags", nlohmann::json::object());
+    const auto text = [&tags](const char* key) {
+        return QString::fromStdString(tags.value(key, std::string()));
+    };
+    const std::pair<const char*, QString> texts[] = {
+        {"title", QStringLiteral("title")}, {"artist", QStringLiteral("artist")},
+        {"album", QStringLiteral("album")}, {"album_artist", QStringLiteral("albumArtist")},
+        {"genre", QStringLiteral("genre")}, {"disc", QStringLiteral("disc")}};
+    for (const auto& [tag, key] : texts) {
+        if (!text(tag).isEmpty()) {
+            map.insert(key, text(tag));
+        }
+    }
+    // Numbers from the digits a tag starts with ("3/12" is track 3).
+    const std::pair<const char*, QString> numbers[] = {{"track", QStringLiteral("track")},
+                                                       {"date", QStringLiteral("year")}};
+    for (const auto& [tag, key] : numbers) {
+        const QString digits =
+            text(tag).section(QRegularExpression(QStringLiteral("[^0-9]")), 0, 0);
+        if (!digits.isEmpty()) {
+            map.insert(key, engine::EncodableValue::integer(digits.toLongLong()));
+        }
+    }
+    return map;
+}
 
 class DesktopMediaLibraryTest : public DesktopMediaTest {
 protected:
@@ -117,12 +178,23 @@ protected:
     QString clip1_, clip2_, song1_, song2_, vanishing_;
 };
 
-TEST_F(DesktopMediaLibraryTest, ListsTheVideosAndSongsOfTheTreeWithTheirDetails) {
+struct ProbeSource {
+    const char* name;
+    bool ffmpeg; // else the host's answers come from a table
+};
+
+class DesktopMediaLibraryListTest : public DesktopMediaLibraryTest,
+                                    public ::testing::WithParamInterface<ProbeSource> {};
+
+TEST_P(DesktopMediaLibraryListTest, ListsTheVideosAndSongsOfTheTreeWithTheirDetails) {
     if (testing_support::rerunUnprivileged()) {
         return;
     }
     init();
     makeLibrary();
+    if (GetParam().ffmpeg) {
+        host_->probeAnswer = &ffprobeAnswer;
+    }
 
     const auto videos = runTask(DesktopMedia::videos(), std::chrono::seconds(60));
     ASSERT_THAT(idsOf(videos), ElementsAre(clip2_, clip1_)); // newest first
@@ -152,7 +224,9 @@ TEST_F(DesktopMediaLibraryTest, ListsTheVideosAndSongsOfTheTreeWithTheirDetails)
     EXPECT_EQ(first.albumKey, QStringLiteral("pc:band|blue"));
     EXPECT_EQ(first.genre, QStringLiteral("Pop"));
     EXPECT_EQ(first.track, 1003);
-    EXPECT_EQ(first.duration, std::chrono::milliseconds(1000));
+    ASSERT_TRUE(first.duration.has_value());
+    // An MP3 frame or two longer than the tone it was made from.
+    EXPECT_NEAR(double(first.duration->count()), 1000.0, 100.0);
     EXPECT_EQ(first.relativePath, at(QStringLiteral("M/")));
     EXPECT_EQ(first.mimeType, QStringLiteral("audio/mpeg"));
     const AudioInfo second = AudioInfo::fromDesktop(*songs[1]);
@@ -162,10 +236,16 @@ TEST_F(DesktopMediaLibraryTest, ListsTheVideosAndSongsOfTheTreeWithTheirDetails)
     EXPECT_EQ(second.track, 0);
     EXPECT_EQ(second.fileName, QStringLiteral("song2.mp3"));
 
+    EXPECT_EQ(songs[1]->durationSeconds, 2);
+
     // One batch per kind, and nothing else asked.
     ASSERT_EQ(host_->probeCalls.size(), 2);
     EXPECT_EQ(host_->probedPaths(), 4);
 }
+
+const ProbeSource kProbeSources[] = {{"HostTable", false}, {"FfmpegProbe", true}};
+INSTANTIATE_TEST_SUITE_P(Sources, DesktopMediaLibraryListTest, ::testing::ValuesIn(kProbeSources),
+                         testing_support::CaseName{});
 
 TEST_F(DesktopMediaLibraryTest, ASecondScanMakesNoProbeCallAndNoCacheWrite) {
     if (testing_support::rerunUnprivileged()) {
