@@ -14,10 +14,10 @@ MediaFixtures::MediaFixtures(QString folder) : folder_(std::move(folder)) {
 
 QString MediaFixtures::make(const QString& fileName, const QStringList& arguments) const {
     const QString path = QDir(folder_).filePath(fileName);
+    QProcess ffmpeg;
     QStringList all{QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"),
                     QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y")};
     all << arguments << path;
-    QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"), all);
     if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitStatus() != QProcess::NormalExit ||
         ffmpeg.exitCode() != 0) {
@@ -28,15 +28,31 @@ QString MediaFixtures::make(const QString& fileName, const QStringList& argument
     return path;
 }
 
-QString MediaFixtures::videoClip(const QString& fileName, QSize size, double seconds) const {
-    return make(fileName, {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                           QStringLiteral("testsrc2=size=%1x%2:rate=25:duration=%3")
-                               .arg(size.width())
-                               .arg(size.height())
-                               .arg(seconds),
-                           QStringLiteral("-c:v"), QStringLiteral("libx264"),
-                           QStringLiteral("-preset"), QStringLiteral("ultrafast"),
-                           QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")});
+QString MediaFixtures::wav(const QString& fileName, int sampleRate, qint64 samples) const {
+    return make(fileName,
+                {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                 QStringLiteral("anullsrc=r=%1:cl=mono").arg(sampleRate), QStringLiteral("-af"),
+                 QStringLiteral("atrim=end_sample=%1").arg(samples), QStringLiteral("-c:a"),
+                 QStringLiteral("pcm_s16le")});
+}
+
+QString MediaFixtures::videoClip(const QString& fileName, QSize size, double seconds,
+                                 const QStringList& extraOptions) const {
+    QStringList arguments{QStringLiteral("-f"),
+                          QStringLiteral("lavfi"),
+                          QStringLiteral("-i"),
+                          QStringLiteral("testsrc2=size=%1x%2:rate=25:duration=%3")
+                              .arg(size.width())
+                              .arg(size.height())
+                              .arg(seconds),
+                          QStringLiteral("-c:v"),
+                          QStringLiteral("libx264"),
+                          QStringLiteral("-preset"),
+                          QStringLiteral("ultrafast"),
+                          QStringLiteral("-pix_fmt"),
+                          QStringLiteral("yuv420p")};
+    arguments << extraOptions;
+    return make(fileName, arguments);
 }
 
 QString MediaFixtures::taggedMp3(const QString& fileName, const QStringList& tags, int id3Version,
