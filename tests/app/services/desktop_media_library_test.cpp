@@ -6,20 +6,23 @@
 
 #include "app/services/audio_info.h"
 
+#include "host/desktop_channel_host.h"
+#include "host/platform/system_shell_services.h"
+
 #include "support/case_name.h"
+#include "support/fake_window_control.h"
 #include "support/media_fixtures.h"
 #include "support/unprivileged_rerun.h"
 
 #include <QFileInfo>
-#include <QProcess>
-#include <QRegularExpression>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
-#include <string>
+#include <atomic>
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -31,61 +34,30 @@ using testing_support::runTask;
 
 namespace {
 
-// The probe keys of a file as FFmpeg reads them (through the ffprobe tool): the test's stand-in
-// for the host's own FFmpeg probe job, which is not part of this branch.
-engine::EncodableValue ffprobeAnswer(const QString& path) {
-    QProcess ffprobe;
-    ffprobe.start(QStringLiteral("ffprobe"),
-                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                   QStringLiteral("format=duration:format_tags:stream=width,height"),
-                   QStringLiteral("-of"), QStringLiteral("json"), path});
-    if (!ffprobe.waitForFinished(30000) || ffprobe.exitCode() != 0) {
-        return {};
+// The real desktop shell (FFmpeg probing on the host's probe worker), counting the probe calls
+// it gets through the real channel host.
+class CountingShell final : public ShellServices {
+public:
+    std::vector<std::optional<MediaProbe>> probe(const QStringList& paths,
+                                                 std::stop_token stop) override {
+        probeCalls.fetch_add(1);
+        probedPaths.fetch_add(int(paths.size()));
+        return real_.probe(paths, std::move(stop));
     }
-    const auto json =
-        nlohmann::json::parse(ffprobe.readAllStandardOutput().toStdString(), nullptr, false);
-    if (!json.is_object()) {
-        return {};
+    QByteArray thumbnailJpeg(const QString& path, int width, int height,
+                             std::stop_token stop) override {
+        return real_.thumbnailJpeg(path, width, height, std::move(stop));
     }
-    engine::EncodableMap map;
-    const auto& format = json.value("format", nlohmann::json::object());
-    if (format.contains("duration")) {
-        map.insert(QStringLiteral("duration"),
-                   engine::EncodableValue::integer(
-                       qint64(std::stod(format["duration"].get<std::string>()) * 1000)));
-    }
-    for (const auto& stream : json.value("streams", nlohmann::json::array())) {
-        if (stream.contains("width") && stream.contains("height")) {
-            map.insert(QStringLiteral("width"), engine::EncodableValue::integer(stream["width"]));
-            map.insert(QStringLiteral("height"), engine::EncodableValue::integer(stream["height"]));
-            break;
-        }
-    }
-    const auto tags = format.value("tags", nlohmann::json::object());
-    const auto text = [&tags](const char* key) {
-        return QString::fromStdString(tags.value(key, std::string()));
-    };
-    const std::pair<const char*, QString> texts[] = {
-        {"title", QStringLiteral("title")}, {"artist", QStringLiteral("artist")},
-        {"album", QStringLiteral("album")}, {"album_artist", QStringLiteral("albumArtist")},
-        {"genre", QStringLiteral("genre")}, {"disc", QStringLiteral("disc")}};
-    for (const auto& [tag, key] : texts) {
-        if (!text(tag).isEmpty()) {
-            map.insert(key, text(tag));
-        }
-    }
-    // Numbers from the digits a tag starts with ("3/12" is track 3).
-    const std::pair<const char*, QString> numbers[] = {{"track", QStringLiteral("track")},
-                                                       {"date", QStringLiteral("year")}};
-    for (const auto& [tag, key] : numbers) {
-        const QString digits =
-            text(tag).section(QRegularExpression(QStringLiteral("[^0-9]")), 0, 0);
-        if (!digits.isEmpty()) {
-            map.insert(key, engine::EncodableValue::integer(digits.toLongLong()));
-        }
-    }
-    return map;
-}
+    QStringList recycle(const QStringList& paths) override { return real_.recycle(paths); }
+    void reveal(const QString&) override {}
+    std::vector<std::pair<QString, QString>> knownFolders() override { return {}; }
+
+    std::atomic<int> probeCalls{0};
+    std::atomic<int> probedPaths{0};
+
+private:
+    SystemShellServices real_;
+};
 
 class DesktopMediaLibraryTest : public DesktopMediaTest {
 protected:
@@ -180,7 +152,7 @@ protected:
 
 struct ProbeSource {
     const char* name;
-    bool ffmpeg; // else the host's answers come from a table
+    bool realHost; // the program's channel host and FFmpeg; else a fake answering from a table
 };
 
 class DesktopMediaLibraryListTest : public DesktopMediaLibraryTest,
@@ -192,8 +164,12 @@ TEST_P(DesktopMediaLibraryListTest, ListsTheVideosAndSongsOfTheTreeWithTheirDeta
     }
     init();
     makeLibrary();
-    if (GetParam().ffmpeg) {
-        host_->probeAnswer = &ffprobeAnswer;
+    auto shell = std::make_shared<CountingShell>();
+    testing_support::FakeWindowControl window;
+    std::unique_ptr<DesktopChannelHost> realHost;
+    if (GetParam().realHost) {
+        host_.reset();
+        realHost = std::make_unique<DesktopChannelHost>(pair_.host(), shell, window);
     }
 
     const auto videos = runTask(DesktopMedia::videos(), std::chrono::seconds(60));
@@ -239,11 +215,16 @@ TEST_P(DesktopMediaLibraryListTest, ListsTheVideosAndSongsOfTheTreeWithTheirDeta
     EXPECT_EQ(songs[1]->durationSeconds, 2);
 
     // One batch per kind, and nothing else asked.
-    ASSERT_EQ(host_->probeCalls.size(), 2);
-    EXPECT_EQ(host_->probedPaths(), 4);
+    if (GetParam().realHost) {
+        EXPECT_EQ(shell->probeCalls.load(), 2);
+        EXPECT_EQ(shell->probedPaths.load(), 4);
+    } else {
+        EXPECT_EQ(host_->probeCalls.size(), 2);
+        EXPECT_EQ(host_->probedPaths(), 4);
+    }
 }
 
-const ProbeSource kProbeSources[] = {{"HostTable", false}, {"FfmpegProbe", true}};
+const ProbeSource kProbeSources[] = {{"FakeHostTable", false}, {"DesktopHostWithFfmpeg", true}};
 INSTANTIATE_TEST_SUITE_P(Sources, DesktopMediaLibraryListTest, ::testing::ValuesIn(kProbeSources),
                          testing_support::CaseName{});
 
