@@ -5,8 +5,18 @@
 #include "support/case_name.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
+
+// Test cases print as their name (in test listings and failure messages).
+template <typename Case>
+requires requires(const Case& c) {
+    c.name;
+}
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 engine::EncodableList row(std::initializer_list<const char*> items) {
     engine::EncodableList list;

@@ -9,10 +9,20 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <ostream>
 
 using testing_support::runTask;
 
 namespace {
+
+// Test cases print as their name (in test listings and failure messages).
+template <typename Case>
+requires requires(const Case& c) {
+    c.name;
+}
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 ProbeDetails durationDetails(const QVariant& duration) {
     return {{QStringLiteral("duration"), duration}};

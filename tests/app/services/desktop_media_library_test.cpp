@@ -24,6 +24,7 @@
 #include <atomic>
 #include <memory>
 
+#include <ostream>
 #include <sys/stat.h>
 
 using media_test::DesktopMediaTest;
@@ -33,6 +34,15 @@ using testing_support::probeMap;
 using testing_support::runTask;
 
 namespace {
+
+// Test cases print as their name (in test listings and failure messages).
+template <typename Case>
+requires requires(const Case& c) {
+    c.name;
+}
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 // The real desktop shell (FFmpeg probing on the host's probe worker), counting the probe calls
 // it gets through the real channel host.

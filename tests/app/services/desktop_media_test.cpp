@@ -10,6 +10,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <ostream>
 
 using media_test::DesktopMediaTest;
 using media_test::makeFile;
@@ -24,6 +25,15 @@ using testing_support::waitUntil;
 namespace names = DesktopChannelNames;
 
 namespace {
+
+// Test cases print as their name (in test listings and failure messages).
+template <typename Case>
+requires requires(const Case& c) {
+    c.name;
+}
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 // ---- start-up and forwarded files ----------------------------------------------------------
 

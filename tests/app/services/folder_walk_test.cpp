@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <ostream>
 #include <unistd.h>
 
 using media_test::makeDir;
@@ -22,6 +23,15 @@ using ::testing::ElementsAre;
 using ::testing::UnorderedElementsAre;
 
 namespace {
+
+// Test cases print as their name (in test listings and failure messages).
+template <typename Case>
+requires requires(const Case& c) {
+    c.name;
+}
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class FolderWalkTest : public ::testing::Test {
 protected:

@@ -12,6 +12,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <ostream>
 
 using media_test::DesktopMediaTest;
 using ::testing::ElementsAre;
@@ -22,6 +23,15 @@ using testing_support::waitUntil;
 namespace names = IntentChannelNames;
 
 namespace {
+
+// Test cases print as their name (in test listings and failure messages).
+template <typename Case>
+requires requires(const Case& c) {
+    c.name;
+}
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 // ---- the routing of opened paths -----------------------------------------------------------
 

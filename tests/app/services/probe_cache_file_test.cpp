@@ -7,8 +7,18 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 namespace {
+
+// Test cases print as their name (in test listings and failure messages).
+template <typename Case>
+requires requires(const Case& c) {
+    c.name;
+}
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 struct TextCase {
     const char* name;

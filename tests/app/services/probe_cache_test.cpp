@@ -18,6 +18,7 @@
 
 #include <stdexcept>
 
+#include <ostream>
 #include <sys/stat.h>
 
 using ::testing::ElementsAre;
@@ -25,6 +26,15 @@ using ::testing::IsEmpty;
 using testing_support::runTask;
 
 namespace {
+
+// Test cases print as their name (in test listings and failure messages).
+template <typename Case>
+requires requires(const Case& c) {
+    c.name;
+}
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 // A prober that records its calls and answers every path with its duration from a table, in
 // one of the ways a host can answer.
