@@ -302,8 +302,6 @@ QCoro::Task<AssetList> _runScan(bool music) {
     options.roots = roots;
     options.extensions = music ? DesktopMedia::audioExtensions() : DesktopMedia::videoExtensions();
     options.afterListing = _state().walkObserver;
-    // The future is a local: GCC 12 destroys a capturing lambda written inside a co_await
-    // expression twice.
     QFuture<QList<FoundFile>> walk = QtConcurrent::run(&FolderWalk::run, options);
     const QList<FoundFile> found = co_await walk;
 
