@@ -35,16 +35,6 @@ Rectangle {
         }
     }
 
-    PlayerScreenState {
-        id: screen
-        items: root.items
-        startIndex: root.startIndex
-        shuffle: root.shuffle
-        heroTag: root.heroTag
-        onPopRequested: root.popSelf()
-        onPopAllRequested: root.popSelf()
-        onReclaimKeysRequested: Qt.callLater(root.reclaimKeys)
-    }
 
     function reclaimKeys() {
         if (!keys.activeFocus) {
@@ -256,10 +246,22 @@ Rectangle {
             anchors.fill: parent
             visible: screen.desktop
             HoverHandler {
-                id: hover
+                objectName: "mouseHover"
                 cursorShape: screen.cursorVisible ? Qt.ArrowCursor : Qt.BlankCursor
-                onPointChanged: screen.showControlsBriefly()
+                onPointChanged: screen.mouseMoved(point.position.x, point.position.y)
             }
         }
+    }
+
+    // Last, so that it goes after the layers that bind to it when the page is destroyed.
+    PlayerScreenState {
+        id: screen
+        items: root.items
+        startIndex: root.startIndex
+        shuffle: root.shuffle
+        heroTag: root.heroTag
+        onPopRequested: root.popSelf()
+        onPopAllRequested: root.popSelf()
+        onReclaimKeysRequested: Qt.callLater(root.reclaimKeys)
     }
 }

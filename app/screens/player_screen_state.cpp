@@ -240,7 +240,12 @@ void PlayerScreenState::start() {
                          QString::fromLatin1(mpv_names::value::no)),
                   QStringLiteral("player sub-auto"));
     // 12
+    const async::AliveToken stillOpen = m_alive.token();
     async::detach(loadCurrent(), QStringLiteral("player load"));
+    if (!stillOpen.alive() || m_disposed) {
+        // Closed from inside the first load's start (a listener of its stages).
+        return;
+    }
     // 13
     resetHideTimer();
     // 14
@@ -358,6 +363,11 @@ QList<PlayItem> PlayerScreenState::queue() const {
 
 const PlayItem& PlayerScreenState::currentItem() const {
     if (m_queue.empty()) {
+        if (m_items.isEmpty()) {
+            // Before the opener gave the list (QML reads the bindings first).
+            static const PlayItem none = PlayItem::network(QUrl(), QString());
+            return none;
+        }
         return m_items.at(std::clamp(m_startIndex, 0, static_cast<int>(m_items.size()) - 1));
     }
     return m_queue.at(static_cast<std::size_t>(m_currentIndex)).item;
@@ -624,6 +634,9 @@ QCoro::Task<void> PlayerScreenState::loadCurrent() {
         }
         // 23
         async::detach(restoreChoices(item, generation), QStringLiteral("restore track choices"));
+        if (superseded(alive, this, generation)) {
+            co_return;
+        }
         // 24
         m_progressTimer->start(kProgressInterval);
         setStage(LoadStage::Done);
@@ -933,7 +946,7 @@ QString PlayerScreenState::errorHint() const {
     return currentItem().isRemote() ? AppStrings::current().checkLinkConnection() : QString();
 }
 
-bool PlayerScreenState::isAudio() const { return !m_items.isEmpty() && currentItem().isAudio(); }
+bool PlayerScreenState::isAudio() const { return currentItem().isAudio(); }
 
 bool PlayerScreenState::heroPresent() const {
     return m_heroPicture.has_value() && m_started && currentItem().id() == m_initialAssetId;
@@ -985,6 +998,15 @@ void PlayerScreenState::showControlsBriefly() {
         repaint();
     }
     resetHideTimer();
+}
+
+void PlayerScreenState::mouseMoved(double x, double y) {
+    const QPointF point(x, y);
+    if (m_mouse && *m_mouse == point) {
+        return;
+    }
+    m_mouse = point;
+    showControlsBriefly();
 }
 
 void PlayerScreenState::toggleControls() {

@@ -28,6 +28,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QPointF>
 #include <QQmlParserStatus>
 #include <QStringList>
 #include <QVariant>
@@ -196,6 +197,9 @@ public:
     bool cursorVisible() const { return controlsShown() || m_locked; }
     bool hideTimerActive() const;
     Q_INVOKABLE void showControlsBriefly();
+    // The mouse over the screen (desktop); only a real movement shows the controls, not the
+    // hover reports the window repeats while the picture changes under a still pointer.
+    Q_INVOKABLE void mouseMoved(double x, double y);
     Q_INVOKABLE void resetHideTimer();
     Q_INVOKABLE void toggleControls();
     // A pointer down on the controls keeps them; its release restarts the hide timer.
@@ -330,6 +334,7 @@ private:
     bool m_locked = false;
     bool m_unlockVisible = false;
     bool m_fullscreen = false;
+    std::optional<QPointF> m_mouse;
 
     bool m_started = false;
     bool m_disposed = false;

@@ -8,7 +8,7 @@ import Vexalune
 // slider. Everything it shows comes from PlayerControlsState; the screen decides what back,
 // previous, next, menu, lock and full screen do.
 Item {
-    id: layer
+    id: controlsView
 
     required property PlayerControlsState controls
     property string title
@@ -29,7 +29,7 @@ Item {
 
     component IconButton: ToolButton {
         id: button
-        property string icon
+        property string symbol
         property real iconSize: 24
         property color iconColor: "white"
         property string tip
@@ -37,7 +37,7 @@ Item {
         implicitWidth: iconSize + 24
         implicitHeight: iconSize + 24
         contentItem: AppIcon {
-            name: button.icon
+            name: button.symbol
             size: button.iconSize
             color: button.enabled ? button.iconColor : Qt.rgba(1, 1, 1, 0.24)
         }
@@ -48,7 +48,7 @@ Item {
     }
 
     PointHandler {
-        onActiveChanged: active ? layer.pointerDown() : layer.pointerUp()
+        onActiveChanged: active ? controlsView.pointerDown() : controlsView.pointerUp()
     }
 
     // The shade below the bars; it takes no input.
@@ -68,34 +68,34 @@ Item {
         spacing: 4
 
         IconButton {
-            icon: "arrow_back"
+            symbol: "arrow_back"
             tip: AppStrings.back
-            onClicked: layer.backRequested()
+            onClicked: controlsView.backRequested()
         }
         Text {
             Layout.fillWidth: true
-            text: layer.title
+            text: controlsView.title
             color: "white"
             font.pixelSize: 16
             elide: Text.ElideRight
             maximumLineCount: 1
         }
         IconButton {
-            visible: layer.controls.showSubtitlesButton
-            icon: "subtitles"
-            iconColor: layer.controls.subtitleActive ? layer.primary : "white"
+            visible: controlsView.controls.showSubtitlesButton
+            symbol: "subtitles"
+            iconColor: controlsView.controls.subtitleActive ? controlsView.primary : "white"
             tip: AppStrings.subtitles
-            onClicked: layer.controls.openSubtitleSheet()
+            onClicked: controlsView.controls.openSubtitleSheet()
         }
         IconButton {
-            icon: "lock"
+            symbol: "lock"
             tip: AppStrings.lockScreen
-            onClicked: layer.lockRequested()
+            onClicked: controlsView.lockRequested()
         }
         IconButton {
-            icon: "more_vert"
+            symbol: "more_vert"
             tip: AppStrings.moreOptions
-            onClicked: layer.menuRequested()
+            onClicked: controlsView.menuRequested()
         }
     }
 
@@ -104,41 +104,41 @@ Item {
         spacing: 16
 
         IconButton {
-            icon: "skip_previous"
+            symbol: "skip_previous"
             iconSize: 36
-            enabled: layer.hasPrevious
+            enabled: controlsView.hasPrevious
             tip: AppStrings.previous
-            onClicked: layer.previousRequested()
+            onClicked: controlsView.previousRequested()
         }
         IconButton {
             objectName: "stepBack"
-            icon: layer.controls.stepSymbolNumber > 0
-                  ? "replay_" + layer.controls.stepSymbolNumber : "fast_rewind"
+            symbol: controlsView.controls.stepSymbolNumber > 0
+                  ? "replay_" + controlsView.controls.stepSymbolNumber : "fast_rewind"
             iconSize: 36
-            tip: layer.controls.rewindTooltip
-            onClicked: layer.controls.seekBySeconds(-layer.controls.seekSeconds)
+            tip: controlsView.controls.rewindTooltip
+            onClicked: controlsView.controls.seekBySeconds(-controlsView.controls.seekSeconds)
         }
         IconButton {
             objectName: "playPause"
-            icon: layer.controls.playing ? "pause" : "play_arrow"
+            symbol: controlsView.controls.playing ? "pause" : "play_arrow"
             iconSize: 56
             tip: AppStrings.playPause
-            onClicked: layer.controls.playPause()
+            onClicked: controlsView.controls.playPause()
         }
         IconButton {
             objectName: "stepForward"
-            icon: layer.controls.stepSymbolNumber > 0
-                  ? "forward_" + layer.controls.stepSymbolNumber : "fast_forward"
+            symbol: controlsView.controls.stepSymbolNumber > 0
+                  ? "forward_" + controlsView.controls.stepSymbolNumber : "fast_forward"
             iconSize: 36
-            tip: layer.controls.forwardTooltip
-            onClicked: layer.controls.seekBySeconds(layer.controls.seekSeconds)
+            tip: controlsView.controls.forwardTooltip
+            onClicked: controlsView.controls.seekBySeconds(controlsView.controls.seekSeconds)
         }
         IconButton {
-            icon: "skip_next"
+            symbol: "skip_next"
             iconSize: 36
-            enabled: layer.hasNext
+            enabled: controlsView.hasNext
             tip: AppStrings.next
-            onClicked: layer.nextRequested()
+            onClicked: controlsView.nextRequested()
         }
     }
 
@@ -153,13 +153,13 @@ Item {
 
             // The scrub preview above the thumb.
             Column {
-                visible: layer.controls.scrubbing
+                visible: controlsView.controls.scrubbing
                 width: 160
-                x: layer.controls.previewLeft(bar.width)
+                x: controlsView.controls.previewLeft(bar.width)
                 anchors.bottom: parent.bottom
                 anchors.bottomMargin: 34
                 SeekPreviewImage {
-                    controller: layer.controls.previews
+                    controller: controlsView.controls.previews
                     width: 160
                 }
                 Rectangle {
@@ -171,7 +171,7 @@ Item {
                     Text {
                         id: scrubText
                         anchors.centerIn: parent
-                        text: layer.controls.scrubLabel
+                        text: controlsView.controls.scrubLabel
                         color: "white"
                         font.pixelSize: 13
                     }
@@ -186,27 +186,27 @@ Item {
                 height: 2
                 color: Qt.rgba(1, 1, 1, 0.24)
                 Rectangle {
-                    width: parent.width * layer.controls.bufferedFraction
+                    width: parent.width * controlsView.controls.bufferedFraction
                     height: parent.height
                     color: Qt.rgba(1, 1, 1, 0.38)
                 }
             }
 
             Rectangle {
-                visible: layer.controls.hasLoopA
-                x: layer.controls.markerLeft(layer.controls.loopAFraction, bar.width)
+                visible: controlsView.controls.hasLoopA
+                x: controlsView.controls.markerLeft(controlsView.controls.loopAFraction, bar.width)
                 anchors.verticalCenter: parent.verticalCenter
                 width: 2
                 height: 10
-                color: layer.primary
+                color: controlsView.primary
             }
             Rectangle {
-                visible: layer.controls.hasLoopB
-                x: layer.controls.markerLeft(layer.controls.loopBFraction, bar.width)
+                visible: controlsView.controls.hasLoopB
+                x: controlsView.controls.markerLeft(controlsView.controls.loopBFraction, bar.width)
                 anchors.verticalCenter: parent.verticalCenter
                 width: 2
                 height: 10
-                color: layer.primary
+                color: controlsView.primary
             }
 
             Slider {
@@ -215,8 +215,8 @@ Item {
                 anchors.fill: parent
                 focusPolicy: Qt.NoFocus
                 from: 0
-                to: layer.controls.total
-                value: layer.controls.current
+                to: controlsView.controls.total
+                value: controlsView.controls.current
                 leftPadding: 24
                 rightPadding: 24
                 background: Item {
@@ -227,7 +227,7 @@ Item {
                     Rectangle {
                         width: slider.visualPosition * parent.width
                         height: 2
-                        color: layer.primary
+                        color: controlsView.primary
                     }
                 }
                 handle: Rectangle {
@@ -236,11 +236,11 @@ Item {
                     width: 12
                     height: 12
                     radius: 6
-                    color: layer.primary
+                    color: controlsView.primary
                 }
-                onMoved: layer.controls.scrubTo(value)
-                onPressedChanged: pressed ? layer.controls.scrubTo(value)
-                                          : layer.controls.endScrub(value)
+                onMoved: controlsView.controls.scrubTo(value)
+                onPressedChanged: pressed ? controlsView.controls.scrubTo(value)
+                                          : controlsView.controls.endScrub(value)
             }
         }
 
@@ -253,20 +253,20 @@ Item {
             Text {
                 objectName: "timeText"
                 Layout.fillWidth: true
-                text: layer.controls.timeText
+                text: controlsView.controls.timeText
                 color: Qt.rgba(1, 1, 1, 0.7)
                 font.pixelSize: 12
             }
             IconButton {
-                icon: layer.controls.loopStage === 2 ? "repeat_on" : "repeat"
-                iconColor: layer.controls.loopStage > 0 ? layer.primary : "white"
-                tip: layer.controls.loopTooltip
-                onClicked: layer.controls.cycleLoop()
+                symbol: controlsView.controls.loopStage === 2 ? "repeat_on" : "repeat"
+                iconColor: controlsView.controls.loopStage > 0 ? controlsView.primary : "white"
+                tip: controlsView.controls.loopTooltip
+                onClicked: controlsView.controls.cycleLoop()
             }
             ToolButton {
                 id: speedButton
                 focusPolicy: Qt.NoFocus
-                text: layer.controls.rateLabel
+                text: controlsView.controls.rateLabel
                 palette.buttonText: "white"
                 ToolTip.visible: hovered
                 ToolTip.text: AppStrings.speed
@@ -275,27 +275,27 @@ Item {
                     id: speedMenu
                     y: -height
                     Repeater {
-                        model: layer.controls.rates
+                        model: controlsView.controls.rates
                         MenuItem {
-                            required property var modelData
+                            required property real modelData
                             height: 48
-                            text: modelData.label
+                            text: controlsView.controls.rateText(modelData)
                             checkable: true
-                            checked: modelData.rate === layer.controls.rate
-                            onTriggered: layer.controls.setRate(modelData.rate)
+                            checked: modelData === controlsView.controls.rate
+                            onTriggered: controlsView.controls.setRate(modelData)
                         }
                     }
                 }
             }
             IconButton {
-                icon: layer.controls.muted ? "volume_off" : "volume_up"
+                symbol: controlsView.controls.muted ? "volume_off" : "volume_up"
                 tip: AppStrings.mute
-                onClicked: layer.controls.toggleMute()
+                onClicked: controlsView.controls.toggleMute()
             }
             IconButton {
-                icon: layer.fullscreen ? "fullscreen_exit" : "fullscreen"
+                symbol: controlsView.fullscreen ? "fullscreen_exit" : "fullscreen"
                 tip: AppStrings.fullscreen
-                onClicked: layer.fullscreenToggled()
+                onClicked: controlsView.fullscreenToggled()
             }
         }
     }

@@ -228,8 +228,7 @@ int PlayerControlsState::stepSymbolNumber() const {
 QVariantList PlayerControlsState::rates() const {
     QVariantList list;
     for (const double rate : kRates) {
-        list.append(QVariantMap{{QStringLiteral("rate"), rate},
-                                {QStringLiteral("label"), formatRate(rate)}});
+        list.append(rate);
     }
     return list;
 }

@@ -59,7 +59,7 @@ class PlayerControlsState : public QObject {
     // The number the step symbols show (5, 10 or 30), 0 for a plain symbol.
     Q_PROPERTY(int stepSymbolNumber READ stepSymbolNumber NOTIFY inputsChanged)
     Q_PROPERTY(SeekPreviewController* previews READ previews CONSTANT)
-    // The speed menu: rates and their labels.
+    // The rates of the speed menu.
     Q_PROPERTY(QVariantList rates READ rates CONSTANT)
 
 public:
@@ -144,6 +144,7 @@ public:
     // The speed label of a rate: the shortest decimal that reads back as the rate, with ".0"
     // after whole numbers, then "x" (0.25x, 1.0x, 3.0x).
     static QString formatRate(double rate);
+    Q_INVOKABLE QString rateText(double rate) const { return formatRate(rate); }
     // The argument of libmpv's relative seek: whole milliseconds (truncated toward zero) as
     // seconds with exactly three decimals ("-10.000", "30.000").
     static QString relativeSeekText(std::chrono::milliseconds delta);

@@ -98,6 +98,11 @@ protected:
         player.addMedia(QStringLiteral("/v/a.mp4"), FakeMedia{.duration = 100s,
                                                              .subtitleTracks = 0});
     }
+    // Every request the test left pending is answered before the player goes.
+    void TearDown() override {
+        controls.reset();
+        settle();
+    }
     void openClip(const QString& path = QStringLiteral("/v/a.mp4"),
                   std::optional<std::chrono::milliseconds> start = std::nullopt) {
         OpenOptions options;

@@ -153,14 +153,15 @@ TEST_F(PlayerLoadTest, TrackChoicesWaitAtMostThreeSecondsForAnAudioTrack) {
     fake->addMedia(item.id(), FakeMedia{.duration = 100s, .audioTracks = 0});
     runTask(VideoMemoryStore::setAudioTrack(item.id(), QStringLiteral("1")));
     PlayerScreenState& state = open({item});
-    EXPECT_EQ(state.loadStage(), LoadStage::TrackWait);
-    advance(3s);
+    advance(2900ms);
+    EXPECT_EQ(calls(QStringLiteral("selectAudioTrack")), 0);
+    advance(200ms);
     EXPECT_EQ(calls(QStringLiteral("selectAudioTrack")), 0);
     EXPECT_FALSE(state.failed());
 }
 
 TEST_F(PlayerLoadTest, ARefusedRecentsWriteDoesNotStopTheVideo) {
-    prefs->setFailureInjector([] { return true; });
+    prefs->setFailureInjector([](const std::vector<PreferenceWrite>&) { return true; });
     PlayerScreenState& state = open({video(QStringLiteral("/videos/a.mp4"))});
     prefs->setFailureInjector({});
     EXPECT_FALSE(state.failed());
@@ -261,7 +262,12 @@ class PlayerCloseAtWaitTest : public PlayerScreenTest,
 
 TEST_P(PlayerCloseAtWaitTest, AppliesNothingAfterTheClosing) {
     const WaitCase& c = GetParam();
-    const PlayItem item = video(QStringLiteral("/videos/a.mp4"));
+    std::shared_ptr<TestAsset> asset;
+    const PlayItem item = video(QStringLiteral("/videos/a.mp4"), 100s, &asset);
+    if (c.stage == LoadStage::AssetFile) {
+        // A file that takes its time, as on a slow disk.
+        asset->gate = PlayerReply<void>();
+    }
     fake->addMedia(item.id(), FakeMedia{.duration = 100s,
                                         .audioTracks = c.stage == LoadStage::TrackWait ? 0 : 1});
     runTask(VideoMemoryStore::setAudioTrack(item.id(), QStringLiteral("1")));
@@ -282,12 +288,12 @@ TEST_P(PlayerCloseAtWaitTest, AppliesNothingAfterTheClosing) {
         }
         return list;
     };
-    connect(&state, &PlayerScreenState::changed, [&] {
+    QObject::connect(&state, &PlayerScreenState::changed, [&] {
         if (closed) {
             ++changesAfterClose;
         }
     });
-    connect(&state, &PlayerScreenState::loadStageChanged, [&](LoadStage stage) {
+    QObject::connect(&state, &PlayerScreenState::loadStageChanged, [&](LoadStage stage) {
         if (stage != c.stage || closed) {
             return;
         }
@@ -302,6 +308,9 @@ TEST_P(PlayerCloseAtWaitTest, AppliesNothingAfterTheClosing) {
     });
     state.start();
     settle();
+    if (asset->gate) {
+        asset->gate->succeed();
+    }
     advance(12s);
 
     ASSERT_TRUE(closed) << "the load never reached the wait";

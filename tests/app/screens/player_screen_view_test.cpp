@@ -6,6 +6,7 @@
 #include "app/services/player_prefs.h"
 
 #include "support/case_name.h"
+#include "support/run_task.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -68,6 +69,7 @@ protected:
         window->resize(800, 450);
         QQmlComponent component(engine.get());
         component.setData("import QtQuick\nimport Vexalune\nPlayerScreen {}", QUrl());
+        ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
         QObject* created = component.createWithInitialProperties(
             {{QStringLiteral("items"), PlayerScreenState::itemsValue(items)},
              {QStringLiteral("startIndex"), start}});
@@ -97,35 +99,39 @@ protected:
 };
 
 TEST_F(PlayerScreenViewTest, TheKeysFocusHolderHasTheFocusWhenTheScreenShows) {
-    show({video(QStringLiteral("/videos/a.mp4"))});
+    ASSERT_NO_FATAL_FAILURE(show({video(QStringLiteral("/videos/a.mp4"))}));
     QQuickItem* keys = findItem(page.get(), QStringLiteral("playerKeys"));
     ASSERT_NE(keys, nullptr);
     EXPECT_TRUE(keys->hasActiveFocus());
     EXPECT_FALSE(state->loading());
 }
 
+// What a key case looks at after its keys.
+struct Seen {
+    FakeMediaPlayer& fake;
+    PlayerScreenState& screen;
+    const QList<bool>& fullscreenAsked;
+    FakeMediaPlayer& player() const { return fake; }
+    PlayerScreenState& screenState() const { return screen; }
+};
+
 struct KeyCase {
     const char* name;
     QList<Qt::Key> keys;
-    std::function<void(PlayerScreenViewTest&)> check;
+    std::function<void(const Seen&)> check;
 };
 
 class PlayerKeyTable : public PlayerScreenViewTest,
-                       public ::testing::WithParamInterface<KeyCase> {
-public:
-    FakeMediaPlayer& player() { return *fake; }
-    PlayerScreenState& screenState() { return *state; }
-    const QList<bool>& fullscreenAsked() const { return fullscreenRequests; }
-};
+                       public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(PlayerKeyTable, ActsAsTheTableSays) {
     PlayerPrefs::tapSec = 10;
-    show({video(QStringLiteral("/videos/a.mp4")), video(QStringLiteral("/videos/b.mp4"))});
+    ASSERT_NO_FATAL_FAILURE(show({video(QStringLiteral("/videos/a.mp4")), video(QStringLiteral("/videos/b.mp4"))}));
     advance(20s, 1s);
     for (const Qt::Key k : GetParam().keys) {
         key(k);
     }
-    GetParam().check(*this);
+    GetParam().check(Seen{*fake, *state, fullscreenRequests});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -133,92 +139,95 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         KeyCase{"SpacePauses",
                 {Qt::Key_Space},
-                [](PlayerKeyTable& t) {
-                    EXPECT_FALSE(t.player().state().playing);
-                    EXPECT_TRUE(t.screenState().controlsVisible());
+                [](const Seen& seen) {
+                    EXPECT_FALSE(seen.player().state().playing);
+                    EXPECT_TRUE(seen.screenState().controlsVisible());
                 }},
         KeyCase{"SpaceTwicePlaysAgain",
                 {Qt::Key_Space, Qt::Key_Space},
-                [](PlayerKeyTable& t) { EXPECT_TRUE(t.player().state().playing); }},
+                [](const Seen& seen) { EXPECT_TRUE(seen.player().state().playing); }},
         KeyCase{"EnterPauses",
                 {Qt::Key_Return},
-                [](PlayerKeyTable& t) { EXPECT_FALSE(t.player().state().playing); }},
+                [](const Seen& seen) { EXPECT_FALSE(seen.player().state().playing); }},
         KeyCase{"RightStepsForwardByTheTapSetting",
                 {Qt::Key_Right},
-                [](PlayerKeyTable& t) {
-                    ASSERT_FALSE(t.player().mpvCommands().isEmpty());
-                    EXPECT_EQ(t.player().mpvCommands().last().value(1), QStringLiteral("10.000"));
-                    EXPECT_EQ(t.screenState().controls()->timeText().left(5),
+                [](const Seen& seen) {
+                    ASSERT_FALSE(seen.player().mpvCommands().isEmpty());
+                    EXPECT_EQ(seen.player().mpvCommands().last().value(1), QStringLiteral("10.000"));
+                    EXPECT_EQ(seen.screenState().controls()->timeText().left(5),
                               QStringLiteral("00:30"));
                 }},
         KeyCase{"LeftStepsBack",
                 {Qt::Key_Left},
-                [](PlayerKeyTable& t) {
-                    ASSERT_FALSE(t.player().mpvCommands().isEmpty());
-                    EXPECT_EQ(t.player().mpvCommands().last().value(1), QStringLiteral("-10.000"));
+                [](const Seen& seen) {
+                    ASSERT_FALSE(seen.player().mpvCommands().isEmpty());
+                    EXPECT_EQ(seen.player().mpvCommands().last().value(1), QStringLiteral("-10.000"));
                 }},
         KeyCase{"UpShowsTheControls",
                 {Qt::Key_Up},
-                [](PlayerKeyTable& t) {
-                    EXPECT_TRUE(t.screenState().controlsVisible());
-                    EXPECT_TRUE(t.screenState().cursorVisible());
+                [](const Seen& seen) {
+                    EXPECT_TRUE(seen.screenState().controlsVisible());
+                    EXPECT_TRUE(seen.screenState().cursorVisible());
                 }},
         KeyCase{"FEntersFullscreen",
                 {Qt::Key_F},
-                [](PlayerKeyTable& t) {
-                    EXPECT_TRUE(t.screenState().fullscreen());
-                    EXPECT_EQ(t.fullscreenAsked(), QList<bool>{true});
+                [](const Seen& seen) {
+                    EXPECT_TRUE(seen.screenState().fullscreen());
+                    EXPECT_EQ(seen.fullscreenAsked, QList<bool>{true});
                 }},
         KeyCase{"FThenEscapeLeavesFullscreen",
                 {Qt::Key_F, Qt::Key_Escape},
-                [](PlayerKeyTable& t) {
-                    EXPECT_FALSE(t.screenState().fullscreen());
-                    EXPECT_EQ(t.fullscreenAsked(), (QList<bool>{true, false}));
+                [](const Seen& seen) {
+                    EXPECT_FALSE(seen.screenState().fullscreen());
+                    EXPECT_EQ(seen.fullscreenAsked, (QList<bool>{true, false}));
                 }},
         KeyCase{"EscapeDoesNothingWhileNotFullscreen",
                 {Qt::Key_Escape},
-                [](PlayerKeyTable& t) {
-                    EXPECT_FALSE(t.screenState().fullscreen());
-                    EXPECT_TRUE(t.fullscreenAsked().isEmpty());
+                [](const Seen& seen) {
+                    EXPECT_FALSE(seen.screenState().fullscreen());
+                    EXPECT_TRUE(seen.fullscreenAsked.isEmpty());
                 }},
         KeyCase{"MMutes",
                 {Qt::Key_M},
-                [](PlayerKeyTable& t) { EXPECT_EQ(t.player().state().volume, 0); }},
+                [](const Seen& seen) { EXPECT_EQ(seen.player().state().volume, 0); }},
         KeyCase{"NPlaysTheNextItem",
                 {Qt::Key_N},
-                [](PlayerKeyTable& t) {
-                    EXPECT_EQ(t.screenState().currentIndex(), 1);
-                    EXPECT_EQ(t.player().state().playlist.entries.value(0).location,
+                [](const Seen& seen) {
+                    EXPECT_EQ(seen.screenState().currentIndex(), 1);
+                    EXPECT_EQ(seen.player().state().playlist.entries.value(0).location,
                               QStringLiteral("/videos/b.mp4"));
                 }},
         KeyCase{"NThenPGoesBack",
                 {Qt::Key_N, Qt::Key_P},
-                [](PlayerKeyTable& t) { EXPECT_EQ(t.screenState().currentIndex(), 0); }},
+                [](const Seen& seen) { EXPECT_EQ(seen.screenState().currentIndex(), 0); }},
         KeyCase{"PAtTheFirstItemDoesNothing",
                 {Qt::Key_P},
-                [](PlayerKeyTable& t) {
-                    EXPECT_EQ(t.screenState().currentIndex(), 0);
-                    EXPECT_EQ(t.player().calls().count(QStringLiteral("open")), 1);
+                [](const Seen& seen) {
+                    EXPECT_EQ(seen.screenState().currentIndex(), 0);
+                    EXPECT_EQ(seen.player().calls().count(QStringLiteral("open")), 1);
                 }}),
     testing_support::CaseName{});
 
 TEST_F(PlayerScreenViewTest, TheControlsAndTheCursorHideAfterThreeSecondsAndComeBackWithTheMouse) {
-    show({video(QStringLiteral("/videos/a.mp4"))});
+    ASSERT_NO_FATAL_FAILURE(show({video(QStringLiteral("/videos/a.mp4"))}));
     QQuickItem* controls = findItem(page.get(), QStringLiteral("controls"));
     ASSERT_NE(controls, nullptr);
-    advance(3100ms);
-    EXPECT_FALSE(state->controlsShown());
-    EXPECT_FALSE(controls->isEnabled());
-    EXPECT_EQ(window->cursor().shape(), Qt::BlankCursor);
     QTest::mouseMove(window.get(), QPoint(100, 100));
+    settle();
+    advance(3100ms);
+    EXPECT_FALSE(state->controlsShown()) << "a still pointer does not keep the controls";
+    EXPECT_FALSE(controls->isEnabled());
+    QObject* hover = page->findChild<QObject*>(QStringLiteral("mouseHover"));
+    ASSERT_NE(hover, nullptr);
+    EXPECT_EQ(hover->property("cursorShape").toInt(), int(Qt::BlankCursor));
     QTest::mouseMove(window.get(), QPoint(120, 110));
     settle();
     EXPECT_TRUE(state->controlsShown());
-    EXPECT_NE(window->cursor().shape(), Qt::BlankCursor);
+    EXPECT_EQ(hover->property("cursorShape").toInt(), int(Qt::ArrowCursor));
 }
 
 TEST_F(PlayerScreenViewTest, WhileLockedKeysStillActAndATapShowsTheUnlockButton) {
-    show({video(QStringLiteral("/videos/a.mp4"))});
+    ASSERT_NO_FATAL_FAILURE(show({video(QStringLiteral("/videos/a.mp4"))}));
     state->lock();
     advance(3100ms);
     EXPECT_FALSE(state->unlockVisible());
@@ -240,7 +249,7 @@ TEST_F(PlayerScreenViewTest, WhileLockedKeysStillActAndATapShowsTheUnlockButton)
 TEST_F(PlayerScreenViewTest, AFailedItemShowsTheErrorViewWithItsTexts) {
     const PlayItem item = stream(QStringLiteral("https://example.org/404"));
     fake->addMedia(item.id(), FakeMedia{.fails = true});
-    show({item});
+    ASSERT_NO_FATAL_FAILURE(show({item}));
     advance(800ms);
     QQuickItem* error = findItem(page.get(), QStringLiteral("errorView"));
     ASSERT_NE(error, nullptr);
@@ -254,7 +263,7 @@ TEST_F(PlayerScreenViewTest, AFailedItemShowsTheErrorViewWithItsTexts) {
 }
 
 TEST_F(PlayerScreenViewTest, ThePlayerScreenClosesThroughItsBackButtonOnlyOutsideFullscreen) {
-    show({video(QStringLiteral("/videos/a.mp4"))});
+    ASSERT_NO_FATAL_FAILURE(show({video(QStringLiteral("/videos/a.mp4"))}));
     int closes = 0;
     QObject::connect(state, &PlayerScreenState::popRequested, [&] { ++closes; });
     key(Qt::Key_F);

@@ -160,7 +160,7 @@ TEST_F(SeekPreviewTest, ReturningToAFetchedBucketShowsItAtOnceAndMakesItNewest) 
 }
 
 TEST_F(SeekPreviewTest, TheEightyFirstFrameEvictsTheLeastRecentlyUsed) {
-    controller.setMedia(QStringLiteral("/v/a.mp4"), 1000s);
+    controller.setMedia(QStringLiteral("/v/a.mp4"), 150s);
     for (int bucket = 0; bucket < 81; ++bucket) {
         if (bucket == 80) {
             controller.request(0ms); // bucket 0 becomes the newest before the 81st
