@@ -48,6 +48,13 @@ inline constexpr char httpHeaderFields[] = "http-header-fields";
 inline constexpr char currentVo[] = "current-vo";
 inline constexpr char prefetchPlaylist[] = "prefetch-playlist";
 inline constexpr char af[] = "af";
+// Set by the video player screen and its controls.
+inline constexpr char subAuto[] = "sub-auto";
+inline constexpr char subDelay[] = "sub-delay";
+inline constexpr char audioDelay[] = "audio-delay";
+inline constexpr char brightness[] = "brightness";
+inline constexpr char contrast[] = "contrast";
+inline constexpr char saturation[] = "saturation";
 } // namespace property
 
 // Commands and their flags.
@@ -59,6 +66,7 @@ inline constexpr char playlistRemove[] = "playlist-remove";
 inline constexpr char seek[] = "seek";
 inline constexpr char absolute[] = "absolute";
 inline constexpr char absoluteKeyframes[] = "absolute+keyframes";
+inline constexpr char relativeKeyframes[] = "relative+keyframes";
 inline constexpr char stop[] = "stop";
 inline constexpr char quit[] = "quit";
 inline constexpr char subAdd[] = "sub-add";

@@ -1,19 +1,12 @@
 #pragma once
 
-// The libmpv properties and values, stored-choice prefixes and player error texts the player
-// screen names. Checked against libmpv 0.35.
+// The setting values, stored-choice prefixes and libmpv error texts the player screen names (the
+// libmpv property names are in mpv_names.h). Checked against libmpv 0.35.
 
 namespace player_screen_names {
 
-// libmpv properties the screen sets through its raw access.
-inline constexpr char volumeMax[] = "volume-max";
+// The highest volume the screen allows libmpv (percent).
 inline constexpr char volumeMaxValue[] = "200";
-inline constexpr char subAuto[] = "sub-auto";
-inline constexpr char af[] = "af";
-inline constexpr char audioDelay[] = "audio-delay";
-inline constexpr char brightness[] = "brightness";
-inline constexpr char contrast[] = "contrast";
-inline constexpr char saturation[] = "saturation";
 
 // The "eq" player setting's special values.
 inline constexpr char customEq[] = "custom";

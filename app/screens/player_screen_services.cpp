@@ -1,6 +1,7 @@
 #include "app/screens/player_screen_services.h"
 
 #include "app/screens/screen_timer.h"
+#include "app/services/desktop_media.h"
 
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
@@ -9,8 +10,8 @@
 
 PlayerScreenServices PlayerScreenServices::defaults() {
     PlayerScreenServices services;
-    services.desktop = !qEnvironmentVariableIsSet("UI_TEST");
-    services.setFullscreen = [](bool) -> QCoro::Task<void> { co_return; };
+    services.desktop = DesktopMedia::active();
+    services.setFullscreen = [](bool on) { return DesktopMedia::setFullscreen(on); };
     services.heroPicture = [](const MediaAsset&) -> std::optional<QByteArray> {
         return std::nullopt;
     };

@@ -7,6 +7,7 @@
 #include "app/screens/player_screen_names.h"
 #include "app/screens/screen_timer.h"
 #include "app/screens/screens_log.h"
+#include "app/services/audio_handler.h"
 #include "app/services/playback_audio_handler.h"
 #include "app/services/recent_store.h"
 #include "app/services/stream_progress_store.h"
@@ -16,13 +17,7 @@
 #include <QCoreApplication>
 #include <QRandomGenerator>
 
-#if __has_include("app/services/audio_handler.h")
-#include "app/services/audio_handler.h"
-#define VEXALUNE_SHARED_AUDIO_HANDLER 1
-#endif
-
 #include <algorithm>
-#include <stdexcept>
 
 using std::chrono::milliseconds;
 
@@ -32,14 +27,7 @@ PlaybackAudioHandler* g_testHandler = nullptr;
 std::optional<PlayerScreenServices> g_testServices;
 
 PlaybackAudioHandler* sharedHandler() {
-    if (g_testHandler != nullptr) {
-        return g_testHandler;
-    }
-#ifdef VEXALUNE_SHARED_AUDIO_HANDLER
-    return &audioHandler();
-#else
-    throw std::logic_error("the player screen has no shared playback handler");
-#endif
+    return g_testHandler != nullptr ? g_testHandler : &audioHandler();
 }
 
 PlayerScreenServices sharedServices() {
@@ -110,7 +98,9 @@ PlayerScreenState::PlayerScreenState(PlaybackAudioHandler& handler, PlayerScreen
     m_unlockTimer = makeTimer(false, &PlayerScreenState::onUnlockTimer);
 }
 
-PlayerScreenState::~PlayerScreenState() { dispose(); }
+PlayerScreenState::~PlayerScreenState() {
+    dispose();
+}
 
 void PlayerScreenState::setSharedForTesting(PlaybackAudioHandler* handler,
                                             const PlayerScreenServices* services) {
@@ -162,9 +152,13 @@ void PlayerScreenState::setHeroTag(const QString& tag) {
     Q_EMIT inputsChanged();
 }
 
-QObject* PlayerScreenState::playerObject() const { return &m_handler->player(); }
+QObject* PlayerScreenState::playerObject() const {
+    return &m_handler->player();
+}
 
-AbstractMediaPlayer& PlayerScreenState::player() const { return m_handler->player(); }
+AbstractMediaPlayer& PlayerScreenState::player() const {
+    return m_handler->player();
+}
 
 ScreenTimers& PlayerScreenState::timers() const {
     return m_services.timers != nullptr ? *m_services.timers : ScreenTimers::system();
@@ -176,7 +170,9 @@ std::unique_ptr<ScreenTimer> PlayerScreenState::makeTimer(bool repeating,
     return timers().create(repeating, [this, slot] { (this->*slot)(); });
 }
 
-void PlayerScreenState::componentComplete() { start(); }
+void PlayerScreenState::componentComplete() {
+    start();
+}
 
 void PlayerScreenState::start() {
     if (m_started || m_disposed) {
@@ -233,10 +229,10 @@ void PlayerScreenState::start() {
         }
     });
     // 11
-    async::detach(mpvSet(QString::fromLatin1(player_screen_names::volumeMax),
+    async::detach(mpvSet(QString::fromLatin1(mpv_names::property::volumeMax),
                          QString::fromLatin1(player_screen_names::volumeMaxValue)),
                   QStringLiteral("player volume-max"));
-    async::detach(mpvSet(QString::fromLatin1(player_screen_names::subAuto),
+    async::detach(mpvSet(QString::fromLatin1(mpv_names::property::subAuto),
                          QString::fromLatin1(mpv_names::value::no)),
                   QStringLiteral("player sub-auto"));
     // 12
@@ -268,8 +264,8 @@ void PlayerScreenState::start() {
     initPip();
 
     // Quitting with the screen open: the closing comes too late for the stores (mend).
-    m_quitSubscription = connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
-                                 this, &PlayerScreenState::onApplicationQuit);
+    m_quitSubscription = connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+                                 &PlayerScreenState::onApplicationQuit);
     syncControlsShown();
     repaint();
 }
@@ -321,10 +317,10 @@ void PlayerScreenState::dispose() {
     }
     fireAndForget(p.setVolume(100), "player volume");
     fireAndForget(p.setLoop(LoopMode::None), "player loop");
-    async::detach(mpvSet(QString::fromLatin1(player_screen_names::af), QString()),
+    async::detach(mpvSet(QString::fromLatin1(mpv_names::property::af), QString()),
                   QStringLiteral("player reset"));
-    for (const char* name : {player_screen_names::audioDelay, player_screen_names::brightness,
-                             player_screen_names::contrast, player_screen_names::saturation}) {
+    for (const char* name : {mpv_names::property::audioDelay, mpv_names::property::brightness,
+                             mpv_names::property::contrast, mpv_names::property::saturation}) {
         async::detach(mpvSet(QString::fromLatin1(name), QStringLiteral("0")),
                       QStringLiteral("player reset"));
     }
@@ -485,8 +481,8 @@ QCoro::Task<void> PlayerScreenState::loadCurrent() {
             file = co_await std::move(asking);
         } catch (const std::exception& error) {
             if (!superseded(alive, this, generation)) {
-                qCWarning(lcPlayerScreen) << "asking the asset for its file failed:"
-                                          << error.what();
+                qCWarning(lcPlayerScreen)
+                    << "asking the asset for its file failed:" << error.what();
                 showFailure();
             }
             co_return;
@@ -642,9 +638,9 @@ QCoro::Task<void> PlayerScreenState::loadCurrent() {
         setStage(LoadStage::Done);
     } catch (const std::exception& error) {
         if (!superseded(alive, this, generation) && !m_failed) {
-            qCWarning(lcPlayerScreen) << (opened ? "setting up the opened item failed:"
-                                                 : "opening the item failed:")
-                                      << error.what();
+            qCWarning(lcPlayerScreen)
+                << (opened ? "setting up the opened item failed:" : "opening the item failed:")
+                << error.what();
             showFailure();
         }
     }
@@ -713,8 +709,7 @@ QCoro::Task<void> PlayerScreenState::restoreChoices(PlayItem item, quint64 gener
         const QString id = choices.subtitle->mid(idPrefix.size());
         for (const MediaTrack& track : state.tracks.subtitle) {
             if (track.id == id) {
-                fireAndForget(player().selectSubtitleTrack(track.id),
-                              "remembered subtitle track");
+                fireAndForget(player().selectSubtitleTrack(track.id), "remembered subtitle track");
             }
         }
     }
@@ -770,7 +765,9 @@ void PlayerScreenState::writeProgress() {
     fireAndForget(std::move(write), "progress write");
 }
 
-bool PlayerScreenState::progressTimerActive() const { return m_progressTimer->isActive(); }
+bool PlayerScreenState::progressTimerActive() const {
+    return m_progressTimer->isActive();
+}
 
 void PlayerScreenState::handleStopRequested() {
     if (m_disposed) {
@@ -847,7 +844,9 @@ void PlayerScreenState::setEq(const QString& preset, bool remember) {
     Q_UNUSED(remember);
 }
 
-void PlayerScreenState::setCustomEq(bool remember) { Q_UNUSED(remember); }
+void PlayerScreenState::setCustomEq(bool remember) {
+    Q_UNUSED(remember);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Failure detection and buffering
@@ -918,7 +917,9 @@ void PlayerScreenState::showFailure() {
     repaint();
 }
 
-void PlayerScreenState::retry() { async::detach(loadCurrent(), QStringLiteral("player load")); }
+void PlayerScreenState::retry() {
+    async::detach(loadCurrent(), QStringLiteral("player load"));
+}
 
 void PlayerScreenState::handleBuffering(bool buffering) {
     m_bufferingTimer->stop();
@@ -946,7 +947,9 @@ QString PlayerScreenState::errorHint() const {
     return currentItem().isRemote() ? AppStrings::current().checkLinkConnection() : QString();
 }
 
-bool PlayerScreenState::isAudio() const { return currentItem().isAudio(); }
+bool PlayerScreenState::isAudio() const {
+    return currentItem().isAudio();
+}
 
 bool PlayerScreenState::heroPresent() const {
     return m_heroPicture.has_value() && m_started && currentItem().id() == m_initialAssetId;
@@ -961,9 +964,13 @@ void PlayerScreenState::repaint() {
     }
 }
 
-void PlayerScreenState::syncControlsShown() { m_controls->setShown(controlsShown()); }
+void PlayerScreenState::syncControlsShown() {
+    m_controls->setShown(controlsShown());
+}
 
-bool PlayerScreenState::hideTimerActive() const { return m_hideTimer->isActive(); }
+bool PlayerScreenState::hideTimerActive() const {
+    return m_hideTimer->isActive();
+}
 
 void PlayerScreenState::resetHideTimer() {
     if (m_disposed) {
@@ -1023,9 +1030,13 @@ void PlayerScreenState::toggleControls() {
     }
 }
 
-void PlayerScreenState::controlsPointerDown() { m_hideTimer->stop(); }
+void PlayerScreenState::controlsPointerDown() {
+    m_hideTimer->stop();
+}
 
-void PlayerScreenState::controlsPointerUp() { resetHideTimer(); }
+void PlayerScreenState::controlsPointerUp() {
+    resetHideTimer();
+}
 
 void PlayerScreenState::lock() {
     if (m_disposed) {
@@ -1166,7 +1177,9 @@ bool PlayerScreenState::maybePop() {
     return false;
 }
 
-void PlayerScreenState::openMenu() { Q_EMIT menuRequested(); }
+void PlayerScreenState::openMenu() {
+    Q_EMIT menuRequested();
+}
 
 void PlayerScreenState::pickSubtitleFile() {}
 

@@ -96,7 +96,16 @@ public:
 
     // Where a load waits (announced just before each wait), for tests that close or supersede
     // there; TrackWait is the wait of the track-choice restoring that a load starts.
-    enum class LoadStage { Idle, AssetFile, Headers, Open, RecordOpened, Sidecars, Done, TrackWait };
+    enum class LoadStage {
+        Idle,
+        AssetFile,
+        Headers,
+        Open,
+        RecordOpened,
+        Sidecars,
+        Done,
+        TrackWait
+    };
     Q_ENUM(LoadStage)
 
     // The screen on the application's shared player and services (QML).

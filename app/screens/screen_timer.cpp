@@ -10,9 +10,8 @@ public:
     QtScreenTimer(bool repeating, std::function<void()> callback) {
         m_timer.setSingleShot(!repeating);
         m_timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_timer, &QTimer::timeout, [callback = std::move(callback)] {
-            callback();
-        });
+        QObject::connect(&m_timer, &QTimer::timeout,
+                         [callback = std::move(callback)] { callback(); });
     }
     void start(std::chrono::milliseconds interval) override { m_timer.start(interval); }
     void stop() override { m_timer.stop(); }

@@ -1,6 +1,7 @@
 #include "app/services/frame_service.h"
 
 #include "app/platform/phone_channel_names.h"
+#include "app/services/desktop_media.h"
 #include "engine/method_channel.h"
 
 #include <QLoggingCategory>
@@ -12,13 +13,20 @@ engine::BinaryMessenger*& messengerSlot() {
     static engine::BinaryMessenger* messenger = nullptr;
     return messenger;
 }
+
+// The messenger given here, else the application's (start-up hands it to DesktopMedia).
+engine::BinaryMessenger* channelMessenger() {
+    return messengerSlot() != nullptr ? messengerSlot() : DesktopMedia::messenger();
+}
 } // namespace
 
-void FrameService::useMessenger(engine::BinaryMessenger* messenger) { messengerSlot() = messenger; }
+void FrameService::useMessenger(engine::BinaryMessenger* messenger) {
+    messengerSlot() = messenger;
+}
 
 QCoro::Task<std::optional<QByteArray>> FrameService::frameAt(QString path,
                                                              std::chrono::milliseconds position) {
-    engine::BinaryMessenger* messenger = messengerSlot();
+    engine::BinaryMessenger* messenger = channelMessenger();
     if (messenger == nullptr) {
         co_return std::nullopt;
     }
@@ -48,7 +56,7 @@ QCoro::Task<std::optional<QByteArray>> FrameService::frameAt(QString path,
 }
 
 QCoro::Task<void> FrameService::release() {
-    engine::BinaryMessenger* messenger = messengerSlot();
+    engine::BinaryMessenger* messenger = channelMessenger();
     if (messenger == nullptr) {
         co_return;
     }

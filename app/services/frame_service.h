@@ -1,8 +1,9 @@
 #pragma once
 
 // Seek-preview frames from the phone platform over "vexalune/frames". Nothing answers that
-// channel on the desktop, so every frame is none there. Static; UI thread. Until start-up hands
-// it the messenger (useMessenger), every frame is none without a call.
+// channel on the desktop, so every frame is none there. Static; UI thread. It talks over the
+// application's messenger (the one start-up gives DesktopMedia) unless given another; without
+// any, every frame is none without a call.
 
 #include <qcoro/qcorotask.h>
 
@@ -23,7 +24,8 @@ public:
     // The width every frame is asked for.
     static constexpr int kFrameWidth = 320;
 
-    // The messenger must outlive its use here; nullptr stops every call.
+    // The messenger to use instead of the application's (tests); it must outlive its use here.
+    // nullptr goes back to the application's.
     static void useMessenger(engine::BinaryMessenger* messenger);
 
     // The encoded picture at the position of the file, or none on any failure (no native side,

@@ -14,11 +14,11 @@
 using std::chrono::milliseconds;
 
 namespace {
-constexpr char kSubDelay[] = "sub-delay";
-constexpr char kRelativeKeyframes[] = "relative+keyframes";
 constexpr double kRates[] = {0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 1.75, 2.0};
 
-milliseconds roundedMs(double valueMs) { return milliseconds(std::llround(valueMs)); }
+milliseconds roundedMs(double valueMs) {
+    return milliseconds(std::llround(valueMs));
+}
 } // namespace
 
 PlayerControlsState::PlayerControlsState(AbstractMediaPlayer& player,
@@ -197,8 +197,8 @@ QString PlayerControlsState::scrubLabel() const {
 }
 
 double PlayerControlsState::previewLeft(double width) const {
-    const double left = kSliderInset + (width - 2 * kSliderInset) * scrubFraction() -
-                        kPreviewWidth / 2.0;
+    const double left =
+        kSliderInset + (width - 2 * kSliderInset) * scrubFraction() - kPreviewWidth / 2.0;
     return std::clamp(left, 0.0, std::max(0.0, width - kPreviewWidth));
 }
 
@@ -262,7 +262,7 @@ void PlayerControlsState::seekBy(milliseconds delta) {
                     // The next position report shows where the player really is.
                 }
             }(mpv, {QString::fromLatin1(mpv_names::command::seek), relativeSeekText(delta),
-                    QString::fromLatin1(kRelativeKeyframes)}),
+                    QString::fromLatin1(mpv_names::command::relativeKeyframes)}),
             QStringLiteral("controls relative seek"));
     }
     if (!m_scrubMs) {
@@ -322,9 +322,13 @@ void PlayerControlsState::resetForNewMedia() {
     notifyTime();
 }
 
-void PlayerControlsState::openSubtitleSheet() { Q_EMIT subtitleSheetRequested(); }
+void PlayerControlsState::openSubtitleSheet() {
+    Q_EMIT subtitleSheetRequested();
+}
 
-void PlayerControlsState::openAudioTrackSheet() { Q_EMIT audioTrackSheetRequested(); }
+void PlayerControlsState::openAudioTrackSheet() {
+    Q_EMIT audioTrackSheetRequested();
+}
 
 QCoro::Task<void> PlayerControlsState::mpvSet(QString value) {
     MpvBackend* mpv = m_player.mpv();
@@ -332,7 +336,7 @@ QCoro::Task<void> PlayerControlsState::mpvSet(QString value) {
         co_return;
     }
     try {
-        co_await mpv->setPropertyText(QString::fromLatin1(kSubDelay), value);
+        co_await mpv->setPropertyText(QString::fromLatin1(mpv_names::property::subDelay), value);
     } catch (const std::exception&) {
         // A player that refuses the delay keeps its own; nothing to show.
     }

@@ -29,8 +29,8 @@ void SeekPreviewController::setMedia(std::optional<QString> path,
     m_index.clear();
     m_waitingBucket.reset();
     show(std::nullopt);
-    const auto rounded = static_cast<qint64>(
-        std::llround(static_cast<double>(duration.count()) / kBucketsPerVideo));
+    const auto rounded =
+        static_cast<qint64>(std::llround(static_cast<double>(duration.count()) / kBucketsPerVideo));
     m_step = std::max(std::chrono::milliseconds(rounded), kMinimumStep);
 }
 

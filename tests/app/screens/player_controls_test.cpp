@@ -34,18 +34,17 @@ TEST_P(PlaybackTimeText, ReadsAsTheTableSays) {
     EXPECT_EQ(formatPlaybackTime(GetParam().duration), QString::fromLatin1(GetParam().text));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PlaybackTimeText,
-    ::testing::Values(TimeCase{"OneMicrosecondBeforeZero", -1us, "0:00"},
-                      TimeCase{"Zero", 0us, "00:00"},
-                      TimeCase{"FiveMinutesSeven", 307s, "05:07"},
-                      TimeCase{"JustBelowAnHour", 3599900ms, "59:59"},
-                      TimeCase{"OneHour", 3600s, "1:00:00"},
-                      TimeCase{"OneHourTwoMinutesThree", 3723s, "1:02:03"},
-                      TimeCase{"TenHours", 36000s, "10:00:00"},
-                      TimeCase{"TwelveHours", 43200s, "12:00:00"},
-                      TimeCase{"FractionsAreCut", 999999us, "00:00"}),
-    testing_support::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Table, PlaybackTimeText,
+                         ::testing::Values(TimeCase{"OneMicrosecondBeforeZero", -1us, "0:00"},
+                                           TimeCase{"Zero", 0us, "00:00"},
+                                           TimeCase{"FiveMinutesSeven", 307s, "05:07"},
+                                           TimeCase{"JustBelowAnHour", 3599900ms, "59:59"},
+                                           TimeCase{"OneHour", 3600s, "1:00:00"},
+                                           TimeCase{"OneHourTwoMinutesThree", 3723s, "1:02:03"},
+                                           TimeCase{"TenHours", 36000s, "10:00:00"},
+                                           TimeCase{"TwelveHours", 43200s, "12:00:00"},
+                                           TimeCase{"FractionsAreCut", 999999us, "00:00"}),
+                         testing_support::CaseName{});
 
 struct RateCase {
     const char* name;
@@ -60,14 +59,12 @@ TEST_P(RateLabel, IsTheShortestDecimalWithAWholeNumbersPoint) {
               QString::fromLatin1(GetParam().label));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, RateLabel,
-                         ::testing::Values(RateCase{"Quarter", 0.25, "0.25x"},
-                                           RateCase{"Half", 0.5, "0.5x"},
-                                           RateCase{"Normal", 1.0, "1.0x"},
-                                           RateCase{"OneAndAQuarter", 1.25, "1.25x"},
-                                           RateCase{"Double", 2.0, "2.0x"},
-                                           RateCase{"HoldOfThree", 3.0, "3.0x"}),
-                         testing_support::CaseName{});
+INSTANTIATE_TEST_SUITE_P(
+    Rates, RateLabel,
+    ::testing::Values(RateCase{"Quarter", 0.25, "0.25x"}, RateCase{"Half", 0.5, "0.5x"},
+                      RateCase{"Normal", 1.0, "1.0x"}, RateCase{"OneAndAQuarter", 1.25, "1.25x"},
+                      RateCase{"Double", 2.0, "2.0x"}, RateCase{"HoldOfThree", 3.0, "3.0x"}),
+    testing_support::CaseName{});
 
 struct SeekTextCase {
     const char* name;
@@ -95,8 +92,8 @@ INSTANTIATE_TEST_SUITE_P(Deltas, RelativeSeekText,
 class PlayerControlsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        player.addMedia(QStringLiteral("/v/a.mp4"), FakeMedia{.duration = 100s,
-                                                             .subtitleTracks = 0});
+        player.addMedia(QStringLiteral("/v/a.mp4"),
+                        FakeMedia{.duration = 100s, .subtitleTracks = 0});
     }
     // Every request the test left pending is answered before the player goes.
     void TearDown() override {

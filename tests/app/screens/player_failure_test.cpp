@@ -124,12 +124,11 @@ TEST_P(PlayerErrorTextTest, OnlyTheThreeTextsArmTheCheck) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, PlayerErrorTextTest,
-    ::testing::Values(
-        ErrorTextCase{"FailedToOpen", "Failed to open https://example.org/x", true},
-        ErrorTextCase{"UnrecognisedFormat", "Failed to recognize file format.", true},
-        ErrorTextCase{"NoStreams", "No video or audio streams selected.", true},
-        ErrorTextCase{"OtherComplaint", "Some other complaint", false},
-        ErrorTextCase{"CaseMatters", "failed to open something", false}),
+    ::testing::Values(ErrorTextCase{"FailedToOpen", "Failed to open https://example.org/x", true},
+                      ErrorTextCase{"UnrecognisedFormat", "Failed to recognize file format.", true},
+                      ErrorTextCase{"NoStreams", "No video or audio streams selected.", true},
+                      ErrorTextCase{"OtherComplaint", "Some other complaint", false},
+                      ErrorTextCase{"CaseMatters", "failed to open something", false}),
     testing_support::CaseName{});
 
 TEST_F(PlayerFailureTest, AStreamThatNeverStartsIsFoundThirtySecondsAfterItsOpen) {

@@ -16,7 +16,9 @@ QCoro::Task<std::optional<QString>> TestAsset::file() const {
     co_return result;
 }
 
-QCoro::Task<std::optional<QString>> TestAsset::mediaUrl() const { co_return std::nullopt; }
+QCoro::Task<std::optional<QString>> TestAsset::mediaUrl() const {
+    co_return std::nullopt;
+}
 
 void PlayerScreenTest::SetUp() {
     PlayerPrefs::reset();

@@ -59,8 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ResumeCase{"ZeroDurationStartsAtZero", 30000, 0, std::nullopt},
                       ResumeCase{"NegativeDurationStartsAtZero", 30000, -1, std::nullopt},
                       ResumeCase{"OneMillisecondDurationNeverResumes", 6000, 1, std::nullopt},
-                      ResumeCase{"PositionBeyondTheEndStartsAtZero", 200000, 100000,
-                                 std::nullopt}),
+                      ResumeCase{"PositionBeyondTheEndStartsAtZero", 200000, 100000, std::nullopt}),
     testing_support::CaseName{});
 
 // ---- loading ----
@@ -141,8 +140,8 @@ TEST_F(PlayerLoadTest, RememberedTrackChoicesAreRestoredForALibraryVideo) {
     const PlayItem item = video(QStringLiteral("/videos/a.mp4"));
     fake->addMedia(item.id(), FakeMedia{.duration = 100s, .audioTracks = 2, .subtitleTracks = 2});
     runTask(VideoMemoryStore::setAudioTrack(item.id(), QStringLiteral("2")));
-    runTask(VideoMemoryStore::setSubtitle(item.id(), VideoChoices::embeddedSubtitle(
-                                                         QStringLiteral("2"))));
+    runTask(VideoMemoryStore::setSubtitle(item.id(),
+                                          VideoChoices::embeddedSubtitle(QStringLiteral("2"))));
     open({item});
     EXPECT_EQ(fake->state().track.audio, QStringLiteral("2"));
     EXPECT_EQ(fake->state().track.subtitle, QStringLiteral("2"));
@@ -424,8 +423,7 @@ TEST_P(PlayerIgnoredJumpTest, NeitherWritesNorReloads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Indices, PlayerIgnoredJumpTest,
-                         ::testing::Values(JumpCase{"TheCurrentIndex", 0},
-                                           JumpCase{"MinusOne", -1},
+                         ::testing::Values(JumpCase{"TheCurrentIndex", 0}, JumpCase{"MinusOne", -1},
                                            JumpCase{"TheQueueLength", 2}),
                          testing_support::CaseName{});
 
@@ -469,9 +467,9 @@ TEST_F(PlayerLoadTest, RepeatAllWithOneItemSeeksToTheStartWithoutReloading) {
 
 TEST_F(PlayerLoadTest, RepeatAllWithMoreItemsGoesBackToTheFirst) {
     PlayerPrefs::repeat = PlayRepeat::all;
-    PlayerScreenState& state =
-        open({video(QStringLiteral("/videos/a.mp4"), 3s), video(QStringLiteral("/videos/b.mp4"), 3s)},
-             1);
+    PlayerScreenState& state = open(
+        {video(QStringLiteral("/videos/a.mp4"), 3s), video(QStringLiteral("/videos/b.mp4"), 3s)},
+        1);
     advance(3500ms);
     EXPECT_EQ(state.currentIndex(), 0);
 }
@@ -650,8 +648,8 @@ TEST_F(PlayerLoadTest, TheControlsHideThreeSecondsAfterTheLastShowUnlessHeld) {
 }
 
 TEST_F(PlayerLoadTest, TheOpeningPictureShowsOnlyForTheFirstItem) {
-    PlayerScreenState& state = make({video(QStringLiteral("/videos/a.mp4")),
-                                     video(QStringLiteral("/videos/b.mp4"))});
+    PlayerScreenState& state =
+        make({video(QStringLiteral("/videos/a.mp4")), video(QStringLiteral("/videos/b.mp4"))});
     state.setHeroTag(QStringLiteral("tile-a"));
     state.start();
     EXPECT_TRUE(state.heroPresent());

@@ -126,7 +126,8 @@ class PlayerKeyTable : public PlayerScreenViewTest,
 
 TEST_P(PlayerKeyTable, ActsAsTheTableSays) {
     PlayerPrefs::tapSec = 10;
-    ASSERT_NO_FATAL_FAILURE(show({video(QStringLiteral("/videos/a.mp4")), video(QStringLiteral("/videos/b.mp4"))}));
+    ASSERT_NO_FATAL_FAILURE(
+        show({video(QStringLiteral("/videos/a.mp4")), video(QStringLiteral("/videos/b.mp4"))}));
     advance(20s, 1s);
     for (const Qt::Key k : GetParam().keys) {
         key(k);
@@ -153,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {Qt::Key_Right},
                 [](const Seen& seen) {
                     ASSERT_FALSE(seen.player().mpvCommands().isEmpty());
-                    EXPECT_EQ(seen.player().mpvCommands().last().value(1), QStringLiteral("10.000"));
+                    EXPECT_EQ(seen.player().mpvCommands().last().value(1),
+                              QStringLiteral("10.000"));
                     EXPECT_EQ(seen.screenState().controls()->timeText().left(5),
                               QStringLiteral("00:30"));
                 }},
@@ -161,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {Qt::Key_Left},
                 [](const Seen& seen) {
                     ASSERT_FALSE(seen.player().mpvCommands().isEmpty());
-                    EXPECT_EQ(seen.player().mpvCommands().last().value(1), QStringLiteral("-10.000"));
+                    EXPECT_EQ(seen.player().mpvCommands().last().value(1),
+                              QStringLiteral("-10.000"));
                 }},
         KeyCase{"UpShowsTheControls",
                 {Qt::Key_Up},

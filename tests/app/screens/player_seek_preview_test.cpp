@@ -39,13 +39,13 @@ public:
     };
 
     SeekPreviewController::FrameSource source() {
-        return [this](QString path,
-                      milliseconds position) -> QCoro::Task<std::optional<QByteArray>> {
-            PlayerReply<std::optional<QByteArray>> reply;
-            requests.push_back(Request{path, position, reply});
-            ++asked;
-            co_return co_await reply;
-        };
+        return
+            [this](QString path, milliseconds position) -> QCoro::Task<std::optional<QByteArray>> {
+                PlayerReply<std::optional<QByteArray>> reply;
+                requests.push_back(Request{path, position, reply});
+                ++asked;
+                co_return co_await reply;
+            };
     }
     SeekPreviewController::ReleaseSink release() {
         return [this]() -> QCoro::Task<void> {
