@@ -1,9 +1,14 @@
 // Open-to-first-frame, keyframe seek and exact seek latency of our player and video item, side by
-// side with the mpv command-line player on the same local 1080p H.264 file in the same run.
+// side with the mpv command-line player on the same local 1080p H.264 file in the same run; then,
+// through the player screen: a tap on a tile (the screen opening on the file) to its first video
+// frame, against the raw player's open, and a key press to the frame that shows its change.
 // Needs an X server with OpenGL (run under xvfb-run) and the ffmpeg and mpv commands.
 // Prints p50 and p95 over 20 runs of each measure, in milliseconds.
 #include "app/platform/media_player.h"
 #include "app/platform/mpv_video_item.h"
+#include "app/platform/preferences.h"
+#include "app/screens/player_screen_state.h"
+#include "app/services/playback_audio_handler.h"
 #include "tests/support/player_media_fixtures.h"
 #include "tests/support/run_task.h"
 
@@ -13,17 +18,24 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalSocket>
+#include <QKeyEvent>
 #include <QProcess>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <functional>
 #include <vector>
+
+Q_IMPORT_QML_PLUGIN(VexalunePlugin)
 
 using namespace std::chrono_literals;
 using testing_support::runTask;
@@ -217,6 +229,149 @@ private:
     QLocalSocket m_socket;
 };
 
+// A library video of a file, as the desktop source gives it.
+class FileAsset : public MediaAsset {
+public:
+    explicit FileAsset(const QString& path) {
+        id = path;
+        title = path.section(QLatin1Char('/'), -1);
+        kind = MediaKind::Video;
+    }
+    QCoro::Task<std::optional<QString>> file() const override {
+        const std::optional<QString> path = id;
+        co_return path;
+    }
+    QCoro::Task<std::optional<QString>> mediaUrl() const override { co_return std::nullopt; }
+};
+
+QQuickItem* findVideo(QQuickItem* item) {
+    if (qobject_cast<MpvVideoItem*>(item) != nullptr) {
+        return item;
+    }
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = findVideo(child)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// The player screen as the home screen opens it, on a shared player of its own.
+class ScreenPlayer {
+public:
+    ScreenPlayer()
+        : m_handler(std::make_unique<MediaPlayer>(
+              MediaPlayerConfig{.vo = QStringLiteral("libmpv"), .ao = QStringLiteral("null")})) {
+        Preferences::setInstance(m_preferences.get());
+        PlayerScreenServices services = PlayerScreenServices::defaults();
+        services.desktop = true;
+        services.setFullscreen = [](bool) -> QCoro::Task<void> { co_return; };
+        PlayerScreenState::setSharedForTesting(&m_handler, &services);
+        m_engine.addImportPath(QStringLiteral("qrc:/"));
+        m_window.resize(1280, 720);
+        m_window.show();
+    }
+    ~ScreenPlayer() {
+        close();
+        PlayerScreenState::setSharedForTesting(nullptr, nullptr);
+        Preferences::setInstance(nullptr);
+    }
+
+    // From the screen's creation (the tap) to the first frame its video item draws.
+    Figures open(const QString& file) {
+        openScreen(file); // warm-up
+        std::vector<double> samples;
+        for (int i = 0; i < runs; ++i) {
+            close();
+            QElapsedTimer clock;
+            clock.start();
+            auto* video = qobject_cast<MpvVideoItem*>(findVideo(openScreen(file)));
+            if (video == nullptr ||
+                !waitUntil([&] { return video->framesRendered() > 0; }, 10s)) {
+                std::fprintf(stderr, "the screen drew no frame\n");
+            }
+            samples.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        }
+        return figures(samples);
+    }
+
+    // From a key press on the open screen to the next frame the window shows after the state
+    // changed (the controls shown, the time label moved, the play symbol switched).
+    Figures key(const QString& file, Qt::Key key) {
+        if (!m_page) {
+            openScreen(file);
+            waitUntil([&] { return !state()->loading(); }, 10s);
+        }
+        std::vector<double> samples;
+        for (int i = 0; i < runs; ++i) {
+            bool changed = false;
+            double at = 0;
+            QElapsedTimer clock;
+            const auto onChange = [&] { changed = true; };
+            const auto c1 = QObject::connect(state(), &PlayerScreenState::changed, onChange);
+            const auto c2 =
+                QObject::connect(state()->controls(), &PlayerControlsState::changed, onChange);
+            const auto c3 =
+                QObject::connect(state()->controls(), &PlayerControlsState::timeChanged, onChange);
+            const auto c4 = QObject::connect(&m_window, &QQuickWindow::frameSwapped, [&] {
+                if (changed && at == 0) {
+                    at = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+                }
+            });
+            // The controls hidden first, so every press has something to show.
+            state()->toggleControls();
+            waitUntil([] { return false; }, 250ms);
+            clock.start();
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+            QCoreApplication::sendEvent(&m_window, &press);
+            QCoreApplication::sendEvent(&m_window, &release);
+            waitUntil([&] { return at > 0; }, 5s);
+            for (const auto& c : {c1, c2, c3, c4}) {
+                QObject::disconnect(c);
+            }
+            samples.push_back(at);
+            waitUntil([] { return false; }, 100ms);
+        }
+        return figures(samples);
+    }
+
+private:
+    PlayerScreenState* state() const {
+        return m_page->property("screenState").value<PlayerScreenState*>();
+    }
+
+    QQuickItem* openScreen(const QString& file) {
+        QQmlComponent component(&m_engine);
+        component.setData("import QtQuick\nimport Vexalune\nPlayerScreen {}", QUrl());
+        const QList<PlayItem> items{PlayItem::asset(std::make_shared<FileAsset>(file))};
+        m_page.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
+            {{QStringLiteral("items"), PlayerScreenState::itemsValue(items)},
+             {QStringLiteral("startIndex"), 0}})));
+        if (!m_page) {
+            std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+            std::exit(1);
+        }
+        m_page->setParentItem(m_window.contentItem());
+        m_page->setSize(QSizeF(1280, 720));
+        m_page->forceActiveFocus();
+        return m_page.get();
+    }
+
+    void close() {
+        m_page.reset();
+        runTask(m_handler.player().stop());
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<Preferences> m_preferences =
+        Preferences::open(m_dir.filePath(QStringLiteral("preferences.sqlite3")));
+    PlaybackAudioHandler m_handler;
+    QQmlEngine m_engine;
+    QQuickWindow m_window;
+    std::unique_ptr<QQuickItem> m_page;
+};
+
 void row(const char* measure, Figures ours, Figures theirs) {
     std::printf("%-26s %10.1f %10.1f %12.1f %12.1f %8.2fx\n", measure, ours.p50, ours.p95,
                 theirs.p50, theirs.p95, theirs.p50 > 0 ? ours.p50 / theirs.p50 : 0.0);
@@ -257,5 +412,21 @@ int main(int argc, char** argv) {
     row("exact seek", ourExact, theirExact);
     std::printf("goals: first frame under 150 ms and within 1.2x of mpv; keyframe seek under "
                 "60 ms\n");
+
+    ScreenPlayer screen;
+    const Figures screenOpen = screen.open(file);
+    std::printf("\nthrough the player screen, %d runs each, milliseconds\n", runs);
+    std::printf("%-26s %10s %10s %12s %12s %9s\n", "measure", "screen p50", "screen p95",
+                "raw p50", "raw p95", "ratio");
+    row("tile tap to first frame", screenOpen, ourOpen);
+    std::printf("%-26s %10s %10s\n", "key to visible change", "p50", "p95");
+    for (const auto& [name, key] : {std::pair{"Space", Qt::Key_Space},
+                                    std::pair{"Right arrow", Qt::Key_Right},
+                                    std::pair{"M", Qt::Key_M}, std::pair{"Up arrow", Qt::Key_Up}}) {
+        const Figures figures = screen.key(file, key);
+        std::printf("%-26s %10.1f %10.1f\n", name, figures.p50, figures.p95);
+    }
+    std::printf("goals: tile tap within 1.3x of the raw open (ratio column); a key within two "
+                "frames (33 ms at 60 Hz)\n");
     return 0;
 }
