@@ -3,9 +3,7 @@
 #include "app/l10n/app_strings.h"
 
 #include <algorithm>
-#include <functional>
 #include <limits>
-#include <numeric>
 #include <vector>
 
 namespace {
@@ -26,49 +24,35 @@ constexpr std::array<OrderName, 8> kNames{{
     {LibrarySortOrder::sizeSmallest, u"sizeSmallest"},
 }};
 
-// Sorts by precomputed keys (computed once per asset, not once per comparison, which keeps 50,000
-// titles well inside the frame budget); the index breaks ties, so equal keys keep their order.
-template <class Key, class Less>
-void sortByKeys(QList<MediaAssetPtr>& list, const std::vector<Key>& keys, Less less) {
-    std::vector<qsizetype> order(static_cast<std::size_t>(list.size()));
-    std::iota(order.begin(), order.end(), qsizetype{0});
-    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        const Key& left = keys[static_cast<std::size_t>(a)];
-        const Key& right = keys[static_cast<std::size_t>(b)];
-        if (less(left, right)) {
-            return true;
-        }
-        if (less(right, left)) {
-            return false;
-        }
-        return a < b;
-    });
+// Rebuilds the list in the order of the sorted entries' positions.
+template <class Entry> void reorder(QList<MediaAssetPtr>& list, const std::vector<Entry>& entries) {
     QList<MediaAssetPtr> sorted;
     sorted.reserve(list.size());
-    for (const qsizetype index : order) {
-        sorted.append(std::move(list[index]));
+    for (const Entry& entry : entries) {
+        sorted.append(std::move(list[entry.position]));
     }
     list = std::move(sorted);
 }
 
-template <class Key, class KeyOf>
-std::vector<Key> keysOf(const QList<MediaAssetPtr>& list, KeyOf keyOf) {
-    std::vector<Key> keys;
-    keys.reserve(static_cast<std::size_t>(list.size()));
-    for (const MediaAssetPtr& asset : list) {
-        keys.push_back(keyOf(*asset));
+// Sorts by a number computed once per asset, held next to the asset's position so the sort walks
+// one contiguous array; the position breaks ties, so equal keys keep their order.
+template <class KeyOf> void sortByNumber(QList<MediaAssetPtr>& list, bool descending, KeyOf keyOf) {
+    struct Entry {
+        qint64 key;
+        qsizetype position;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(static_cast<std::size_t>(list.size()));
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        entries.push_back(Entry{keyOf(*list.at(i)), i});
     }
-    return keys;
-}
-
-template <class Key, class KeyOf>
-void sortBy(QList<MediaAssetPtr>& list, bool descending, KeyOf keyOf) {
-    const std::vector<Key> keys = keysOf<Key>(list, keyOf);
-    if (descending) {
-        sortByKeys(list, keys, std::greater<Key>());
-    } else {
-        sortByKeys(list, keys, std::less<Key>());
-    }
+    std::sort(entries.begin(), entries.end(), [descending](const Entry& a, const Entry& b) {
+        if (a.key != b.key) {
+            return descending ? a.key > b.key : a.key < b.key;
+        }
+        return a.position < b.position;
+    });
+    reorder(list, entries);
 }
 
 // An asset without a creation time sorts as the oldest.
@@ -76,9 +60,79 @@ qint64 createdKey(const MediaAsset& asset) {
     return asset.createdSeconds.value_or(std::numeric_limits<qint64>::min());
 }
 
-// QString's operator< compares UTF-16 code units, as the order asks.
-QString titleKey(const MediaAsset& asset) {
-    return asset.title ? asset.title->toLower() : QString();
+// Lower-cases like QString::toLower, but without its per-character table walk for the common
+// all-ASCII title (QString::toLower costs about half a microsecond per title).
+void appendLowered(const QString& title, std::vector<char16_t>& out) {
+    for (const QChar c : title) {
+        if (c.unicode() >= 0x80) {
+            const QString lowered = title.toLower();
+            const auto* units = reinterpret_cast<const char16_t*>(lowered.utf16());
+            out.insert(out.end(), units, units + lowered.size());
+            return;
+        }
+    }
+    for (const QChar c : title) {
+        const char16_t unit = c.unicode();
+        out.push_back(unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + 32) : unit);
+    }
+}
+
+// Sorts by lower-cased title, code unit by code unit. The keys of all titles lie in one buffer;
+// each entry also carries its first sixteen code units packed into four integers, so most
+// comparisons never leave the entry array.
+void sortByTitle(QList<MediaAssetPtr>& list, bool descending) {
+    constexpr std::size_t kHeadUnits = 16;
+    struct Entry {
+        std::array<quint64, kHeadUnits / 4> head;
+        std::size_t offset;
+        std::size_t length;
+        qsizetype position;
+    };
+    std::vector<char16_t> units;
+    std::vector<Entry> entries;
+    entries.reserve(static_cast<std::size_t>(list.size()));
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const std::size_t offset = units.size();
+        if (const auto& title = list.at(i)->title) {
+            appendLowered(*title, units);
+        }
+        Entry entry{{}, offset, units.size() - offset, i};
+        // Big-endian packing: comparing the integers compares the first units in order. Units
+        // past the end count as 0; the lengths then settle what the heads cannot.
+        for (std::size_t k = 0; k < kHeadUnits; ++k) {
+            const quint64 unit = k < entry.length ? units[offset + k] : 0;
+            entry.head[k / 4] |= unit << (16 * (3 - k % 4));
+        }
+        entries.push_back(entry);
+    }
+    const char16_t* text = units.data();
+    const auto compare = [text](const Entry& a, const Entry& b) {
+        for (std::size_t word = 0; word < a.head.size(); ++word) {
+            if (a.head[word] != b.head[word]) {
+                return a.head[word] < b.head[word] ? -1 : 1;
+            }
+        }
+        if (a.length > kHeadUnits && b.length > kHeadUnits) {
+            const std::size_t common = std::min(a.length, b.length);
+            for (std::size_t k = kHeadUnits; k < common; ++k) {
+                const char16_t left = text[a.offset + k];
+                const char16_t right = text[b.offset + k];
+                if (left != right) {
+                    return left < right ? -1 : 1;
+                }
+            }
+        }
+        return a.length == b.length ? 0 : (a.length < b.length ? -1 : 1);
+    };
+    std::sort(entries.begin(), entries.end(),
+              [&compare, descending](const Entry& a, const Entry& b) {
+                  const int order = compare(a, b);
+                  if (order != 0) {
+                      return descending ? order > 0 : order < 0;
+                  }
+                  return a.position < b.position;
+              });
+    reorder(list, entries);
 }
 
 } // namespace
@@ -117,28 +171,28 @@ void LibrarySortOrderLabel::sort(LibrarySortOrder order, QList<MediaAssetPtr>& l
     const auto durationKey = [](const MediaAsset& asset) { return asset.durationSeconds; };
     switch (order) {
     case LibrarySortOrder::dateNewest:
-        sortBy<qint64>(list, true, createdKey);
+        sortByNumber(list, true, createdKey);
         return;
     case LibrarySortOrder::dateOldest:
-        sortBy<qint64>(list, false, createdKey);
+        sortByNumber(list, false, createdKey);
         return;
     case LibrarySortOrder::nameAZ:
-        sortBy<QString>(list, false, titleKey);
+        sortByTitle(list, false);
         return;
     case LibrarySortOrder::nameZA:
-        sortBy<QString>(list, true, titleKey);
+        sortByTitle(list, true);
         return;
     case LibrarySortOrder::durationLongest:
-        sortBy<qint64>(list, true, durationKey);
+        sortByNumber(list, true, durationKey);
         return;
     case LibrarySortOrder::durationShortest:
-        sortBy<qint64>(list, false, durationKey);
+        sortByNumber(list, false, durationKey);
         return;
     case LibrarySortOrder::sizeLargest:
-        sortBy<qint64>(list, true, sizeKey);
+        sortByNumber(list, true, sizeKey);
         return;
     case LibrarySortOrder::sizeSmallest:
-        sortBy<qint64>(list, false, sizeKey);
+        sortByNumber(list, false, sizeKey);
         return;
     }
 }
