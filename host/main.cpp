@@ -1,38 +1,23 @@
-// Process entry of the desktop program.
+// Process entry of the desktop program: everything else is in the host and app libraries.
 #include "app/app_main.h"
+#include "engine/binary_messenger.h"
 #include "engine/engine_view.h"
-#include "engine/local_messenger_pair.h"
+#include "host/host_program.h"
 
-#include <QGuiApplication>
 #include <QQmlEngine>
-#include <QQuickView>
 #include <QtQml/qqmlextensionplugin.h>
-
-#include <clocale>
 
 Q_IMPORT_QML_PLUGIN(VexalunePlugin)
 
 namespace {
-class QuickEngineView final : public engine::EngineView {
-public:
-    QQuickView window;
-    QQmlEngine* qmlEngine() override { return window.engine(); }
-    void setRootSource(const QUrl& source) override {
-        window.setResizeMode(QQuickView::SizeRootObjectToView);
-        window.setSource(source);
-        window.show();
-    }
-};
+
+QCoro::Task<void> startApplication(QStringList arguments, engine::BinaryMessenger& messenger,
+                                   engine::EngineView& view) {
+    // The application's QML module is compiled into the program.
+    view.qmlEngine()->addImportPath(QStringLiteral("qrc:/"));
+    return appMain(std::move(arguments), messenger, view);
+}
+
 } // namespace
 
-int main(int argc, char** argv) {
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-    QGuiApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    QuickEngineView view;
-    view.window.engine()->addImportPath(QStringLiteral("qrc:/"));
-    view.window.resize(1280, 800);
-    engine::LocalMessengerPair messengers;
-    auto started = appMain(app.arguments().mid(1), messengers.app(), view);
-    return app.exec();
-}
+int main(int argc, char** argv) { return HostProgram::run(argc, argv, startApplication); }

@@ -15,11 +15,11 @@ packages=(
     qml6-module-qt5compat-graphicaleffects qml6-module-qtquick-shapes
     qml6-module-qtqml-models
     # libraries
-    qcoro-qt6-dev libmpv-dev nlohmann-json3-dev libsqlite3-dev
+    qcoro-qt6-dev libmpv-dev nlohmann-json3-dev libsqlite3-dev libxcb1-dev
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
     qtkeychain-qt6-dev libcpp-httplib-dev
     # tests and benchmarks
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev ffmpegthumbnailer
     xvfb xauth ffmpeg libgl1-mesa-dri libegl1 libglx-mesa0 dbus
 )
 

@@ -1,0 +1,196 @@
+#include "host/desktop_channel_host.h"
+
+#include "host/desktop_channel_names.h"
+#include "host/media_worker.h"
+#include "host/platform/forward_payload.h"
+#include "host/platform/host_log.h"
+#include "host/platform/instance_protocol.h"
+#include "host/posted_reply.h"
+#include "host/reply_poster.h"
+#include "host/shell_jobs.h"
+
+namespace dc = desktop_channel;
+using engine::EncodableValue;
+
+namespace {
+
+// The value under the string key when the arguments are a map holding it, else null.
+EncodableValue findArgument(const EncodableValue& arguments, const QString& key) {
+    const engine::EncodableMap* map = arguments.asMap();
+    if (!map) {
+        return {};
+    }
+    const EncodableValue* value = map->find(key);
+    return value ? *value : EncodableValue();
+}
+
+QString stringArgument(const EncodableValue& arguments, const QString& key) {
+    const EncodableValue value = findArgument(arguments, key);
+    const QString* text = value.asString();
+    return text ? *text : QString();
+}
+
+// The string elements of the list under the key, in order; other elements are skipped.
+QStringList stringListArgument(const EncodableValue& arguments, const QString& key) {
+    const EncodableValue value = findArgument(arguments, key);
+    QStringList strings;
+    if (const engine::EncodableList* list = value.asList()) {
+        for (const EncodableValue& element : *list) {
+            if (const QString* text = element.asString()) {
+                strings.append(*text);
+            }
+        }
+    }
+    return strings;
+}
+
+// An integer argument, of which a 64-bit one gives its low 32 bits; anything else the default.
+int intArgument(const EncodableValue& arguments, const QString& key, int fallback) {
+    const std::optional<std::int64_t> value = findArgument(arguments, key).asInteger();
+    if (!value) {
+        return fallback;
+    }
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(std::uint64_t(*value)));
+}
+
+} // namespace
+
+DesktopChannelHost::DesktopChannelHost(engine::BinaryMessenger& messenger,
+                                       std::shared_ptr<ShellServices> shell,
+                                       HostWindowControl& window, QObject* parent)
+    : QObject(parent), channel_(messenger, dc::kChannel), shell_(std::move(shell)), window_(window),
+      poster_(std::make_shared<ReplyPoster>(this)) {
+    channel_.setMethodCallHandler([this](engine::MethodCall call, engine::MethodResult result) {
+        handleMethodCall(std::move(call), std::move(result));
+    });
+    try {
+        for (auto& worker : thumbnailWorkers_) {
+            worker = std::make_unique<MediaWorker>(poster_, MediaWorker::Order::NewestFirst);
+        }
+        probeWorker_ = std::make_unique<MediaWorker>(poster_, MediaWorker::Order::OldestFirst);
+        recycleWorker_ = std::make_unique<MediaWorker>(poster_, MediaWorker::Order::OldestFirst);
+    } catch (...) {
+        channel_.setMethodCallHandler({});
+        throw;
+    }
+}
+
+DesktopChannelHost::~DesktopChannelHost() {
+    channel_.setMethodCallHandler({});
+    stopWorkers(QDeadlineTimer(std::chrono::seconds(1)));
+}
+
+bool DesktopChannelHost::stopWorkers(QDeadlineTimer deadline) {
+    if (stopped_) {
+        return true;
+    }
+    stopped_ = true;
+    const std::array<MediaWorker*, 4> order = {recycleWorker_.get(), probeWorker_.get(),
+                                               thumbnailWorkers_[0].get(),
+                                               thumbnailWorkers_[1].get()};
+    for (MediaWorker* worker : order) {
+        worker->requestStop();
+    }
+    bool allEnded = true;
+    for (MediaWorker* worker : order) {
+        allEnded = worker->finish(deadline) && allEnded;
+    }
+    // Answers still in flight are not delivered any more (the caller gets "no reply").
+    poster_->close();
+    return allEnded;
+}
+
+bool DesktopChannelHost::event(QEvent* event) {
+    if (event->type() != PostedReply::eventType()) {
+        return QObject::event(event);
+    }
+    auto* done = static_cast<PostedReply*>(event);
+    done->reply.success(done->value);
+    return true;
+}
+
+bool DesktopChannelHost::handleForward(std::uint32_t tag, QByteArrayView payload) {
+    if (tag != instance_protocol::kForwardTag) {
+        return false;
+    }
+    const QStringList paths = parseForwardPayload(payload);
+    if (!paths.isEmpty()) {
+        engine::EncodableList list;
+        for (const QString& path : paths) {
+            list.emplace_back(path);
+        }
+        channel_.invokeOneWay(dc::kOpenFiles, std::move(list));
+    }
+    window_.raiseAndActivate();
+    return true;
+}
+
+void DesktopChannelHost::handleMethodCall(engine::MethodCall call, engine::MethodResult result) {
+    const QString& method = call.method;
+    const EncodableValue& arguments = call.arguments;
+    if (method == dc::kThumbnail) {
+        const QString path = stringArgument(arguments, dc::kPath);
+        const int width = intArgument(arguments, dc::kWidth, dc::kDefaultThumbnailWidth);
+        const int height = intArgument(arguments, dc::kHeight, dc::kDefaultThumbnailHeight);
+        MediaWorker& worker = *thumbnailWorkers_[nextThumbnail_];
+        nextThumbnail_ = (nextThumbnail_ + 1) % thumbnailWorkers_.size();
+        worker.post({[shell = shell_, path, width, height](std::stop_token stop) {
+                         return ShellJobs::thumbnail(*shell, path, width, height, stop);
+                     },
+                     std::move(result)});
+    } else if (method == dc::kProbe) {
+        const QStringList paths = stringListArgument(arguments, dc::kPaths);
+        probeWorker_->post({[shell = shell_, paths](std::stop_token stop) {
+                                return ShellJobs::probeFiles(*shell, paths, stop);
+                            },
+                            std::move(result)});
+    } else if (method == dc::kRecycle) {
+        const QStringList paths = stringListArgument(arguments, dc::kPaths);
+        recycleWorker_->post({[shell = shell_, paths](std::stop_token) {
+                                  return ShellJobs::recycleFiles(*shell, paths);
+                              },
+                              std::move(result)});
+    } else if (method == dc::kReveal) {
+        shell_->reveal(stringArgument(arguments, dc::kPath));
+        result.success();
+    } else if (method == dc::kSetFullscreen) {
+        setFullscreen(findArgument(arguments, dc::kOn).asBool() == std::optional<bool>(true));
+        result.success();
+    } else if (method == dc::kIsFullscreen) {
+        result.success(isFullscreen());
+    } else if (method == dc::kKnownFolders) {
+        engine::EncodableMap folders;
+        for (const auto& [name, path] : shell_->knownFolders()) {
+            folders.insert(name, path);
+        }
+        result.success(folders);
+    } else {
+        result.notImplemented();
+    }
+}
+
+bool DesktopChannelHost::isFullscreen() const {
+    // The window manager can leave full screen by itself (its key or menu): the window's real
+    // state is the truth, not a flag of our own.
+    return window_.state() == HostWindowControl::State::FullScreen;
+}
+
+void DesktopChannelHost::setFullscreen(bool on) {
+    if (on == isFullscreen()) {
+        return;
+    }
+    if (on) {
+        saved_ = SavedWindow{window_.state(), window_.geometry()};
+        window_.showFullScreen();
+        return;
+    }
+    if (saved_ && saved_->state == HostWindowControl::State::Maximized) {
+        window_.showMaximized();
+    } else {
+        window_.showNormal();
+        if (saved_) {
+            window_.setGeometry(saved_->geometry);
+        }
+    }
+    saved_.reset();
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+// The names of the desktop channel: channel, methods, argument keys and answer keys.
+
+#include <QString>
+
+namespace desktop_channel {
+
+inline const QString kChannel = QStringLiteral("vexalune/desktop");
+
+// Application to host.
+inline const QString kKnownFolders = QStringLiteral("knownFolders");
+inline const QString kProbe = QStringLiteral("probe");
+inline const QString kThumbnail = QStringLiteral("thumbnail");
+inline const QString kRecycle = QStringLiteral("recycle");
+inline const QString kReveal = QStringLiteral("reveal");
+inline const QString kSetFullscreen = QStringLiteral("setFullscreen");
+inline const QString kIsFullscreen = QStringLiteral("isFullscreen");
+// Host to application.
+inline const QString kOpenFiles = QStringLiteral("openFiles");
+
+// Argument keys.
+inline const QString kPath = QStringLiteral("path");
+inline const QString kPaths = QStringLiteral("paths");
+inline const QString kWidth = QStringLiteral("width");
+inline const QString kHeight = QStringLiteral("height");
+inline const QString kOn = QStringLiteral("on");
+
+// Defaults of "thumbnail" when "width" or "height" is missing or not an integer.
+inline constexpr int kDefaultThumbnailWidth = 320;
+inline constexpr int kDefaultThumbnailHeight = 180;
+
+// Probe keys, in the order they are put into the map.
+inline const QString kDuration = QStringLiteral("duration");
+inline const QString kFrameWidth = QStringLiteral("width");
+inline const QString kFrameHeight = QStringLiteral("height");
+inline const QString kTrack = QStringLiteral("track");
+inline const QString kYear = QStringLiteral("year");
+inline const QString kTitle = QStringLiteral("title");
+inline const QString kArtist = QStringLiteral("artist");
+inline const QString kAlbumArtist = QStringLiteral("albumArtist");
+inline const QString kAlbum = QStringLiteral("album");
+inline const QString kGenre = QStringLiteral("genre");
+inline const QString kDisc = QStringLiteral("disc");
+
+// Known folder keys ("knownFolders" answer).
+inline const QString kVideos = QStringLiteral("videos");
+inline const QString kMusic = QStringLiteral("music");
+inline const QString kDownloads = QStringLiteral("downloads");
+inline const QString kPictures = QStringLiteral("pictures");
+
+} // namespace desktop_channel

@@ -1,0 +1,154 @@
+#include "host/host_program.h"
+
+#include "engine/local_messenger_pair.h"
+#include "host/host_window.h"
+#include "host/media_worker.h"
+#include "host/platform/forward_payload.h"
+#include "host/platform/host_log.h"
+#include "host/platform/instance_guard.h"
+#include "host/platform/instance_protocol.h"
+#include "host/platform/instance_server.h"
+#include "host/platform/system_shell_services.h"
+
+#include "app/async/detach.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <optional>
+#include <system_error>
+
+const QString HostProgram::kVersion = QStringLiteral("1.0.2+3");
+const QString HostProgram::kDesktopFileName = QStringLiteral("vexalune");
+
+namespace {
+
+QCoro::Task<void> runEntry(const HostProgram::AppEntry& entry, QStringList arguments,
+                           engine::BinaryMessenger& messenger, HostWindow& window) {
+    try {
+        co_await entry(std::move(arguments), messenger, window);
+    } catch (...) {
+        if (window.isRootShown()) {
+            async::reportUncaught(std::current_exception(), QStringLiteral("application entry"));
+            co_return;
+        }
+        // Nothing is on screen and nothing will be: a hidden process holding the instance lock
+        // would swallow every later launch, so end instead.
+        qCCritical(lcHost) << "the application failed before showing its window:"
+                           << async::describeException(std::current_exception());
+        QCoreApplication::exit(1);
+        co_return;
+    }
+    if (!window.hasRootSource()) {
+        qCCritical(lcHost) << "the application ended its entry without a root item";
+        QCoreApplication::exit(1);
+    }
+}
+
+} // namespace
+
+QStringList HostProgram::strictArguments(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString argument = decoder(QByteArrayView(argv[i]));
+        if (decoder.hasError()) {
+            argument.clear();
+        }
+        arguments.append(argument);
+    }
+    return arguments;
+}
+
+QStringList HostProgram::forwardedArguments(const QStringList& arguments,
+                                            const QString& workingDir) {
+    static const QRegularExpression url(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
+    const QDir base(workingDir);
+    QStringList forwarded;
+    for (const QString& argument : arguments) {
+        if (argument.isEmpty() || argument.startsWith(u"--") || url.match(argument).hasMatch() ||
+            QDir::isAbsolutePath(argument)) {
+            forwarded.append(argument);
+        } else {
+            forwarded.append(QDir::cleanPath(base.absoluteFilePath(argument)));
+        }
+    }
+    return forwarded;
+}
+
+int HostProgram::run(int argc, char** argv, const AppEntry& entry) {
+    // Read before the application object exists: it removes the options it knows from argv.
+    const QStringList arguments = strictArguments(argc, argv);
+
+    InstanceGuard guard(InstanceGuard::defaultFolder());
+    const QByteArray payload =
+        buildForwardPayload(forwardedArguments(arguments, QDir::currentPath()));
+    if (guard.claim(payload, instance_protocol::kFindInstanceTimeout) ==
+        InstanceGuard::Role::Forwarded) {
+        return 0;
+    }
+
+    // The video item renders with libmpv's OpenGL API; a chosen Qt Quick backend (the
+    // software one of headless test runs) is left alone.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    }
+    int code = 0;
+    bool workersEnded = true;
+    {
+        QGuiApplication application(argc, argv);
+        // libmpv refuses any numeric locale but "C"; the application object set the user's.
+        std::setlocale(LC_NUMERIC, "C");
+        QGuiApplication::setApplicationVersion(kVersion);
+        QGuiApplication::setDesktopFileName(kDesktopFileName);
+        QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/vexalune/vexalune.svg")));
+
+        engine::LocalMessengerPair messengers;
+        std::unique_ptr<HostWindow> window;
+        try {
+            window = std::make_unique<HostWindow>(messengers.host(),
+                                                  std::make_shared<SystemShellServices>());
+        } catch (const std::system_error& error) {
+            qCCritical(lcHost) << "cannot start the media workers:" << error.what();
+            return 1;
+        }
+        QObject::connect(window.get(), &HostWindow::rootFailed, &application,
+                         [] { QCoreApplication::exit(1); });
+
+        InstanceServer server([&window](std::uint32_t tag, const QByteArray& frame) {
+            return window && window->handleForwardFrame(tag, frame);
+        });
+        if (guard.holdsLock()) {
+            server.listen(guard.socketPath());
+        }
+
+        std::optional<QCoro::Task<void>> started;
+        started.emplace(runEntry(entry, arguments, messengers.app(), *window));
+        code = QGuiApplication::exec();
+
+        // Teardown in a fixed order: no more forwards; the workers stopped and joined (at most a
+        // second for a running job) before the view and its QML engine go; then the messenger
+        // and the application object.
+        server.close();
+        workersEnded = window->shutdown(QDeadlineTimer(std::chrono::seconds(1)));
+        window.reset();
+        if (!workersEnded) {
+            // A job is stuck in a system call. Everything the user changed is stored by now
+            // (the preferences commit every write); ending here skips the destructors the stuck
+            // thread might still race with.
+            qCWarning(lcHost) << "ending with a media job still blocked";
+            std::fflush(nullptr);
+            std::_Exit(code);
+        }
+        started.reset();
+    }
+    return code;
+}

@@ -1,0 +1,110 @@
+#include "host/host_window.h"
+
+#include "host/desktop_channel_host.h"
+#include "host/platform/host_log.h"
+#include "host/platform/instance_protocol.h"
+#include "host/platform/qt_window_control.h"
+#include "host/platform/title_bar_theme.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+
+QColor HostWindow::backdropColor() {
+    return QColor(0x10, 0x10, 0x14);
+}
+
+HostWindow::HostWindow(engine::BinaryMessenger& messenger, std::shared_ptr<ShellServices> shell)
+    : view_(std::make_unique<QQuickView>()), control_(std::make_unique<QtWindowControl>(*view_)) {
+    view_->setTitle(QStringLiteral("Vexalune"));
+    view_->setColor(backdropColor());
+    view_->setGeometry(kInitialGeometry);
+    view_->setMinimumSize(kMinimumSize);
+    view_->setResizeMode(QQuickView::SizeRootObjectToView);
+    connect(view_.get(), &QQuickView::statusChanged, this, &HostWindow::onStatusChanged);
+    connect(view_.get(), &QQuickWindow::sceneGraphError, this,
+            [this](QQuickWindow::SceneGraphError, const QString& message) {
+                // Without a handler Qt would abort; nothing can be shown, so end cleanly.
+                qCCritical(lcHost) << "the window cannot render:" << message;
+                rootFailed_ = true;
+                Q_EMIT rootFailed();
+            });
+    titleBar_ = std::make_unique<TitleBarTheme>(*view_);
+    titleBar_->start();
+    channelHost_ = std::make_unique<DesktopChannelHost>(messenger, std::move(shell), *control_);
+}
+
+HostWindow::~HostWindow() {
+    shutdown(QDeadlineTimer(std::chrono::seconds(1)));
+}
+
+QQmlEngine* HostWindow::qmlEngine() {
+    return view_ ? view_->engine() : nullptr;
+}
+
+QQuickWindow& HostWindow::window() {
+    return *view_;
+}
+
+void HostWindow::setRootSource(const QUrl& source) {
+    if (!view_) {
+        return;
+    }
+    hasRootSource_ = true;
+    view_->setSource(source);
+    // A compiled or local root is ready at once; a remote one reports through statusChanged.
+    onStatusChanged();
+}
+
+void HostWindow::onStatusChanged() {
+    if (!view_ || rootShown_ || rootFailed_) {
+        return;
+    }
+    switch (view_->status()) {
+    case QQuickView::Ready:
+        if (view_->rootObject()) {
+            rootShown_ = true;
+            view_->show();
+            Q_EMIT rootShown();
+            auto pending = std::move(pendingForwards_);
+            for (const auto& [tag, payload] : pending) {
+                handleForwardFrame(tag, payload);
+            }
+        }
+        break;
+    case QQuickView::Error:
+        rootFailed_ = true;
+        for (const QQmlError& error : view_->errors()) {
+            qCCritical(lcHost) << "root item:" << error.toString();
+        }
+        Q_EMIT rootFailed();
+        break;
+    case QQuickView::Null:
+    case QQuickView::Loading:
+        break;
+    }
+}
+
+bool HostWindow::handleForwardFrame(std::uint32_t tag, const QByteArray& payload) {
+    if (tag != instance_protocol::kForwardTag || !channelHost_) {
+        return false;
+    }
+    if (!rootShown_) {
+        // The application installs its "openFiles" handler before its root item exists; what
+        // arrives earlier would otherwise be lost.
+        pendingForwards_.emplace_back(tag, payload);
+        return true;
+    }
+    return channelHost_->handleForward(tag, payload);
+}
+
+bool HostWindow::shutdown(QDeadlineTimer deadline) {
+    if (channelHost_) {
+        workersEnded_ = channelHost_->stopWorkers(deadline);
+        channelHost_.reset();
+    }
+    control_.reset();
+    titleBar_.reset();
+    view_.reset();
+    return workersEnded_;
+}

@@ -1,0 +1,127 @@
+#include "host/platform/instance_protocol.h"
+
+#include "support/run_task.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// One run of the host program with the stand-in application (instance_peer.cpp).
+class Peer {
+public:
+    Peer(const QProcessEnvironment& environment, const QString& workingDir,
+         const QStringList& arguments) {
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(workingDir);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QStringLiteral(VEXALUNE_INSTANCE_PEER), arguments);
+    }
+    ~Peer() {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+
+    // The next output line starting with the tag, parsed; nullopt when none came in time.
+    std::optional<QStringList> nextLine(const char* tag) {
+        const QByteArray prefix = QByteArray(tag) + ' ';
+        std::optional<QStringList> found;
+        testing_support::waitUntil(
+            [&] {
+                while (process.canReadLine()) {
+                    const QByteArray line = process.readLine().trimmed();
+                    if (line.startsWith(prefix)) {
+                        QStringList list;
+                        for (const QJsonValue& value :
+                             QJsonDocument::fromJson(line.mid(prefix.size())).array()) {
+                            list.append(value.toString());
+                        }
+                        found = list;
+                        return true;
+                    }
+                }
+                return process.state() == QProcess::NotRunning;
+            },
+            20s);
+        return found;
+    }
+
+    // Waits for the end; the exit code, or -1 when it crashed or did not end in time.
+    int exitCode() {
+        if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit) {
+            return -1;
+        }
+        return process.exitCode();
+    }
+
+    QProcess process;
+};
+
+class InstanceProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(runtime.isValid());
+        QFile::setPermissions(runtime.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QDir().mkpath(elsewhere());
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+    }
+    QString elsewhere() const { return work.filePath(QStringLiteral("elsewhere")); }
+
+    std::unique_ptr<Peer> start(const QStringList& arguments = {}, QString dir = {}) {
+        return std::make_unique<Peer>(environment, dir.isEmpty() ? work.path() : dir, arguments);
+    }
+
+    QTemporaryDir runtime;
+    QTemporaryDir work;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+};
+
+TEST_F(InstanceProcessTest, ASecondLaunchForwardsItsFileAsAnAbsolutePathAndEndsWithZero) {
+    auto first = start({QStringLiteral("--flag"), QStringLiteral("first.mkv")});
+    ASSERT_EQ(first->nextLine("ready"),
+              QStringList({QStringLiteral("--flag"), QStringLiteral("first.mkv")}));
+
+    auto second = start({QStringLiteral("clip.mkv"), QStringLiteral("--x")}, elsewhere());
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(first->nextLine("openFiles"),
+              QStringList(
+                  {QDir(elsewhere()).filePath(QStringLiteral("clip.mkv")), QStringLiteral("--x")}));
+}
+
+TEST_F(InstanceProcessTest, ASecondLaunchWithoutFilesSendsNothing) {
+    auto first = start();
+    ASSERT_TRUE(first->nextLine("ready"));
+    EXPECT_EQ(start()->exitCode(), 0);
+    EXPECT_EQ(start({QStringLiteral("/b.mkv")})->exitCode(), 0);
+    // Forwards arrive in order: the first "openFiles" is the later launch's.
+    EXPECT_EQ(first->nextLine("openFiles"), QStringList{QStringLiteral("/b.mkv")});
+}
+
+TEST_F(InstanceProcessTest, ALockAndSocketLeftByAKilledInstanceAreRecovered) {
+    auto killed = start();
+    ASSERT_TRUE(killed->nextLine("ready"));
+    killed->process.kill();
+    ASSERT_TRUE(killed->process.waitForFinished(10000));
+    ASSERT_TRUE(QFile::exists(runtime.filePath(instance_protocol::kLockFileName)));
+    ASSERT_TRUE(QFile::exists(runtime.filePath(instance_protocol::kSocketName)));
+
+    auto next = start({QStringLiteral("/c.mkv")});
+    EXPECT_EQ(next->nextLine("ready"), QStringList{QStringLiteral("/c.mkv")});
+    EXPECT_EQ(start({QStringLiteral("/d.mkv")})->exitCode(), 0);
+    EXPECT_EQ(next->nextLine("openFiles"), QStringList{QStringLiteral("/d.mkv")});
+}
+
+} // namespace

@@ -1,0 +1,83 @@
+#include "support/media_fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <cstdio>
+
+namespace testing_support {
+
+MediaFixtures::MediaFixtures(QString folder) : folder_(std::move(folder)) {
+    QDir().mkpath(folder_);
+}
+
+QString MediaFixtures::make(const QString& fileName, const QStringList& arguments) const {
+    const QString path = QDir(folder_).filePath(fileName);
+    QProcess ffmpeg;
+    QStringList all{QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"),
+                    QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y")};
+    all << arguments << path;
+    ffmpeg.start(QStringLiteral("ffmpeg"), all);
+    if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitStatus() != QProcess::NormalExit ||
+        ffmpeg.exitCode() != 0) {
+        std::fprintf(stderr, "ffmpeg failed for %s: %s\n", qPrintable(fileName),
+                     ffmpeg.readAllStandardError().constData());
+        return {};
+    }
+    return path;
+}
+
+QString MediaFixtures::wav(const QString& fileName, int sampleRate, qint64 samples) const {
+    return make(fileName,
+                {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                 QStringLiteral("anullsrc=r=%1:cl=mono").arg(sampleRate), QStringLiteral("-af"),
+                 QStringLiteral("atrim=end_sample=%1").arg(samples), QStringLiteral("-c:a"),
+                 QStringLiteral("pcm_s16le")});
+}
+
+QString MediaFixtures::videoClip(const QString& fileName, QSize size, double seconds,
+                                 const QStringList& extraOptions) const {
+    QStringList arguments{QStringLiteral("-f"),
+                          QStringLiteral("lavfi"),
+                          QStringLiteral("-i"),
+                          QStringLiteral("testsrc2=size=%1x%2:rate=25:duration=%3")
+                              .arg(size.width())
+                              .arg(size.height())
+                              .arg(seconds),
+                          QStringLiteral("-c:v"),
+                          QStringLiteral("libx264"),
+                          QStringLiteral("-preset"),
+                          QStringLiteral("ultrafast"),
+                          QStringLiteral("-pix_fmt"),
+                          QStringLiteral("yuv420p")};
+    arguments << extraOptions;
+    return make(fileName, arguments);
+}
+
+QString MediaFixtures::taggedMp3(const QString& fileName, const QStringList& tags, int id3Version,
+                                 double seconds) const {
+    QStringList arguments{QStringLiteral("-f"),
+                          QStringLiteral("lavfi"),
+                          QStringLiteral("-i"),
+                          QStringLiteral("sine=frequency=440:duration=%1").arg(seconds),
+                          QStringLiteral("-c:a"),
+                          QStringLiteral("libmp3lame"),
+                          QStringLiteral("-id3v2_version"),
+                          QString::number(id3Version)};
+    for (const QString& tag : tags) {
+        arguments << QStringLiteral("-metadata") << tag;
+    }
+    return make(fileName, arguments);
+}
+
+QString MediaFixtures::textFile(const QString& fileName, const QByteArray& content) const {
+    const QString path = QDir(folder_).filePath(fileName);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) {
+        return {};
+    }
+    return path;
+}
+
+} // namespace testing_support

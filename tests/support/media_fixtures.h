@@ -1,0 +1,41 @@
+#pragma once
+
+// Media files made with the ffmpeg command at test time (no binary media in git). Each maker
+// writes into the given folder and returns the file's path, or an empty string when ffmpeg
+// failed (its error output is printed). Call from the test's own thread.
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+namespace testing_support {
+
+class MediaFixtures {
+public:
+    explicit MediaFixtures(QString folder);
+
+    const QString& folder() const { return folder_; }
+
+    // Runs "ffmpeg <inputs and options> <folder>/<fileName>"; the general maker.
+    QString make(const QString& fileName, const QStringList& arguments) const;
+
+    // Silent mono 16-bit PCM WAV of exactly the given number of samples.
+    QString wav(const QString& fileName, int sampleRate, qint64 samples) const;
+
+    // A test-pattern H.264 clip of the given size and length (MP4 or MKV by the name), with
+    // extra output options such as metadata.
+    QString videoClip(const QString& fileName, QSize size, double seconds,
+                      const QStringList& extraOptions = {}) const;
+
+    // A sine-tone MP3 with ID3v2 tags given as key=value pairs, of the given ID3v2 version.
+    QString taggedMp3(const QString& fileName, const QStringList& tags, int id3Version = 4,
+                      double seconds = 1.0) const;
+
+    // A plain file with the given content (not media).
+    QString textFile(const QString& fileName, const QByteArray& content) const;
+
+private:
+    QString folder_;
+};
+
+} // namespace testing_support
