@@ -15,7 +15,10 @@
 #include "app/services/trash_service.h"
 #include "app/services/video_memory_store.h"
 
+#include <qcoro/qcorofuture.h>
+
 #include <QFileInfo>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
 #include <limits>
@@ -297,7 +300,10 @@ QCoro::Task<bool> LibraryService::openExternally(MediaAssetPtr asset) {
 }
 
 QCoro::Task<bool> LibraryService::openUrlExternally(QUrl uri) {
-    if (!mayOpenExternally(uri)) {
+    // The check stats a file: off the UI thread. (The future is a local: GCC 12 destroys a
+    // capturing lambda written inside a co_await expression twice.)
+    QFuture<bool> allowed = QtConcurrent::run([uri] { return mayOpenExternally(uri); });
+    if (!co_await allowed) {
         qCWarning(lcLibrary) << "not opened in another program: not a media address";
         co_return false;
     }

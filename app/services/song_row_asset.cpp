@@ -55,9 +55,14 @@ QCoro::Task<std::optional<QString>> SongRowAsset::file() const {
     }
     const QString candidate = *path;
     // A stat may wait on a slow disk: off the UI thread.
-    const bool present =
-        co_await QtConcurrent::run([candidate] { return QFileInfo(candidate).isFile(); });
-    co_return present ? std::optional<QString>(candidate) : std::nullopt;
+    // The future is a local: GCC 12 destroys a capturing lambda written inside a co_await
+    // expression twice.
+    QFuture<bool> present =
+        QtConcurrent::run([candidate] { return QFileInfo(candidate).isFile(); });
+    if (!co_await present) {
+        co_return std::nullopt;
+    }
+    co_return candidate;
 }
 
 QCoro::Task<std::optional<QString>> SongRowAsset::mediaUrl() const {
