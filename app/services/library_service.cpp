@@ -68,17 +68,17 @@ bool isStreamScheme(const QString& scheme) {
     return schemes.contains(scheme);
 }
 
-// Runs one store change of forgetVideos; keeps its failure for later so the next store still
-// forgets.
-QCoro::Task<void> forgetIn(const char* store, QCoro::Task<void> change,
-                           std::exception_ptr& firstFailure) {
+// Logs a failed store change of forgetVideos and keeps the first failure for the caller.
+void noteForgetFailure(const char* store, std::exception_ptr& firstFailure) {
     try {
-        co_await change;
+        std::rethrow_exception(std::current_exception());
     } catch (const std::exception& error) {
         qCWarning(lcLibrary) << "forgetting videos in" << store << "failed:" << error.what();
-        if (!firstFailure) {
-            firstFailure = std::current_exception();
-        }
+    } catch (...) {
+        qCWarning(lcLibrary) << "forgetting videos in" << store << "failed";
+    }
+    if (!firstFailure) {
+        firstFailure = std::current_exception();
     }
 }
 
@@ -244,10 +244,13 @@ QCoro::Task<std::optional<QByteArray>> LibraryService::albumArt(QString id, int 
             co_return std::nullopt;
         }
     }
-    const auto answer = co_await PhoneChannel::call(
-        phone_channels::frames, phone_channels::albumArtMethod,
-        engine::EncodableMap{{phone_channels::idKey, id},
-                             {phone_channels::sizeKey, engine::EncodableValue::integer(size)}});
+    // Arguments are built before the co_await: GCC 12 miscompiles braced initialiser lists
+    // inside a co_await expression.
+    const engine::EncodableMap arguments{
+        {phone_channels::idKey, id},
+        {phone_channels::sizeKey, engine::EncodableValue::integer(size)}};
+    const auto answer = co_await PhoneChannel::call(phone_channels::frames,
+                                                    phone_channels::albumArtMethod, arguments);
     if (!answer || answer->asBytes() == nullptr) {
         co_return std::nullopt;
     }
@@ -256,9 +259,9 @@ QCoro::Task<std::optional<QByteArray>> LibraryService::albumArt(QString id, int 
 
 QCoro::Task<std::optional<AudioSpectrum>> LibraryService::audioSpectrum(QString path) {
     // No desktop road: the frames channel is asked on both.
-    const auto answer =
-        co_await PhoneChannel::call(phone_channels::frames, phone_channels::audioSpectrumMethod,
-                                    engine::EncodableMap{{phone_channels::pathKey, path}});
+    const engine::EncodableMap arguments{{phone_channels::pathKey, path}};
+    const auto answer = co_await PhoneChannel::call(phone_channels::frames,
+                                                    phone_channels::audioSpectrumMethod, arguments);
     if (!answer || answer->asBytes() == nullptr) {
         co_return std::nullopt;
     }
@@ -358,11 +361,28 @@ QCoro::Task<QStringList> LibraryService::deleteVideos(QStringList ids) {
 }
 
 QCoro::Task<void> LibraryService::forgetVideos(QStringList ids) {
+    // One store after the other; a failing one does not keep the next from forgetting.
     std::exception_ptr firstFailure;
-    co_await forgetIn("favourites", FavoritesStore::removeAll(ids), firstFailure);
-    co_await forgetIn("recent videos", RecentStore::removeAll(ids), firstFailure);
-    co_await forgetIn("playlists", PlaylistStore::videos().removeFromAll(ids), firstFailure);
-    co_await forgetIn("video memory", VideoMemoryStore::forget(ids), firstFailure);
+    try {
+        co_await FavoritesStore::removeAll(ids);
+    } catch (...) {
+        noteForgetFailure("favourites", firstFailure);
+    }
+    try {
+        co_await RecentStore::removeAll(ids);
+    } catch (...) {
+        noteForgetFailure("recent videos", firstFailure);
+    }
+    try {
+        co_await PlaylistStore::videos().removeFromAll(ids);
+    } catch (...) {
+        noteForgetFailure("playlists", firstFailure);
+    }
+    try {
+        co_await VideoMemoryStore::forget(ids);
+    } catch (...) {
+        noteForgetFailure("video memory", firstFailure);
+    }
     if (firstFailure) {
         std::rethrow_exception(firstFailure);
     }
@@ -380,9 +400,9 @@ QCoro::Task<QStringList> LibraryService::deleteSongs(QStringList ids) {
         qCWarning(lcLibrary) << "deleting songs failed:" << error.what();
         co_return QStringList();
     }
-    const auto answer = co_await PhoneChannel::call(
-        phone_channels::files, phone_channels::deleteSongsMethod,
-        engine::EncodableMap{{phone_channels::idsKey, PhoneChannel::textList(ids)}});
+    const engine::EncodableMap arguments{{phone_channels::idsKey, PhoneChannel::textList(ids)}};
+    const auto answer = co_await PhoneChannel::call(phone_channels::files,
+                                                    phone_channels::deleteSongsMethod, arguments);
     if (!answer) {
         co_return QStringList();
     }
@@ -416,16 +436,17 @@ QCoro::Task<bool> LibraryService::requestManageMedia() {
 }
 
 QCoro::Task<bool> LibraryService::writeSong(QString id, QString source) {
-    co_return co_await booleanAnswer(
-        phone_channels::files, phone_channels::writeSongMethod,
-        engine::EncodableMap{{phone_channels::idsKey, PhoneChannel::textList({id})},
-                             {phone_channels::sourceKey, source}});
+    const engine::EncodableMap arguments{
+        {phone_channels::idsKey, PhoneChannel::textList(QStringList{id})},
+        {phone_channels::sourceKey, source}};
+    co_return co_await booleanAnswer(phone_channels::files, phone_channels::writeSongMethod,
+                                     arguments);
 }
 
 QCoro::Task<bool> LibraryService::requestSongWrite(QStringList ids) {
+    const engine::EncodableMap arguments{{phone_channels::idsKey, PhoneChannel::textList(ids)}};
     const auto answer = co_await PhoneChannel::call(
-        phone_channels::files, phone_channels::requestSongWriteMethod,
-        engine::EncodableMap{{phone_channels::idsKey, PhoneChannel::textList(ids)}});
+        phone_channels::files, phone_channels::requestSongWriteMethod, arguments);
     const std::optional<QStringList> allowed = answer ? PhoneChannel::texts(*answer) : std::nullopt;
     if (!allowed) {
         co_return false;
@@ -440,14 +461,14 @@ QCoro::Task<bool> LibraryService::requestSongWrite(QStringList ids) {
 }
 
 QCoro::Task<void> LibraryService::updateMusicWidget(bool artChanged, MusicWidgetContent content) {
-    co_await PhoneChannel::call(
-        phone_channels::device, phone_channels::updateMusicWidgetMethod,
-        engine::EncodableMap{
-            {phone_channels::titleKey, optionalText(content.title)},
-            {phone_channels::artistKey, optionalText(content.artist)},
-            {phone_channels::playingKey, content.playing},
-            {phone_channels::artKey,
-             content.art ? engine::EncodableValue(*content.art) : engine::EncodableValue()},
-            {phone_channels::artChangedKey, artChanged},
-        });
+    const engine::EncodableMap arguments{
+        {phone_channels::titleKey, optionalText(content.title)},
+        {phone_channels::artistKey, optionalText(content.artist)},
+        {phone_channels::playingKey, content.playing},
+        {phone_channels::artKey,
+         content.art ? engine::EncodableValue(*content.art) : engine::EncodableValue()},
+        {phone_channels::artChangedKey, artChanged},
+    };
+    co_await PhoneChannel::call(phone_channels::device, phone_channels::updateMusicWidgetMethod,
+                                arguments);
 }

@@ -42,17 +42,17 @@ QCoro::Task<QList<TrashedVideo>> TrashService::trashed() {
 }
 
 QCoro::Task<QStringList> TrashService::setTrashed(QStringList ids, bool trashed) {
-    co_return co_await idsAnswer(phone_channels::setTrashedMethod,
-                                 engine::EncodableMap{
-                                     {phone_channels::idsKey, PhoneChannel::textList(ids)},
-                                     {phone_channels::trashedKey, trashed},
-                                 });
+    // Arguments are built before the co_await: GCC 12 miscompiles braced initialiser lists
+    // inside a co_await expression.
+    engine::EncodableMap arguments{{phone_channels::idsKey, PhoneChannel::textList(ids)},
+                                   {phone_channels::trashedKey, trashed}};
+    co_return co_await idsAnswer(phone_channels::setTrashedMethod, std::move(arguments));
 }
 
 QCoro::Task<QStringList> TrashService::deleteForever(QStringList ids) {
-    const QStringList deleted = co_await idsAnswer(
-        phone_channels::deleteForeverMethod,
-        engine::EncodableMap{{phone_channels::idsKey, PhoneChannel::textList(ids)}});
+    engine::EncodableMap arguments{{phone_channels::idsKey, PhoneChannel::textList(ids)}};
+    const QStringList deleted =
+        co_await idsAnswer(phone_channels::deleteForeverMethod, std::move(arguments));
     if (!deleted.isEmpty()) {
         try {
             co_await LibraryService::forgetVideos(deleted);

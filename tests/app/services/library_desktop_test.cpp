@@ -38,10 +38,10 @@
 #include <algorithm>
 #include <memory>
 
-using testing_support::MediaFixtures;
-using testing_support::runTask;
 using ::testing::ElementsAre;
 using ::testing::UnorderedElementsAre;
+using testing_support::MediaFixtures;
+using testing_support::runTask;
 
 namespace {
 
@@ -63,14 +63,14 @@ protected:
         originals_->shortClip = make.videoClip(QStringLiteral("short.mkv"), QSize(32, 18), 1.2);
         originals_->middleClip = make.videoClip(QStringLiteral("middle.mp4"), QSize(64, 36), 2.8);
         originals_->longClip = make.videoClip(QStringLiteral("long.mp4"), QSize(48, 28), 4.4);
-        originals_->plainSong = make.taggedMp3(
-            QStringLiteral("plain.mp3"),
-            {QStringLiteral("title=Plain Song"), QStringLiteral("artist=Bob")}, 3);
-        const QString tagged = make.taggedMp3(
-            QStringLiteral("tagged.mp3"),
-            {QStringLiteral("title=Green Song"), QStringLiteral("artist=Ann"),
-             QStringLiteral("album=Leaves"), QStringLiteral("track=2/9")},
-            3);
+        originals_->plainSong =
+            make.taggedMp3(QStringLiteral("plain.mp3"),
+                           {QStringLiteral("title=Plain Song"), QStringLiteral("artist=Bob")}, 3);
+        const QString tagged =
+            make.taggedMp3(QStringLiteral("tagged.mp3"),
+                           {QStringLiteral("title=Green Song"), QStringLiteral("artist=Ann"),
+                            QStringLiteral("album=Leaves"), QStringLiteral("track=2/9")},
+                           3);
         const QString cover =
             make.make(QStringLiteral("cover.png"),
                       {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
@@ -79,17 +79,16 @@ protected:
         originals_->coverSong = make.make(
             QStringLiteral("cover.mp3"),
             {QStringLiteral("-i"), tagged, QStringLiteral("-i"), cover, QStringLiteral("-map"),
-             QStringLiteral("0"), QStringLiteral("-map"), QStringLiteral("1"),
-             QStringLiteral("-c"), QStringLiteral("copy"), QStringLiteral("-id3v2_version"),
-             QStringLiteral("3"), QStringLiteral("-disposition:v"),
-             QStringLiteral("attached_pic")});
+             QStringLiteral("0"), QStringLiteral("-map"), QStringLiteral("1"), QStringLiteral("-c"),
+             QStringLiteral("copy"), QStringLiteral("-id3v2_version"), QStringLiteral("3"),
+             QStringLiteral("-disposition:v"), QStringLiteral("attached_pic")});
     }
     static void TearDownTestSuite() { originals_.reset(); }
 
     void SetUp() override {
-        for (const QString* made : {&originals_->shortClip, &originals_->middleClip,
-                                    &originals_->longClip, &originals_->coverSong,
-                                    &originals_->plainSong}) {
+        for (const QString* made :
+             {&originals_->shortClip, &originals_->middleClip, &originals_->longClip,
+              &originals_->coverSong, &originals_->plainSong}) {
             ASSERT_FALSE(made->isEmpty()) << "ffmpeg could not make the fixtures";
         }
         ASSERT_TRUE(root_.isValid());
@@ -104,10 +103,10 @@ protected:
         host_ = std::make_unique<DesktopChannelHost>(
             pair_.host(), std::make_shared<SystemShellServices>(), window_);
         DesktopMedia::init({}, pair_.app());
-        ASSERT_TRUE(prefs_->setStringList(DesktopMediaKeys::kVideoFolders,
-                                          {at(QStringLiteral("Videos"))}));
-        ASSERT_TRUE(prefs_->setStringList(DesktopMediaKeys::kMusicFolders,
-                                          {at(QStringLiteral("Music"))}));
+        ASSERT_TRUE(
+            prefs_->setStringList(DesktopMediaKeys::kVideoFolders, {at(QStringLiteral("Videos"))}));
+        ASSERT_TRUE(
+            prefs_->setStringList(DesktopMediaKeys::kMusicFolders, {at(QStringLiteral("Music"))}));
     }
 
     void TearDown() override {
@@ -127,8 +126,8 @@ protected:
         EXPECT_TRUE(QFile::copy(original, path)) << qPrintable(path);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::ReadWrite));
-        EXPECT_TRUE(
-            file.setFileTime(QDateTime::fromSecsSinceEpoch(modifiedSeconds), QFile::FileModificationTime));
+        EXPECT_TRUE(file.setFileTime(QDateTime::fromSecsSinceEpoch(modifiedSeconds),
+                                     QFile::FileModificationTime));
         return path;
     }
 
@@ -162,7 +161,7 @@ protected:
         }
         const auto recents = RecentStore::all();
         if (std::any_of(recents.cbegin(), recents.cend(),
-                        [&](const RecentEntry& entry) { return entry.id == id; })) {
+                        [&](const RecentEntry& entry) { return entry.assetId == id; })) {
             stores << QStringLiteral("recents");
         }
         if (PlaylistStore::videos().byId(playlist_)->items.contains(id)) {
@@ -280,8 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DesktopOrderCase{"DateOldest", LibrarySortOrder::dateOldest, "Acb"},
                       DesktopOrderCase{"NameAZ", LibrarySortOrder::nameAZ, "Abc"},
                       DesktopOrderCase{"NameZA", LibrarySortOrder::nameZA, "cbA"},
-                      DesktopOrderCase{"DurationLongest", LibrarySortOrder::durationLongest,
-                                       "cbA"},
+                      DesktopOrderCase{"DurationLongest", LibrarySortOrder::durationLongest, "cbA"},
                       DesktopOrderCase{"DurationShortest", LibrarySortOrder::durationShortest,
                                        "Abc"},
                       DesktopOrderCase{"SizeLargest", LibrarySortOrder::sizeLargest, "*"},

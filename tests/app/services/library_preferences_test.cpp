@@ -45,8 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                        LibrarySortOrder::sizeLargest},
         StoredSortCase{"NotAName",
                        [](Preferences& p) {
-                           p.setString(PreferenceKeys::librarySortOrder,
-                                       QStringLiteral("largest"));
+                           p.setString(PreferenceKeys::librarySortOrder, QStringLiteral("largest"));
                        },
                        LibrarySortOrder::dateNewest},
         StoredSortCase{"NameInOtherCase",

@@ -74,8 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
                     [] { return said(finish(LibraryService::requestAudioPermission())); }, "true"},
         NeutralCase{"AndroidSdkInt", [] { return said(finish(LibraryService::androidSdkInt())); },
                     "0"},
-        NeutralCase{"CanManageMedia",
-                    [] { return said(finish(LibraryService::canManageMedia())); }, "false"},
+        NeutralCase{"CanManageMedia", [] { return said(finish(LibraryService::canManageMedia())); },
+                    "false"},
         NeutralCase{"RequestManageMedia",
                     [] { return said(finish(LibraryService::requestManageMedia())); }, "false"},
         NeutralCase{"WriteSong",
@@ -86,16 +86,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "false"},
         NeutralCase{"RequestSongWrite",
                     [] {
-                        return said(finish(
-                            LibraryService::requestSongWrite({QStringLiteral("/m/a.mp3")})));
+                        return said(
+                            finish(LibraryService::requestSongWrite({QStringLiteral("/m/a.mp3")})));
                     },
                     "false"},
-        NeutralCase{"AudioSpectrum",
-                    [] {
-                        return said(
-                            finish(LibraryService::audioSpectrum(QStringLiteral("/m/a.mp3"))));
-                    },
-                    "none"},
+        NeutralCase{
+            "AudioSpectrum",
+            [] { return said(finish(LibraryService::audioSpectrum(QStringLiteral("/m/a.mp3")))); },
+            "none"},
         NeutralCase{"UpdateMusicWidget",
                     [] {
                         testing_support::runTask(LibraryService::updateMusicWidget(
@@ -113,19 +111,15 @@ INSTANTIATE_TEST_SUITE_P(
                         }
                     },
                     "unavailable"},
-        NeutralCase{"TrashedVideos", [] { return said(finish(TrashService::trashed())); },
-                    "empty"},
-        NeutralCase{"SetTrashed",
-                    [] {
-                        return said(
-                            finish(TrashService::setTrashed({QStringLiteral("v1")}, true)));
-                    },
-                    "empty"},
-        NeutralCase{"DeleteForever",
-                    [] {
-                        return said(finish(TrashService::deleteForever({QStringLiteral("v1")})));
-                    },
-                    "empty"},
+        NeutralCase{"TrashedVideos", [] { return said(finish(TrashService::trashed())); }, "empty"},
+        NeutralCase{
+            "SetTrashed",
+            [] { return said(finish(TrashService::setTrashed({QStringLiteral("v1")}, true))); },
+            "empty"},
+        NeutralCase{
+            "DeleteForever",
+            [] { return said(finish(TrashService::deleteForever({QStringLiteral("v1")}))); },
+            "empty"},
         NeutralCase{"StartDownload",
                     [] {
                         return said(finish(StreamDownload::start(
@@ -227,13 +221,15 @@ TEST_F(LibraryTest, HiddenAssetIdsAreEveryAssetOfTheHiddenFolders) {
 
 TEST_F(LibraryTest, PhoneSizesAreAMapOfTextToIntegerOrNothing) {
     usePhoneRoad();
-    answerValue(pc::files, pc::mediaSizesMethod,
-                EncodableMap{{QStringLiteral("1"), 500}, {QStringLiteral("2"), std::int64_t{1} << 40}});
+    answerValue(
+        pc::files, pc::mediaSizesMethod,
+        EncodableMap{{QStringLiteral("1"), 500}, {QStringLiteral("2"), std::int64_t{1} << 40}});
     const auto sizes = run(LibraryService::fetchVideoSizes());
     EXPECT_EQ(sizes.value(QStringLiteral("1")), 500);
     EXPECT_EQ(sizes.value(QStringLiteral("2")), qint64{1} << 40);
-    answerValue(pc::files, pc::mediaSizesMethod,
-                EncodableMap{{QStringLiteral("1"), 500}, {QStringLiteral("2"), QStringLiteral("x")}});
+    answerValue(
+        pc::files, pc::mediaSizesMethod,
+        EncodableMap{{QStringLiteral("1"), 500}, {QStringLiteral("2"), QStringLiteral("x")}});
     EXPECT_TRUE(run(LibraryService::fetchVideoSizes()).isEmpty());
 }
 
@@ -258,12 +254,12 @@ TEST_P(SongWriteRequest, IsAllowedOnlyWhenEveryIdCameBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, SongWriteRequest,
-    ::testing::Values(
-        SongWriteCase{"Both", EncodableList{QStringLiteral("b"), QStringLiteral("a")}, true},
-        SongWriteCase{"OneMissing", EncodableList{QStringLiteral("a")}, false},
-        SongWriteCase{"NotTexts", EncodableList{QStringLiteral("a"), 2}, false},
-        SongWriteCase{"NoList", EncodableValue(true), false},
-        SongWriteCase{"Null", EncodableValue(), false}),
+    ::testing::Values(SongWriteCase{"Both", EncodableList{QStringLiteral("b"), QStringLiteral("a")},
+                                    true},
+                      SongWriteCase{"OneMissing", EncodableList{QStringLiteral("a")}, false},
+                      SongWriteCase{"NotTexts", EncodableList{QStringLiteral("a"), 2}, false},
+                      SongWriteCase{"NoList", EncodableValue(true), false},
+                      SongWriteCase{"Null", EncodableValue(), false}),
     testing_support::CaseName{});
 
 TEST_F(LibraryTest, PhoneSongWriteSendsTheIdAsAListWithTheSource) {
@@ -324,7 +320,7 @@ struct SongRowCase {
     const char* relativePath; // item 11
     bool kept;
     qint64 seconds = 0;
-    std::optional<QString> folder;
+    std::optional<QString> folder = std::nullopt;
 };
 
 class PhoneSongRow : public LibraryTest, public ::testing::WithParamInterface<SongRowCase> {};
@@ -333,10 +329,10 @@ TEST_P(PhoneSongRow, BecomesASongWhenItHasAFileNameAndADuration) {
     usePhoneRoad();
     const SongRowCase& c = GetParam();
     LibraryService::AudioInfoMap infos;
-    infos.insert(QStringLiteral("42"),
-                 AudioInfo::fromList(row({"Singer", "Album", "k", "1003", "1700000000", "0", c.path,
-                                          "Title", "Pop", c.durationMs, c.fileName,
-                                          c.relativePath, "audio/mpeg"})));
+    infos.insert(
+        QStringLiteral("42"),
+        AudioInfo::fromList(row({"Singer", "Album", "k", "1003", "1700000000", "0", c.path, "Title",
+                                 "Pop", c.durationMs, c.fileName, c.relativePath, "audio/mpeg"})));
     const auto songs = LibraryService::songsFrom(infos);
     ASSERT_EQ(songs.size(), c.kept ? 1 : 0);
     if (!c.kept) {
@@ -357,8 +353,8 @@ TEST_P(PhoneSongRow, BecomesASongWhenItHasAFileNameAndADuration) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, PhoneSongRow,
     ::testing::Values(
-        SongRowCase{"JustUnderAHalfRoundsDown", "/Music/a/s.mp3", "1499", "s.mp3", nullptr, true,
-                    1, QStringLiteral("/Music/a/")},
+        SongRowCase{"JustUnderAHalfRoundsDown", "/Music/a/s.mp3", "1499", "s.mp3", nullptr, true, 1,
+                    QStringLiteral("/Music/a/")},
         SongRowCase{"AHalfRoundsUp", "/Music/a/s.mp3", "1500", "s.mp3", nullptr, true, 2,
                     QStringLiteral("/Music/a/")},
         SongRowCase{"GivenFolderWins", "/Music/a/s.mp3", "60000", "s.mp3", "Music/a/", true, 60,
@@ -403,7 +399,7 @@ protected:
     static QStringList recentIds() {
         QStringList ids;
         for (const auto& entry : RecentStore::all()) {
-            ids.append(entry.id);
+            ids.append(entry.assetId);
         }
         return ids;
     }

@@ -72,9 +72,9 @@ inline std::shared_ptr<CountingFolder> countingFolder(const QString& id, const Q
 class FakeMediaLibraryClient final : public MediaLibraryClient {
 public:
     bool access = true;
-    QList<MediaFolderPtr> allFolders;   // the all-media folder of each kind (first is used)
+    QList<MediaFolderPtr> allFolders; // the all-media folder of each kind (first is used)
     QList<MediaFolderPtr> otherFolders;
-    QStringList deletable;              // ids deleteAssets reports deleted
+    QStringList deletable; // ids deleteAssets reports deleted
     QList<QStringList> deleteCalls;
 
     QCoro::Task<bool> requestAccess(MediaKind) override { co_return access; }
@@ -97,7 +97,8 @@ public:
 class LibraryTest : public ::testing::Test {
 protected:
     // A phone method's answer: its value, or nullopt to answer with an error envelope.
-    using Answer = std::function<std::optional<engine::EncodableValue>(const engine::EncodableValue&)>;
+    using Answer =
+        std::function<std::optional<engine::EncodableValue>(const engine::EncodableValue&)>;
 
     void SetUp() override {
         DesktopMedia::resetForTesting();

@@ -58,16 +58,16 @@ class StreamDownloadFileName : public ::testing::TestWithParam<FileNameCase> {};
 
 TEST_P(StreamDownloadFileName, FollowsTheNamingRules) {
     const FileNameCase& c = GetParam();
-    EXPECT_EQ(StreamDownload::fileName(QUrl(QString::fromUtf8(c.url)), text(c.title),
-                                       text(c.mimeType)),
-              c.expected);
+    EXPECT_EQ(
+        StreamDownload::fileName(QUrl(QString::fromUtf8(c.url)), text(c.title), text(c.mimeType)),
+        c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StreamDownloadFileName,
     ::testing::Values(
-        FileNameCase{"AddressExtensionWinsOverMime", "https://h/v/Movie.MKV", nullptr,
-                     "video/mp4", QStringLiteral("Movie.mkv")},
+        FileNameCase{"AddressExtensionWinsOverMime", "https://h/v/Movie.MKV", nullptr, "video/mp4",
+                     QStringLiteral("Movie.mkv")},
         FileNameCase{"NoExtensionNoKnownMime", "https://h/stream", nullptr, "text/html",
                      std::nullopt},
         FileNameCase{"NoExtensionNoMime", "https://h/stream", nullptr, nullptr, std::nullopt},
@@ -87,8 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                      QStringLiteral("notes.v2.webm")},
         FileNameCase{"TitleIsUsedUntrimmedThenTrimmed", "https://h/x.mp4", "  Padded  ", nullptr,
                      QStringLiteral("Padded.mp4")},
-        FileNameCase{"BlankTitleFallsBackToAddressName", "https://h/dir/name.mp4", " \t ",
-                     nullptr, QStringLiteral("name.mp4")},
+        FileNameCase{"BlankTitleFallsBackToAddressName", "https://h/dir/name.mp4", " \t ", nullptr,
+                     QStringLiteral("name.mp4")},
         FileNameCase{"ByteOrderMarkIsBlank", "https://h/dir/name.mp4", "\xEF\xBB\xBF", nullptr,
                      QStringLiteral("name.mp4")},
         FileNameCase{"ForbiddenCharactersBecomeUnderscores", "https://h/x.mp4",
@@ -143,17 +143,17 @@ TEST_P(StreamDownloadUrl, IsAcceptedOnlyForHttpWithoutLineBreaks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StreamDownloadUrl,
-    ::testing::Values(
-        UrlCase{"Https", QUrl(QStringLiteral("https://h/a.mp4")), true},
-        UrlCase{"HttpCapitals", QUrl(QStringLiteral("HTTP://h/a.mp4")), true},
-        UrlCase{"File", QUrl::fromLocalFile(QStringLiteral("/etc/passwd")), false},
-        UrlCase{"Rtmp", QUrl(QStringLiteral("rtmp://h/live")), false},
-        UrlCase{"NoHost", QUrl(QStringLiteral("http:///a.mp4")), false},
-        UrlCase{"EncodedLineBreakInPath",
-                QUrl(QStringLiteral("http://h/a%0D%0AX-Injected:%201.mp4")), false},
-        UrlCase{"EncodedLineFeedInQuery", QUrl(QStringLiteral("http://h/a.mp4?x=%0A")), false},
-        UrlCase{"EncodedNul", QUrl(QStringLiteral("http://h/a%00.mp4")), false},
-        UrlCase{"Invalid", QUrl(), false}),
+    ::testing::Values(UrlCase{"Https", QUrl(QStringLiteral("https://h/a.mp4")), true},
+                      UrlCase{"HttpCapitals", QUrl(QStringLiteral("HTTP://h/a.mp4")), true},
+                      UrlCase{"File", QUrl::fromLocalFile(QStringLiteral("/etc/passwd")), false},
+                      UrlCase{"Rtmp", QUrl(QStringLiteral("rtmp://h/live")), false},
+                      UrlCase{"NoHost", QUrl(QStringLiteral("http:///a.mp4")), false},
+                      UrlCase{"EncodedLineBreakInPath",
+                              QUrl(QStringLiteral("http://h/a%0D%0AX-Injected:%201.mp4")), false},
+                      UrlCase{"EncodedLineFeedInQuery",
+                              QUrl(QStringLiteral("http://h/a.mp4?x=%0A")), false},
+                      UrlCase{"EncodedNul", QUrl(QStringLiteral("http://h/a%00.mp4")), false},
+                      UrlCase{"Invalid", QUrl(), false}),
     testing_support::CaseName{});
 
 TEST(StreamDownloadChecks, RefuseHeadersThatCouldInjectOthers) {

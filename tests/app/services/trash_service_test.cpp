@@ -65,24 +65,38 @@ INSTANTIATE_TEST_SUITE_P(
                      {kName, QStringLiteral("a.mp4")},
                      {kSize, 1024},
                      {kExpires, 1800000000}},
-                    true, QStringLiteral("7"), QStringLiteral("a.mp4"), 1024, 1800000000},
+                    true,
+                    QStringLiteral("7"),
+                    QStringLiteral("a.mp4"),
+                    1024,
+                    1800000000},
         TrashedCase{"OnlyId", {{kId, QStringLiteral("7")}}, true, QStringLiteral("7")},
         TrashedCase{"NoId", {{kName, QStringLiteral("a.mp4")}}, false},
         TrashedCase{"NumberId", {{kId, 7}}, false},
-        TrashedCase{"FractionOfSizeDropped", {{kId, QStringLiteral("7")}, {kSize, 1536.9}}, true,
-                    QStringLiteral("7"), QString(), 1536},
-        TrashedCase{"SizeAsTextFails", {{kId, QStringLiteral("7")}, {kSize, QStringLiteral("9")}},
-                    false},
+        TrashedCase{"FractionOfSizeDropped",
+                    {{kId, QStringLiteral("7")}, {kSize, 1536.9}},
+                    true,
+                    QStringLiteral("7"),
+                    QString(),
+                    1536},
+        TrashedCase{
+            "SizeAsTextFails", {{kId, QStringLiteral("7")}, {kSize, QStringLiteral("9")}}, false},
         TrashedCase{"NameAsNumberFails", {{kId, QStringLiteral("7")}, {kName, 3}}, false},
-        TrashedCase{"ExpiresZeroIsAbsent", {{kId, QStringLiteral("7")}, {kExpires, 0}}, true,
+        TrashedCase{"ExpiresZeroIsAbsent",
+                    {{kId, QStringLiteral("7")}, {kExpires, 0}},
+                    true,
                     QStringLiteral("7")},
         TrashedCase{"ExpiresTextIsAbsent",
-                    {{kId, QStringLiteral("7")}, {kExpires, QStringLiteral("1800000000")}}, true,
+                    {{kId, QStringLiteral("7")}, {kExpires, QStringLiteral("1800000000")}},
+                    true,
                     QStringLiteral("7")},
-        TrashedCase{"ExpiresDoubleIsAbsent", {{kId, QStringLiteral("7")}, {kExpires, 1.8e9}}, true,
+        TrashedCase{"ExpiresDoubleIsAbsent",
+                    {{kId, QStringLiteral("7")}, {kExpires, 1.8e9}},
+                    true,
                     QStringLiteral("7")},
         TrashedCase{"ExpiresBeyondAnyDateIsAbsent",
-                    {{kId, QStringLiteral("7")}, {kExpires, std::int64_t{1} << 62}}, true,
+                    {{kId, QStringLiteral("7")}, {kExpires, std::int64_t{1} << 62}},
+                    true,
                     QStringLiteral("7")}),
     testing_support::CaseName{});
 
@@ -134,7 +148,8 @@ TEST_F(LibraryTest, DownloadSendsTheAddressNameHeadersAndKind) {
                                           {{QStringLiteral("Referer"), QStringLiteral("x")}})));
     ASSERT_EQ(calls().size(), 1u);
     const EncodableMap& arguments = *calls().front().arguments.asMap();
-    EXPECT_EQ(*arguments.find(pc::urlKey), EncodableValue(QStringLiteral("https://h/a%20b.mp3?t=1")));
+    EXPECT_EQ(*arguments.find(pc::urlKey),
+              EncodableValue(QStringLiteral("https://h/a%20b.mp3?t=1")));
     EXPECT_EQ(*arguments.find(pc::nameKey), EncodableValue(QStringLiteral("a b.mp3")));
     EXPECT_EQ(*arguments.find(pc::audioKey), EncodableValue(true));
     EXPECT_EQ(*arguments.find(pc::headersKey),
@@ -153,24 +168,30 @@ class RefusedDownload : public LibraryTest,
 
 TEST_P(RefusedDownload, IsNeverSent) {
     answerValue(pc::files, pc::downloadMethod, true);
-    EXPECT_FALSE(run(StreamDownload::start(GetParam().url, GetParam().fileName,
-                                           GetParam().headers)));
+    EXPECT_FALSE(
+        run(StreamDownload::start(GetParam().url, GetParam().fileName, GetParam().headers)));
     EXPECT_TRUE(calls().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Unsafe, RefusedDownload,
     ::testing::Values(
-        RefusedDownloadCase{"FileAddress", QUrl::fromLocalFile(QStringLiteral("/etc/shadow")),
-                            QStringLiteral("a.mp4"), {}},
+        RefusedDownloadCase{"FileAddress",
+                            QUrl::fromLocalFile(QStringLiteral("/etc/shadow")),
+                            QStringLiteral("a.mp4"),
+                            {}},
         RefusedDownloadCase{"LineBreakInAddress",
                             QUrl(QStringLiteral("https://h/a.mp4%0D%0AHost:%20evil")),
-                            QStringLiteral("a.mp4"), {}},
-        RefusedDownloadCase{"LineBreakInHeader", QUrl(QStringLiteral("https://h/a.mp4")),
+                            QStringLiteral("a.mp4"),
+                            {}},
+        RefusedDownloadCase{"LineBreakInHeader",
+                            QUrl(QStringLiteral("https://h/a.mp4")),
                             QStringLiteral("a.mp4"),
                             {{QStringLiteral("Cookie"), QStringLiteral("a\r\nX: y")}}},
-        RefusedDownloadCase{"PathInName", QUrl(QStringLiteral("https://h/a.mp4")),
-                            QStringLiteral("../../.bashrc"), {}},
+        RefusedDownloadCase{"PathInName",
+                            QUrl(QStringLiteral("https://h/a.mp4")),
+                            QStringLiteral("../../.bashrc"),
+                            {}},
         RefusedDownloadCase{"EmptyName", QUrl(QStringLiteral("https://h/a.mp4")), QString(), {}}),
     testing_support::CaseName{});
 
