@@ -285,8 +285,12 @@ bool LibraryService::mayOpenExternally(const QUrl& uri) {
         return false;
     }
     const QFileInfo info(path);
-    // Not through a link: the launcher would open what it points to, which may be anything.
-    return info.isFile() && !info.isSymLink();
+    if (!info.isFile()) {
+        return false;
+    }
+    // Through a link the launcher may judge the file by its target: that must be media too.
+    const QString target = info.canonicalFilePath();
+    return DesktopMedia::isVideoPath(target) || DesktopMedia::isAudioPath(target);
 }
 
 QCoro::Task<bool> LibraryService::openExternally(MediaAssetPtr asset) {

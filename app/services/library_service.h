@@ -95,8 +95,8 @@ public:
     static QCoro::Task<bool> openExternally(MediaAssetPtr asset);
     // Opens the address in the desktop's program for it; the launcher's answer. Only stream
     // addresses (http, https, rtsp, rtsps, rtmp, rtmps, mms, with a host) and file URLs of
-    // existing regular files with a video or audio extension are handed on; anything else
-    // (scripts, desktop entries, other scheme handlers) yields false.
+    // existing regular files with a video or audio extension (also after following links) are
+    // handed on; anything else (scripts, desktop entries, other scheme handlers) yields false.
     static QCoro::Task<bool> openUrlExternally(QUrl uri);
     // Whether openUrlExternally hands the address on (stats a file URL's file).
     static bool mayOpenExternally(const QUrl& uri);

@@ -15,6 +15,10 @@
 
 #include "support/case_name.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -446,3 +450,75 @@ TEST_F(PhoneDeletionTest, SongsBelowLevelThirtyGoToTheClient) {
 }
 
 } // namespace
+
+// ---- opening elsewhere ---------------------------------------------------------------------
+
+struct OpenCase {
+    const char* name;
+    // An address, or a path under the test's folder for a file URL (starting with "/").
+    const char* address;
+    bool handedOn;
+};
+
+class OpenElsewhere : public LibraryTest, public ::testing::WithParamInterface<OpenCase> {
+protected:
+    void SetUp() override {
+        LibraryTest::SetUp();
+        ASSERT_TRUE(folder_.isValid());
+        const auto write = [this](const char* name, const QByteArray& content) {
+            QFile file(folder_.filePath(QString::fromUtf8(name)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        };
+        write("clip.mp4", "not really a video, but named like one");
+        write("song.flac", "fLaC");
+        write("run.desktop", "[Desktop Entry]\nExec=sh -c true\n");
+        write("run.sh", "#!/bin/sh\n");
+        QDir(folder_.path()).mkdir(QStringLiteral("folder.mp4"));
+        QFile::link(folder_.filePath(QStringLiteral("clip.mp4")),
+                    folder_.filePath(QStringLiteral("link.mkv")));
+        QFile::link(folder_.filePath(QStringLiteral("run.desktop")),
+                    folder_.filePath(QStringLiteral("trap.mp4")));
+        UrlLauncher::setOpenerForTesting([this](const QUrl& url) {
+            opened_.append(url);
+            return true;
+        });
+    }
+
+    QUrl url() const {
+        const QString address = QString::fromUtf8(GetParam().address);
+        return address.startsWith(u'/') ? QUrl::fromLocalFile(folder_.path() + address)
+                                        : QUrl(address);
+    }
+
+    QTemporaryDir folder_;
+    QList<QUrl> opened_;
+};
+
+TEST_P(OpenElsewhere, HandsOnlyStreamsAndMediaFilesToTheLauncher) {
+    EXPECT_EQ(run(LibraryService::openUrlExternally(url())), GetParam().handedOn);
+    EXPECT_EQ(opened_, GetParam().handedOn ? QList<QUrl>{url()} : QList<QUrl>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, OpenElsewhere,
+    ::testing::Values(
+        OpenCase{"Https", "https://example.org/a.mp4", true},
+        OpenCase{"Rtsp", "rtsp://camera.local/live", true},
+        OpenCase{"HttpWithoutHost", "http:///a.mp4", false},
+        OpenCase{"OtherScheme", "smb://host/share/a.mp4", false},
+        OpenCase{"Script", "javascript:alert(1)", false}, OpenCase{"VideoFile", "/clip.mp4", true},
+        OpenCase{"AudioFile", "/song.flac", true}, OpenCase{"DesktopEntry", "/run.desktop", false},
+        OpenCase{"ShellScript", "/run.sh", false}, OpenCase{"MissingFile", "/gone.mp4", false},
+        OpenCase{"FolderNamedLikeAVideo", "/folder.mp4", false},
+        OpenCase{"LinkToAVideo", "/link.mkv", true},
+        OpenCase{"VideoNamedLinkToADesktopEntry", "/trap.mp4", false},
+        OpenCase{"FileOnAnotherHost", "file://server/clip.mp4", false}),
+    testing_support::CaseName{});
+
+TEST_F(LibraryTest, OpeningAnAssetWithoutAnAddressIsRefused) {
+    bool asked = false;
+    UrlLauncher::setOpenerForTesting([&](const QUrl&) { return asked = true; });
+    EXPECT_FALSE(run(LibraryService::openExternally(library_test::stubAsset(QStringLiteral("x")))));
+    EXPECT_FALSE(asked);
+}
