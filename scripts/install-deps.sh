@@ -14,13 +14,15 @@ packages=(
     qml6-module-qtquick-window qml6-module-qtquick-dialogs qml6-module-qtcore
     qml6-module-qt5compat-graphicaleffects qml6-module-qtquick-shapes
     qml6-module-qtqml-models
+    # the Material icons the views draw (by ligature name)
+    fonts-material-design-icons-iconfont
     # libraries
     qcoro-qt6-dev libmpv-dev nlohmann-json3-dev libsqlite3-dev libxcb1-dev
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
     qtkeychain-qt6-dev libcpp-httplib-dev
-    # tests and benchmarks
+    # tests and benchmarks (mpv: the player benchmark compares against it; locales: localedef)
     libgtest-dev libgmock-dev libbenchmark-dev ffmpegthumbnailer
-    xvfb xauth ffmpeg libgl1-mesa-dri libegl1 libglx-mesa0 dbus
+    xvfb xauth ffmpeg libgl1-mesa-dri libegl1 libglx-mesa0 dbus mpv locales
 )
 
 missing=()
