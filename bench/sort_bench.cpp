@@ -29,9 +29,10 @@ const Library& library() {
     static const Library made = [] {
         Library lib;
         QRandomGenerator random(20261219);
-        const QStringList shows{QStringLiteral("Holiday"), QStringLiteral("VID_2024"),
-                                QStringLiteral("Screen Recording"), QStringLiteral("Été à Nice"),
-                                QStringLiteral("lecture"), QStringLiteral("Birthday Party")};
+        const QStringList shows{
+            QStringLiteral("Holiday"),          QStringLiteral("VID_2024"),
+            QStringLiteral("Screen Recording"), QStringLiteral("Été à Nice"),
+            QStringLiteral("lecture"),          QStringLiteral("Birthday Party")};
         lib.assets.reserve(kAssets);
         for (int i = 0; i < kAssets; ++i) {
             auto asset = std::make_shared<BenchAsset>();
