@@ -118,7 +118,8 @@ QCoro::Task<void> AppLibraryEnvironment::saveSortOrder(LibrarySortOrder order) {
 }
 
 QCoro::Task<bool> AppLibraryEnvironment::toggleFavorite(QString id) {
-    co_return co_await FavoritesStore::toggle(std::move(id));
+    auto toggling = FavoritesStore::toggle(std::move(id));
+    co_return co_await toggling;
 }
 
 QDateTime AppLibraryEnvironment::now() {
@@ -166,17 +167,20 @@ bool AppLibraryEnvironment::homeIsTop() {
 
 QCoro::Task<void> AppLibraryEnvironment::playItems(QObject* context, QList<PlayItem> items,
                                                    int index, PlayOptions options) {
-    co_await ::playItems(context, std::move(items), index, std::move(options));
+    auto playing = ::playItems(context, std::move(items), index, std::move(options));
+    co_await playing;
 }
 
 QCoro::Task<void> AppLibraryEnvironment::playVideos(QObject* context, QList<MediaAssetPtr> videos,
                                                     int index, PlayOptions options) {
-    co_await ::playVideos(context, std::move(videos), index, std::move(options));
+    auto playing = ::playVideos(context, std::move(videos), index, std::move(options));
+    co_await playing;
 }
 
 QCoro::Task<void> AppLibraryEnvironment::openSettings() {
     const QString page = QStringLiteral("SettingsScreen");
-    co_await Navigator::instance().push(page);
+    auto pushed = Navigator::instance().push(page);
+    co_await pushed;
 }
 
 QCoro::Task<std::optional<QVariant>> AppLibraryEnvironment::autoCheckUpdate() {

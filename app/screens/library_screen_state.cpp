@@ -251,12 +251,13 @@ QCoro::Task<void> LibraryScreenState::loadLibrary() {
         if (!current()) {
             co_return;
         }
-        loaded.hiddenAssetIds =
-            co_await env->hiddenAssetIds(loaded.folders, loaded.hiddenFolderIds);
+        auto hiddenAssets = env->hiddenAssetIds(loaded.folders, loaded.hiddenFolderIds);
+        loaded.hiddenAssetIds = co_await hiddenAssets;
         if (!current()) {
             co_return;
         }
-        const QHash<QString, QString> paths = co_await env->folderPaths(loaded.folders);
+        auto folderPaths = env->folderPaths(loaded.folders);
+        const QHash<QString, QString> paths = co_await folderPaths;
         if (!current()) {
             co_return;
         }
@@ -565,7 +566,12 @@ QCoro::Task<void> LibraryScreenState::openVideo(QList<MediaAssetPtr> list, int i
     const async::AliveToken alive = m_alive.token();
     auto env = m_env;
     const QString heroTag = VideoGrid::heroTagFor(heroPrefix, *list.at(index));
-    co_await env->playVideos(this, std::move(list), index, PlayOptions{.heroTag = heroTag});
+    PlayOptions options;
+    options.heroTag = heroTag;
+    // The call's arguments are made before the wait: temporaries inside a co_await expression
+    // are not safe with g++ 12.
+    auto playing = env->playVideos(this, std::move(list), index, std::move(options));
+    co_await playing;
     if (alive.alive()) {
         co_await refreshRecent();
     }
@@ -575,7 +581,8 @@ QCoro::Task<void> LibraryScreenState::toggleFavorite(MediaAssetPtr video) {
     const async::AliveToken alive = m_alive.token();
     auto env = m_env;
     const QString id = video->id;
-    const bool favorite = co_await env->toggleFavorite(id);
+    auto toggling = env->toggleFavorite(id);
+    const bool favorite = co_await toggling;
     if (!alive.alive()) {
         co_return;
     }
@@ -633,6 +640,7 @@ QCoro::Task<void> LibraryScreenState::offerUpdate() {
     }
     const std::optional<QVariant> update = co_await env->autoCheckUpdate();
     if (update && alive.alive() && env->homeIsTop()) {
-        co_await env->showUpdateDialog(*update);
+        auto dialog = env->showUpdateDialog(*update);
+        co_await dialog;
     }
 }

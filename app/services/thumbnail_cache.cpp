@@ -65,7 +65,8 @@ QCoro::Task<ThumbnailCache::Picture> fetch(QString key, MediaAssetPtr asset, qui
                                            quint64 epoch) {
     ThumbnailCache::Picture picture;
     try {
-        picture = co_await source().thumbnail(asset);
+        auto asking = source().thumbnail(asset);
+        picture = co_await asking;
     } catch (...) {
         qCDebug(lcThumbnails) << "no thumbnail:"
                               << async::describeException(std::current_exception());

@@ -11,7 +11,8 @@
 namespace {
 QCoro::Task<void> loadInto(std::shared_ptr<ThumbnailJob> job, MediaAssetPtr asset,
                            std::function<void()> done) {
-    ThumbnailCache::Picture picture = co_await ThumbnailCache::load(std::move(asset));
+    auto loading = ThumbnailCache::load(std::move(asset));
+    ThumbnailCache::Picture picture = co_await loading;
     ThumbnailResponse::answer(*job, std::move(picture));
     done();
 }

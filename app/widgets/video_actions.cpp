@@ -21,7 +21,8 @@ std::function<QCoro::Task<bool>(MediaAssetPtr)>& externalOpener() {
 
 QCoro::Task<bool> openExternally(MediaAssetPtr asset) {
     if (externalOpener()) {
-        co_return co_await externalOpener()(std::move(asset));
+        auto opening = externalOpener()(std::move(asset));
+        co_return co_await opening;
     }
     co_return false;
 }
@@ -49,7 +50,8 @@ QCoro::Task<void> playItems(QObject* context, QList<PlayItem> items, int index,
         MusicController::instance().start(std::move(audio), position,
                                           MusicStartOptions{.shuffle = options.shuffle});
         const QString page = QStringLiteral("MusicPlayerScreen");
-        co_await Navigator::instance().push(page);
+        auto pushed = Navigator::instance().push(page);
+        co_await pushed;
         co_return;
     }
     MusicController::instance().stop(/*handOver=*/true);
@@ -60,7 +62,8 @@ QCoro::Task<void> playItems(QObject* context, QList<PlayItem> items, int index,
     const QString page = QStringLiteral("PlayerScreen");
     QVariantMap properties;
     properties.insert(QStringLiteral("route"), QVariant::fromValue(route.get()));
-    co_await Navigator::instance().push(page, std::move(properties));
+    auto pushed = Navigator::instance().push(page, std::move(properties));
+    co_await pushed;
 }
 
 QCoro::Task<void> playVideos(QObject* context, QList<MediaAssetPtr> videos, int index,
@@ -78,9 +81,11 @@ QCoro::Task<void> playVideos(QObject* context, QList<MediaAssetPtr> videos, int 
         const QString name = video->title && !video->title->isEmpty()
                                  ? *video->title
                                  : AppStrings::of(context).untitledVideo();
-        const bool opened = co_await openExternally(video);
+        auto opening = openExternally(video);
+        const bool opened = co_await opening;
         if (opened) {
-            co_await RecentStore::recordOpened(video->id, name);
+            auto recording = RecentStore::recordOpened(video->id, name);
+            co_await recording;
         } else if (screen) {
             Snackbars::instance().show(AppStrings::of(screen).couldNotOpenVideo());
         }
@@ -91,7 +96,8 @@ QCoro::Task<void> playVideos(QObject* context, QList<MediaAssetPtr> videos, int 
     for (const MediaAssetPtr& video : videos) {
         items.append(PlayItem::asset(video));
     }
-    co_await playItems(context, std::move(items), index, std::move(options));
+    auto playing = playItems(context, std::move(items), index, std::move(options));
+    co_await playing;
 }
 
 void setExternalOpenerForTesting(std::function<QCoro::Task<bool>(MediaAssetPtr)> opener) {
