@@ -1,6 +1,52 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls
+import Vexalune
 
-Rectangle {
-    color: "#101014"
+// The root of everything on screen: every page lies in one navigator over the shared glass
+// backdrop, and the popup host sits above that frame so dialogs and sheets can blur it.
+Item {
+    id: root
+
+    Item {
+        id: frame
+        anchors.fill: parent
+
+        GlassBackground {
+            anchors.fill: parent
+
+            StackView {
+                id: navigator
+                objectName: "navigator"
+                anchors.fill: parent
+                initialItem: homePage
+                pushEnter: transitions.enter
+                pushExit: transitions.exit
+                popEnter: transitions.enter
+                popExit: transitions.exit
+                replaceEnter: transitions.enter
+                replaceExit: transitions.exit
+            }
+        }
+    }
+
+    Component {
+        id: homePage
+        // The home screen; the video library fills it.
+        Item {
+            EmptyState {
+                anchors.centerIn: parent
+                icon: "video_library"
+            }
+        }
+    }
+
+    GlassPopupHost {
+        anchors.fill: parent
+        scene: frame
+    }
+
+    GlassPageTransitions {
+        id: transitions
+    }
 }

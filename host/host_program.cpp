@@ -11,6 +11,7 @@
 #include "host/platform/system_shell_services.h"
 
 #include "app/async/detach.h"
+#include "app/platform/framework_errors.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -104,7 +105,8 @@ int HostProgram::run(int argc, char** argv, const AppEntry& entry) {
     int code = 0;
     bool workersEnded = true;
     {
-        QGuiApplication application(argc, argv);
+        // Exceptions escaping an event handler become framework error reports.
+        GuardedApplication application(argc, argv);
         // libmpv refuses any numeric locale but "C"; the application object set the user's.
         std::setlocale(LC_NUMERIC, "C");
         QGuiApplication::setApplicationVersion(kVersion);
@@ -122,6 +124,20 @@ int HostProgram::run(int argc, char** argv, const AppEntry& entry) {
         }
         QObject::connect(window.get(), &HostWindow::rootFailed, &application,
                          [] { QCoreApplication::exit(1); });
+        // The start-up benchmark asks for a mark at the first frame and an exit right after.
+        if (qEnvironmentVariableIsSet("VEXALUNE_QUIT_AFTER_FIRST_FRAME")) {
+            HostWindow* shown = window.get();
+            QObject::connect(shown, &HostWindow::rootShown, &application, [shown] {
+                QObject::connect(
+                    &shown->window(), &QQuickWindow::frameSwapped, qApp,
+                    [] {
+                        std::fputs("first-frame\n", stdout);
+                        std::fflush(stdout);
+                        QCoreApplication::quit();
+                    },
+                    Qt::SingleShotConnection);
+            });
+        }
 
         InstanceServer server([&window](std::uint32_t tag, const QByteArray& frame) {
             return window && window->handleForwardFrame(tag, frame);

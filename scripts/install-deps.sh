@@ -14,6 +14,8 @@ packages=(
     qml6-module-qtquick-window qml6-module-qtquick-dialogs qml6-module-qtcore
     qml6-module-qt5compat-graphicaleffects qml6-module-qtquick-shapes
     qml6-module-qtqml-models
+    # the Material icons the views draw (by ligature name)
+    fonts-material-design-icons-iconfont
     # libraries
     qcoro-qt6-dev libmpv-dev nlohmann-json3-dev libsqlite3-dev libxcb1-dev
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev

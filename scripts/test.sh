@@ -22,7 +22,7 @@ xvfb-run -a -s "-screen 0 1280x800x24" \
 cmake --preset fuzz
 cmake --build --preset fuzz -j "$jobs"
 for target in build/fuzz/fuzz/fuzz_*; do
-    [ -x "$target" ] || continue
+    [ -f "$target" ] && [ -x "$target" ] || continue
     corpus=$(mktemp -d)
     echo "fuzzing $(basename "$target")"
     "$target" -max_total_time=30 -rss_limit_mb=1024 -timeout=5 "$corpus"

@@ -1,0 +1,114 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Templates as T
+import Vexalune
+
+// The popup behind showGlassSheet: a bottom sheet at most 640 wide with rounded top corners and
+// a hairline, over a blur of 20 of what lies behind it, sized by its content up to its height
+// limit. A tap outside, Escape or a drag down closes it with no answer; the content's
+// done(value) closes it with that value. answered(value) follows once it has closed.
+T.Popup {
+    id: sheet
+
+    required property GlassPopupHost host
+    required property Item body
+    property bool scrollControlled: false
+    property real maxFraction: 0
+    property bool hasTint: false
+    property color tint: "transparent"
+    property var result: null
+    property real reveal: 0
+    property real dragOffset: 0
+    readonly property real maxHeight: GlassSheetLayout.maxHeight(parent ? parent.height : 0,
+                                                                 scrollControlled, maxFraction)
+    readonly property Item overlayItem: T.Overlay.overlay
+
+    signal answered(var value)
+
+    function finish(value) {
+        sheet.result = value;
+        sheet.close();
+    }
+
+    modal: true
+    dim: false
+    focus: true
+    padding: 0
+    closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnReleaseOutside
+    width: GlassSheetLayout.width(parent ? parent.width : 0)
+    height: Math.min(body.implicitHeight, maxHeight)
+    x: ((parent ? parent.width : 0) - width) / 2
+    y: (parent ? parent.height : 0) - height * reveal + dragOffset
+    contentItem: body
+
+    enter: Transition {
+        NumberAnimation { property: "reveal"; from: 0; to: 1; duration: 250; easing.type: Easing.OutCubic }
+    }
+    exit: Transition {
+        NumberAnimation { property: "reveal"; to: 0; duration: 200; easing.type: Easing.InCubic }
+    }
+
+    onClosed: sheet.answered(sheet.result)
+
+    Connections {
+        target: sheet.body
+        ignoreUnknownSignals: true
+        function onDone(value) { sheet.finish(value) }
+    }
+
+    NumberAnimation {
+        id: settle
+        target: sheet; property: "dragOffset"; to: 0; duration: 200; easing.type: Easing.OutCubic
+    }
+
+    background: Item {
+        clip: true
+
+        GlassFrost {
+            anchors.fill: parent
+            blurSource: sheet.host.scene
+            sigma: 20
+            radii: Qt.vector4d(28, 28, 0, 0)
+        }
+
+        // Taller than the sheet so that only the top corners are round.
+        Rectangle {
+            width: parent.width
+            height: parent.height + 28
+            radius: 28
+            color: GlassSheetLayout.fill(sheet.hasTint, sheet.tint, GlassTheme.sheet)
+            border.width: 1
+            border.color: GlassTheme.border
+        }
+
+        DragHandler {
+            id: drag
+            target: null
+            xAxis.enabled: false
+            onTranslationChanged: sheet.dragOffset = Math.max(0, drag.translation.y)
+            onActiveChanged: {
+                if (drag.active) {
+                    settle.stop();
+                } else if (GlassSheetLayout.closesOnRelease(sheet.dragOffset, sheet.height,
+                                                            drag.centroid.velocity.y)) {
+                    sheet.close();
+                } else {
+                    settle.start();
+                }
+            }
+        }
+    }
+
+    property Item barrier: Item {
+        parent: sheet.overlayItem
+        anchors.fill: parent
+        z: sheet.z - 0.5
+        visible: sheet.visible
+
+        Rectangle {
+            anchors.fill: parent
+            color: Qt.rgba(0, 0, 0, 0.54)
+            opacity: sheet.reveal
+        }
+    }
+}

@@ -1,0 +1,64 @@
+#include "app/widgets/glass_effects.h"
+
+#include "app/widgets/widgets_log.h"
+
+#include <QJSEngine>
+#include <QQuickWindow>
+
+GlassEffects::GlassEffects() {
+    // The software backend is chosen by name (QT_QUICK_BACKEND or setSceneGraphBackend), which
+    // graphicsApi() does not report.
+    const QString backend = QQuickWindow::sceneGraphBackend();
+    const auto api = backend == QStringLiteral("software") ? QSGRendererInterface::Software
+                     : backend == QStringLiteral("openvg") ? QSGRendererInterface::OpenVG
+                                                           : QQuickWindow::graphicsApi();
+    m_shaders = supportsShaders(api);
+    m_blur = chooseBlur(api, qgetenv("VEXALUNE_GLASS"));
+    qCInfo(lcWidgets) << "glass blur" << (m_blur ? "on" : "off (translucent fill)")
+                      << "shader filters" << (m_shaders ? "on" : "off");
+}
+
+GlassEffects& GlassEffects::instance() {
+    // Never destroyed: it must outlive every view, and Qt's animation and event machinery is gone
+    // by the time static objects are destroyed.
+    static auto* effects = new GlassEffects;
+    return *effects;
+}
+
+GlassEffects* GlassEffects::create(QQmlEngine*, QJSEngine*) {
+    QJSEngine::setObjectOwnership(&instance(), QJSEngine::CppOwnership);
+    return &instance();
+}
+
+bool GlassEffects::supportsShaders(QSGRendererInterface::GraphicsApi api) {
+    switch (api) {
+    case QSGRendererInterface::OpenGL:
+    case QSGRendererInterface::Vulkan:
+    case QSGRendererInterface::Metal:
+    case QSGRendererInterface::Direct3D11:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool GlassEffects::chooseBlur(QSGRendererInterface::GraphicsApi api, const QByteArray& override) {
+    if (!supportsShaders(api)) {
+        return false;
+    }
+    return override.trimmed().toLower() != "flat";
+}
+
+void GlassEffects::setBackdrop(QQuickItem* backdrop) {
+    if (backdrop == m_backdrop) {
+        return;
+    }
+    if (m_backdrop) {
+        QObject::disconnect(m_backdrop, nullptr, this, nullptr);
+    }
+    m_backdrop = backdrop;
+    if (backdrop) {
+        QObject::connect(backdrop, &QObject::destroyed, this, [this] { Q_EMIT backdropChanged(); });
+    }
+    Q_EMIT backdropChanged();
+}

@@ -1,0 +1,125 @@
+// Frame times of the home frame with three glass panels, with the page still and with the page
+// changing every frame (as under a playing video). Prints p50/p95/max of the interval between
+// presented frames and of the render thread's work per frame. Run it under xvfb-run; set
+// VEXALUNE_GLASS=flat to measure the translucent fallback instead of the blur.
+//   frame_time [seconds per phase, default 8]
+#include "app/widgets/glass_effects.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMutex>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <vector>
+
+Q_IMPORT_QML_PLUGIN(VexalunePlugin)
+
+namespace {
+
+struct Samples {
+    QMutex lock;
+    std::vector<double> intervals;
+    std::vector<double> work;
+    QElapsedTimer clock;
+    qint64 lastSwap = -1;
+    qint64 syncStart = -1;
+    bool recording = false;
+};
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(index, values.size() - 1)];
+}
+
+void print(const char* phase, const std::vector<double>& intervals,
+           const std::vector<double>& work) {
+    std::printf("%-28s frames %5zu  interval p50 %6.2f ms  p95 %6.2f ms  max %6.2f ms  |  "
+                "render work p50 %6.2f ms  p95 %6.2f ms\n",
+                phase, intervals.size(), percentile(intervals, 0.5), percentile(intervals, 0.95),
+                intervals.empty() ? 0.0 : *std::max_element(intervals.begin(), intervals.end()),
+                percentile(work, 0.5), percentile(work, 0.95));
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 8;
+
+    QQuickView view;
+    view.engine()->addImportPath(QStringLiteral("qrc:/"));
+    view.setSource(QUrl(QStringLiteral("qrc:/frame_time/HomeFrame.qml")));
+    if (!view.rootObject()) {
+        return 1;
+    }
+    view.resize(1280, 800);
+    view.show();
+
+    Samples samples;
+    samples.clock.start();
+    QObject::connect(
+        &view, &QQuickWindow::beforeSynchronizing, &view,
+        [&samples] {
+            QMutexLocker guard(&samples.lock);
+            samples.syncStart = samples.clock.nsecsElapsed();
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        &view, &QQuickWindow::frameSwapped, &view,
+        [&samples] {
+            QMutexLocker guard(&samples.lock);
+            const qint64 now = samples.clock.nsecsElapsed();
+            if (samples.recording && samples.lastSwap >= 0) {
+                samples.intervals.push_back(static_cast<double>(now - samples.lastSwap) / 1e6);
+                if (samples.syncStart >= 0) {
+                    samples.work.push_back(static_cast<double>(now - samples.syncStart) / 1e6);
+                }
+            }
+            samples.lastSwap = now;
+        },
+        Qt::DirectConnection);
+
+    std::printf("glass blur: %s\n", GlassEffects::instance().blur() ? "on" : "off (flat)");
+    const auto phase = [&](bool moving, const char* name, auto next) {
+        view.rootObject()->setProperty("moving", moving);
+        // One second to settle (first layers, shader loading), then record.
+        QTimer::singleShot(1000, &view, [&samples, &view, seconds, moving, name, next] {
+            {
+                QMutexLocker guard(&samples.lock);
+                samples.intervals.clear();
+                samples.work.clear();
+                samples.recording = true;
+            }
+            Q_UNUSED(moving);
+            QTimer::singleShot(seconds * 1000, &view, [&samples, name, next] {
+                std::vector<double> intervals;
+                std::vector<double> work;
+                {
+                    QMutexLocker guard(&samples.lock);
+                    samples.recording = false;
+                    intervals.swap(samples.intervals);
+                    work.swap(samples.work);
+                }
+                print(name, intervals, work);
+                next();
+            });
+        });
+    };
+    phase(false, "three panels, still page",
+          [&] { phase(true, "three panels, moving page", [] { QGuiApplication::quit(); }); });
+    return app.exec();
+}
