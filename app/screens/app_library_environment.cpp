@@ -87,6 +87,10 @@ QCoro::Task<QStringList> AppLibraryEnvironment::createdFolders() {
     co_return QStringList();
 }
 
+QStringList AppLibraryEnvironment::sortOrderLabels() {
+    return {};
+}
+
 void AppLibraryEnvironment::sort(LibrarySortOrder order, QList<MediaAssetPtr>& list,
                                  const Sizes& sizes) {
     Q_UNUSED(order);

@@ -28,6 +28,7 @@ public:
                                               QSet<QString> hiddenFolderIds) override;
     QCoro::Task<QHash<QString, QString>> folderPaths(QList<MediaFolderPtr> folders) override;
     QCoro::Task<QStringList> createdFolders() override;
+    QStringList sortOrderLabels() override;
     void sort(LibrarySortOrder order, QList<MediaAssetPtr>& list, const Sizes& sizes) override;
 
     QCoro::Task<bool> listMode() override;

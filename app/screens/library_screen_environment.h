@@ -55,6 +55,8 @@ public:
     virtual QCoro::Task<QHash<QString, QString>> folderPaths(QList<MediaFolderPtr> folders) = 0;
     // The folders the user created in the app (phone road).
     virtual QCoro::Task<QStringList> createdFolders() = 0;
+    // The sort picker's labels, one per LibrarySortOrder in its order.
+    virtual QStringList sortOrderLabels() = 0;
     // Sorts in place by the order (sizes by id, for the size orders).
     virtual void sort(LibrarySortOrder order, QList<MediaAssetPtr>& list, const Sizes& sizes) = 0;
 

@@ -8,12 +8,33 @@
 #include "app/widgets/video_grid.h"
 
 #include <QGuiApplication>
+#include <QMetaMethod>
 #include <QLoggingCategory>
 
 #include <exception>
 
 namespace {
 Q_LOGGING_CATEGORY(lcHome, "vexalune.home")
+
+// Calls the music section's handleBack(): a C++ state answers a bool, a QML one a variant.
+bool askMusicTab(QObject* musicTab) {
+    const QMetaObject* meta = musicTab->metaObject();
+    for (int i = meta->methodCount() - 1; i >= 0; --i) {
+        const QMetaMethod method = meta->method(i);
+        if (method.name() != "handleBack" || method.parameterCount() != 0) {
+            continue;
+        }
+        if (method.returnMetaType() == QMetaType::fromType<bool>()) {
+            bool handled = false;
+            return method.invoke(musicTab, Qt::DirectConnection, Q_RETURN_ARG(bool, handled)) &&
+                   handled;
+        }
+        QVariant answer;
+        return method.invoke(musicTab, Qt::DirectConnection, Q_RETURN_ARG(QVariant, answer)) &&
+               answer.toBool();
+    }
+    return false;
+}
 } // namespace
 
 // What one load gathered, applied in one state change.
@@ -30,8 +51,21 @@ struct LibraryScreenState::Loaded {
     QStringList emptyCreatedFolders;
 };
 
+namespace {
+std::shared_ptr<LibraryScreenEnvironment>& defaultEnvironment() {
+    static std::shared_ptr<LibraryScreenEnvironment> environment;
+    return environment;
+}
+} // namespace
+
 LibraryScreenState::LibraryScreenState(QObject* parent)
-    : LibraryScreenState(AppLibraryEnvironment::shared(), parent) {}
+    : LibraryScreenState(defaultEnvironment() ? defaultEnvironment() : AppLibraryEnvironment::shared(),
+                         parent) {}
+
+void LibraryScreenState::setDefaultEnvironmentForTesting(
+    std::shared_ptr<LibraryScreenEnvironment> env) {
+    defaultEnvironment() = std::move(env);
+}
 
 LibraryScreenState::LibraryScreenState(std::shared_ptr<LibraryScreenEnvironment> environment,
                                        QObject* parent)
@@ -129,10 +163,7 @@ bool LibraryScreenState::handleBack() {
         return true;
     }
     if (m_sectionIndex == 1 && m_musicTab) {
-        bool handled = false;
-        QMetaObject::invokeMethod(m_musicTab.data(), "handleBack", Qt::DirectConnection,
-                                  Q_RETURN_ARG(bool, handled));
-        if (handled) {
+        if (askMusicTab(m_musicTab.data())) {
             return true;
         }
     }
@@ -428,6 +459,10 @@ void LibraryScreenState::publish() {
 }
 
 // ---- view settings ----
+
+QStringList LibraryScreenState::sortOrderLabels() const {
+    return m_env->sortOrderLabels();
+}
 
 void LibraryScreenState::toggleListMode() {
     m_listMode = !m_listMode;

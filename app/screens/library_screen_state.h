@@ -149,6 +149,8 @@ public:
     LibrarySortOrder sortOrder() const { return m_sortOrder; }
     int sortOrderIndex() const { return static_cast<int>(m_sortOrder); }
 
+    // The labels of the sort orders, in LibrarySortOrder's order.
+    Q_INVOKABLE QStringList sortOrderLabels() const;
     Q_INVOKABLE void toggleListMode();
     // An order by its index in LibrarySortOrder; re-sorts and stores it.
     Q_INVOKABLE void chooseSortOrder(int order);
@@ -201,6 +203,10 @@ public:
     QCoro::Task<void> playLaunchMedia();
     void playOpened(const PlayItem& item);
     QCoro::Task<void> offerUpdate();
+
+    // The environment of states made by QML (tests and benchmarks); null restores the
+    // application's.
+    static void setDefaultEnvironmentForTesting(std::shared_ptr<LibraryScreenEnvironment> env);
 
     // QQmlParserStatus
     void classBegin() override {}

@@ -113,6 +113,7 @@ public:
         co_return copy(library.folderPaths);
     }
     QCoro::Task<QStringList> createdFolders() override { co_return copy(library.created); }
+    QStringList sortOrderLabels() override { return {QStringLiteral("by date")}; }
     // By title, so tests see the order applied.
     void sort(LibrarySortOrder order, QList<MediaAssetPtr>& list, const Sizes&) override {
         ++sorts;
