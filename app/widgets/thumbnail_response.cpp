@@ -48,6 +48,10 @@ QQuickTextureFactory* ThumbnailResponse::textureFactory() const {
 
 void ThumbnailResponse::cancel() {
     m_job->cancelled.store(true);
+    // A cancelled response must still finish, or the reader never frees it; from the event
+    // loop, not inside the reader's cancel.
+    QMetaObject::invokeMethod(
+        this, [job = m_job] { answer(*job, std::nullopt); }, Qt::QueuedConnection);
 }
 
 void ThumbnailResponse::answer(ThumbnailJob& job, std::optional<QByteArray> picture) {

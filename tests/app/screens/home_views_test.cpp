@@ -21,6 +21,15 @@
 
 Q_IMPORT_QML_PLUGIN(VexalunePlugin)
 
+// The software scene graph of Qt 6.4 keeps some image textures (and the pixmaps under them) when
+// the window goes, whatever the image's source: a file image shows the same. Only in this
+// executable, which renders; the allocations are made by Qt's scene-graph sync.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:QSGTexture::QSGTexture\n"
+           "leak:QPixmap::fromImage\n"
+           "leak:QImageData::create\n";
+}
+
 namespace {
 
 using home_testing::FakeLibraryEnvironment;
@@ -72,6 +81,13 @@ protected:
         LibraryScreenState::setDefaultEnvironmentForTesting(env);
     }
     ~HomeViews() override {
+        // The pictures settle, then go with the scene while the window still renders: the
+        // software scene graph frees image textures only at a sync of a live window.
+        QTest::qWait(300);
+        if (view) {
+            view->setSource(QUrl());
+            QTest::qWait(100);
+        }
         view.reset();
         LibraryScreenState::setDefaultEnvironmentForTesting(nullptr);
         ThumbnailCache::resetForTesting();
