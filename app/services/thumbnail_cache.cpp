@@ -67,6 +67,10 @@ QCoro::Task<ThumbnailCache::Picture> fetch(QString key, MediaAssetPtr asset, qui
     try {
         auto asking = source().thumbnail(asset);
         picture = co_await asking;
+        // No bytes are no picture: nothing to show, nothing to keep.
+        if (picture && picture->isEmpty()) {
+            picture.reset();
+        }
     } catch (...) {
         qCDebug(lcThumbnails) << "no thumbnail:"
                               << async::describeException(std::current_exception());

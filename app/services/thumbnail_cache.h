@@ -44,8 +44,8 @@ public:
 
     // The picture of the asset from the source. Every caller of one key while its load is in
     // flight shares that one request. A picture is stored (evicting the least recently used one
-    // beyond kCapacity); none is not stored, so the next load asks again. Never fails: a failing
-    // source gives none.
+    // beyond kCapacity); none (or an empty answer) is not stored, so the next load asks again.
+    // Never fails: a failing source gives none.
     static QCoro::Task<Picture> load(MediaAssetPtr asset);
 
     // Pictures held, and loads in flight.

@@ -33,10 +33,12 @@ Item {
     onThumbnailKeyChanged: resolve()
     Component.onCompleted: resolve()
 
+    // Under a picture that has fully faded in, the placeholder is not drawn at all.
     Rectangle {
         anchors.fill: parent
         radius: root.radius
         color: AppTheme.surfaceContainerHighest
+        visible: !(root.pictureShown && root.pictureOpacity === 1)
 
         AppIcon {
             anchors.centerIn: parent
@@ -45,6 +47,18 @@ Item {
             color: Qt.rgba(AppTheme.onSurfaceVariant.r, AppTheme.onSurfaceVariant.g,
                            AppTheme.onSurfaceVariant.b, 0.4)
         }
+    }
+
+    // How much of the picture shows: at once when it was cached, faded in when it arrived later.
+    property real pictureOpacity: fadeIn ? 0 : 1
+    states: State {
+        name: "shown"
+        when: picture.status === Image.Ready && root.fadeIn
+        PropertyChanges { root.pictureOpacity: 1 }
+    }
+    transitions: Transition {
+        to: "shown"
+        NumberAnimation { property: "pictureOpacity"; duration: 220 }
     }
 
     Image {
@@ -56,18 +70,9 @@ Item {
         cache: false
         fillMode: Image.PreserveAspectCrop
         smooth: true
-        // Drawn through the rounding shader where the renderer has one.
-        visible: !rounded.active
-        opacity: root.fadeIn ? 0 : 1
-        states: State {
-            name: "shown"
-            when: picture.status === Image.Ready && root.fadeIn
-            PropertyChanges { picture.opacity: 1 }
-        }
-        transitions: Transition {
-            to: "shown"
-            NumberAnimation { property: "opacity"; duration: 220 }
-        }
+        // Drawn through the rounding shader where the renderer has one; it stays in the scene
+        // (transparent, not invisible) so its texture keeps being updated for the shader.
+        opacity: rounded.active ? 0 : root.pictureOpacity
     }
 
     ShaderEffect {
@@ -76,7 +81,7 @@ Item {
                                        && picture.status === Image.Ready
         anchors.fill: parent
         visible: active
-        opacity: picture.opacity
+        opacity: root.pictureOpacity
         property variant pictureSource: picture
         property vector2d itemSize: Qt.vector2d(width, height)
         property real radius: root.radius

@@ -1,6 +1,7 @@
 #include "app/widgets/thumbnail_response.h"
 
 #include "app/widgets/thumbnail_requests.h"
+#include "app/widgets/thumbnail_texture.h"
 
 #include <QImage>
 
@@ -43,7 +44,7 @@ QQuickTextureFactory* ThumbnailResponse::textureFactory() const {
         image = image.scaled(m_job->requestedSize, Qt::KeepAspectRatioByExpanding,
                              Qt::SmoothTransformation);
     }
-    return QQuickTextureFactory::textureFactoryForImage(image);
+    return new ThumbnailTexture(std::move(image));
 }
 
 void ThumbnailResponse::cancel() {

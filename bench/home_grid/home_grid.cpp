@@ -1,9 +1,12 @@
 // The home screen with a library of 50,000 videos: the time from the start of the process to the
 // first frame that shows tiles (the library answers at once, as a warm scan does, and pictures
 // come from a source that answers after 20 ms, as the host's thumbnail workers do), then the
-// interval between presented frames while the grid scrolls from top to bottom at a steady speed.
-// Prints p50/p95/p99/max. Run it under xvfb-run from the release build:
-//   home_grid [videos, default 50000] [seconds of scrolling, default 10] [--list] [--shot file]
+// interval between presented frames while the grid scrolls down at a steady speed (a fast fling's,
+// 3000 px/s by default; new tiles and their pictures come into view all the time), and the
+// render thread's share of each frame. Prints p50/p95/p99/max. Run it under xvfb-run from the
+// release build:
+//   home_grid [videos, default 50000] [seconds of scrolling, default 10] [px/s, default 3000]
+//             [--list] [--shot file] [--settle ms before scrolling, default 2000]
 #include "app/screens/library_screen_environment.h"
 #include "app/screens/library_screen_state.h"
 #include "app/services/thumbnail_cache.h"
@@ -25,6 +28,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
+#include <atomic>
 #include <clocale>
 #include <cstdio>
 #include <vector>
@@ -67,7 +71,9 @@ public:
         delay.setSingleShot(true);
         delay.start(20);
         co_await delay;
-        co_return m_pictures[static_cast<std::size_t>(qHash(asset->id)) % m_pictures.size()];
+        // A copy: QCoro moves a returned lvalue out of the vector.
+        co_return QByteArray(
+            m_pictures[static_cast<std::size_t>(qHash(asset->id)) % m_pictures.size()]);
     }
 
     int requests = 0;
@@ -110,9 +116,7 @@ public:
         co_return QList<MediaAssetPtr>(m_videos);
     }
     QCoro::Task<QList<MediaFolderPtr>> folders() override { co_return QList<MediaFolderPtr>(); }
-    QCoro::Task<QList<RecentEntry>> recents() override {
-        co_return QList<RecentEntry>(m_recents);
-    }
+    QCoro::Task<QList<RecentEntry>> recents() override { co_return QList<RecentEntry>(m_recents); }
     QCoro::Task<QSet<QString>> hiddenFolderIds() override { co_return QSet<QString>(); }
     QCoro::Task<QSet<QString>> favoriteIds() override { co_return QSet<QString>(); }
     QCoro::Task<QList<Playlist>> playlists() override { co_return QList<Playlist>(); }
@@ -143,9 +147,7 @@ public:
     void recordStream(QString, std::optional<QString>) override {}
     void popToRoot() override {}
     bool homeIsTop() override { return true; }
-    QCoro::Task<void> playItems(QObject*, QList<PlayItem>, int, PlayOptions) override {
-        co_return;
-    }
+    QCoro::Task<void> playItems(QObject*, QList<PlayItem>, int, PlayOptions) override { co_return; }
     QCoro::Task<void> playVideos(QObject*, QList<MediaAssetPtr>, int, PlayOptions) override {
         co_return;
     }
@@ -185,9 +187,14 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     const int count = args.size() > 1 ? std::max(1, args.at(1).toInt()) : 50000;
     const int seconds = args.size() > 2 ? std::max(1, args.at(2).toInt()) : 10;
+    const double speed =
+        args.size() > 3 && !args.at(3).startsWith(u'-') ? args.at(3).toDouble() : 3000.0;
     const bool list = args.contains(QStringLiteral("--list"));
     const qsizetype shotAt = args.indexOf(QStringLiteral("--shot"));
     const QString shot = shotAt > 0 && shotAt + 1 < args.size() ? args.at(shotAt + 1) : QString();
+    const qsizetype settleAt = args.indexOf(QStringLiteral("--settle"));
+    const int settleMs =
+        settleAt > 0 && settleAt + 1 < args.size() ? args.at(settleAt + 1).toInt() : 2000;
 
     auto environment = std::make_shared<BenchEnvironment>(count);
     environment->list = list;
@@ -207,15 +214,36 @@ int main(int argc, char** argv) {
     view.show();
 
     std::vector<double> intervals;
+    std::vector<double> renderWork;
     QElapsedTimer frames;
     frames.start();
     qint64 lastSwap = -1;
-    bool recording = false;
+    std::atomic<bool> recording{false};
+    std::vector<double> guiWork;
+    std::atomic<qint64> syncStart{-1};
+    qint64 animated = -1;
+    // The GUI thread's part of a frame: from the animations' advance through the polish (where
+    // the views make and reuse delegates) to the scene graph's sync.
+    QObject::connect(&view, &QQuickWindow::afterAnimating, &view,
+                     [&] { animated = frames.nsecsElapsed(); });
+    QObject::connect(
+        &view, &QQuickWindow::beforeSynchronizing, &view,
+        [&] {
+            const qint64 now = frames.nsecsElapsed();
+            syncStart = now;
+            if (recording && animated >= 0) {
+                guiWork.push_back(static_cast<double>(now - animated) / 1e6);
+            }
+        },
+        Qt::DirectConnection);
     bool firstTiles = false;
     QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&] {
         const qint64 now = frames.nsecsElapsed();
         if (recording && lastSwap >= 0) {
             intervals.push_back(static_cast<double>(now - lastSwap) / 1e6);
+            if (syncStart >= 0) {
+                renderWork.push_back(static_cast<double>(now - syncStart.load()) / 1e6);
+            }
         }
         lastSwap = now;
         if (!firstTiles) {
@@ -230,9 +258,9 @@ int main(int argc, char** argv) {
         }
     });
 
-    // Two seconds for the first pictures, then scroll through the whole list.
+    // Time for the first pictures (two seconds unless --settle says), then scroll.
     QPropertyAnimation scroll;
-    QTimer::singleShot(2000, &view, [&] {
+    QTimer::singleShot(settleMs, &view, [&] {
         if (!shot.isEmpty()) {
             view.grabWindow().save(shot);
         }
@@ -242,25 +270,31 @@ int main(int argc, char** argv) {
             QGuiApplication::exit(1);
             return;
         }
-        std::printf("thumbnail requests in the first 2 s: %d\n", thumbnails.requests);
-        const double end = grid->property("contentHeight").toDouble() -
-                           grid->property("height").toDouble();
+        std::printf("thumbnail requests in the first %d ms: %d\n", settleMs, thumbnails.requests);
+        const double start = grid->property("contentY").toDouble();
+        const double distance =
+            std::min(speed * seconds, grid->property("contentHeight").toDouble());
         scroll.setTargetObject(grid);
         scroll.setPropertyName("contentY");
-        scroll.setStartValue(grid->property("contentY"));
-        scroll.setEndValue(std::max(0.0, end));
+        scroll.setStartValue(start);
+        scroll.setEndValue(start + distance);
         scroll.setDuration(seconds * 1000);
         recording = true;
-        QObject::connect(&scroll, &QPropertyAnimation::finished, &view, [&] {
+        QObject::connect(&scroll, &QPropertyAnimation::finished, &view, [&, distance] {
             recording = false;
-            std::printf("scrolled %.0f px in %d s (%.0f px/s), thumbnail requests %d\n", end,
-                        seconds, end / seconds, thumbnails.requests);
+            std::printf("scrolled %.0f px in %d s (%.0f px/s), thumbnail requests %d\n", distance,
+                        seconds, distance / seconds, thumbnails.requests);
             std::printf("frame interval while scrolling: frames %zu  p50 %.2f ms  p95 %.2f ms  "
                         "p99 %.2f ms  max %.2f ms (goal: p95 under 16.7 ms)\n",
                         intervals.size(), percentile(intervals, 0.5), percentile(intervals, 0.95),
                         percentile(intervals, 0.99),
                         intervals.empty() ? 0.0
                                           : *std::max_element(intervals.begin(), intervals.end()));
+            std::printf("render thread per frame (sync to swap): p50 %.2f ms  p95 %.2f ms\n",
+                        percentile(renderWork, 0.5), percentile(renderWork, 0.95));
+            std::printf(
+                "GUI thread per frame (animation, polish, sync): p50 %.2f ms  p95 %.2f ms\n",
+                percentile(guiWork, 0.5), percentile(guiWork, 0.95));
             std::fflush(stdout);
             QGuiApplication::quit();
         });

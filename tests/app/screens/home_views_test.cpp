@@ -165,8 +165,8 @@ TEST_F(HomeViews, TheVideosTabShowsTheSummaryAndContinueWatching) {
 
 TEST_F(HomeViews, AnEmptyLibraryShowsNoVideosFoundWithRefresh) {
     show();
-    ASSERT_TRUE(
-        waitUntil([&] { return texts().contains(QStringLiteral("No videos found on this device")); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return texts().contains(QStringLiteral("No videos found on this device")); }));
     EXPECT_TRUE(texts().contains(QStringLiteral("Refresh")));
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
 }

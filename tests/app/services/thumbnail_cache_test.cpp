@@ -45,6 +45,9 @@ public:
         if (asset->id.startsWith(u"none")) {
             co_return std::nullopt;
         }
+        if (asset->id.startsWith(u"empty")) {
+            co_return QByteArray();
+        }
         co_return QByteArray("jpeg:") + asset->id.toUtf8();
     }
 
@@ -110,6 +113,12 @@ TEST_F(ThumbnailCacheTest, AnAnswerOfNoneIsNotCachedAndIsAskedAgain) {
     EXPECT_FALSE(ThumbnailCache::peekFor(*video).has_value());
     EXPECT_FALSE(load(video).has_value());
     EXPECT_EQ(source.requests.value(QStringLiteral("none.mkv")), 2);
+    EXPECT_EQ(ThumbnailCache::size(), 0);
+}
+
+TEST_F(ThumbnailCacheTest, AnEmptyAnswerIsNoPicture) {
+    const MediaAssetPtr video = asset(QStringLiteral("empty.mkv"));
+    EXPECT_FALSE(load(video).has_value());
     EXPECT_EQ(ThumbnailCache::size(), 0);
 }
 

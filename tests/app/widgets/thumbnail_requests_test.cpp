@@ -55,9 +55,8 @@ protected:
     void SetUp() override {
         ThumbnailCache::resetForTesting();
         ThumbnailCache::setSource(&source);
-        ThumbnailRequests::instance().setAssetFinderForTesting([this](const QString& key) {
-            return assets.value(key);
-        });
+        ThumbnailRequests::instance().setAssetFinderForTesting(
+            [this](const QString& key) { return assets.value(key); });
     }
     void TearDown() override {
         source.draining = true;
