@@ -6,7 +6,11 @@
 #include "app/services/account_service.h"
 #include "app/services/app_language.h"
 #include "app/services/app_theme.h"
+#include "app/services/audio_handler.h"
 #include "app/services/crash_reports.h"
+#include "app/services/desktop_media.h"
+#include "app/services/playback_audio_handler.h"
+#include "app/services/player_prefs.h"
 #include "engine/engine_view.h"
 
 #include <QLoggingCategory>
@@ -97,8 +101,9 @@ void openPreferences() {
 
 QCoro::Task<void> appMain(QStringList args, engine::BinaryMessenger& messenger,
                           engine::EngineView& view) {
-    Q_UNUSED(args);
     openPreferences();
+    // Keeps the launch files and answers the host's "openFiles" from here on.
+    DesktopMedia::init(args, messenger);
 
     installFrameworkErrorHook(view);
     installUncaughtErrorHook();
@@ -108,13 +113,18 @@ QCoro::Task<void> appMain(QStringList args, engine::BinaryMessenger& messenger,
     // The four loads run at once; each failure is reported and leaves that part's defaults.
     auto language = _logUncaught(AppLanguage::load(), QStringLiteral("AppLanguage.load"));
     auto theme = _logUncaught(AppTheme::load(), QStringLiteral("AppTheme.load"));
+    auto prefs = _logUncaught(PlayerPrefs::load(), QStringLiteral("PlayerPrefs.load"));
     auto account = _logUncaught(AccountService::init(), QStringLiteral("AccountService.init"));
     co_await language;
     co_await theme;
+    co_await prefs;
     co_await account;
 
     // Crash reporting reads the back end's availability that AccountService::init recorded.
     co_await _logUncaught(CrashReports::init(), QStringLiteral("CrashReports.init"));
+
+    // The desktop has no background media session: a plain handler owns the shared player.
+    setAudioHandler(std::make_unique<PlaybackAudioHandler>());
 
     view.setRootSource(QUrl(QStringLiteral("qrc:/Vexalune/Mirandel.qml")));
 }

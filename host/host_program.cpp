@@ -12,6 +12,7 @@
 
 #include "app/async/detach.h"
 #include "app/platform/framework_errors.h"
+#include "app/services/audio_handler.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -156,6 +157,8 @@ int HostProgram::run(int argc, char** argv, const AppEntry& entry) {
         server.close();
         workersEnded = window->shutdown(QDeadlineTimer(std::chrono::seconds(1)));
         window.reset();
+        // The shared player goes after the window that shows its video, before the application.
+        releaseAudioHandlerAtExit();
         if (!workersEnded) {
             // A job is stuck in a system call. Everything the user changed is stored by now
             // (the preferences commit every write); ending here skips the destructors the stuck

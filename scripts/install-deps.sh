@@ -20,9 +20,9 @@ packages=(
     qcoro-qt6-dev libmpv-dev nlohmann-json3-dev libsqlite3-dev libxcb1-dev
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
     qtkeychain-qt6-dev libcpp-httplib-dev
-    # tests and benchmarks
+    # tests and benchmarks (mpv: the player benchmark compares against it; locales: localedef)
     libgtest-dev libgmock-dev libbenchmark-dev ffmpegthumbnailer
-    xvfb xauth ffmpeg libgl1-mesa-dri libegl1 libglx-mesa0 dbus
+    xvfb xauth ffmpeg libgl1-mesa-dri libegl1 libglx-mesa0 dbus mpv locales
 )
 
 missing=()

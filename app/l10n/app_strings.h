@@ -27,6 +27,16 @@ class AppStrings : public QObject {
     QML_ELEMENT
     QML_SINGLETON
 
+    // Labels of the sort orders of the video lists (library).
+    Q_PROPERTY(QString sortDateNewest READ sortDateNewest CONSTANT)
+    Q_PROPERTY(QString sortDateOldest READ sortDateOldest CONSTANT)
+    Q_PROPERTY(QString sortNameAZ READ sortNameAZ CONSTANT)
+    Q_PROPERTY(QString sortNameZA READ sortNameZA CONSTANT)
+    Q_PROPERTY(QString sortDurationLongest READ sortDurationLongest CONSTANT)
+    Q_PROPERTY(QString sortDurationShortest READ sortDurationShortest CONSTANT)
+    Q_PROPERTY(QString sortSizeLargest READ sortSizeLargest CONSTANT)
+    Q_PROPERTY(QString sortSizeSmallest READ sortSizeSmallest CONSTANT)
+
     // Texts of the home screen, its Videos tab and the video tiles (home).
     Q_PROPERTY(QString homeTitle READ homeTitle CONSTANT)
     Q_PROPERTY(QString searchVideosHint READ searchVideosHint CONSTANT)
@@ -131,6 +141,16 @@ public:
     Q_INVOKABLE QString videoCount() const { return videoCount(std::nullopt); }
     Q_INVOKABLE QString videoCount(int n) const { return videoCount(std::optional<int>(n)); }
     Q_INVOKABLE virtual QString wifiTransferReceived(int n) const = 0;
+
+    // Labels of the sort orders of the video lists (library).
+    virtual QString sortDateNewest() const = 0;
+    virtual QString sortDateOldest() const = 0;
+    virtual QString sortNameAZ() const = 0;
+    virtual QString sortNameZA() const = 0;
+    virtual QString sortDurationLongest() const = 0;
+    virtual QString sortDurationShortest() const = 0;
+    virtual QString sortSizeLargest() const = 0;
+    virtual QString sortSizeSmallest() const = 0;
 
     // Texts of the home screen, its Videos tab and the video tiles (home).
     virtual QString homeTitle() const = 0;

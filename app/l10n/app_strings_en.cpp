@@ -243,6 +243,31 @@ QString AppStringsEn::wifiTransferReceived(int n) const {
     return u"Received ("_s + num(n) + u")"_s;
 }
 
+// Labels of the sort orders of the video lists (library).
+QString AppStringsEn::sortDateNewest() const {
+    return u"Date (newest first)"_s;
+}
+QString AppStringsEn::sortDateOldest() const {
+    return u"Date (oldest first)"_s;
+}
+QString AppStringsEn::sortNameAZ() const {
+    return u"Name (A–Z)"_s;
+}
+QString AppStringsEn::sortNameZA() const {
+    return u"Name (Z–A)"_s;
+}
+QString AppStringsEn::sortDurationLongest() const {
+    return u"Duration (longest first)"_s;
+}
+QString AppStringsEn::sortDurationShortest() const {
+    return u"Duration (shortest first)"_s;
+}
+QString AppStringsEn::sortSizeLargest() const {
+    return u"Size (largest first)"_s;
+}
+QString AppStringsEn::sortSizeSmallest() const {
+    return u"Size (smallest first)"_s;
+
 // Texts of the home screen, its Videos tab and the video tiles (home).
 QString AppStringsEn::homeTitle() const {
     return u"Vexalune"_s;

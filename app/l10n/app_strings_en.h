@@ -64,6 +64,15 @@ public:
     QString videoCount(std::optional<int> n) const override;
     QString wifiTransferReceived(int n) const override;
 
+    QString sortDateNewest() const override;
+    QString sortDateOldest() const override;
+    QString sortNameAZ() const override;
+    QString sortNameZA() const override;
+    QString sortDurationLongest() const override;
+    QString sortDurationShortest() const override;
+    QString sortSizeLargest() const override;
+    QString sortSizeSmallest() const override;
+
     // Texts of the home screen (home).
     QString homeTitle() const override;
     QString searchVideosHint() const override;

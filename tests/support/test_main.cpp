@@ -16,6 +16,10 @@ int main(int argc, char** argv) {
     }
     // Tests never touch the user's real folders and settings.
     QStandardPaths::setTestModeEnabled(true);
+    // Tests play no sound: libmpv cores get the null audio output unless a test run says else.
+    if (!qEnvironmentVariableIsSet("VEXALUNE_MPV_AO")) {
+        qputenv("VEXALUNE_MPV_AO", "null");
+    }
     QGuiApplication app(argc, argv);
     // libmpv refuses any numeric locale but "C"; Qt sets the user's locale above.
     std::setlocale(LC_NUMERIC, "C");

@@ -1,0 +1,981 @@
+#include "app/platform/media_player.h"
+
+#include "app/platform/media_input_check.h"
+#include "app/platform/media_player_error.h"
+#include "app/platform/mpv_core.h"
+#include "app/platform/mpv_names.h"
+
+#include <QMetaObject>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace names = mpv_names;
+
+namespace {
+
+// Observed properties, by the reply id libmpv reports them under.
+enum Observed : quint64 {
+    ObservedPause = 1,
+    ObservedIdleActive,
+    ObservedEofReached,
+    ObservedTimePos,
+    ObservedDuration,
+    ObservedCacheTime,
+    ObservedPausedForCache,
+    ObservedSpeed,
+    ObservedVolume,
+    ObservedLoopFile,
+    ObservedTrackList,
+    ObservedAid,
+    ObservedVid,
+    ObservedSid,
+    ObservedWidth,
+    ObservedHeight,
+    ObservedPlaylist,
+    ObservedPlaylistPos,
+    ObservedLast,
+};
+
+struct ObservedName {
+    Observed id;
+    const char* name;
+};
+
+constexpr ObservedName observedNames[] = {
+    {ObservedPause, names::property::pause},
+    {ObservedIdleActive, names::property::idleActive},
+    {ObservedEofReached, names::property::eofReached},
+    {ObservedTimePos, names::property::timePos},
+    {ObservedDuration, names::property::duration},
+    {ObservedCacheTime, names::property::demuxerCacheTime},
+    {ObservedPausedForCache, names::property::pausedForCache},
+    {ObservedSpeed, names::property::speed},
+    {ObservedVolume, names::property::volume},
+    {ObservedLoopFile, names::property::loopFile},
+    {ObservedTrackList, names::property::trackList},
+    {ObservedAid, names::property::aid},
+    {ObservedVid, names::property::vid},
+    {ObservedSid, names::property::sid},
+    {ObservedWidth, names::property::width},
+    {ObservedHeight, names::property::height},
+    {ObservedPlaylist, names::property::playlist},
+    {ObservedPlaylistPos, names::property::playlistPos},
+};
+
+// Owns the storage of the mpv_node trees of one request; libmpv copies them during the call.
+class NodeBuilder {
+public:
+    mpv_node string(const QString& text) {
+        QByteArray& bytes = m_strings.emplace_back(text.toUtf8());
+        mpv_node node{};
+        node.format = MPV_FORMAT_STRING;
+        node.u.string = bytes.data();
+        return node;
+    }
+    mpv_node array(std::vector<mpv_node> items) {
+        auto& values = m_values.emplace_back(std::move(items));
+        mpv_node_list& list = m_lists.emplace_back();
+        list.num = static_cast<int>(values.size());
+        list.values = values.data();
+        list.keys = nullptr;
+        mpv_node node{};
+        node.format = MPV_FORMAT_NODE_ARRAY;
+        node.u.list = &list;
+        return node;
+    }
+    mpv_node map(const std::vector<std::pair<QString, mpv_node>>& items) {
+        auto& values = m_values.emplace_back();
+        auto& keys = m_keys.emplace_back();
+        for (const auto& [key, value] : items) {
+            keys.push_back(m_strings.emplace_back(key.toUtf8()).data());
+            values.push_back(value);
+        }
+        mpv_node_list& list = m_lists.emplace_back();
+        list.num = static_cast<int>(values.size());
+        list.values = values.data();
+        list.keys = keys.data();
+        mpv_node node{};
+        node.format = MPV_FORMAT_NODE_MAP;
+        node.u.list = &list;
+        return node;
+    }
+    mpv_node strings(const QStringList& texts) {
+        std::vector<mpv_node> items;
+        items.reserve(static_cast<size_t>(texts.size()));
+        for (const QString& text : texts) {
+            items.push_back(string(text));
+        }
+        return array(std::move(items));
+    }
+
+private:
+    std::deque<QByteArray> m_strings;
+    std::deque<std::vector<mpv_node>> m_values;
+    std::deque<std::vector<char*>> m_keys;
+    std::deque<mpv_node_list> m_lists;
+};
+
+QVariant toVariant(const mpv_node& node) {
+    switch (node.format) {
+    case MPV_FORMAT_STRING:
+    case MPV_FORMAT_OSD_STRING:
+        return QString::fromUtf8(node.u.string);
+    case MPV_FORMAT_FLAG:
+        return node.u.flag != 0;
+    case MPV_FORMAT_INT64:
+        return QVariant::fromValue<qint64>(node.u.int64);
+    case MPV_FORMAT_DOUBLE:
+        return node.u.double_;
+    case MPV_FORMAT_NODE_ARRAY: {
+        QVariantList list;
+        for (int i = 0; i < node.u.list->num; ++i) {
+            list.append(toVariant(node.u.list->values[i]));
+        }
+        return list;
+    }
+    case MPV_FORMAT_NODE_MAP: {
+        QVariantMap map;
+        for (int i = 0; i < node.u.list->num; ++i) {
+            map.insert(QString::fromUtf8(node.u.list->keys[i]), toVariant(node.u.list->values[i]));
+        }
+        return map;
+    }
+    case MPV_FORMAT_BYTE_ARRAY:
+        return QByteArray(static_cast<const char*>(node.u.ba->data),
+                          static_cast<qsizetype>(node.u.ba->size));
+    default:
+        return {};
+    }
+}
+
+std::chrono::milliseconds toMilliseconds(const QVariant& seconds) {
+    if (!seconds.isValid()) {
+        return std::chrono::milliseconds{0};
+    }
+    const double value = seconds.toDouble();
+    if (!std::isfinite(value) || value <= 0) {
+        return std::chrono::milliseconds{0};
+    }
+    return std::chrono::milliseconds{static_cast<qint64>(std::llround(value * 1000.0))};
+}
+
+QString secondsText(std::chrono::milliseconds position) {
+    return QString::number(static_cast<double>(position.count()) / 1000.0, 'f', 3);
+}
+
+MediaTracks parseTracks(const QVariant& value) {
+    MediaTracks tracks = MediaTracks::none();
+    for (const QVariant& item : value.toList()) {
+        const QVariantMap map = item.toMap();
+        MediaTrack track{
+            .id = QString::number(map.value(QLatin1String(names::key::id)).toLongLong()),
+            .title = map.value(QLatin1String(names::key::title)).toString(),
+            .language = map.value(QLatin1String(names::key::lang)).toString(),
+            .codec = map.value(QLatin1String(names::key::codec)).toString(),
+            .isDefault = map.value(QLatin1String(names::key::defaultFlag)).toBool(),
+            .isExternal = map.value(QLatin1String(names::key::external)).toBool(),
+            .externalFilename = map.value(QLatin1String(names::key::externalFilename)).toString(),
+            .isAlbumArt = map.value(QLatin1String(names::key::albumart)).toBool(),
+        };
+        const QString type = map.value(QLatin1String(names::key::type)).toString();
+        if (type == QLatin1String(names::key::typeVideo)) {
+            tracks.video.append(track);
+        } else if (type == QLatin1String(names::key::typeAudio)) {
+            tracks.audio.append(track);
+        } else if (type == QLatin1String(names::key::typeSub)) {
+            tracks.subtitle.append(track);
+        }
+    }
+    return tracks;
+}
+
+QString trackChoice(const QVariant& value) {
+    if (!value.isValid()) {
+        return QStringLiteral("auto");
+    }
+    if (value.typeId() == QMetaType::Bool) {
+        return value.toBool() ? QStringLiteral("auto") : QStringLiteral("no");
+    }
+    return value.toString();
+}
+
+std::exception_ptr error(MediaPlayerError::Reason reason, const std::string& message) {
+    return std::make_exception_ptr(MediaPlayerError(reason, message));
+}
+
+std::exception_ptr rejected(int code) {
+    return error(MediaPlayerError::Reason::Rejected, mpv_error_string(code));
+}
+
+std::exception_ptr disposed() {
+    return error(MediaPlayerError::Reason::Disposed, "the player was disposed of");
+}
+
+std::optional<qint64> entryIdOf(const mpv_event& event) {
+    const auto* reply = static_cast<const mpv_event_command*>(event.data);
+    if (reply == nullptr) {
+        return std::nullopt;
+    }
+    const QVariantMap result = toVariant(reply->result).toMap();
+    const QVariant id = result.value(QLatin1String(names::value::playlistEntryId));
+    if (!id.isValid()) {
+        return std::nullopt;
+    }
+    return id.toLongLong();
+}
+
+// The event failAllPending hands to every reply handler when the player goes away.
+bool isDisposal(const mpv_event& event) {
+    return event.event_id == MPV_EVENT_SHUTDOWN;
+}
+
+} // namespace
+
+MediaPlayer::MediaPlayer(const MediaPlayerConfig& config, QObject* parent)
+    : MediaPlayer(
+          [&config] {
+              MpvCore::ensureCNumericLocale();
+              return MpvCore::create(config);
+          }(),
+          parent) {}
+
+MediaPlayer::MediaPlayer(std::shared_ptr<MpvCore> core, QObject* parent)
+    : AbstractMediaPlayer(parent), m_core(std::move(core)), m_handle(m_core->handle()),
+      m_config(m_core->config()) {
+    attach();
+}
+
+void MediaPlayer::attach() {
+    for (const auto& [id, name] : observedNames) {
+        mpv_observe_property(m_handle, id, name, MPV_FORMAT_NODE);
+    }
+    // The callback runs on a libmpv thread and may call no libmpv function: it only queues the
+    // drain, once until the drain has started.
+    mpv_set_wakeup_callback(
+        m_handle,
+        [](void* context) {
+            auto* self = static_cast<MediaPlayer*>(context);
+            if (!self->m_drainQueued->exchange(true)) {
+                QMetaObject::invokeMethod(self, &MediaPlayer::drainEvents, Qt::QueuedConnection);
+            }
+        },
+        this);
+    scheduleDrain();
+}
+
+MediaPlayer::~MediaPlayer() {
+    if (m_handle != nullptr) {
+        // Returns only once no callback runs, so nothing queues into this object any more.
+        mpv_set_wakeup_callback(m_handle, nullptr, nullptr);
+    }
+    failAllPending();
+    if (m_disposeReply) {
+        m_disposeReply->fail(disposed());
+    }
+    // When the video item's renderer still holds the core, it destroys the core after freeing
+    // its render context; otherwise this waits for the core to stop.
+    m_core.reset();
+}
+
+void MediaPlayer::scheduleDrain() {
+    if (!m_drainQueued->exchange(true)) {
+        QMetaObject::invokeMethod(this, &MediaPlayer::drainEvents, Qt::QueuedConnection);
+    }
+}
+
+void MediaPlayer::drainEvents() {
+    m_drainQueued->store(false);
+    QPointer<MediaPlayer> self(this);
+    while (self && m_handle != nullptr) {
+        const mpv_event* event = mpv_wait_event(m_handle, 0);
+        if (event == nullptr || event->event_id == MPV_EVENT_NONE) {
+            break;
+        }
+        // A listener may destroy the player; the loop then ends at once.
+        handleEvent(*event);
+    }
+}
+
+void MediaPlayer::handleEvent(const mpv_event& event) {
+    switch (event.event_id) {
+    case MPV_EVENT_PROPERTY_CHANGE: {
+        const auto& property = *static_cast<const mpv_event_property*>(event.data);
+        handlePropertyChange(event.reply_userdata, property);
+        break;
+    }
+    case MPV_EVENT_COMMAND_REPLY:
+    case MPV_EVENT_SET_PROPERTY_REPLY:
+    case MPV_EVENT_GET_PROPERTY_REPLY: {
+        const auto it = m_replies.find(event.reply_userdata);
+        if (it != m_replies.end()) {
+            ReplyHandler handler = std::move(it->second);
+            m_replies.erase(it);
+            handler(event);
+        }
+        break;
+    }
+    case MPV_EVENT_START_FILE: {
+        const auto& start = *static_cast<const mpv_event_start_file*>(event.data);
+        m_startedEntry = start.playlist_entry_id;
+        m_loadingSpan = true;
+        QPointer<MediaPlayer> self(this);
+        setCompleted(false);
+        if (self) {
+            setBuffering();
+        }
+        break;
+    }
+    case MPV_EVENT_FILE_LOADED:
+        handleFileLoaded();
+        break;
+    case MPV_EVENT_END_FILE:
+        handleEndFile(*static_cast<const mpv_event_end_file*>(event.data));
+        break;
+    case MPV_EVENT_PLAYBACK_RESTART:
+        m_loadingSpan = false;
+        setBuffering();
+        break;
+    case MPV_EVENT_LOG_MESSAGE: {
+        const auto& message = *static_cast<const mpv_event_log_message*>(event.data);
+        if (message.log_level <= MPV_LOG_LEVEL_ERROR) {
+            Q_EMIT errorText(QString::fromUtf8(message.text).trimmed());
+        }
+        break;
+    }
+    case MPV_EVENT_SHUTDOWN: {
+        mpv_set_wakeup_callback(m_handle, nullptr, nullptr);
+        m_handle = nullptr;
+        failAllPending();
+        // Destroying the core joins its thread; with the core already shut down that is short,
+        // but it still happens off the UI thread.
+        std::optional<PlayerReply<void>> reply = std::exchange(m_disposeReply, std::nullopt);
+        QFuture<void> done =
+            QtConcurrent::run([core = std::move(m_core)]() mutable { core.reset(); });
+        if (reply) {
+            done.then(QCoreApplication::instance(),
+                      [reply = *reply]() mutable { reply.succeed(); });
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void MediaPlayer::handlePropertyChange(quint64 id, const mpv_event_property& property) {
+    const QVariant value = property.format == MPV_FORMAT_NODE
+                               ? toVariant(*static_cast<const mpv_node*>(property.data))
+                               : QVariant();
+    switch (static_cast<Observed>(id)) {
+    case ObservedPause:
+        m_paused = value.toBool();
+        setPlaying();
+        break;
+    case ObservedIdleActive:
+        m_idle = value.toBool();
+        setPlaying();
+        break;
+    case ObservedEofReached:
+        m_eofReached = value.toBool();
+        {
+            // At the end of the last item libmpv pauses a moment later; the player is not
+            // playing from the end on.
+            QPointer<MediaPlayer> self(this);
+            setPlaying();
+            if (self) {
+                setCompleted(m_eofReached);
+            }
+        }
+        break;
+    case ObservedTimePos: {
+        const auto position = toMilliseconds(value);
+        if (position != m_state.position) {
+            m_state.position = position;
+            Q_EMIT positionChanged(position);
+        }
+        break;
+    }
+    case ObservedDuration: {
+        const auto duration = toMilliseconds(value);
+        if (duration != m_state.duration) {
+            m_state.duration = duration;
+            Q_EMIT durationChanged(duration);
+        }
+        break;
+    }
+    case ObservedCacheTime: {
+        const auto buffer = toMilliseconds(value);
+        if (buffer != m_state.buffer) {
+            m_state.buffer = buffer;
+            Q_EMIT bufferChanged(buffer);
+        }
+        break;
+    }
+    case ObservedPausedForCache:
+        m_pausedForCache = value.toBool();
+        setBuffering();
+        break;
+    case ObservedSpeed:
+        if (value.isValid() && value.toDouble() != m_state.rate) {
+            m_state.rate = value.toDouble();
+            Q_EMIT rateChanged(m_state.rate);
+        }
+        break;
+    case ObservedVolume:
+        if (value.isValid() && value.toDouble() != m_state.volume) {
+            m_state.volume = value.toDouble();
+            Q_EMIT volumeChanged(m_state.volume);
+        }
+        break;
+    case ObservedLoopFile: {
+        const LoopMode mode =
+            (!value.isValid() || value.toString() == QLatin1String(names::value::no) ||
+             (value.typeId() == QMetaType::Bool && !value.toBool()))
+                ? LoopMode::None
+                : LoopMode::File;
+        if (mode != m_state.loop) {
+            m_state.loop = mode;
+            Q_EMIT loopChanged(mode);
+        }
+        break;
+    }
+    case ObservedTrackList: {
+        MediaTracks tracks = parseTracks(value);
+        if (tracks != m_state.tracks) {
+            m_state.tracks = std::move(tracks);
+            Q_EMIT tracksChanged(m_state.tracks);
+        }
+        break;
+    }
+    case ObservedAid:
+    case ObservedVid:
+    case ObservedSid: {
+        SelectedTracks track = m_state.track;
+        QString& slot = id == ObservedAid   ? track.audio
+                        : id == ObservedVid ? track.video
+                                            : track.subtitle;
+        slot = trackChoice(value);
+        if (track != m_state.track) {
+            m_state.track = std::move(track);
+            Q_EMIT selectedTracksChanged(m_state.track);
+        }
+        break;
+    }
+    case ObservedWidth:
+    case ObservedHeight: {
+        const int size = value.isValid() ? static_cast<int>(value.toLongLong()) : 0;
+        int& slot = id == ObservedWidth ? m_state.width : m_state.height;
+        if (size != slot) {
+            slot = size;
+            if (id == ObservedWidth) {
+                Q_EMIT widthChanged(size);
+            } else {
+                Q_EMIT heightChanged(size);
+            }
+        }
+        break;
+    }
+    case ObservedPlaylist:
+    case ObservedPlaylistPos: {
+        MediaPlaylist playlist = m_state.playlist;
+        if (id == ObservedPlaylistPos) {
+            playlist.index = value.isValid() ? static_cast<int>(value.toLongLong()) : -1;
+        } else {
+            playlist.entries.clear();
+            for (const QVariant& item : value.toList()) {
+                const QVariantMap map = item.toMap();
+                playlist.entries.append(PlaylistEntry{
+                    .id = map.value(QLatin1String(names::key::id)).toLongLong(),
+                    .location = map.value(QLatin1String(names::key::filename)).toString(),
+                    .title = map.value(QLatin1String(names::key::title)).toString(),
+                });
+            }
+        }
+        if (playlist != m_state.playlist) {
+            m_state.playlist = std::move(playlist);
+            Q_EMIT playlistChanged(m_state.playlist);
+        }
+        break;
+    }
+    case ObservedLast:
+        break;
+    }
+}
+
+void MediaPlayer::handleFileLoaded() {
+    m_loadedEntry = m_startedEntry;
+    if (!m_open || !m_open->entry || m_open->entry != m_loadedEntry) {
+        return;
+    }
+    // The loaded item's duration and tracks reach the state through property changes that may
+    // follow this event; read them back so the open completes with them in place.
+    const quint64 openId = m_open->replyId;
+    auto remaining = std::make_shared<int>(2);
+    for (const Observed id : {ObservedDuration, ObservedTrackList}) {
+        const char* name =
+            id == ObservedDuration ? names::property::duration : names::property::trackList;
+        const quint64 replyId = registerReply([this, openId, id, remaining](const mpv_event& e) {
+            if (isDisposal(e)) {
+                return; // failAllPending fails the open itself
+            }
+            if (e.error >= 0 && e.data != nullptr) {
+                handlePropertyChange(id, *static_cast<const mpv_event_property*>(e.data));
+            }
+            if (--*remaining == 0 && m_open && m_open->replyId == openId) {
+                PlayerReply<void> reply = std::move(m_open->reply);
+                m_open.reset();
+                reply.succeed();
+            }
+        });
+        mpv_get_property_async(m_handle, replyId, name, MPV_FORMAT_NODE);
+    }
+}
+
+void MediaPlayer::handleEndFile(const mpv_event_end_file& end) {
+    m_loadingSpan = false;
+    if (m_open && m_open->entry == end.playlist_entry_id) {
+        using Reason = MediaPlayerError::Reason;
+        std::exception_ptr failure;
+        switch (end.reason) {
+        case MPV_END_FILE_REASON_ERROR:
+            failure = error(Reason::LoadFailed, mpv_error_string(end.error));
+            break;
+        case MPV_END_FILE_REASON_REDIRECT:
+            if (end.playlist_insert_num_entries > 0) {
+                // A playlist file: the first entry it brought is the item now.
+                m_open->entry = end.playlist_insert_id;
+            } else {
+                failure = error(Reason::LoadFailed, "the playlist has no entries");
+            }
+            break;
+        case MPV_END_FILE_REASON_EOF:
+            failure = error(Reason::LoadFailed, "the item ended before it opened");
+            break;
+        default:
+            failure = error(Reason::Superseded, "the item was replaced before it opened");
+            break;
+        }
+        if (failure) {
+            PlayerReply<void> reply = std::move(m_open->reply);
+            m_open.reset();
+            reply.fail(failure);
+        }
+    }
+    QPointer<MediaPlayer> self(this);
+    if (end.reason == MPV_END_FILE_REASON_EOF) {
+        setCompleted(true);
+    }
+    if (self) {
+        setBuffering();
+    }
+}
+
+quint64 MediaPlayer::registerReply(ReplyHandler handler) {
+    const quint64 id = m_nextReplyId++;
+    m_replies.emplace(id, std::move(handler));
+    return id;
+}
+
+void MediaPlayer::failAllPending() {
+    // Each handler is given a disposal event so it fails its own reply.
+    auto replies = std::exchange(m_replies, {});
+    mpv_event gone{};
+    gone.event_id = MPV_EVENT_SHUTDOWN;
+    gone.error = MPV_ERROR_UNINITIALIZED;
+    for (auto& [id, handler] : replies) {
+        gone.reply_userdata = id;
+        handler(gone);
+    }
+    if (m_open) {
+        PlayerReply<void> reply = std::move(m_open->reply);
+        m_open.reset();
+        reply.fail(disposed());
+    }
+}
+
+PlayerReply<QVariant> MediaPlayer::sendCommand(const QStringList& args) {
+    NodeBuilder builder;
+    mpv_node node = builder.strings(args);
+    return sendCommandNode(node);
+}
+
+bool MediaPlayer::refuseIfDisposed(PlayerReply<QVariant>& reply) {
+    if (m_disposed || m_handle == nullptr) {
+        reply.fail(disposed());
+        return true;
+    }
+    return false;
+}
+
+PlayerReply<QVariant> MediaPlayer::sendCommandNode(mpv_node& node) {
+    PlayerReply<QVariant> reply;
+    if (refuseIfDisposed(reply)) {
+        return reply;
+    }
+    const quint64 id = registerReply([reply](const mpv_event& event) mutable {
+        if (isDisposal(event)) {
+            reply.fail(disposed());
+        } else if (event.error < 0) {
+            reply.fail(rejected(event.error));
+        } else {
+            const auto* command = static_cast<const mpv_event_command*>(event.data);
+            reply.succeed(command != nullptr ? toVariant(command->result) : QVariant());
+        }
+    });
+    const int result = mpv_command_node_async(m_handle, id, &node);
+    if (result < 0) {
+        m_replies.erase(id);
+        reply.fail(rejected(result));
+    }
+    return reply;
+}
+
+PlayerReply<void> MediaPlayer::sendSet(const char* name, mpv_format format, void* data) {
+    PlayerReply<void> reply;
+    if (m_disposed || m_handle == nullptr) {
+        reply.fail(disposed());
+        return reply;
+    }
+    const quint64 id = registerReply([reply](const mpv_event& event) mutable {
+        if (isDisposal(event)) {
+            reply.fail(disposed());
+        } else if (event.error < 0) {
+            reply.fail(rejected(event.error));
+        } else {
+            reply.succeed();
+        }
+    });
+    const int result = mpv_set_property_async(m_handle, id, name, format, data);
+    if (result < 0) {
+        m_replies.erase(id);
+        reply.fail(rejected(result));
+    }
+    return reply;
+}
+
+PlayerReply<void> MediaPlayer::sendSetText(const QString& name, const QString& value) {
+    QByteArray text = value.toUtf8();
+    char* data = text.data();
+    return sendSet(name.toUtf8().constData(), MPV_FORMAT_STRING, &data);
+}
+
+void MediaPlayer::supersedeOpen() {
+    if (m_open) {
+        PlayerReply<void> reply = std::move(m_open->reply);
+        m_open.reset();
+        reply.fail(error(MediaPlayerError::Reason::Superseded,
+                         "a newer request replaced the item before it opened"));
+    }
+}
+
+void MediaPlayer::setPlaying() {
+    const bool playing = !m_paused && !m_idle && !m_eofReached;
+    if (playing != m_state.playing) {
+        m_state.playing = playing;
+        Q_EMIT playingChanged(playing);
+    }
+}
+
+void MediaPlayer::setBuffering() {
+    const bool buffering = m_pausedForCache || m_loadingSpan;
+    if (buffering != m_state.buffering) {
+        m_state.buffering = buffering;
+        Q_EMIT bufferingChanged(buffering);
+    }
+}
+
+void MediaPlayer::setCompleted(bool completed) {
+    if (completed != m_state.completed) {
+        m_state.completed = completed;
+        Q_EMIT completedChanged(completed);
+    }
+}
+
+QCoro::Task<void> MediaPlayer::open(const QString& location, OpenOptions options) {
+    using Reason = MediaPlayerError::Reason;
+    if (m_disposed || m_handle == nullptr) {
+        throw MediaPlayerError(Reason::Disposed, "the player was disposed of");
+    }
+    const std::optional<QString> target = MediaInputCheck::playerLocation(location);
+    if (!target) {
+        throw MediaPlayerError(Reason::Refused, "the address is not one a player opens");
+    }
+    const std::optional<QStringList> headerLines = MediaInputCheck::headerLines(options.headers);
+    if (!headerLines) {
+        throw MediaPlayerError(Reason::Refused, "a request header holds a line break or NUL");
+    }
+    supersedeOpen();
+
+    PlayerReply<void> reply;
+    NodeBuilder builder;
+    // Pause is set for the core, not per file: a per-file pause would be restored at the end of
+    // the item and undo the user's later play or pause.
+    int pause = options.play ? 0 : 1;
+    sendSet(names::property::pause, MPV_FORMAT_FLAG, &pause);
+    // Headers go in as a string array, one header per element, so no value is ever split at a
+    // comma or read as option text; an item without headers clears the previous item's.
+    mpv_node headers = builder.strings(*headerLines);
+    const quint64 headerId = registerReply([this, reply](const mpv_event& event) mutable {
+        if (isDisposal(event) || event.error >= 0 || reply.isDone()) {
+            return;
+        }
+        // Never let the item load with another item's headers.
+        if (m_open) {
+            m_open.reset();
+        }
+        sendCommand({QString::fromLatin1(names::command::stop)});
+        reply.fail(rejected(event.error));
+    });
+    mpv_set_property_async(m_handle, headerId, names::property::httpHeaderFields, MPV_FORMAT_NODE,
+                           &headers);
+
+    // Per-file options reset the track choices of the previous item.
+    std::vector<std::pair<QString, mpv_node>> perFile;
+    if (options.start && options.start->count() > 0) {
+        perFile.emplace_back(QString::fromLatin1(names::value::start),
+                             builder.string(secondsText(*options.start)));
+    }
+    perFile.emplace_back(QString::fromLatin1(names::property::aid),
+                         builder.string(QString::fromLatin1(names::value::autoValue)));
+    perFile.emplace_back(QString::fromLatin1(names::property::vid),
+                         builder.string(QString::fromLatin1(names::value::autoValue)));
+    perFile.emplace_back(QString::fromLatin1(names::property::sid),
+                         builder.string(QString::fromLatin1(names::value::no)));
+    mpv_node loadfile = builder.array({
+        builder.string(QString::fromLatin1(names::command::loadfile)),
+        builder.string(*target),
+        builder.string(QString::fromLatin1(names::command::replace)),
+        builder.map(perFile),
+    });
+    const quint64 openId = m_nextReplyId; // registerReply below takes exactly this id
+    const quint64 registered = registerReply([this, openId](const mpv_event& event) {
+        if (!m_open || m_open->replyId != openId) {
+            return; // superseded or failed already
+        }
+        std::optional<qint64> entry = event.error >= 0 ? entryIdOf(event) : std::nullopt;
+        if (!entry) {
+            PlayerReply<void> failed = std::move(m_open->reply);
+            m_open.reset();
+            failed.fail(isDisposal(event)
+                            ? disposed()
+                            : rejected(event.error < 0 ? event.error : MPV_ERROR_GENERIC));
+            return;
+        }
+        m_open->entry = entry;
+        if (m_loadedEntry == entry) {
+            handleFileLoaded();
+        }
+    });
+    Q_ASSERT(registered == openId);
+    m_open = OpenWait{.replyId = openId, .entry = std::nullopt, .reply = reply};
+    const int sent = mpv_command_node_async(m_handle, openId, &loadfile);
+    if (sent < 0) {
+        m_replies.erase(openId);
+        m_open.reset();
+        reply.fail(rejected(sent));
+    }
+    co_await reply;
+}
+
+QCoro::Task<qint64> MediaPlayer::append(const QString& location) {
+    const std::optional<QString> target = MediaInputCheck::playerLocation(location);
+    if (!target) {
+        throw MediaPlayerError(MediaPlayerError::Reason::Refused,
+                               "the address is not one a player opens");
+    }
+    PlayerReply<QVariant> reply =
+        sendCommand({QString::fromLatin1(names::command::loadfile), *target,
+                     QString::fromLatin1(names::command::append)});
+    const QVariant result = co_await reply;
+    co_return result.toMap().value(QLatin1String(names::value::playlistEntryId)).toLongLong();
+}
+
+QCoro::Task<void> MediaPlayer::removeAt(int index) {
+    PlayerReply<QVariant> reply =
+        sendCommand({QString::fromLatin1(names::command::playlistRemove), QString::number(index)});
+    co_await reply;
+}
+
+QCoro::Task<void> MediaPlayer::play() {
+    if (m_state.completed) {
+        // At the end of an item (kept open) play means from the beginning.
+        sendCommand({QString::fromLatin1(names::command::seek), QStringLiteral("0"),
+                     QString::fromLatin1(names::command::absolute)});
+    }
+    int pause = 0;
+    PlayerReply<void> reply = sendSet(names::property::pause, MPV_FORMAT_FLAG, &pause);
+    co_await reply;
+}
+
+QCoro::Task<void> MediaPlayer::pause() {
+    int pause = 1;
+    PlayerReply<void> reply = sendSet(names::property::pause, MPV_FORMAT_FLAG, &pause);
+    co_await reply;
+}
+
+QCoro::Task<void> MediaPlayer::playOrPause() {
+    if (m_state.playing) {
+        co_await pause();
+    } else {
+        co_await play();
+    }
+}
+
+QCoro::Task<void> MediaPlayer::seek(std::chrono::milliseconds position) {
+    PlayerReply<QVariant> reply =
+        sendCommand({QString::fromLatin1(names::command::seek),
+                     secondsText(std::max(position, std::chrono::milliseconds{0})),
+                     QString::fromLatin1(names::command::absolute)});
+    co_await reply;
+}
+
+QCoro::Task<void> MediaPlayer::setRate(double rate) {
+    PlayerReply<void> reply = sendSet(names::property::speed, MPV_FORMAT_DOUBLE, &rate);
+    co_await reply;
+}
+
+QCoro::Task<void> MediaPlayer::setVolume(double percent) {
+    double volume = std::clamp(percent, 0.0, 200.0);
+    PlayerReply<void> reply = sendSet(names::property::volume, MPV_FORMAT_DOUBLE, &volume);
+    co_await reply;
+}
+
+QCoro::Task<void> MediaPlayer::setLoop(LoopMode mode) {
+    PlayerReply<void> reply = sendSetText(
+        QString::fromLatin1(names::property::loopFile),
+        QString::fromLatin1(mode == LoopMode::File ? names::value::inf : names::value::no));
+    co_await reply;
+}
+
+QCoro::Task<void> MediaPlayer::selectAudioTrack(const QString& id) {
+    PlayerReply<void> reply = sendSetText(QString::fromLatin1(names::property::aid), id);
+    co_await reply;
+}
+
+QCoro::Task<void> MediaPlayer::selectSubtitleTrack(const QString& id) {
+    PlayerReply<void> reply = sendSetText(QString::fromLatin1(names::property::sid), id);
+    co_await reply;
+}
+
+QCoro::Task<void> MediaPlayer::addSubtitle(const QString& location, SubtitleSelect select) {
+    const std::optional<QString> target = MediaInputCheck::playerLocation(location);
+    if (!target) {
+        throw MediaPlayerError(MediaPlayerError::Reason::Refused,
+                               "the address is not one a player opens");
+    }
+    const char* flag = select == SubtitleSelect::Select ? names::command::select
+                       : select == SubtitleSelect::Auto ? names::command::autoFlag
+                                                        : names::command::cached;
+    PlayerReply<QVariant> reply = sendCommand(
+        {QString::fromLatin1(names::command::subAdd), *target, QString::fromLatin1(flag)});
+    co_await reply;
+}
+
+QCoro::Task<void> MediaPlayer::stop() {
+    supersedeOpen();
+    PlayerReply<QVariant> reply = sendCommand({QString::fromLatin1(names::command::stop)});
+    co_await reply;
+}
+
+QCoro::Task<void> MediaPlayer::setPropertyText(const QString& name, const QString& value) {
+    PlayerReply<void> reply = sendSetText(name, value);
+    co_await reply;
+}
+
+QCoro::Task<QString> MediaPlayer::propertyText(const QString& name) {
+    PlayerReply<QString> reply;
+    if (m_disposed || m_handle == nullptr) {
+        reply.fail(disposed());
+    } else {
+        const quint64 id = registerReply([reply](const mpv_event& event) mutable {
+            if (isDisposal(event)) {
+                reply.fail(disposed());
+            } else if (event.error < 0) {
+                reply.fail(rejected(event.error));
+            } else {
+                const auto* property = static_cast<const mpv_event_property*>(event.data);
+                reply.succeed(property->format == MPV_FORMAT_STRING
+                                  ? QString::fromUtf8(*static_cast<char**>(property->data))
+                                  : QString());
+            }
+        });
+        const int sent =
+            mpv_get_property_async(m_handle, id, name.toUtf8().constData(), MPV_FORMAT_STRING);
+        if (sent < 0) {
+            m_replies.erase(id);
+            reply.fail(rejected(sent));
+        }
+    }
+    co_return co_await reply;
+}
+
+QCoro::Task<QVariant> MediaPlayer::command(const QStringList& args) {
+    PlayerReply<QVariant> reply = sendCommand(args);
+    co_return co_await reply;
+}
+
+void MediaPlayer::videoOutputAttached() {
+    if (!m_disposed && m_handle != nullptr && m_config.vo == QLatin1String(names::value::libmpv)) {
+        sendSetText(QString::fromLatin1(names::option::vo),
+                    QString::fromLatin1(names::value::libmpv));
+    }
+}
+
+void MediaPlayer::videoOutputDetached() {
+    if (!m_disposed && m_handle != nullptr && m_config.vo == QLatin1String(names::value::libmpv)) {
+        sendSetText(QString::fromLatin1(names::option::vo),
+                    QString::fromLatin1(names::value::null));
+    }
+}
+
+namespace {
+using MadeCore = std::pair<std::shared_ptr<MpvCore>, std::string>;
+
+// Starting a core loads its outputs; that happens off the UI thread.
+QFuture<MadeCore> startCore(const MediaPlayerConfig& config) {
+    return QtConcurrent::run([config]() -> MadeCore {
+        try {
+            return {MpvCore::create(config), {}};
+        } catch (const std::exception& e) {
+            return {nullptr, e.what()};
+        }
+    });
+}
+} // namespace
+
+QCoro::Task<std::unique_ptr<AbstractMediaPlayer>> MediaPlayer::createIndependent() {
+    MpvCore::ensureCNumericLocale();
+    QFuture<MadeCore> starting = startCore(m_config);
+    MadeCore made = co_await starting;
+    if (!made.first) {
+        throw MediaPlayerError(MediaPlayerError::Reason::Rejected, made.second);
+    }
+    co_return std::unique_ptr<AbstractMediaPlayer>(new MediaPlayer(std::move(made.first), nullptr));
+}
+
+QCoro::Task<void> MediaPlayer::dispose() {
+    if (m_disposed) {
+        co_return;
+    }
+    m_disposed = true;
+    supersedeOpen();
+    PlayerReply<void> reply;
+    if (m_handle == nullptr) {
+        reply.succeed();
+    } else {
+        m_disposeReply = reply;
+        const char* quit[] = {names::command::quit, nullptr};
+        mpv_command_async(m_handle, 0, quit);
+    }
+    co_await reply;
+}

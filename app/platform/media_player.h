@@ -1,0 +1,119 @@
+#pragma once
+
+// The media player over libmpv's client API (see AbstractMediaPlayer for the contract). Owns its
+// share of one MpvCore; lives on the UI thread. libmpv's wakeup callback only queues a call into
+// this object, which then drains mpv_wait_event(..., 0) on the event loop; every request is an
+// asynchronous libmpv call whose reply completes the request's task. Nothing here blocks the UI
+// thread except destroying a player that was not disposed of (it then waits for its core).
+//
+// Teardown order: the video item's renderer frees its render context on the render thread and
+// lets go of the core; dispose() (or the destructor) lets go of it here; the last one destroys
+// the core. QGuiApplication goes last.
+
+#include "app/platform/abstract_media_player.h"
+#include "app/platform/media_player_config.h"
+#include "app/platform/player_reply.h"
+
+#include <mpv/client.h>
+
+#include <QPointer>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+class MpvCore;
+
+class MediaPlayer : public AbstractMediaPlayer, public MpvBackend {
+    Q_OBJECT
+
+public:
+    // Creates and starts a core at once (on this thread). Throws std::runtime_error when libmpv
+    // refuses to start.
+    explicit MediaPlayer(const MediaPlayerConfig& config = {}, QObject* parent = nullptr);
+    ~MediaPlayer() override;
+
+    const MediaPlayerState& state() const override { return m_state; }
+
+    QCoro::Task<void> open(const QString& location, OpenOptions options = {}) override;
+    QCoro::Task<qint64> append(const QString& location) override;
+    QCoro::Task<void> removeAt(int index) override;
+    QCoro::Task<void> play() override;
+    QCoro::Task<void> pause() override;
+    QCoro::Task<void> playOrPause() override;
+    QCoro::Task<void> seek(std::chrono::milliseconds position) override;
+    QCoro::Task<void> setRate(double rate) override;
+    QCoro::Task<void> setVolume(double percent) override;
+    QCoro::Task<void> setLoop(LoopMode mode) override;
+    QCoro::Task<void> selectAudioTrack(const QString& id) override;
+    QCoro::Task<void> selectSubtitleTrack(const QString& id) override;
+    QCoro::Task<void> addSubtitle(const QString& location,
+                                  SubtitleSelect select = SubtitleSelect::Select) override;
+    QCoro::Task<void> stop() override;
+    MpvBackend* mpv() override { return this; }
+    QCoro::Task<std::unique_ptr<AbstractMediaPlayer>> createIndependent() override;
+    QCoro::Task<void> dispose() override;
+
+    QCoro::Task<void> setPropertyText(const QString& name, const QString& value) override;
+    QCoro::Task<QString> propertyText(const QString& name) override;
+    QCoro::Task<QVariant> command(const QStringList& args) override;
+
+    // The core, for the video item's renderer; null once disposed of.
+    std::shared_ptr<MpvCore> core() const { return m_core; }
+    const MediaPlayerConfig& config() const { return m_config; }
+
+    // Called by the video item once its render context exists, and when it goes away: the core
+    // draws through libmpv's render API only while a render context exists (see MpvCore).
+    void videoOutputAttached();
+    void videoOutputDetached();
+
+private:
+    MediaPlayer(std::shared_ptr<MpvCore> core, QObject* parent);
+    void attach();
+    void scheduleDrain();
+    void drainEvents();
+    void handleEvent(const mpv_event& event);
+    void handlePropertyChange(quint64 id, const mpv_event_property& property);
+    void handleEndFile(const mpv_event_end_file& end);
+    void handleFileLoaded();
+
+    using ReplyHandler = std::function<void(const mpv_event&)>;
+    quint64 registerReply(ReplyHandler handler);
+    PlayerReply<QVariant> sendCommand(const QStringList& args);
+    PlayerReply<QVariant> sendCommandNode(mpv_node& node);
+    PlayerReply<void> sendSet(const char* name, mpv_format format, void* data);
+    PlayerReply<void> sendSetText(const QString& name, const QString& value);
+    bool refuseIfDisposed(PlayerReply<QVariant>& reply);
+
+    void supersedeOpen();
+    void failAllPending();
+    void setPlaying();
+    void setBuffering();
+    void setCompleted(bool completed);
+
+    struct OpenWait {
+        quint64 replyId = 0;
+        std::optional<qint64> entry;
+        PlayerReply<void> reply;
+    };
+
+    std::shared_ptr<MpvCore> m_core;
+    mpv_handle* m_handle = nullptr;
+    MediaPlayerConfig m_config;
+    MediaPlayerState m_state;
+    std::shared_ptr<std::atomic<bool>> m_drainQueued = std::make_shared<std::atomic<bool>>(false);
+    std::unordered_map<quint64, ReplyHandler> m_replies;
+    quint64 m_nextReplyId = 1000; // below: observed property ids
+    std::optional<OpenWait> m_open;
+    std::optional<qint64> m_startedEntry;
+    std::optional<qint64> m_loadedEntry;
+    bool m_paused = false;
+    bool m_idle = true;
+    bool m_eofReached = false;
+    bool m_pausedForCache = false;
+    bool m_loadingSpan = false;
+    bool m_disposed = false;
+    std::optional<PlayerReply<void>> m_disposeReply;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+// One libmpv core: the mpv_handle and the settings every Vexalune core runs with. Shared by the
+// MediaPlayer that drives it (UI thread) and the video item's renderer that draws it (render
+// thread): the core is destroyed by whichever lets go last, so a render context is always freed
+// before its core (libmpv requires that).
+
+#include "app/platform/media_player_config.h"
+
+#include <mpv/client.h>
+
+#include <QLoggingCategory>
+
+#include <memory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcPlayer)
+
+struct MpvHandleDeleter {
+    void operator()(mpv_handle* handle) const { mpv_terminate_destroy(handle); }
+};
+using MpvHandle = std::unique_ptr<mpv_handle, MpvHandleDeleter>;
+
+class MpvCore {
+public:
+    // Creates and initialises a core; any thread, except that the numeric locale must already be
+    // "C" (see ensureCNumericLocale). Throws std::runtime_error when libmpv refuses.
+    static std::shared_ptr<MpvCore> create(const MediaPlayerConfig& config);
+
+    // libmpv refuses to start under a numeric locale other than "C", which QGuiApplication sets
+    // from the user's environment. UI thread (setlocale is not thread-safe).
+    static void ensureCNumericLocale();
+
+    mpv_handle* handle() const { return m_handle.get(); }
+    const MediaPlayerConfig& config() const { return m_config; }
+
+private:
+    MpvCore(MpvHandle handle, MediaPlayerConfig config)
+        : m_handle(std::move(handle)), m_config(std::move(config)) {}
+
+    MpvHandle m_handle;
+    MediaPlayerConfig m_config;
+};

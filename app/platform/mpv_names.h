@@ -1,0 +1,108 @@
+#pragma once
+
+// The libmpv option, property, command and value names Vexalune uses, in one place for the player,
+// the video item and their tests. Checked against libmpv 0.35.
+
+namespace mpv_names {
+
+// Options set once on every core before mpv_initialize.
+namespace option {
+inline constexpr char keepOpen[] = "keep-open";
+inline constexpr char idle[] = "idle";
+inline constexpr char ytdl[] = "ytdl";
+inline constexpr char loadScripts[] = "load-scripts";
+inline constexpr char config[] = "config";
+inline constexpr char inputDefaultBindings[] = "input-default-bindings";
+inline constexpr char osc[] = "osc";
+inline constexpr char inputVoKeyboard[] = "input-vo-keyboard";
+inline constexpr char terminal[] = "terminal";
+inline constexpr char osdLevel[] = "osd-level";
+inline constexpr char vo[] = "vo";
+inline constexpr char ao[] = "ao";
+inline constexpr char hwdec[] = "hwdec";
+inline constexpr char gpuHwdecInterop[] = "gpu-hwdec-interop";
+} // namespace option
+
+// Properties the player reads, observes or sets.
+namespace property {
+inline constexpr char pause[] = "pause";
+inline constexpr char idleActive[] = "idle-active";
+inline constexpr char eofReached[] = "eof-reached";
+inline constexpr char timePos[] = "time-pos";
+inline constexpr char duration[] = "duration";
+inline constexpr char demuxerCacheTime[] = "demuxer-cache-time";
+inline constexpr char pausedForCache[] = "paused-for-cache";
+inline constexpr char speed[] = "speed";
+inline constexpr char volume[] = "volume";
+inline constexpr char volumeMax[] = "volume-max";
+inline constexpr char loopFile[] = "loop-file";
+inline constexpr char trackList[] = "track-list";
+inline constexpr char aid[] = "aid";
+inline constexpr char vid[] = "vid";
+inline constexpr char sid[] = "sid";
+inline constexpr char width[] = "width";
+inline constexpr char height[] = "height";
+inline constexpr char playlist[] = "playlist";
+inline constexpr char playlistPos[] = "playlist-pos";
+inline constexpr char httpHeaderFields[] = "http-header-fields";
+inline constexpr char currentVo[] = "current-vo";
+inline constexpr char prefetchPlaylist[] = "prefetch-playlist";
+inline constexpr char af[] = "af";
+} // namespace property
+
+// Commands and their flags.
+namespace command {
+inline constexpr char loadfile[] = "loadfile";
+inline constexpr char replace[] = "replace";
+inline constexpr char append[] = "append";
+inline constexpr char playlistRemove[] = "playlist-remove";
+inline constexpr char seek[] = "seek";
+inline constexpr char absolute[] = "absolute";
+inline constexpr char absoluteKeyframes[] = "absolute+keyframes";
+inline constexpr char stop[] = "stop";
+inline constexpr char quit[] = "quit";
+inline constexpr char subAdd[] = "sub-add";
+inline constexpr char select[] = "select";
+inline constexpr char autoFlag[] = "auto";
+inline constexpr char cached[] = "cached";
+} // namespace command
+
+// Per-file options of loadfile and the values of the options above.
+namespace value {
+inline constexpr char start[] = "start";
+inline constexpr char yes[] = "yes";
+inline constexpr char no[] = "no";
+inline constexpr char autoValue[] = "auto";
+inline constexpr char inf[] = "inf";
+inline constexpr char null[] = "null";
+inline constexpr char libmpv[] = "libmpv";
+inline constexpr char playlistEntryId[] = "playlist_entry_id";
+} // namespace value
+
+// Keys of the nodes mpv reports for track-list and playlist entries.
+namespace key {
+inline constexpr char id[] = "id";
+inline constexpr char type[] = "type";
+inline constexpr char title[] = "title";
+inline constexpr char lang[] = "lang";
+inline constexpr char codec[] = "codec";
+inline constexpr char external[] = "external";
+inline constexpr char externalFilename[] = "external-filename";
+inline constexpr char albumart[] = "albumart";
+inline constexpr char defaultFlag[] = "default";
+inline constexpr char filename[] = "filename";
+inline constexpr char current[] = "current";
+inline constexpr char typeVideo[] = "video";
+inline constexpr char typeAudio[] = "audio";
+inline constexpr char typeSub[] = "sub";
+} // namespace key
+
+// Log level of the error texts the player reports; never raised above "warn" in production,
+// because mpv's debug output prints request headers.
+inline constexpr char errorLogLevel[] = "error";
+
+// Environment overrides for tests and benchmarks: VEXALUNE_MPV_AO=null keeps tests silent.
+inline constexpr char aoEnvironment[] = "VEXALUNE_MPV_AO";
+inline constexpr char voEnvironment[] = "VEXALUNE_MPV_VO";
+
+} // namespace mpv_names

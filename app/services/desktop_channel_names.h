@@ -1,0 +1,52 @@
+#pragma once
+
+// The names of the desktop channel between the host and the application: the channel, its
+// methods, their argument keys and the keys of a probe answer. Used by the application's side
+// (DesktopMedia), by tests and by the fake hosts of tests and benchmarks.
+
+#include <QString>
+
+namespace DesktopChannelNames {
+
+inline const QString kChannel = QStringLiteral("vexalune/desktop");
+
+// Application to host.
+inline const QString kKnownFolders = QStringLiteral("knownFolders");
+inline const QString kProbe = QStringLiteral("probe");
+inline const QString kThumbnail = QStringLiteral("thumbnail");
+inline const QString kRecycle = QStringLiteral("recycle");
+inline const QString kReveal = QStringLiteral("reveal");
+inline const QString kSetFullscreen = QStringLiteral("setFullscreen");
+inline const QString kIsFullscreen = QStringLiteral("isFullscreen");
+
+// Host to application.
+inline const QString kOpenFiles = QStringLiteral("openFiles");
+
+// Argument keys.
+inline const QString kPaths = QStringLiteral("paths");
+inline const QString kPath = QStringLiteral("path");
+inline const QString kWidth = QStringLiteral("width");
+inline const QString kHeight = QStringLiteral("height");
+inline const QString kOn = QStringLiteral("on");
+
+// Keys of the "knownFolders" answer.
+inline const QString kVideosFolder = QStringLiteral("videos");
+inline const QString kMusicFolder = QStringLiteral("music");
+inline const QString kDownloadsFolder = QStringLiteral("downloads");
+inline const QString kPicturesFolder = QStringLiteral("pictures");
+
+// Keys of one file's probe answer (numbers: duration in ms, width, height, track, year; the
+// others are texts).
+inline const QString kDuration = QStringLiteral("duration");
+inline const QString kFrameWidth = QStringLiteral("width");
+inline const QString kFrameHeight = QStringLiteral("height");
+inline const QString kTrack = QStringLiteral("track");
+inline const QString kYear = QStringLiteral("year");
+inline const QString kTitle = QStringLiteral("title");
+inline const QString kArtist = QStringLiteral("artist");
+inline const QString kAlbumArtist = QStringLiteral("albumArtist");
+inline const QString kAlbum = QStringLiteral("album");
+inline const QString kGenre = QStringLiteral("genre");
+inline const QString kDisc = QStringLiteral("disc");
+
+} // namespace DesktopChannelNames
