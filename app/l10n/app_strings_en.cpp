@@ -267,6 +267,7 @@ QString AppStringsEn::sortSizeLargest() const {
 }
 QString AppStringsEn::sortSizeSmallest() const {
     return u"Size (smallest first)"_s;
+}
 
 // Texts of the home screen, its Videos tab and the video tiles (home).
 QString AppStringsEn::homeTitle() const {

@@ -1,12 +1,20 @@
 #include "app/screens/app_library_environment.h"
 
 #include "app/async/detach.h"
+#include "app/l10n/app_strings.h"
 #include "app/screens/navigator.h"
+#include "app/services/desktop_media.h"
 #include "app/services/favorites_store.h"
 #include "app/services/hidden_folders_store.h"
+#include "app/services/intent_service.h"
+#include "app/services/library_service.h"
+#include "app/services/library_sort_order_label.h"
+#include "app/services/opened_items.h"
 #include "app/services/playlist_store.h"
 #include "app/services/recent_store.h"
+#include "app/services/sort_preference.h"
 #include "app/services/stream_history_store.h"
+#include "app/services/view_preference.h"
 
 #include <qcoro/qcorotimer.h>
 
@@ -17,16 +25,6 @@ QSet<QString> toSet(const QStringList& list) {
     return QSet<QString>(list.cbegin(), list.cend());
 }
 
-// Interim view settings until the shared view preferences land.
-struct ViewSettings {
-    bool listMode = false;
-    int gridColumns = 0;
-    LibrarySortOrder sortOrder = LibrarySortOrder::dateNewest;
-};
-ViewSettings& viewSettings() {
-    static ViewSettings settings;
-    return settings;
-}
 } // namespace
 
 std::shared_ptr<AppLibraryEnvironment> AppLibraryEnvironment::shared() {
@@ -35,23 +33,27 @@ std::shared_ptr<AppLibraryEnvironment> AppLibraryEnvironment::shared() {
 }
 
 QCoro::Task<bool> AppLibraryEnvironment::requestPermission() {
-    co_return true;
+    auto asking = LibraryService::requestPermission();
+    co_return co_await asking;
 }
 
 QCoro::Task<LibrarySortOrder> AppLibraryEnvironment::sortOrder() {
-    co_return viewSettings().sortOrder;
+    co_return SortPreference::load();
 }
 
 QCoro::Task<LibraryScreenEnvironment::Sizes> AppLibraryEnvironment::videoSizes() {
-    co_return Sizes();
+    auto fetching = LibraryService::fetchVideoSizes();
+    co_return co_await fetching;
 }
 
 QCoro::Task<QList<MediaAssetPtr>> AppLibraryEnvironment::allVideos() {
-    co_return QList<MediaAssetPtr>();
+    auto fetching = LibraryService::fetchAllVideos();
+    co_return co_await fetching;
 }
 
 QCoro::Task<QList<MediaFolderPtr>> AppLibraryEnvironment::folders() {
-    co_return QList<MediaFolderPtr>();
+    auto fetching = LibraryService::fetchFolders();
+    co_return co_await fetching;
 }
 
 QCoro::Task<QList<RecentEntry>> AppLibraryEnvironment::recents() {
@@ -72,9 +74,9 @@ QCoro::Task<QList<Playlist>> AppLibraryEnvironment::playlists() {
 
 QCoro::Task<QSet<QString>> AppLibraryEnvironment::hiddenAssetIds(QList<MediaFolderPtr> folders,
                                                                  QSet<QString> hiddenFolderIds) {
-    Q_UNUSED(folders);
-    Q_UNUSED(hiddenFolderIds);
-    co_return QSet<QString>();
+    auto fetching =
+        LibraryService::fetchHiddenAssetIds(std::move(folders), std::move(hiddenFolderIds));
+    co_return co_await fetching;
 }
 
 QCoro::Task<QHash<QString, QString>>
@@ -88,37 +90,39 @@ QCoro::Task<QStringList> AppLibraryEnvironment::createdFolders() {
 }
 
 QStringList AppLibraryEnvironment::sortOrderLabels() {
-    return {};
+    QStringList labels;
+    for (LibrarySortOrder order : LibrarySortOrderLabel::all()) {
+        labels << LibrarySortOrderLabel::label(order, AppStrings::current());
+    }
+    return labels;
 }
 
 void AppLibraryEnvironment::sort(LibrarySortOrder order, QList<MediaAssetPtr>& list,
                                  const Sizes& sizes) {
-    Q_UNUSED(order);
-    Q_UNUSED(list);
-    Q_UNUSED(sizes);
+    LibrarySortOrderLabel::sort(order, list, sizes);
 }
 
 QCoro::Task<bool> AppLibraryEnvironment::listMode() {
-    co_return viewSettings().listMode;
+    co_return ViewPreference::listMode();
 }
 
 QCoro::Task<int> AppLibraryEnvironment::gridColumns() {
-    co_return viewSettings().gridColumns;
+    co_return ViewPreference::gridColumns();
 }
 
 QCoro::Task<void> AppLibraryEnvironment::saveListMode(bool on) {
-    viewSettings().listMode = on;
-    co_return;
+    auto saving = ViewPreference::setListMode(on);
+    co_await saving;
 }
 
 QCoro::Task<void> AppLibraryEnvironment::saveGridColumns(int columns) {
-    viewSettings().gridColumns = columns;
-    co_return;
+    auto saving = ViewPreference::setGridColumns(columns);
+    co_await saving;
 }
 
 QCoro::Task<void> AppLibraryEnvironment::saveSortOrder(LibrarySortOrder order) {
-    viewSettings().sortOrder = order;
-    co_return;
+    auto saving = SortPreference::save(order);
+    co_await saving;
 }
 
 QCoro::Task<bool> AppLibraryEnvironment::toggleFavorite(QString id) {
@@ -138,7 +142,7 @@ QCoro::Task<void> AppLibraryEnvironment::delay(std::chrono::milliseconds delay) 
 }
 
 bool AppLibraryEnvironment::desktopActive() {
-    return !qEnvironmentVariableIsSet("UI_TEST");
+    return DesktopMedia::active();
 }
 
 bool AppLibraryEnvironment::uiTest() {
@@ -146,13 +150,17 @@ bool AppLibraryEnvironment::uiTest() {
 }
 
 QCoro::Task<std::optional<PlayItem>> AppLibraryEnvironment::takeLaunchMedia() {
-    co_return std::nullopt;
+    auto taking = IntentService::takeLaunchMedia();
+    co_return co_await taking;
 }
 
 std::unique_ptr<QObject>
 AppLibraryEnvironment::subscribeOpened(std::function<void(const PlayItem&)> listener) {
-    Q_UNUSED(listener);
-    return std::make_unique<QObject>();
+    std::unique_ptr<OpenedItems> opened = IntentService::opened();
+    // Connecting starts the stream; its deliveries come from the event loop, never inside here.
+    QObject::connect(opened.get(), &OpenedItems::itemOpened, opened.get(),
+                     [listener = std::move(listener)](const PlayItem& item) { listener(item); });
+    return opened;
 }
 
 void AppLibraryEnvironment::recordStream(QString url, std::optional<QString> name) {

@@ -6,8 +6,9 @@
 // instance; UI thread.
 //
 // Placeholders that later subsystems fill: the update check answers none (the settings
-// subsystem's UpdateService), the settings page is a placeholder page, and the created-folders
-// store of the phone road is empty on this build.
+// subsystem's UpdateService), the settings page is a placeholder page, and the folder paths and
+// created folders of the phone road's file operations (not built yet) are empty, as the
+// desktop's created-folders store always is.
 
 #include "app/screens/library_screen_environment.h"
 

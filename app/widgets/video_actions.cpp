@@ -3,6 +3,7 @@
 #include "app/l10n/app_strings.h"
 #include "app/screens/navigator.h"
 #include "app/screens/player_route.h"
+#include "app/services/library_service.h"
 #include "app/services/music_controller.h"
 #include "app/services/recent_store.h"
 #include "app/services/settings_service.h"
@@ -20,11 +21,9 @@ std::function<QCoro::Task<bool>(MediaAssetPtr)>& externalOpener() {
 }
 
 QCoro::Task<bool> openExternally(MediaAssetPtr asset) {
-    if (externalOpener()) {
-        auto opening = externalOpener()(std::move(asset));
-        co_return co_await opening;
-    }
-    co_return false;
+    auto opening = externalOpener() ? externalOpener()(std::move(asset))
+                                    : LibraryService::openExternally(std::move(asset));
+    co_return co_await opening;
 }
 } // namespace
 

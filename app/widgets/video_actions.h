@@ -42,5 +42,6 @@ QCoro::Task<void> playVideos(QObject* context, QList<MediaAssetPtr> videos, int 
                              PlayOptions options = {});
 
 // ---- test seams ----
-// Replaces the desktop opener of playVideos' external road; an empty function restores it.
+// Replaces the opener of playVideos' external road (LibraryService::openExternally); an empty
+// function restores it.
 void setExternalOpenerForTesting(std::function<QCoro::Task<bool>(MediaAssetPtr)> opener);
