@@ -3,6 +3,7 @@
 // "Continue watching", and the empty states read as the Part says.
 #include "app/screens/library_screen_state.h"
 #include "app/screens/navigator.h"
+#include "app/screens/player_route.h"
 #include "app/services/thumbnail_cache.h"
 
 #include "screens/fake_library_environment.h"
@@ -190,6 +191,36 @@ TEST_F(HomeViews, TappingATileOpensThePlayerWithThatVideo) {
     ASSERT_TRUE(waitUntil([&] { return env->played.size() == 1; }));
     EXPECT_EQ(env->played.first().index, 1);
     EXPECT_EQ(env->played.first().options.heroTag, QStringLiteral("all:b"));
+}
+
+TEST_F(HomeViews, APushedPlayerPageShowsOverTheHomeAndItsClosingCompletesThePush) {
+    show();
+    auto* stack =
+        qobject_cast<QQuickItem*>(findItem(view->contentItem(), QStringLiteral("navigator")));
+    ASSERT_TRUE(stack);
+    ASSERT_TRUE(waitUntil([&] { return Navigator::instance().depth() == 1; }));
+
+    PlayerRoute route({PlayItem::network(QUrl::fromLocalFile(QStringLiteral("/v/a.mkv")))}, 0,
+                      false, QStringLiteral("all:/v/a.mkv"));
+    bool closed = false;
+    auto push = [&]() -> QCoro::Task<void> {
+        QVariantMap properties;
+        properties.insert(QStringLiteral("route"), QVariant::fromValue(&route));
+        const QString page = QStringLiteral("PlayerScreen");
+        auto pushed = Navigator::instance().push(page, properties);
+        co_await pushed;
+        closed = true;
+    };
+    auto task = push();
+    ASSERT_TRUE(waitUntil([&] { return stack->property("depth").toInt() == 2; }));
+    EXPECT_EQ(Navigator::instance().depth(), 2);
+    ASSERT_TRUE(waitUntil([&] { return texts().contains(QStringLiteral("a.mkv")); }));
+    EXPECT_FALSE(closed);
+
+    Navigator::instance().pop();
+    ASSERT_TRUE(waitUntil([&] { return closed; }));
+    EXPECT_EQ(Navigator::instance().depth(), 1);
+    testing_support::runTask(std::move(task));
 }
 
 } // namespace
