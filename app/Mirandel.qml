@@ -32,13 +32,16 @@ Item {
 
     Component {
         id: homePage
-        // The home screen; the video library fills it.
-        Item {
-            EmptyState {
-                anchors.centerIn: parent
-                icon: "video_library"
-            }
-        }
+        LibraryScreen {}
+    }
+
+    // Pages that C++ pushes (Navigator) go on the navigator; short messages show over all pages.
+    NavigatorHost {
+        stack: navigator
+    }
+
+    SnackbarHost {
+        anchors.fill: parent
     }
 
     GlassPopupHost {

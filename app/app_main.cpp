@@ -8,6 +8,7 @@
 #include "app/services/app_theme.h"
 #include "app/services/audio_handler.h"
 #include "app/services/crash_reports.h"
+#include "app/services/desktop_media.h"
 #include "app/services/playback_audio_handler.h"
 #include "app/services/player_prefs.h"
 #include "engine/engine_view.h"
@@ -100,8 +101,9 @@ void openPreferences() {
 
 QCoro::Task<void> appMain(QStringList args, engine::BinaryMessenger& messenger,
                           engine::EngineView& view) {
-    Q_UNUSED(args);
     openPreferences();
+    // Keeps the launch files and answers the host's "openFiles" from here on.
+    DesktopMedia::init(args, messenger);
 
     installFrameworkErrorHook(view);
     installUncaughtErrorHook();

@@ -10,7 +10,9 @@ jobs=$(nproc)
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+# Leak detection is on by default; tests that render turn it off for themselves (Mesa unloads
+# its drivers before the leak check, so their leaks cannot be suppressed by name).
+export ASAN_OPTIONS="abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # Mesa and libmpv leak a little at exit with no frame of ours; only those are suppressed.
 export LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp:print_suppressions=0"

@@ -48,6 +48,45 @@ class AppStrings : public QObject {
     Q_PROPERTY(QString mute READ mute CONSTANT)
     Q_PROPERTY(QString fullscreen READ fullscreen CONSTANT)
     Q_PROPERTY(QString tapToUnlock READ tapToUnlock CONSTANT)
+    // Labels of the sort orders of the video lists (library).
+    Q_PROPERTY(QString sortDateNewest READ sortDateNewest CONSTANT)
+    Q_PROPERTY(QString sortDateOldest READ sortDateOldest CONSTANT)
+    Q_PROPERTY(QString sortNameAZ READ sortNameAZ CONSTANT)
+    Q_PROPERTY(QString sortNameZA READ sortNameZA CONSTANT)
+    Q_PROPERTY(QString sortDurationLongest READ sortDurationLongest CONSTANT)
+    Q_PROPERTY(QString sortDurationShortest READ sortDurationShortest CONSTANT)
+    Q_PROPERTY(QString sortSizeLargest READ sortSizeLargest CONSTANT)
+    Q_PROPERTY(QString sortSizeSmallest READ sortSizeSmallest CONSTANT)
+
+    // Texts of the home screen, its Videos tab and the video tiles (home).
+    Q_PROPERTY(QString homeTitle READ homeTitle CONSTANT)
+    Q_PROPERTY(QString searchVideosHint READ searchVideosHint CONSTANT)
+    Q_PROPERTY(QString searchTooltip READ searchTooltip CONSTANT)
+    Q_PROPERTY(QString recentTooltip READ recentTooltip CONSTANT)
+    Q_PROPERTY(QString moreTooltip READ moreTooltip CONSTANT)
+    Q_PROPERTY(QString sortAction READ sortAction CONSTANT)
+    Q_PROPERTY(QString showAsGrid READ showAsGrid CONSTANT)
+    Q_PROPERTY(QString showAsList READ showAsList CONSTANT)
+    Q_PROPERTY(QString gridColumnsAction READ gridColumnsAction CONSTANT)
+    Q_PROPERTY(QString gridColumnsAutomatic READ gridColumnsAutomatic CONSTANT)
+    Q_PROPERTY(QString tabVideos READ tabVideos CONSTANT)
+    Q_PROPERTY(QString tabFolders READ tabFolders CONSTANT)
+    Q_PROPERTY(QString tabPlaylists READ tabPlaylists CONSTANT)
+    Q_PROPERTY(QString tabFavorites READ tabFavorites CONSTANT)
+    Q_PROPERTY(QString sectionVideo READ sectionVideo CONSTANT)
+    Q_PROPERTY(QString sectionMusic READ sectionMusic CONSTANT)
+    Q_PROPERTY(QString sectionNetwork READ sectionNetwork CONSTANT)
+    Q_PROPERTY(QString sectionMe READ sectionMe CONSTANT)
+    Q_PROPERTY(QString untitledVideo READ untitledVideo CONSTANT)
+    Q_PROPERTY(QString newBadge READ newBadge CONSTANT)
+    Q_PROPERTY(QString continueWatching READ continueWatching CONSTANT)
+    Q_PROPERTY(QString noResults READ noResults CONSTANT)
+    Q_PROPERTY(QString noVideosFound READ noVideosFound CONSTANT)
+    Q_PROPERTY(QString refreshAction READ refreshAction CONSTANT)
+    Q_PROPERTY(QString couldNotOpenVideo READ couldNotOpenVideo CONSTANT)
+    Q_PROPERTY(QString permissionNeeded READ permissionNeeded CONSTANT)
+    Q_PROPERTY(QString openSettingsAction READ openSettingsAction CONSTANT)
+    Q_PROPERTY(QString checkAgainAction READ checkAgainAction CONSTANT)
 
 public:
     ~AppStrings() override;
@@ -145,6 +184,45 @@ public:
     virtual QString mute() const = 0;
     virtual QString fullscreen() const = 0;
     virtual QString tapToUnlock() const = 0;
+    // Labels of the sort orders of the video lists (library).
+    virtual QString sortDateNewest() const = 0;
+    virtual QString sortDateOldest() const = 0;
+    virtual QString sortNameAZ() const = 0;
+    virtual QString sortNameZA() const = 0;
+    virtual QString sortDurationLongest() const = 0;
+    virtual QString sortDurationShortest() const = 0;
+    virtual QString sortSizeLargest() const = 0;
+    virtual QString sortSizeSmallest() const = 0;
+
+    // Texts of the home screen, its Videos tab and the video tiles (home).
+    virtual QString homeTitle() const = 0;
+    virtual QString searchVideosHint() const = 0;
+    virtual QString searchTooltip() const = 0;
+    virtual QString recentTooltip() const = 0;
+    virtual QString moreTooltip() const = 0;
+    virtual QString sortAction() const = 0;
+    virtual QString showAsGrid() const = 0;
+    virtual QString showAsList() const = 0;
+    virtual QString gridColumnsAction() const = 0;
+    virtual QString gridColumnsAutomatic() const = 0;
+    virtual QString tabVideos() const = 0;
+    virtual QString tabFolders() const = 0;
+    virtual QString tabPlaylists() const = 0;
+    virtual QString tabFavorites() const = 0;
+    virtual QString sectionVideo() const = 0;
+    virtual QString sectionMusic() const = 0;
+    virtual QString sectionNetwork() const = 0;
+    virtual QString sectionMe() const = 0;
+    virtual QString untitledVideo() const = 0;
+    virtual QString newBadge() const = 0;
+    virtual QString continueWatching() const = 0;
+    virtual QString noResults() const = 0;
+    virtual QString noVideosFound() const = 0;
+    virtual QString refreshAction() const = 0;
+    virtual QString couldNotOpenVideo() const = 0;
+    virtual QString permissionNeeded() const = 0;
+    virtual QString openSettingsAction() const = 0;
+    virtual QString checkAgainAction() const = 0;
 
 protected:
     AppStrings();

@@ -264,3 +264,114 @@ QString AppStringsEn::speed() const { return u"Speed"_s; }
 QString AppStringsEn::mute() const { return u"Mute"_s; }
 QString AppStringsEn::fullscreen() const { return u"Fullscreen"_s; }
 QString AppStringsEn::tapToUnlock() const { return u"Tap to unlock"_s; }
+// Labels of the sort orders of the video lists (library).
+QString AppStringsEn::sortDateNewest() const {
+    return u"Date (newest first)"_s;
+}
+QString AppStringsEn::sortDateOldest() const {
+    return u"Date (oldest first)"_s;
+}
+QString AppStringsEn::sortNameAZ() const {
+    return u"Name (A–Z)"_s;
+}
+QString AppStringsEn::sortNameZA() const {
+    return u"Name (Z–A)"_s;
+}
+QString AppStringsEn::sortDurationLongest() const {
+    return u"Duration (longest first)"_s;
+}
+QString AppStringsEn::sortDurationShortest() const {
+    return u"Duration (shortest first)"_s;
+}
+QString AppStringsEn::sortSizeLargest() const {
+    return u"Size (largest first)"_s;
+}
+QString AppStringsEn::sortSizeSmallest() const {
+    return u"Size (smallest first)"_s;
+}
+
+// Texts of the home screen, its Videos tab and the video tiles (home).
+QString AppStringsEn::homeTitle() const {
+    return u"Vexalune"_s;
+}
+QString AppStringsEn::searchVideosHint() const {
+    return u"Search videos..."_s;
+}
+QString AppStringsEn::searchTooltip() const {
+    return u"Search"_s;
+}
+QString AppStringsEn::recentTooltip() const {
+    return u"Recent"_s;
+}
+QString AppStringsEn::moreTooltip() const {
+    return u"More"_s;
+}
+QString AppStringsEn::sortAction() const {
+    return u"Sort"_s;
+}
+QString AppStringsEn::showAsGrid() const {
+    return u"Show as grid"_s;
+}
+QString AppStringsEn::showAsList() const {
+    return u"Show as list"_s;
+}
+QString AppStringsEn::gridColumnsAction() const {
+    return u"Grid columns"_s;
+}
+QString AppStringsEn::gridColumnsAutomatic() const {
+    return u"Automatic"_s;
+}
+QString AppStringsEn::tabVideos() const {
+    return u"Videos"_s;
+}
+QString AppStringsEn::tabFolders() const {
+    return u"Folders"_s;
+}
+QString AppStringsEn::tabPlaylists() const {
+    return u"Playlists"_s;
+}
+QString AppStringsEn::tabFavorites() const {
+    return u"Favorites"_s;
+}
+QString AppStringsEn::sectionVideo() const {
+    return u"Video"_s;
+}
+QString AppStringsEn::sectionMusic() const {
+    return u"Music"_s;
+}
+QString AppStringsEn::sectionNetwork() const {
+    return u"Network"_s;
+}
+QString AppStringsEn::sectionMe() const {
+    return u"Me"_s;
+}
+QString AppStringsEn::untitledVideo() const {
+    return u"Video"_s;
+}
+QString AppStringsEn::newBadge() const {
+    return u"NEW"_s;
+}
+QString AppStringsEn::continueWatching() const {
+    return u"Continue watching"_s;
+}
+QString AppStringsEn::noResults() const {
+    return u"No results"_s;
+}
+QString AppStringsEn::noVideosFound() const {
+    return u"No videos found on this device"_s;
+}
+QString AppStringsEn::refreshAction() const {
+    return u"Refresh"_s;
+}
+QString AppStringsEn::couldNotOpenVideo() const {
+    return u"Couldn't open the video"_s;
+}
+QString AppStringsEn::permissionNeeded() const {
+    return u"Permission is needed to show the videos on this device"_s;
+}
+QString AppStringsEn::openSettingsAction() const {
+    return u"Open Settings"_s;
+}
+QString AppStringsEn::checkAgainAction() const {
+    return u"Check again"_s;
+}

@@ -85,6 +85,44 @@ public:
     QString mute() const override;
     QString fullscreen() const override;
     QString tapToUnlock() const override;
+    QString sortDateNewest() const override;
+    QString sortDateOldest() const override;
+    QString sortNameAZ() const override;
+    QString sortNameZA() const override;
+    QString sortDurationLongest() const override;
+    QString sortDurationShortest() const override;
+    QString sortSizeLargest() const override;
+    QString sortSizeSmallest() const override;
+
+    // Texts of the home screen (home).
+    QString homeTitle() const override;
+    QString searchVideosHint() const override;
+    QString searchTooltip() const override;
+    QString recentTooltip() const override;
+    QString moreTooltip() const override;
+    QString sortAction() const override;
+    QString showAsGrid() const override;
+    QString showAsList() const override;
+    QString gridColumnsAction() const override;
+    QString gridColumnsAutomatic() const override;
+    QString tabVideos() const override;
+    QString tabFolders() const override;
+    QString tabPlaylists() const override;
+    QString tabFavorites() const override;
+    QString sectionVideo() const override;
+    QString sectionMusic() const override;
+    QString sectionNetwork() const override;
+    QString sectionMe() const override;
+    QString untitledVideo() const override;
+    QString newBadge() const override;
+    QString continueWatching() const override;
+    QString noResults() const override;
+    QString noVideosFound() const override;
+    QString refreshAction() const override;
+    QString couldNotOpenVideo() const override;
+    QString permissionNeeded() const override;
+    QString openSettingsAction() const override;
+    QString checkAgainAction() const override;
 
 private:
     AppStringsEn() = default;

@@ -1,7 +1,7 @@
 #pragma once
 
-// Names of the phone platform's channels and methods that the application asks. Nothing answers
-// them on this build: each caller falls back to its neutral value.
+// Names of the phone platform's channels and methods that the application asks, with their
+// argument keys. Nothing answers them on this build: each caller falls back to its neutral value.
 
 #include <QString>
 
@@ -10,6 +10,58 @@ namespace phone_channels {
 inline const QString device = QStringLiteral("vexalune/device");
 // No arguments; answers the device's accent colour as a 32-bit ARGB integer, or null.
 inline const QString accentColorMethod = QStringLiteral("accentColor");
+// No arguments; the platform's SDK level as an integer.
+inline const QString sdkIntMethod = QStringLiteral("sdkInt");
+// No arguments; whether the application holds the media-management right.
+inline const QString canManageMediaMethod = QStringLiteral("canManageMedia");
+// No arguments; asks for the media-management right, answers whether it is held.
+inline const QString requestManageMediaMethod = QStringLiteral("requestManageMedia");
+// {"title", "artist", "playing", "art", "artChanged"}: the home-screen music tile.
+inline const QString updateMusicWidgetMethod = QStringLiteral("updateMusicWidget");
+
+inline const QString files = QStringLiteral("vexalune/files");
+// No arguments; a map of media id to size in bytes.
+inline const QString mediaSizesMethod = QStringLiteral("mediaSizes");
+// No arguments; a map of song id to a row of 13 texts.
+inline const QString audioInfoMethod = QStringLiteral("audioInfo");
+// {"ids"}; the list of the ids deleted.
+inline const QString deleteSongsMethod = QStringLiteral("deleteSongs");
+// {"ids": [id], "source"}; replaces the song file by the file at source, answers a boolean.
+inline const QString writeSongMethod = QStringLiteral("writeSong");
+// {"ids"}; the list of the ids the user allowed to be written.
+inline const QString requestSongWriteMethod = QStringLiteral("requestSongWrite");
+// No arguments; a list of maps {"id", "name", "size", "expires"}.
+inline const QString trashedVideosMethod = QStringLiteral("trashedVideos");
+// {"ids", "trashed"}; the list of the ids moved into (true) or out of (false) the trash.
+inline const QString setTrashedMethod = QStringLiteral("setTrashed");
+// {"ids"}; the list of the ids deleted for good.
+inline const QString deleteForeverMethod = QStringLiteral("deleteForever");
+// {"url", "name", "headers", "audio"}; whether the download was started.
+inline const QString downloadMethod = QStringLiteral("download");
+
+inline const QString frames = QStringLiteral("vexalune/frames");
+// {"id", "size"}; the song's album art as image bytes.
+inline const QString albumArtMethod = QStringLiteral("albumArt");
+// {"path"}; the song's spectrum bytes (see AudioSpectrum).
+inline const QString audioSpectrumMethod = QStringLiteral("audioSpectrum");
+
+// Argument keys.
+inline const QString idKey = QStringLiteral("id");
+inline const QString idsKey = QStringLiteral("ids");
+inline const QString sizeKey = QStringLiteral("size");
+inline const QString pathKey = QStringLiteral("path");
+inline const QString sourceKey = QStringLiteral("source");
+inline const QString trashedKey = QStringLiteral("trashed");
+inline const QString urlKey = QStringLiteral("url");
+inline const QString nameKey = QStringLiteral("name");
+inline const QString headersKey = QStringLiteral("headers");
+inline const QString audioKey = QStringLiteral("audio");
+inline const QString expiresKey = QStringLiteral("expires");
+inline const QString titleKey = QStringLiteral("title");
+inline const QString artistKey = QStringLiteral("artist");
+inline const QString playingKey = QStringLiteral("playing");
+inline const QString artKey = QStringLiteral("art");
+inline const QString artChangedKey = QStringLiteral("artChanged");
 
 // Seek-preview frames of a local video.
 inline const QString frames = QStringLiteral("vexalune/frames");

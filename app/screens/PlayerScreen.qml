@@ -3,17 +3,18 @@ import QtQuick
 import QtQuick.Controls
 import Vexalune
 
-// The full-screen video player: a page of a StackView. Pushed with the play list `items` (the
-// value PlayerScreenState::itemsValue gives for a list of PlayItem) and `startIndex`; optional
-// `shuffle` and `heroTag`. A navigator asks `maybePop()` before it pops the page (the back
+// The full-screen video player: a page of a StackView. Pushed with the `route` playItems makes,
+// or with the play list `items` (the value PlayerScreenState::itemsValue gives for a list of
+// PlayItem) and `startIndex`, optional `shuffle` and `heroTag`. A navigator asks `maybePop()` before it pops the page (the back
 // guard). All decisions are PlayerScreenState's; this file lays out its layers and binds them.
 Rectangle {
     id: root
 
-    required property var items
-    required property int startIndex
-    property bool shuffle: false
-    property string heroTag: ""
+    property PlayerRoute route: null
+    property var items: route ? route.itemsValue : []
+    property int startIndex: route ? route.startIndex : 0
+    property bool shuffle: route ? route.shuffle : false
+    property string heroTag: route ? route.heroTag : ""
 
     readonly property alias screenState: screen
     // Emitted when the screen asks to be closed and no StackView holds it.

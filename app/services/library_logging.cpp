@@ -1,0 +1,3 @@
+#include "app/services/library_logging.h"
+
+Q_LOGGING_CATEGORY(lcLibrary, "vexalune.library")

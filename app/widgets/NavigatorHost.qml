@@ -1,0 +1,58 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Vexalune
+
+// Connects Navigator to the window's page stack: shows the pages it pushes, closes pages when
+// asked, and reports the depth and every page that left the stack (with its `result`), so the
+// push awaiting it completes. Pages pushed through Navigator lie above the first page in push
+// order.
+Item {
+    id: host
+
+    required property StackView stack
+    // The pushed pages above the first, in stack order: { request, item }.
+    property var pages: []
+
+    Connections {
+        target: Navigator
+
+        function onPushRequested(request, page, properties) {
+            const item = host.stack.push(page, properties);
+            if (!item) {
+                Navigator.pageClosed(request, undefined);
+                return;
+            }
+            host.pages.push({ request: request, item: item });
+            Navigator.setDepth(host.stack.depth);
+        }
+
+        function onPopToRootRequested() {
+            if (host.stack.depth > 1)
+                host.stack.pop(null);
+        }
+
+        function onPopRequested() {
+            if (host.stack.depth > 1)
+                host.stack.pop();
+        }
+    }
+
+    Connections {
+        target: host.stack
+
+        function onDepthChanged() {
+            Navigator.setDepth(host.stack.depth);
+            while (host.pages.length > Math.max(0, host.stack.depth - 1)) {
+                const closed = host.pages.pop();
+                Navigator.pageClosed(closed.request, closed.item ? closed.item.result : undefined);
+            }
+        }
+    }
+
+    Component.onCompleted: {
+        Navigator.attachHost();
+        Navigator.setDepth(host.stack.depth);
+    }
+    Component.onDestruction: Navigator.detachHost()
+}

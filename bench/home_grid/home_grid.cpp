@@ -1,0 +1,304 @@
+// The home screen with a library of 50,000 videos: the time from the start of the process to the
+// first frame that shows tiles (the library answers at once, as a warm scan does, and pictures
+// come from a source that answers after 20 ms, as the host's thumbnail workers do), then the
+// interval between presented frames while the grid scrolls down at a steady speed (a fast fling's,
+// 3000 px/s by default; new tiles and their pictures come into view all the time), and the
+// render thread's share of each frame. Prints p50/p95/p99/max. Run it under xvfb-run from the
+// release build:
+//   home_grid [videos, default 50000] [seconds of scrolling, default 10] [px/s, default 3000]
+//             [--list] [--shot file] [--settle ms before scrolling, default 2000]
+#include "app/screens/library_screen_environment.h"
+#include "app/screens/library_screen_state.h"
+#include "app/services/thumbnail_cache.h"
+#include "app/services/thumbnail_source.h"
+#include "app/widgets/video_actions.h"
+
+#include <qcoro/qcorotimer.h>
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <algorithm>
+#include <atomic>
+#include <clocale>
+#include <cstdio>
+#include <vector>
+
+Q_IMPORT_QML_PLUGIN(VexalunePlugin)
+
+namespace {
+
+QElapsedTimer g_sinceStart;
+
+class BenchAsset final : public MediaAsset {
+public:
+    QCoro::Task<std::optional<QString>> file() const override { co_return id; }
+    QCoro::Task<std::optional<QString>> mediaUrl() const override { co_return std::nullopt; }
+};
+
+// A few distinct pictures, made once, handed out after a host-like delay.
+class BenchThumbnails final : public ThumbnailSource {
+public:
+    BenchThumbnails() {
+        for (int i = 0; i < 12; ++i) {
+            QImage image(400, 225, QImage::Format_RGB32);
+            QPainter painter(&image);
+            QLinearGradient gradient(0, 0, 400, 225);
+            gradient.setColorAt(0, QColor::fromHsv((i * 30) % 360, 160, 200));
+            gradient.setColorAt(1, QColor::fromHsv((i * 30 + 50) % 360, 200, 90));
+            painter.fillRect(image.rect(), gradient);
+            painter.end();
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "JPEG", 80);
+            m_pictures.push_back(bytes);
+        }
+    }
+
+    QCoro::Task<std::optional<QByteArray>> thumbnail(MediaAssetPtr asset) override {
+        ++requests;
+        QTimer delay;
+        delay.setSingleShot(true);
+        delay.start(20);
+        co_await delay;
+        // A copy: QCoro moves a returned lvalue out of the vector.
+        co_return QByteArray(
+            m_pictures[static_cast<std::size_t>(qHash(asset->id)) % m_pictures.size()]);
+    }
+
+    int requests = 0;
+
+private:
+    std::vector<QByteArray> m_pictures;
+};
+
+// A library that answers at once.
+class BenchEnvironment final : public LibraryScreenEnvironment {
+public:
+    explicit BenchEnvironment(int count) {
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        for (int i = 0; i < count; ++i) {
+            auto asset = std::make_shared<BenchAsset>();
+            asset->id = QStringLiteral("/videos/folder %1/clip %2.mkv").arg(i / 100).arg(i);
+            asset->title = QStringLiteral("Holiday clip %1 with a longer name.mkv").arg(i);
+            asset->kind = MediaKind::Video;
+            asset->durationSeconds = 30 + (i * 37) % 5000;
+            asset->width = 1920;
+            asset->height = 1080;
+            asset->createdSeconds = now - i * 600;
+            asset->modifiedSeconds = asset->createdSeconds;
+            m_sizes.insert(asset->id, 50'000'000 + (i % 1000) * 1'000'000LL);
+            m_videos.append(asset);
+        }
+        for (int i = 0; i < 12 && i < count; ++i) {
+            RecentEntry entry;
+            entry.assetId = m_videos.at(i * 7 % count)->id;
+            entry.pos = 60'000 + i * 1000;
+            entry.dur = 600'000;
+            m_recents.append(entry);
+        }
+    }
+
+    QCoro::Task<bool> requestPermission() override { co_return true; }
+    QCoro::Task<LibrarySortOrder> sortOrder() override { co_return LibrarySortOrder::dateNewest; }
+    QCoro::Task<Sizes> videoSizes() override { co_return Sizes(m_sizes); }
+    QCoro::Task<QList<MediaAssetPtr>> allVideos() override {
+        co_return QList<MediaAssetPtr>(m_videos);
+    }
+    QCoro::Task<QList<MediaFolderPtr>> folders() override { co_return QList<MediaFolderPtr>(); }
+    QCoro::Task<QList<RecentEntry>> recents() override { co_return QList<RecentEntry>(m_recents); }
+    QCoro::Task<QSet<QString>> hiddenFolderIds() override { co_return QSet<QString>(); }
+    QCoro::Task<QSet<QString>> favoriteIds() override { co_return QSet<QString>(); }
+    QCoro::Task<QList<Playlist>> playlists() override { co_return QList<Playlist>(); }
+    QCoro::Task<QSet<QString>> hiddenAssetIds(QList<MediaFolderPtr>, QSet<QString>) override {
+        co_return QSet<QString>();
+    }
+    QCoro::Task<QHash<QString, QString>> folderPaths(QList<MediaFolderPtr>) override {
+        co_return QHash<QString, QString>();
+    }
+    QCoro::Task<QStringList> createdFolders() override { co_return QStringList(); }
+    QStringList sortOrderLabels() override { return {}; }
+    // The scan's order is already newest first.
+    void sort(LibrarySortOrder, QList<MediaAssetPtr>&, const Sizes&) override {}
+    QCoro::Task<bool> listMode() override { co_return list; }
+    QCoro::Task<int> gridColumns() override { co_return 0; }
+    QCoro::Task<void> saveListMode(bool) override { co_return; }
+    QCoro::Task<void> saveGridColumns(int) override { co_return; }
+    QCoro::Task<void> saveSortOrder(LibrarySortOrder) override { co_return; }
+    QCoro::Task<bool> toggleFavorite(QString) override { co_return false; }
+    QDateTime now() override { return QDateTime::currentDateTime(); }
+    QCoro::Task<void> delay(std::chrono::milliseconds) override { co_return; }
+    bool desktopActive() override { return true; }
+    bool uiTest() override { return true; }
+    QCoro::Task<std::optional<PlayItem>> takeLaunchMedia() override { co_return std::nullopt; }
+    std::unique_ptr<QObject> subscribeOpened(std::function<void(const PlayItem&)>) override {
+        return std::make_unique<QObject>();
+    }
+    void recordStream(QString, std::optional<QString>) override {}
+    void popToRoot() override {}
+    bool homeIsTop() override { return true; }
+    QCoro::Task<void> playItems(QObject*, QList<PlayItem>, int, PlayOptions) override { co_return; }
+    QCoro::Task<void> playVideos(QObject*, QList<MediaAssetPtr>, int, PlayOptions) override {
+        co_return;
+    }
+    QCoro::Task<void> openSettings() override { co_return; }
+    QCoro::Task<std::optional<QVariant>> autoCheckUpdate() override { co_return std::nullopt; }
+    QCoro::Task<void> showUpdateDialog(QVariant) override { co_return; }
+
+    bool list = false;
+
+private:
+    QList<MediaAssetPtr> m_videos;
+    Sizes m_sizes;
+    QList<RecentEntry> m_recents;
+};
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(index, values.size() - 1)];
+}
+
+QQuickItem* findView(QQuickItem* root, bool list) {
+    return root->findChild<QQuickItem*>(list ? QStringLiteral("videoListView")
+                                             : QStringLiteral("videoGridView"));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    g_sinceStart.start();
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    const QStringList args = app.arguments();
+    const int count = args.size() > 1 ? std::max(1, args.at(1).toInt()) : 50000;
+    const int seconds = args.size() > 2 ? std::max(1, args.at(2).toInt()) : 10;
+    const double speed =
+        args.size() > 3 && !args.at(3).startsWith(u'-') ? args.at(3).toDouble() : 3000.0;
+    const bool list = args.contains(QStringLiteral("--list"));
+    const qsizetype shotAt = args.indexOf(QStringLiteral("--shot"));
+    const QString shot = shotAt > 0 && shotAt + 1 < args.size() ? args.at(shotAt + 1) : QString();
+    const qsizetype settleAt = args.indexOf(QStringLiteral("--settle"));
+    const int settleMs =
+        settleAt > 0 && settleAt + 1 < args.size() ? args.at(settleAt + 1).toInt() : 2000;
+
+    auto environment = std::make_shared<BenchEnvironment>(count);
+    environment->list = list;
+    LibraryScreenState::setDefaultEnvironmentForTesting(environment);
+    BenchThumbnails thumbnails;
+    ThumbnailCache::setSource(&thumbnails);
+    const double madeLibrary = static_cast<double>(g_sinceStart.nsecsElapsed()) / 1e6;
+
+    QQuickView view;
+    view.engine()->addImportPath(QStringLiteral("qrc:/"));
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.resize(1280, 800);
+    view.setSource(QUrl(QStringLiteral("qrc:/home_grid/HomeGrid.qml")));
+    if (!view.rootObject()) {
+        return 1;
+    }
+    view.show();
+
+    std::vector<double> intervals;
+    std::vector<double> renderWork;
+    QElapsedTimer frames;
+    frames.start();
+    qint64 lastSwap = -1;
+    std::atomic<bool> recording{false};
+    std::vector<double> guiWork;
+    std::atomic<qint64> syncStart{-1};
+    qint64 animated = -1;
+    // The GUI thread's part of a frame: from the animations' advance through the polish (where
+    // the views make and reuse delegates) to the scene graph's sync.
+    QObject::connect(&view, &QQuickWindow::afterAnimating, &view,
+                     [&] { animated = frames.nsecsElapsed(); });
+    QObject::connect(
+        &view, &QQuickWindow::beforeSynchronizing, &view,
+        [&] {
+            const qint64 now = frames.nsecsElapsed();
+            syncStart = now;
+            if (recording && animated >= 0) {
+                guiWork.push_back(static_cast<double>(now - animated) / 1e6);
+            }
+        },
+        Qt::DirectConnection);
+    bool firstTiles = false;
+    QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&] {
+        const qint64 now = frames.nsecsElapsed();
+        if (recording && lastSwap >= 0) {
+            intervals.push_back(static_cast<double>(now - lastSwap) / 1e6);
+            if (syncStart >= 0) {
+                renderWork.push_back(static_cast<double>(now - syncStart.load()) / 1e6);
+            }
+        }
+        lastSwap = now;
+        if (!firstTiles) {
+            QQuickItem* grid = findView(view.rootObject(), list);
+            if (grid && grid->property("count").toInt() > 0 && grid->isVisible()) {
+                firstTiles = true;
+                std::printf("videos %d (made in %.0f ms)\nstart to first tiles shown: %.0f ms\n",
+                            count, madeLibrary,
+                            static_cast<double>(g_sinceStart.nsecsElapsed()) / 1e6);
+                std::fflush(stdout);
+            }
+        }
+    });
+
+    // Time for the first pictures (two seconds unless --settle says), then scroll.
+    QPropertyAnimation scroll;
+    QTimer::singleShot(settleMs, &view, [&] {
+        if (!shot.isEmpty()) {
+            view.grabWindow().save(shot);
+        }
+        QQuickItem* grid = findView(view.rootObject(), list);
+        if (!grid) {
+            std::printf("no grid\n");
+            QGuiApplication::exit(1);
+            return;
+        }
+        std::printf("thumbnail requests in the first %d ms: %d\n", settleMs, thumbnails.requests);
+        const double start = grid->property("contentY").toDouble();
+        const double distance =
+            std::min(speed * seconds, grid->property("contentHeight").toDouble());
+        scroll.setTargetObject(grid);
+        scroll.setPropertyName("contentY");
+        scroll.setStartValue(start);
+        scroll.setEndValue(start + distance);
+        scroll.setDuration(seconds * 1000);
+        recording = true;
+        QObject::connect(&scroll, &QPropertyAnimation::finished, &view, [&, distance] {
+            recording = false;
+            std::printf("scrolled %.0f px in %d s (%.0f px/s), thumbnail requests %d\n", distance,
+                        seconds, distance / seconds, thumbnails.requests);
+            std::printf("frame interval while scrolling: frames %zu  p50 %.2f ms  p95 %.2f ms  "
+                        "p99 %.2f ms  max %.2f ms (goal: p95 under 16.7 ms)\n",
+                        intervals.size(), percentile(intervals, 0.5), percentile(intervals, 0.95),
+                        percentile(intervals, 0.99),
+                        intervals.empty() ? 0.0
+                                          : *std::max_element(intervals.begin(), intervals.end()));
+            std::printf("render thread per frame (sync to swap): p50 %.2f ms  p95 %.2f ms\n",
+                        percentile(renderWork, 0.5), percentile(renderWork, 0.95));
+            std::printf(
+                "GUI thread per frame (animation, polish, sync): p50 %.2f ms  p95 %.2f ms\n",
+                percentile(guiWork, 0.5), percentile(guiWork, 0.95));
+            std::fflush(stdout);
+            QGuiApplication::quit();
+        });
+        scroll.start();
+    });
+    return app.exec();
+}
