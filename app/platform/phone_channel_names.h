@@ -63,8 +63,7 @@ inline const QString playingKey = QStringLiteral("playing");
 inline const QString artKey = QStringLiteral("art");
 inline const QString artChangedKey = QStringLiteral("artChanged");
 
-// Seek-preview frames of a local video.
-inline const QString frames = QStringLiteral("vexalune/frames");
+// Seek-preview frames of a local video (the channel "frames" above).
 // Arguments {"path": text, "positionMs": integer, "width": integer}; answers the encoded picture
 // as bytes.
 inline const QString frameAtMethod = QStringLiteral("frameAt");

@@ -11,7 +11,7 @@ Rectangle {
     id: root
 
     property PlayerRoute route: null
-    property var items: route ? route.itemsValue : []
+    property var items: route ? route.itemsValue : undefined
     property int startIndex: route ? route.startIndex : 0
     property bool shuffle: route ? route.shuffle : false
     property string heroTag: route ? route.heroTag : ""

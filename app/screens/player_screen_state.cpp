@@ -113,6 +113,9 @@ QVariant PlayerScreenState::itemsValue(const QList<PlayItem>& items) {
 }
 
 void PlayerScreenState::setItemsValue(const QVariant& value) {
+    if (!value.isValid()) {
+        return; // not given yet (the page binds it to its route)
+    }
     if (!value.canConvert<QList<PlayItem>>()) {
         qCWarning(lcPlayerScreen) << "the player screen was given no list of items";
         return;

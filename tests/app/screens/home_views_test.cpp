@@ -4,12 +4,19 @@
 #include "app/screens/library_screen_state.h"
 #include "app/screens/navigator.h"
 #include "app/screens/player_route.h"
+#include "app/screens/player_screen_services.h"
+#include "app/screens/player_screen_state.h"
+#include "app/services/playback_audio_handler.h"
 #include "app/services/thumbnail_cache.h"
 
 #include "screens/fake_library_environment.h"
 #include "screens/test_assets.h"
+#include "support/fake_clock.h"
+#include "support/fake_media_player.h"
 #include "support/run_task.h"
+#include "support/temporary_preferences.h"
 
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -194,6 +201,25 @@ TEST_F(HomeViews, TappingATileOpensThePlayerWithThatVideo) {
 }
 
 TEST_F(HomeViews, APushedPlayerPageShowsOverTheHomeAndItsClosingCompletesThePush) {
+    // The player page plays on a fake player instead of the application's, and keeps its
+    // resume points in a preferences store of its own.
+    testing_support::TemporaryPreferences preferences;
+    testing_support::FakeClock clock;
+    auto player = std::make_unique<testing_support::FakeMediaPlayer>(&clock);
+    player->addMedia(QStringLiteral("/v/a.mkv"), testing_support::FakeMedia{});
+    PlaybackAudioHandler handler(std::move(player), clock.source());
+    PlayerScreenServices services;
+    services.setFullscreen = [](bool) -> QCoro::Task<void> { co_return; };
+    services.heroPicture = [](const MediaAsset&) -> std::optional<QByteArray> {
+        return std::nullopt;
+    };
+    services.sidecarSubtitles = [](QString) -> QCoro::Task<QStringList> { co_return {}; };
+    services.fileExists = [](QString) -> QCoro::Task<bool> { co_return true; };
+    PlayerScreenState::setSharedForTesting(&handler, &services);
+    struct Unshare {
+        ~Unshare() { PlayerScreenState::setSharedForTesting(nullptr, nullptr); }
+    } unshare;
+
     show();
     auto* stack =
         qobject_cast<QQuickItem*>(findItem(view->contentItem(), QStringLiteral("navigator")));
@@ -214,11 +240,21 @@ TEST_F(HomeViews, APushedPlayerPageShowsOverTheHomeAndItsClosingCompletesThePush
     auto task = push();
     ASSERT_TRUE(waitUntil([&] { return stack->property("depth").toInt() == 2; }));
     EXPECT_EQ(Navigator::instance().depth(), 2);
-    ASSERT_TRUE(waitUntil([&] { return texts().contains(QStringLiteral("a.mkv")); }));
+    auto* page = stack->property("currentItem").value<QQuickItem*>();
+    ASSERT_TRUE(page);
+    auto* screen = page->property("screenState").value<PlayerScreenState*>();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitUntil([&] { return screen->title() == QStringLiteral("a.mkv"); }));
+    EXPECT_EQ(screen->queueLength(), 1);
     EXPECT_FALSE(closed);
 
+    QPointer<QQuickItem> shown(page);
     Navigator::instance().pop();
     ASSERT_TRUE(waitUntil([&] { return closed; }));
+    // The page goes before the handler it plays on.
+    ASSERT_TRUE(waitUntil([&] { return shown.isNull(); }));
+    // Its last player requests (volume, loop, release) finish before the fake player goes.
+    QTest::qWait(100);
     EXPECT_EQ(Navigator::instance().depth(), 1);
     testing_support::runTask(std::move(task));
 }
