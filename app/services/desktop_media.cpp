@@ -1,6 +1,5 @@
 #include "app/services/desktop_media.h"
 
-#include "app/services/desktop_channel_names.h"
 #include "app/services/desktop_media_keys.h"
 #include "app/services/folder_walk.h"
 #include "app/services/media_logging.h"
@@ -10,6 +9,7 @@
 #include "app/async/shared_result.h"
 #include "app/platform/preferences.h"
 
+#include "engine/desktop_channel_names.h"
 #include "engine/method_channel.h"
 
 #include <qcoro/qcorofuture.h>
@@ -31,7 +31,7 @@
 
 #include <sys/stat.h>
 
-namespace names = DesktopChannelNames;
+namespace names = engine::desktop_channel;
 
 namespace {
 
