@@ -119,14 +119,14 @@ public:
     // Opens the trash in the file manager ("trash:///") without waiting; failures are ignored.
     static void openRecycleBin();
 
+    // The pickers. One is open at a time: a pickFolder or pickFile while one is open answers none
+    // at once and shows nothing, so a second activation never stacks a second dialog behind the
+    // first.
     // The platform's folder picker with no options: the chosen folder's path, or none when the
     // user cancelled or the picker failed (logged).
     static QCoro::Task<std::optional<QString>> pickFolder();
     // The platform's file picker for one file with no type filter: its path, or none on cancel or
     // failure.
-    // One picker is open at a time: a pickFolder or pickFile while one is open answers none at
-    // once and shows nothing, so a second activation never stacks a second dialog behind the
-    // first.
     static QCoro::Task<std::optional<QString>> pickFile();
 
     // ---- test seams ----
