@@ -49,6 +49,9 @@ Item {
         scene: frame
     }
 
+    // Where the file and folder pickers are made, over this window.
+    PickerHost {}
+
     GlassPageTransitions {
         id: transitions
     }

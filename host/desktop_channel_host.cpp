@@ -1,6 +1,6 @@
 #include "host/desktop_channel_host.h"
 
-#include "host/desktop_channel_names.h"
+#include "engine/desktop_channel_names.h"
 #include "host/media_worker.h"
 #include "host/platform/forward_payload.h"
 #include "host/platform/host_log.h"
@@ -9,7 +9,7 @@
 #include "host/reply_poster.h"
 #include "host/shell_jobs.h"
 
-namespace dc = desktop_channel;
+namespace dc = engine::desktop_channel;
 using engine::EncodableValue;
 
 namespace {

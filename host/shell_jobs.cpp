@@ -1,8 +1,8 @@
 #include "host/shell_jobs.h"
 
-#include "host/desktop_channel_names.h"
+#include "engine/desktop_channel_names.h"
 
-namespace dc = desktop_channel;
+namespace dc = engine::desktop_channel;
 
 engine::EncodableMap ShellJobs::probeMap(const MediaProbe& probe) {
     engine::EncodableMap map;

@@ -14,6 +14,9 @@ packages=(
     qml6-module-qtquick-window qml6-module-qtquick-dialogs qml6-module-qtcore
     qml6-module-qt5compat-graphicaleffects qml6-module-qtquick-shapes
     qml6-module-qtqml-models
+    # Qt's own file and folder dialogs (used where the desktop offers no native one) list folders
+    # with it
+    qml6-module-qt-labs-folderlistmodel
     # the Material icons the views draw (by ligature name)
     fonts-material-design-icons-iconfont
     # libraries

@@ -1,13 +1,13 @@
 #include "app/services/audio_info.h"
 
 #include "app/services/desktop_asset.h"
-#include "app/services/desktop_channel_names.h"
+#include "engine/desktop_channel_names.h"
 
 #include <QStringList>
 
 #include <limits>
 
-namespace names = DesktopChannelNames;
+namespace names = engine::desktop_channel;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "app/services/desktop_asset.h"
 
-#include "app/services/desktop_channel_names.h"
+#include "engine/desktop_channel_names.h"
 
 #include <qcoro/qcorofuture.h>
 
@@ -73,11 +73,11 @@ DesktopAssetPtr DesktopAsset::fromDetails(const QString& path, qint64 size, qint
     asset->title = name;
     asset->kind = audio ? MediaKind::Audio : MediaKind::Video;
     asset->width = int(std::clamp<qint64>(
-        integerDetail(details, DesktopChannelNames::kFrameWidth).value_or(0), 0, 1 << 30));
+        integerDetail(details, engine::desktop_channel::kFrameWidth).value_or(0), 0, 1 << 30));
     asset->height = int(std::clamp<qint64>(
-        integerDetail(details, DesktopChannelNames::kFrameHeight).value_or(0), 0, 1 << 30));
+        integerDetail(details, engine::desktop_channel::kFrameHeight).value_or(0), 0, 1 << 30));
     asset->durationSeconds =
-        _roundedSeconds(integerDetail(details, DesktopChannelNames::kDuration).value_or(0));
+        _roundedSeconds(integerDetail(details, engine::desktop_channel::kDuration).value_or(0));
     const qint64 seconds = modifiedMs / 1000; // truncated
     asset->createdSeconds = seconds;
     asset->modifiedSeconds = seconds;
@@ -95,7 +95,7 @@ DesktopAssetPtr DesktopAsset::fromDetails(const QString& path, qint64 size, qint
 
 std::chrono::milliseconds DesktopAsset::exactDuration() const {
     return std::chrono::milliseconds(
-        integerDetail(details, DesktopChannelNames::kDuration).value_or(0));
+        integerDetail(details, engine::desktop_channel::kDuration).value_or(0));
 }
 
 QCoro::Task<std::optional<QString>> DesktopAsset::file() const {

@@ -1,6 +1,5 @@
 #include "app/services/desktop_media.h"
 
-#include "app/services/desktop_channel_names.h"
 #include "app/services/desktop_media_keys.h"
 #include "app/services/folder_walk.h"
 #include "app/services/media_logging.h"
@@ -9,7 +8,9 @@
 
 #include "app/async/shared_result.h"
 #include "app/platform/preferences.h"
+#include "app/platform/quick_pickers.h"
 
+#include "engine/desktop_channel_names.h"
 #include "engine/method_channel.h"
 
 #include <qcoro/qcorofuture.h>
@@ -31,7 +32,7 @@
 
 #include <sys/stat.h>
 
-namespace names = DesktopChannelNames;
+namespace names = engine::desktop_channel;
 
 namespace {
 
@@ -62,6 +63,8 @@ struct _State {
     std::chrono::milliseconds probeTimeLimit = DesktopMedia::kProbeTimeLimit;
     std::function<void(const QString&)> walkObserver;
     std::function<bool(const QUrl&)> urlOpener;
+    std::shared_ptr<Pickers> pickers;
+    bool picking = false;
 };
 
 // Reachable from a global for the whole process (never reported as a leak); replaced only by
@@ -390,6 +393,44 @@ QCoro::Task<QMap<QString, QString>> _askKnownFolders() {
     co_return folders;
 }
 
+// ---- pickers ------------------------------------------------------------------------------
+
+std::shared_ptr<Pickers> _pickers() {
+    _State& state = _state();
+    if (!state.pickers) {
+        state.pickers = std::make_shared<QuickPickers>();
+    }
+    return state.pickers;
+}
+
+QCoro::Task<std::optional<QString>> _pick(bool folder) {
+    const char* kind = folder ? "folder" : "file";
+    if (_state().picking) {
+        qCInfo(lcMedia) << "A picker is already open; this" << kind << "picker is not shown";
+        co_return std::nullopt;
+    }
+    // Kept for the whole call, also if the seam is replaced meanwhile.
+    const std::shared_ptr<Pickers> pickers = _pickers();
+    _state().picking = true;
+    std::optional<QString> path;
+    try {
+        if (folder) {
+            path = co_await pickers->pickFolder();
+        } else {
+            path = co_await pickers->pickFile();
+        }
+    } catch (const std::exception& error) {
+        qCWarning(lcMedia) << "The" << kind << "picker failed:" << error.what();
+    } catch (...) {
+        qCWarning(lcMedia) << "The" << kind << "picker failed";
+    }
+    _state().picking = false;
+    if (path && path->isEmpty()) {
+        path.reset();
+    }
+    co_return path;
+}
+
 } // namespace
 
 // ---- selection and start-up --------------------------------------------------------------
@@ -647,6 +688,14 @@ void DesktopMedia::openRecycleBin() {
     }
 }
 
+QCoro::Task<std::optional<QString>> DesktopMedia::pickFolder() {
+    return _pick(true);
+}
+
+QCoro::Task<std::optional<QString>> DesktopMedia::pickFile() {
+    return _pick(false);
+}
+
 // ---- cache and seams ---------------------------------------------------------------------
 
 std::shared_ptr<ProbeCache> DesktopMedia::probeCache() {
@@ -687,4 +736,8 @@ void DesktopMedia::setWalkObserverForTesting(std::function<void(const QString&)>
 
 void DesktopMedia::setUrlOpenerForTesting(std::function<bool(const QUrl&)> opener) {
     _state().urlOpener = std::move(opener);
+}
+
+void DesktopMedia::setPickersForTesting(std::shared_ptr<Pickers> pickers) {
+    _state().pickers = std::move(pickers);
 }

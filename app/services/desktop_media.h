@@ -11,9 +11,9 @@
 //
 // Owns (static, for the process): the launch files, the opened-files stream, the path index of
 // every scanned asset, the last scan of each kind, the known folders once obtained, the last
-// full-screen wish and the probe cache. Everything runs on the UI thread's event loop except the
-// folder walk, the cache's file work and the building of the assets, which run on background
-// workers with copies of their inputs and hand back their results whole.
+// full-screen wish, the probe cache and the pickers. Everything runs on the UI thread's event loop
+// except the folder walk, the cache's file work and the building of the assets, which run on
+// background workers with copies of their inputs and hand back their results whole.
 //
 // Paths are compared exactly after QDir::cleanPath (Linux file names are case-sensitive).
 // Channel calls that fail give neutral values; none of them is retried. A probe call that gets
@@ -42,6 +42,7 @@ namespace engine {
 class BinaryMessenger;
 }
 class OpenedFiles;
+class Pickers;
 class ProbeCache;
 
 class DesktopMedia {
@@ -118,6 +119,16 @@ public:
     // Opens the trash in the file manager ("trash:///") without waiting; failures are ignored.
     static void openRecycleBin();
 
+    // The pickers. One is open at a time: a pickFolder or pickFile while one is open answers none
+    // at once and shows nothing, so a second activation never stacks a second dialog behind the
+    // first.
+    // The platform's folder picker with no options: the chosen folder's path, or none when the
+    // user cancelled or the picker failed (logged).
+    static QCoro::Task<std::optional<QString>> pickFolder();
+    // The platform's file picker for one file with no type filter: its path, or none on cancel or
+    // failure.
+    static QCoro::Task<std::optional<QString>> pickFile();
+
     // ---- test seams ----
     // Forgets every static state (the handler is removed from the messenger) and every seam.
     // Call only when no operation is running.
@@ -134,6 +145,9 @@ public:
     static void setWalkObserverForTesting(std::function<void(const QString&)> observer);
     // Replaces the URL launcher of openRecycleBin.
     static void setUrlOpenerForTesting(std::function<bool(const QUrl&)> opener);
+    // Replaces the pickers (by default the window's Qt Quick dialogs, QuickPickers); null
+    // restores them.
+    static void setPickersForTesting(std::shared_ptr<Pickers> pickers);
     // The probe cache (created at first use).
     static std::shared_ptr<ProbeCache> probeCache();
 };

@@ -1,14 +1,17 @@
 #include "host/platform/known_folders.h"
 
+#include "engine/desktop_channel_names.h"
+
 #include <QDir>
 #include <QStandardPaths>
 
 std::vector<std::pair<QString, QString>> KnownFolders::lookup() {
-    static const std::pair<const char16_t*, QStandardPaths::StandardLocation> kFolders[] = {
-        {u"videos", QStandardPaths::MoviesLocation},
-        {u"music", QStandardPaths::MusicLocation},
-        {u"downloads", QStandardPaths::DownloadLocation},
-        {u"pictures", QStandardPaths::PicturesLocation},
+    namespace names = engine::desktop_channel;
+    const std::pair<const QString&, QStandardPaths::StandardLocation> kFolders[] = {
+        {names::kVideosFolder, QStandardPaths::MoviesLocation},
+        {names::kMusicFolder, QStandardPaths::MusicLocation},
+        {names::kDownloadsFolder, QStandardPaths::DownloadLocation},
+        {names::kPicturesFolder, QStandardPaths::PicturesLocation},
     };
     const QString home = QDir::cleanPath(QDir::homePath());
     std::vector<std::pair<QString, QString>> folders;
@@ -17,7 +20,7 @@ std::vector<std::pair<QString, QString>> KnownFolders::lookup() {
         if (path.isEmpty() || QDir::cleanPath(path) == home) {
             continue;
         }
-        folders.emplace_back(QString::fromUtf16(name), path);
+        folders.emplace_back(name, path);
     }
     return folders;
 }

@@ -1,9 +1,9 @@
 #include "host/desktop_channel_host.h"
-#include "host/desktop_channel_names.h"
 #include "host/platform/forward_payload.h"
 #include "host/platform/instance_protocol.h"
 #include "host/shell_jobs.h"
 
+#include "engine/desktop_channel_names.h"
 #include "engine/local_messenger_pair.h"
 #include "engine/method_channel.h"
 
@@ -22,7 +22,7 @@ using engine::EncodableMap;
 using engine::EncodableValue;
 using testing_support::FakeWindowControl;
 using testing_support::runTask;
-namespace dc = desktop_channel;
+namespace dc = engine::desktop_channel;
 
 namespace {
 
@@ -171,11 +171,12 @@ TEST_F(DesktopChannelHostTest, RevealAsksTheShellAndAnswersNull) {
 }
 
 TEST_F(DesktopChannelHostTest, KnownFoldersAnswersTheFoldersThatResolve) {
-    shell->folders = {{dc::kVideos, QStringLiteral("/home/u/Videos")},
-                      {dc::kPictures, QStringLiteral("/home/u/Pictures")}};
-    EXPECT_EQ(call(dc::kKnownFolders),
-              EncodableValue(EncodableMap{{dc::kVideos, QStringLiteral("/home/u/Videos")},
-                                          {dc::kPictures, QStringLiteral("/home/u/Pictures")}}));
+    shell->folders = {{dc::kVideosFolder, QStringLiteral("/home/u/Videos")},
+                      {dc::kPicturesFolder, QStringLiteral("/home/u/Pictures")}};
+    EXPECT_EQ(
+        call(dc::kKnownFolders),
+        EncodableValue(EncodableMap{{dc::kVideosFolder, QStringLiteral("/home/u/Videos")},
+                                    {dc::kPicturesFolder, QStringLiteral("/home/u/Pictures")}}));
     shell->folders.clear();
     EXPECT_EQ(call(dc::kKnownFolders), EncodableValue(EncodableMap{}));
 }

@@ -1,9 +1,9 @@
 #include "host/desktop_channel_host.h"
-#include "host/desktop_channel_names.h"
 #include "host/host_window.h"
 #include "host/platform/forward_payload.h"
 #include "host/platform/instance_protocol.h"
 
+#include "engine/desktop_channel_names.h"
 #include "engine/local_messenger_pair.h"
 #include "engine/method_channel.h"
 
@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 using engine::EncodableList;
 using engine::EncodableMap;
 using engine::EncodableValue;
-namespace dc = desktop_channel;
+namespace dc = engine::desktop_channel;
 
 namespace {
 

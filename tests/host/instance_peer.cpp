@@ -1,8 +1,8 @@
 // A desktop host with a stand-in application, started by the single-instance tests: it prints
 // its launch arguments and every "openFiles" it receives, one JSON line each, on standard
 // output.
+#include "engine/desktop_channel_names.h"
 #include "engine/method_channel.h"
-#include "host/desktop_channel_names.h"
 #include "host/host_program.h"
 
 #include <QJsonArray>
@@ -21,9 +21,9 @@ void printLine(const char* tag, const QStringList& list) {
 
 QCoro::Task<void> peerEntry(QStringList arguments, engine::BinaryMessenger& messenger,
                             engine::EngineView& view) {
-    engine::MethodChannel(messenger, desktop_channel::kChannel)
+    engine::MethodChannel(messenger, engine::desktop_channel::kChannel)
         .setMethodCallHandler([](engine::MethodCall call, engine::MethodResult result) {
-            if (call.method == desktop_channel::kOpenFiles && call.arguments.asList()) {
+            if (call.method == engine::desktop_channel::kOpenFiles && call.arguments.asList()) {
                 QStringList paths;
                 for (const engine::EncodableValue& path : *call.arguments.asList()) {
                     paths.append(path.asString() ? *path.asString() : QStringLiteral("?"));

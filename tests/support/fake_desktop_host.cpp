@@ -1,12 +1,12 @@
 #include "support/fake_desktop_host.h"
 
-#include "app/services/desktop_channel_names.h"
+#include "engine/desktop_channel_names.h"
 
 #include "engine/method_channel.h"
 
 #include <QFile>
 
-namespace names = DesktopChannelNames;
+namespace names = engine::desktop_channel;
 
 namespace testing_support {
 

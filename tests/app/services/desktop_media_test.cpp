@@ -1,8 +1,8 @@
 #include "tests/app/services/desktop_media_fixture.h"
 #include "tests/app/services/file_tree.h"
 
-#include "app/services/desktop_channel_names.h"
 #include "app/services/opened_files.h"
+#include "engine/desktop_channel_names.h"
 
 #include "support/case_name.h"
 
@@ -22,7 +22,7 @@ using testing_support::probeMap;
 using testing_support::runTask;
 using testing_support::waitUntil;
 
-namespace names = DesktopChannelNames;
+namespace names = engine::desktop_channel;
 
 namespace {
 

@@ -1,12 +1,13 @@
 #pragma once
 
 // The names of the desktop channel between the host and the application: the channel, its
-// methods, their argument keys and the keys of a probe answer. Used by the application's side
-// (DesktopMedia), by tests and by the fake hosts of tests and benchmarks.
+// methods, their argument keys, the keys of the "knownFolders" and "probe" answers and the
+// thumbnail defaults. One definition for both ends (the host's DesktopChannelHost, the
+// application's DesktopMedia), their tests and the fake hosts of tests and benchmarks.
 
 #include <QString>
 
-namespace DesktopChannelNames {
+namespace engine::desktop_channel {
 
 inline const QString kChannel = QStringLiteral("vexalune/desktop");
 
@@ -23,11 +24,15 @@ inline const QString kIsFullscreen = QStringLiteral("isFullscreen");
 inline const QString kOpenFiles = QStringLiteral("openFiles");
 
 // Argument keys.
-inline const QString kPaths = QStringLiteral("paths");
 inline const QString kPath = QStringLiteral("path");
+inline const QString kPaths = QStringLiteral("paths");
 inline const QString kWidth = QStringLiteral("width");
 inline const QString kHeight = QStringLiteral("height");
 inline const QString kOn = QStringLiteral("on");
+
+// Defaults of "thumbnail" when "width" or "height" is missing or not an integer.
+inline constexpr int kDefaultThumbnailWidth = 320;
+inline constexpr int kDefaultThumbnailHeight = 180;
 
 // Keys of the "knownFolders" answer.
 inline const QString kVideosFolder = QStringLiteral("videos");
@@ -35,8 +40,8 @@ inline const QString kMusicFolder = QStringLiteral("music");
 inline const QString kDownloadsFolder = QStringLiteral("downloads");
 inline const QString kPicturesFolder = QStringLiteral("pictures");
 
-// Keys of one file's probe answer (numbers: duration in ms, width, height, track, year; the
-// others are texts).
+// Keys of one file's probe answer, in the order the host puts them into the map (numbers:
+// duration in ms, width, height, track, year; the others are texts).
 inline const QString kDuration = QStringLiteral("duration");
 inline const QString kFrameWidth = QStringLiteral("width");
 inline const QString kFrameHeight = QStringLiteral("height");
@@ -49,4 +54,4 @@ inline const QString kAlbum = QStringLiteral("album");
 inline const QString kGenre = QStringLiteral("genre");
 inline const QString kDisc = QStringLiteral("disc");
 
-} // namespace DesktopChannelNames
+} // namespace engine::desktop_channel
