@@ -277,7 +277,8 @@ public:
         Preferences::setInstance(nullptr);
     }
 
-    // From the screen's creation (the tap) to the first frame its video item draws.
+    // From the screen's creation (the tap) to the first frame its video item draws after the
+    // screen's load finished, the same end point as the raw player's open.
     Figures open(const QString& file) {
         openScreen(file); // warm-up
         std::vector<double> samples;
@@ -286,8 +287,10 @@ public:
             QElapsedTimer clock;
             clock.start();
             auto* video = qobject_cast<MpvVideoItem*>(findVideo(openScreen(file)));
-            if (video == nullptr ||
-                !waitUntil([&] { return video->framesRendered() > 0; }, 10s)) {
+            const bool loaded =
+                video != nullptr && waitUntil([&] { return !state()->loading(); }, 10s);
+            const int before = loaded ? video->framesRendered() : 0;
+            if (!loaded || !waitUntil([&] { return video->framesRendered() > before; }, 10s)) {
                 std::fprintf(stderr, "the screen drew no frame\n");
             }
             samples.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
@@ -314,13 +317,16 @@ public:
             const auto c3 =
                 QObject::connect(state()->controls(), &PlayerControlsState::timeChanged, onChange);
             const auto c4 = QObject::connect(&m_window, &QQuickWindow::frameSwapped, [&] {
-                if (changed && at == 0) {
+                if (changed && at == 0 && clock.isValid()) {
                     at = static_cast<double>(clock.nsecsElapsed()) / 1e6;
                 }
             });
-            // The controls hidden first, so every press has something to show.
+            // The controls hidden first, so every press has something to show; what that
+            // toggle changed and drew is not the key's.
             state()->toggleControls();
             waitUntil([] { return false; }, 250ms);
+            changed = false;
+            at = 0;
             clock.start();
             QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
             QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
