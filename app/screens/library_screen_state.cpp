@@ -635,7 +635,12 @@ QCoro::Task<void> LibraryScreenState::toggleFavorite(MediaAssetPtr video) {
 void LibraryScreenState::listenForOpenWith() {
     m_openedSubscription =
         m_env->subscribeOpened([this](const PlayItem& item) { playOpened(item); });
-    async::detach(playLaunchMedia(), QStringLiteral("home launch media"));
+    // Played once the event loop runs: the home page is made before the rest of the root, so
+    // the page stack's host may not be listening yet, and a push it misses is lost.
+    QMetaObject::invokeMethod(
+        this,
+        [this] { async::detach(playLaunchMedia(), QStringLiteral("home launch media")); },
+        Qt::QueuedConnection);
 }
 
 QCoro::Task<void> LibraryScreenState::playLaunchMedia() {

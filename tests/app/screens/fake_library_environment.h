@@ -5,6 +5,7 @@
 // the pages and items the screen asked for.
 
 #include "app/screens/library_screen_environment.h"
+#include "app/widgets/video_actions.h"
 
 #include "support/gate.h"
 
@@ -56,6 +57,8 @@ public:
     int viewGridColumns = 0;
 
     std::optional<PlayItem> launchItem;
+    // playItems opens the pages as the program does (through the navigator) besides recording.
+    bool openPlayerPages = false;
     std::function<void(const PlayItem&)> openedListener;
     int subscriptions = 0;
     QList<std::pair<QString, std::optional<QString>>> streamsRecorded;
@@ -169,10 +172,12 @@ public:
 
     void popToRoot() override { ++popsToRoot; }
     bool homeIsTop() override { return homeTop; }
-    QCoro::Task<void> playItems(QObject*, QList<PlayItem> items, int index,
+    QCoro::Task<void> playItems(QObject* context, QList<PlayItem> items, int index,
                                 PlayOptions options) override {
         played.append(Played{items, {}, index, options});
-        co_return;
+        if (openPlayerPages) {
+            co_await ::playItems(context, std::move(items), index, std::move(options));
+        }
     }
     QCoro::Task<void> playVideos(QObject*, QList<MediaAssetPtr> videos, int index,
                                  PlayOptions options) override {

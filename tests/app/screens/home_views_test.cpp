@@ -200,25 +200,44 @@ TEST_F(HomeViews, TappingATileOpensThePlayerWithThatVideo) {
     EXPECT_EQ(env->played.first().options.heroTag, QStringLiteral("all:b"));
 }
 
-TEST_F(HomeViews, APushedPlayerPageShowsOverTheHomeAndItsClosingCompletesThePush) {
-    // The player page plays on a fake player instead of the application's, and keeps its
-    // resume points in a preferences store of its own.
+// The player page on a fake player instead of the application's, with its resume points in a
+// preferences store of its own.
+struct FakePlayerPage {
+    explicit FakePlayerPage(const QString& path) {
+        auto fake = std::make_unique<testing_support::FakeMediaPlayer>(&clock);
+        fake->addMedia(path, testing_support::FakeMedia{});
+        handler = std::make_unique<PlaybackAudioHandler>(std::move(fake), clock.source());
+        services.setFullscreen = [](bool) -> QCoro::Task<void> { co_return; };
+        services.heroPicture = [](const MediaAsset&) -> std::optional<QByteArray> {
+            return std::nullopt;
+        };
+        services.sidecarSubtitles = [](QString) -> QCoro::Task<QStringList> { co_return {}; };
+        services.fileExists = [](QString) -> QCoro::Task<bool> { co_return true; };
+        PlayerScreenState::setSharedForTesting(handler.get(), &services);
+    }
+    ~FakePlayerPage() { PlayerScreenState::setSharedForTesting(nullptr, nullptr); }
+
+    // Pops the page and lets it go before the handler it plays on.
+    static void close(QQuickItem* page) {
+        QPointer<QQuickItem> shown(page);
+        Navigator::instance().pop();
+        ASSERT_TRUE(waitUntil([&] { return shown.isNull(); }));
+        // Its last player requests (volume, loop, release) finish before the fake player goes.
+        QTest::qWait(100);
+    }
+
     testing_support::TemporaryPreferences preferences;
     testing_support::FakeClock clock;
-    auto player = std::make_unique<testing_support::FakeMediaPlayer>(&clock);
-    player->addMedia(QStringLiteral("/v/a.mkv"), testing_support::FakeMedia{});
-    PlaybackAudioHandler handler(std::move(player), clock.source());
+    std::unique_ptr<PlaybackAudioHandler> handler;
     PlayerScreenServices services;
-    services.setFullscreen = [](bool) -> QCoro::Task<void> { co_return; };
-    services.heroPicture = [](const MediaAsset&) -> std::optional<QByteArray> {
-        return std::nullopt;
-    };
-    services.sidecarSubtitles = [](QString) -> QCoro::Task<QStringList> { co_return {}; };
-    services.fileExists = [](QString) -> QCoro::Task<bool> { co_return true; };
-    PlayerScreenState::setSharedForTesting(&handler, &services);
-    struct Unshare {
-        ~Unshare() { PlayerScreenState::setSharedForTesting(nullptr, nullptr); }
-    } unshare;
+};
+
+PlayerScreenState* screenOf(QQuickItem* page) {
+    return page ? page->property("screenState").value<PlayerScreenState*>() : nullptr;
+}
+
+TEST_F(HomeViews, APushedPlayerPageShowsOverTheHomeAndItsClosingCompletesThePush) {
+    FakePlayerPage player(QStringLiteral("/v/a.mkv"));
 
     show();
     auto* stack =
@@ -241,22 +260,37 @@ TEST_F(HomeViews, APushedPlayerPageShowsOverTheHomeAndItsClosingCompletesThePush
     ASSERT_TRUE(waitUntil([&] { return stack->property("depth").toInt() == 2; }));
     EXPECT_EQ(Navigator::instance().depth(), 2);
     auto* page = stack->property("currentItem").value<QQuickItem*>();
-    ASSERT_TRUE(page);
-    auto* screen = page->property("screenState").value<PlayerScreenState*>();
+    PlayerScreenState* screen = screenOf(page);
     ASSERT_TRUE(screen);
     ASSERT_TRUE(waitUntil([&] { return screen->title() == QStringLiteral("a.mkv"); }));
     EXPECT_EQ(screen->queueLength(), 1);
     EXPECT_FALSE(closed);
 
-    QPointer<QQuickItem> shown(page);
-    Navigator::instance().pop();
+    ASSERT_NO_FATAL_FAILURE(FakePlayerPage::close(page));
     ASSERT_TRUE(waitUntil([&] { return closed; }));
-    // The page goes before the handler it plays on.
-    ASSERT_TRUE(waitUntil([&] { return shown.isNull(); }));
-    // Its last player requests (volume, loop, release) finish before the fake player goes.
-    QTest::qWait(100);
     EXPECT_EQ(Navigator::instance().depth(), 1);
     testing_support::runTask(std::move(task));
+}
+
+// The file named on the command line is there when the home page is made, before the page
+// stack's host exists: its player page must still open.
+TEST_F(HomeViews, TheLaunchFileOpensThePlayerPageAtStart) {
+    FakePlayerPage player(QStringLiteral("/v/launch.mkv"));
+    env->launchItem = PlayItem::network(QUrl::fromLocalFile(QStringLiteral("/v/launch.mkv")));
+    env->openPlayerPages = true;
+
+    show();
+    auto* stack =
+        qobject_cast<QQuickItem*>(findItem(view->contentItem(), QStringLiteral("navigator")));
+    ASSERT_TRUE(stack);
+    ASSERT_TRUE(waitUntil([&] { return stack->property("depth").toInt() == 2; }));
+    auto* page = stack->property("currentItem").value<QQuickItem*>();
+    PlayerScreenState* screen = screenOf(page);
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitUntil([&] { return screen->title() == QStringLiteral("launch.mkv"); }));
+
+    ASSERT_NO_FATAL_FAILURE(FakePlayerPage::close(page));
+    ASSERT_TRUE(waitUntil([&] { return env->played.size() == 1; }));
 }
 
 } // namespace
