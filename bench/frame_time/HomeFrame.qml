@@ -2,13 +2,15 @@ import QtQuick
 import Vexalune
 
 // The home frame with three glass panels (app bar, a card, the navigation bar) over a page.
-// `moving` keeps the page under the panels changing every frame, as a playing video does.
+// `moving` keeps the page under the panels changing every frame, as a playing video does;
+// `player` shows that player's video under the panels instead.
 Item {
     id: root
     width: 1280
     height: 800
 
     property bool moving: false
+    property QtObject player: null
     property int section: 0
 
     Item {
@@ -39,6 +41,12 @@ Item {
                             color: Qt.hsla((index * 0.07) % 1, 0.6, 0.45, 1)
                         }
                     }
+                }
+
+                MpvVideoItem {
+                    anchors.fill: parent
+                    visible: root.player !== null
+                    player: root.player
                 }
 
                 // Stands in for a video: a full-size picture that changes every frame.

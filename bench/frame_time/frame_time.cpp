@@ -1,9 +1,13 @@
-// Frame times of the home frame with three glass panels, with the page still and with the page
-// changing every frame (as under a playing video). Prints p50/p95/max of the interval between
-// presented frames and of the render thread's work per frame. Run it under xvfb-run; set
-// VEXALUNE_GLASS=flat to measure the translucent fallback instead of the blur.
+// Frame times of the home frame with three glass panels, with the page still, with the page
+// changing every frame, and over a playing 1080p video. Prints p50/p95/max of the interval
+// between presented frames and of the render thread's work per frame. Run it under xvfb-run
+// (the video is generated with the ffmpeg command); set VEXALUNE_GLASS=flat to measure the
+// translucent fallback instead of the blur.
 //   frame_time [seconds per phase, default 8]
+#include "app/platform/media_player.h"
 #include "app/widgets/glass_effects.h"
+#include "support/player_media_fixtures.h"
+#include "support/run_task.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -119,7 +123,27 @@ int main(int argc, char** argv) {
             });
         });
     };
-    phase(false, "three panels, still page",
-          [&] { phase(true, "three panels, moving page", [] { QGuiApplication::quit(); }); });
-    return app.exec();
+    MediaPlayer player(
+        MediaPlayerConfig{.vo = QStringLiteral("libmpv"), .ao = QStringLiteral("null")});
+    const auto overVideo = [&] {
+        const QString clip = testing_support::PlayerMediaFixtures::instance().video1080p(10);
+        if (clip.isEmpty()) {
+            std::fprintf(stderr, "no video could be generated\n");
+            QGuiApplication::exit(1);
+            return;
+        }
+        testing_support::runTask(player.setLoop(LoopMode::File));
+        testing_support::runTask(player.open(clip));
+        view.rootObject()->setProperty("player", QVariant::fromValue(&player));
+        phase(false, "three panels over a video", [] { QGuiApplication::quit(); });
+    };
+    phase(false, "three panels, still page", [&] {
+        phase(true, "three panels, moving page", [&] {
+            view.rootObject()->setProperty("moving", false);
+            overVideo();
+        });
+    });
+    const int result = app.exec();
+    view.rootObject()->setProperty("player", QVariant::fromValue<QObject*>(nullptr));
+    return result;
 }
