@@ -11,6 +11,7 @@
 
 #include "screens/fake_library_environment.h"
 #include "screens/test_assets.h"
+#include "support/find_item.h"
 #include "support/fake_clock.h"
 #include "support/fake_media_player.h"
 #include "support/run_task.h"
@@ -44,21 +45,7 @@ using home_testing::FakeLibraryEnvironment;
 using home_testing::video;
 using testing_support::waitUntil;
 
-// Searches the visual tree (delegates of views have other object parents).
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-    if (!root) {
-        return nullptr;
-    }
-    if (root->objectName() == name) {
-        return root;
-    }
-    for (QQuickItem* child : root->childItems()) {
-        if (QQuickItem* found = findItem(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
+using testing_support::findItem;
 
 // Every visible text of the tree.
 void collectTexts(QQuickItem* item, QStringList& texts) {

@@ -5,6 +5,7 @@
 
 #include "app/services/player_prefs.h"
 
+#include "support/find_item.h"
 #include "support/case_name.h"
 #include "support/run_task.h"
 
@@ -22,20 +23,7 @@ Q_IMPORT_QML_PLUGIN(VexalunePlugin)
 namespace player_test {
 namespace {
 
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-    if (!root) {
-        return nullptr;
-    }
-    if (root->objectName() == name) {
-        return root;
-    }
-    for (QQuickItem* child : root->childItems()) {
-        if (QQuickItem* found = findItem(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
+using testing_support::findItem;
 
 class PlayerScreenViewTest : public PlayerScreenTest {
 protected:

@@ -8,6 +8,7 @@
 #include "app/widgets/glass_sheet.h"
 #include "app/widgets/liquid_lens.h"
 
+#include "support/find_item.h"
 #include "support/case_name.h"
 #include "support/run_task.h"
 
@@ -28,21 +29,7 @@ namespace {
 
 const QString kViews = QStringLiteral("qrc:/widgets_test/");
 
-// Searches the visual tree (delegates of repeaters have other object parents).
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-    if (!root) {
-        return nullptr;
-    }
-    if (root->objectName() == name) {
-        return root;
-    }
-    for (QQuickItem* child : root->childItems()) {
-        if (QQuickItem* found = findItem(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
+using testing_support::findItem;
 
 class GlassViews : public ::testing::Test {
 protected:
