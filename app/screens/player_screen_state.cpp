@@ -266,7 +266,7 @@ void PlayerScreenState::start() {
     initVolume();
     initPip();
 
-    // Quitting with the screen open: the closing comes too late for the stores (mend).
+    // Quitting with the screen open: the closing comes too late for the stores.
     m_quitSubscription = connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
                                  &PlayerScreenState::onApplicationQuit);
     syncControlsShown();
@@ -385,7 +385,7 @@ void PlayerScreenState::applyShuffle(bool on) {
         m_queue.insert(m_queue.end(), tail.begin(), tail.end());
     } else {
         // By the playing entry's place in the given list, not by its id: a list holding the
-        // same video twice keeps playing the copy it plays (mend).
+        // same video twice keeps playing the copy it plays.
         const int origin = m_queue.at(static_cast<std::size_t>(m_currentIndex)).origin;
         m_queue.clear();
         for (int i = 0; i < m_items.size(); ++i) {
@@ -544,7 +544,7 @@ QCoro::Task<void> PlayerScreenState::loadCurrent() {
         const QString location = file ? *file : item.uri()->toString(QUrl::FullyEncoded);
         if (item.isRemote()) {
             // An address that never answers never completes its open: watch it as the check
-            // after the open would (mend).
+            // after the open would.
             m_openWatchGeneration = generation;
             m_openWatchTimer->start(kRemoteCheckDelay);
         }
@@ -592,7 +592,7 @@ QCoro::Task<void> PlayerScreenState::loadCurrent() {
                 setStage(LoadStage::RecordOpened);
                 co_await std::move(recording);
             } catch (const std::exception& error) {
-                // A store that refuses the write must not stop the video (mend).
+                // A store that refuses the write must not stop the video.
                 qCWarning(lcPlayerScreen) << "recording the opened video failed:" << error.what();
             }
             if (superseded(alive, this, generation)) {

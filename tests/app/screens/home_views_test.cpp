@@ -1,6 +1,6 @@
 // The home screen's views under the software renderer (offscreen), over a fake library: the
 // grid makes delegates only for what is in view, the Videos tab shows its summary line and
-// "Continue watching", and the empty states read as the Part says.
+// "Continue watching", and the empty states carry their texts and actions.
 #include "app/screens/library_screen_state.h"
 #include "app/screens/navigator.h"
 #include "app/screens/player_route.h"

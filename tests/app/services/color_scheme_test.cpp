@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                       0xE9DDFF}),
     testing_support::CaseName{});
 
-// Schemes of the eight accents (the Part's seed colours), light and dark.
+// Schemes of the eight accents (their seed colours), light and dark.
 struct SeedCase {
     const char* name;
     QRgb seed;
