@@ -3,7 +3,30 @@
 #include "app/widgets/widgets_log.h"
 
 #include <QJSEngine>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QQuickWindow>
+
+namespace {
+
+// The GL_RENDERER of a context like the windows' ones, or empty when none can be made.
+QByteArray openGlRendererName() {
+    QOffscreenSurface surface;
+    surface.setFormat(QSurfaceFormat::defaultFormat());
+    surface.create();
+    QOpenGLContext context;
+    context.setFormat(QSurfaceFormat::defaultFormat());
+    if (!surface.isValid() || !context.create() || !context.makeCurrent(&surface)) {
+        return {};
+    }
+    const auto* name = reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER));
+    QByteArray result(name != nullptr ? name : "");
+    context.doneCurrent();
+    return result;
+}
+
+} // namespace
 
 GlassEffects::GlassEffects() {
     // The software backend is chosen by name (QT_QUICK_BACKEND or setSceneGraphBackend), which
@@ -13,9 +36,17 @@ GlassEffects::GlassEffects() {
                      : backend == QStringLiteral("openvg") ? QSGRendererInterface::OpenVG
                                                            : QQuickWindow::graphicsApi();
     m_shaders = supportsShaders(api);
-    m_blur = chooseBlur(api, qgetenv("VEXALUNE_GLASS"));
+    const QByteArray override = qgetenv("VEXALUNE_GLASS");
+    // Asked only where the answer matters: making a context costs a few milliseconds.
+    const QByteArray wish = override.trimmed().toLower();
+    const QByteArray renderer =
+        api == QSGRendererInterface::OpenGL && wish != "flat" && wish != "blur"
+            ? openGlRendererName()
+            : QByteArray();
+    m_blur = chooseBlur(api, override, isSoftwareRasteriser(renderer));
     qCInfo(lcWidgets) << "glass blur" << (m_blur ? "on" : "off (translucent fill)")
-                      << "shader filters" << (m_shaders ? "on" : "off");
+                      << "shader filters" << (m_shaders ? "on" : "off")
+                      << (renderer.isEmpty() ? "" : renderer.constData());
 }
 
 GlassEffects& GlassEffects::instance() {
@@ -42,11 +73,29 @@ bool GlassEffects::supportsShaders(QSGRendererInterface::GraphicsApi api) {
     }
 }
 
-bool GlassEffects::chooseBlur(QSGRendererInterface::GraphicsApi api, const QByteArray& override) {
+bool GlassEffects::chooseBlur(QSGRendererInterface::GraphicsApi api, const QByteArray& override,
+                              bool softwareRasteriser) {
     if (!supportsShaders(api)) {
         return false;
     }
-    return override.trimmed().toLower() != "flat";
+    const QByteArray wish = override.trimmed().toLower();
+    if (wish == "flat") {
+        return false;
+    }
+    if (wish == "blur") {
+        return true;
+    }
+    return !softwareRasteriser;
+}
+
+bool GlassEffects::isSoftwareRasteriser(const QByteArray& rendererName) {
+    const QByteArray name = rendererName.toLower();
+    for (const char* software : {"llvmpipe", "softpipe", "software rasterizer", "swrast"}) {
+        if (name.contains(software)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void GlassEffects::setBackdrop(QQuickItem* backdrop) {

@@ -13,8 +13,9 @@ class QQmlEngine;
 // Whether glass panels, dialogs and sheets really blur what lies behind them, and whether shader
 // image filters (the navigation bar's lens) can run. Chosen once, at the first use, from the
 // scene graph's graphics API: the software renderer has no shader effects, so it always gets the
-// plain translucent fill. VEXALUNE_GLASS=flat or =blur overrides the choice (flat for machines
-// where blurring is too slow). Lives on the UI thread.
+// plain translucent fill, and so does OpenGL drawn by a software rasteriser (Mesa's llvmpipe
+// and the like), where the blur passes cost more than a frame. VEXALUNE_GLASS=flat or =blur
+// overrides the choice where shaders run. Lives on the UI thread.
 class GlassEffects : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -30,8 +31,12 @@ public:
 
     // Whether an API can run our shader effects at all.
     static bool supportsShaders(QSGRendererInterface::GraphicsApi api);
-    // The blur choice for an API and the override's value (empty when unset).
-    static bool chooseBlur(QSGRendererInterface::GraphicsApi api, const QByteArray& override);
+    // The blur choice for an API, the override's value (empty when unset) and whether the
+    // OpenGL renderer is a software rasteriser.
+    static bool chooseBlur(QSGRendererInterface::GraphicsApi api, const QByteArray& override,
+                           bool softwareRasteriser = false);
+    // Whether an OpenGL renderer name (GL_RENDERER) is that of a software rasteriser.
+    static bool isSoftwareRasteriser(const QByteArray& rendererName);
 
     bool blur() const { return m_blur; }
     bool shaders() const { return m_shaders; }

@@ -42,6 +42,8 @@ class GlassDisplay : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+        // These tests check the blur itself, which the software rasteriser here would not get.
+        qputenv("VEXALUNE_GLASS", "blur");
         // Rendering on this thread, whose allocations are not leak-checked: Mesa's software
         // rasteriser leaks a little from code it generates at run time, where no suppression
         // by library name can match.

@@ -220,6 +220,7 @@ struct BlurChoiceCase {
     QSGRendererInterface::GraphicsApi api;
     const char* override;
     bool blur;
+    bool softwareRasteriser = false;
 };
 
 const BlurChoiceCase kBlurChoices[] = {
@@ -230,13 +231,30 @@ const BlurChoiceCase kBlurChoices[] = {
     {"OpenVgIsFlat", QSGRendererInterface::OpenVG, "", false},
     {"OverrideMakesOpenGlFlat", QSGRendererInterface::OpenGL, " FLAT ", false},
     {"UnknownOverrideBlurs", QSGRendererInterface::OpenGL, "fancy", true},
+    {"SoftwareRasteriserIsFlat", QSGRendererInterface::OpenGL, "", false, true},
+    {"SoftwareRasteriserBlursWhenAsked", QSGRendererInterface::OpenGL, "blur", true, true},
+    {"UnknownOverrideOnASoftwareRasteriserIsFlat", QSGRendererInterface::OpenGL, "fancy", false,
+     true},
 };
 
 class GlassEffectsChoice : public ::testing::TestWithParam<BlurChoiceCase> {};
 
 TEST_P(GlassEffectsChoice, BlursOnlyWhereShadersRunAndNobodyAskedForFlat) {
-    EXPECT_EQ(GlassEffects::chooseBlur(GetParam().api, QByteArray(GetParam().override)),
+    EXPECT_EQ(GlassEffects::chooseBlur(GetParam().api, QByteArray(GetParam().override),
+                                       GetParam().softwareRasteriser),
               GetParam().blur);
+}
+
+TEST(GlassEffectsRenderer, SoftwareRasterisersAreKnownByName) {
+    for (const char* name : {"llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe",
+                             "Mesa Software Rasterizer", "Mesa swrast"}) {
+        EXPECT_TRUE(GlassEffects::isSoftwareRasteriser(QByteArray(name))) << name;
+    }
+    for (const char* name : {"", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)",
+                             "AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)",
+                             "NVIDIA GeForce RTX 3060/PCIe/SSE2"}) {
+        EXPECT_FALSE(GlassEffects::isSoftwareRasteriser(QByteArray(name))) << name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GlassEffectsChoice, ::testing::ValuesIn(kBlurChoices),
