@@ -10,17 +10,20 @@
 #include <QOpenGLFramebufferObject>
 #include <QQuickWindow>
 
+#include <functional>
 #include <mutex>
 
 struct MpvVideoItem::UpdateGuard {
     std::mutex mutex;
     MpvVideoItem* item = nullptr;
 
-    // Any thread: queues a call on the item while it exists.
+    // Any thread: queues a call on the item (a member, or a callable taking the item) while
+    // it exists; a call still queued when the item goes is dropped with it.
     template <typename Call> void post(Call call) {
         std::lock_guard lock(mutex);
         if (item != nullptr) {
-            QMetaObject::invokeMethod(item, call, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                item, [target = item, call] { std::invoke(call, target); }, Qt::QueuedConnection);
         }
     }
 };
@@ -74,9 +77,13 @@ public:
         mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
                                      {MPV_RENDER_PARAM_FLIP_Y, &flipY},
                                      {MPV_RENDER_PARAM_INVALID, nullptr}};
+        // Asked before the render, which takes the queued picture: whether this frame shows a
+        // new one or redraws the last.
+        const bool newVideo =
+            (mpv_render_context_update(m_context.get()) & MPV_RENDER_UPDATE_FRAME) != 0;
         mpv_render_context_render(m_context.get(), params);
         if (m_guard) {
-            m_guard->post(&MpvVideoItem::onFrameRendered);
+            m_guard->post([newVideo](MpvVideoItem* item) { item->onFrameRendered(newVideo); });
         }
     }
 
@@ -156,7 +163,10 @@ void MpvVideoItem::onRenderContextReady() {
     }
 }
 
-void MpvVideoItem::onFrameRendered() {
+void MpvVideoItem::onFrameRendered(bool newVideo) {
     ++m_framesRendered;
+    if (newVideo) {
+        ++m_videoFramesRendered;
+    }
     Q_EMIT frameRendered();
 }
