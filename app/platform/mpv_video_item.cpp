@@ -99,6 +99,9 @@ private:
         if (error < 0) {
             qCWarning(lcPlayer) << "libmpv render context failed:" << mpv_error_string(error);
             m_core.reset(); // draw nothing rather than retry every frame
+            if (m_guard) {
+                m_guard->post(&MpvVideoItem::onRenderContextFailed);
+            }
             return false;
         }
         m_context.reset(context);
@@ -129,6 +132,7 @@ MpvVideoItem::~MpvVideoItem() {
         std::lock_guard lock(m_guard->mutex);
         m_guard->item = nullptr;
     }
+    endExpectation();
     // Sent before the renderer frees the render context, so the core leaves libmpv's output
     // while the context still exists.
     if (m_attachedTo) {
@@ -144,9 +148,15 @@ void MpvVideoItem::setPlayer(AbstractMediaPlayer* player) {
         m_attachedTo->videoOutputDetached();
         m_attachedTo.clear();
     }
+    endExpectation();
     m_player = player;
     auto* mpvPlayer = qobject_cast<MediaPlayer*>(player);
     m_core = mpvPlayer != nullptr ? mpvPlayer->core() : nullptr;
+    if (mpvPlayer != nullptr && m_core) {
+        // The player's next open waits for this item's output rather than start on the null one.
+        m_expectedBy = mpvPlayer;
+        mpvPlayer->videoOutputExpected(true);
+    }
     Q_EMIT playerChanged();
     update();
 }
@@ -161,6 +171,18 @@ void MpvVideoItem::onRenderContextReady() {
         m_attachedTo = mpvPlayer;
         mpvPlayer->videoOutputAttached();
     }
+    endExpectation();
+}
+
+void MpvVideoItem::onRenderContextFailed() {
+    endExpectation();
+}
+
+void MpvVideoItem::endExpectation() {
+    if (m_expectedBy) {
+        m_expectedBy->videoOutputExpected(false);
+    }
+    m_expectedBy.clear();
 }
 
 void MpvVideoItem::onFrameRendered(bool newVideo) {

@@ -62,10 +62,13 @@ Q_SIGNALS:
 private:
     friend class MpvVideoRenderer;
     void onRenderContextReady();
+    void onRenderContextFailed();
+    void endExpectation();
     void onFrameRendered(bool newVideo);
 
     QPointer<AbstractMediaPlayer> m_player;
     QPointer<MediaPlayer> m_attachedTo; // the player whose core draws through this item
+    QPointer<MediaPlayer> m_expectedBy; // the player told that this item's output is coming
     std::shared_ptr<MpvCore> m_core;
     std::shared_ptr<UpdateGuard> m_guard;
     int m_framesRendered = 0;
