@@ -17,8 +17,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLocalSocket>
 #include <QKeyEvent>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -88,26 +88,28 @@ public:
         m_window.show();
     }
 
-    // Milliseconds from the call until the first frame drawn after it completed.
+    // Milliseconds from the call until the item first draws a new video picture (libmpv reported
+    // a new frame: redraws of the window over the old or no picture do not count).
     double timeToFrame(const std::function<QCoro::Task<void>()>& action) {
         QElapsedTimer clock;
         clock.start();
+        const int before = m_item->videoFramesRendered();
         runTask(action());
-        const int before = m_item->framesRendered();
-        if (!waitUntil([&] { return m_item->framesRendered() > before; }, 10s)) {
-            std::fprintf(stderr, "no frame drawn\n");
+        if (!waitUntil([&] { return m_item->videoFramesRendered() > before; }, 10s)) {
+            std::fprintf(stderr, "no video frame drawn\n");
         }
         return static_cast<double>(clock.nsecsElapsed()) / 1e6;
     }
 
-    // Open to the first drawn frame, and open to the end of loading (libmpv's playback restart,
-    // the point the mpv command's time ends at).
+    // Open to the first video frame drawn, and open to the end of loading (libmpv's playback
+    // restart, the point the mpv command's time ends at).
     std::pair<Figures, Figures> open(const QString& file) {
         timeToFrame([&] { return m_player.open(file); }); // warm-up: render context, caches
         std::vector<double> frames;
         std::vector<double> restarts;
         for (int i = 0; i < runs; ++i) {
             runTask(m_player.stop());
+            settle();
             QElapsedTimer clock;
             double restart = 0;
             const auto connection = QObject::connect(
@@ -126,7 +128,10 @@ public:
     }
 
     Figures seek(const QString& file, const char* mode) {
-        runTask(m_player.open(file, OpenOptions{.start = {}, .headers = {}, .play = false}));
+        timeToFrame([&] {
+            return m_player.open(file, OpenOptions{.start = {}, .headers = {}, .play = false});
+        });
+        settle();
         std::vector<double> samples;
         for (double target :
              seekTargets(static_cast<double>(m_player.state().duration.count()) / 1000.0)) {
@@ -135,6 +140,11 @@ public:
             samples.push_back(timeToFrame([&] { return run(m_player, args); }));
         }
         return figures(samples);
+    }
+
+    // Lets the frames of what came before land, so none counts as the next measure's.
+    static void settle() {
+        waitUntil([] { return false; }, 50ms);
     }
 
 private:
@@ -277,25 +287,37 @@ public:
         Preferences::setInstance(nullptr);
     }
 
-    // From the screen's creation (the tap) to the first frame its video item draws after the
-    // screen's load finished, the same end point as the raw player's open.
-    Figures open(const QString& file) {
+    // From the screen's creation (the tap) to the first video frame its video item draws (a new
+    // item: every video frame it counts is of this file), the same end point as the raw
+    // player's open; and to the end of the player's loading (libmpv's playback restart).
+    std::pair<Figures, Figures> open(const QString& file) {
         openScreen(file); // warm-up
-        std::vector<double> samples;
+        std::vector<double> frames;
+        std::vector<double> restarts;
         for (int i = 0; i < runs; ++i) {
             close();
+            waitUntil([] { return false; }, 50ms); // the closing's frames and requests land
             QElapsedTimer clock;
+            double restart = 0;
+            const auto connection = QObject::connect(
+                &m_handler.player(), &AbstractMediaPlayer::bufferingChanged, [&](bool buffering) {
+                    if (!buffering && restart == 0) {
+                        restart = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+                    }
+                });
             clock.start();
             auto* video = qobject_cast<MpvVideoItem*>(findVideo(openScreen(file)));
-            const bool loaded =
-                video != nullptr && waitUntil([&] { return !state()->loading(); }, 10s);
-            const int before = loaded ? video->framesRendered() : 0;
-            if (!loaded || !waitUntil([&] { return video->framesRendered() > before; }, 10s)) {
-                std::fprintf(stderr, "the screen drew no frame\n");
+            if (video == nullptr ||
+                !waitUntil([&] { return video->videoFramesRendered() > 0; }, 10s)) {
+                std::fprintf(stderr, "the screen drew no video frame\n");
             }
-            samples.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+            frames.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+            waitUntil([&] { return restart > 0; }, 10s);
+            QObject::disconnect(connection);
+            restarts.push_back(restart);
+            waitUntil([&] { return !state()->loading(); }, 10s);
         }
-        return figures(samples);
+        return {figures(frames), figures(restarts)};
     }
 
     // From a key press on the open screen to the next frame the window shows after the state
@@ -420,15 +442,16 @@ int main(int argc, char** argv) {
                 "60 ms\n");
 
     ScreenPlayer screen;
-    const Figures screenOpen = screen.open(file);
+    const auto [screenOpen, screenRestart] = screen.open(file);
     std::printf("\nthrough the player screen, %d runs each, milliseconds\n", runs);
-    std::printf("%-26s %10s %10s %12s %12s %9s\n", "measure", "screen p50", "screen p95",
-                "raw p50", "raw p95", "ratio");
+    std::printf("%-26s %10s %10s %12s %12s %9s\n", "measure", "screen p50", "screen p95", "raw p50",
+                "raw p95", "ratio");
     row("tile tap to first frame", screenOpen, ourOpen);
+    row("tile tap to restart", screenRestart, ourRestart);
     std::printf("%-26s %10s %10s\n", "key to visible change", "p50", "p95");
-    for (const auto& [name, key] : {std::pair{"Space", Qt::Key_Space},
-                                    std::pair{"Right arrow", Qt::Key_Right},
-                                    std::pair{"M", Qt::Key_M}, std::pair{"Up arrow", Qt::Key_Up}}) {
+    for (const auto& [name, key] :
+         {std::pair{"Space", Qt::Key_Space}, std::pair{"Right arrow", Qt::Key_Right},
+          std::pair{"M", Qt::Key_M}, std::pair{"Up arrow", Qt::Key_Up}}) {
         const Figures figures = screen.key(file, key);
         std::printf("%-26s %10.1f %10.1f\n", name, figures.p50, figures.p95);
     }

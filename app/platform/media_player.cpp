@@ -6,6 +6,7 @@
 #include "app/platform/mpv_names.h"
 
 #include <QMetaObject>
+#include <QTimer>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtConcurrent/QtConcurrentRun>
@@ -670,6 +671,7 @@ PlayerReply<void> MediaPlayer::sendSetText(const QString& name, const QString& v
 }
 
 void MediaPlayer::supersedeOpen() {
+    ++m_openTicket;
     if (m_open) {
         PlayerReply<void> reply = std::move(m_open->reply);
         m_open.reset();
@@ -715,6 +717,30 @@ QCoro::Task<void> MediaPlayer::open(const QString& location, OpenOptions options
         throw MediaPlayerError(Reason::Refused, "a request header holds a line break or NUL");
     }
     supersedeOpen();
+    if (awaitsVideoOutput()) {
+        const quint64 ticket = m_openTicket;
+        const QPointer<MediaPlayer> self(this);
+        PlayerReply<void> ready;
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, [ready]() mutable { ready.succeed(); });
+        const QMetaObject::Connection wake =
+            connect(this, &MediaPlayer::videoOutputsChanged, this, [this, ready]() mutable {
+                if (!awaitsVideoOutput()) {
+                    ready.succeed();
+                }
+            });
+        limit.start(kOutputWait);
+        co_await ready;
+        if (!self || m_disposed || m_handle == nullptr) {
+            throw MediaPlayerError(Reason::Disposed, "the player was disposed of");
+        }
+        disconnect(wake);
+        if (m_openTicket != ticket) {
+            throw MediaPlayerError(Reason::Superseded,
+                                   "a newer request replaced the item before it opened");
+        }
+    }
 
     PlayerReply<void> reply;
     NodeBuilder builder;
@@ -925,13 +951,27 @@ QCoro::Task<QVariant> MediaPlayer::command(const QStringList& args) {
 }
 
 void MediaPlayer::videoOutputAttached() {
+    m_outputAttached = true;
+    Q_EMIT videoOutputsChanged();
     if (!m_disposed && m_handle != nullptr && m_config.vo == QLatin1String(names::value::libmpv)) {
         sendSetText(QString::fromLatin1(names::option::vo),
                     QString::fromLatin1(names::value::libmpv));
     }
 }
 
+void MediaPlayer::videoOutputExpected(bool expected) {
+    m_outputsExpected = std::max(0, m_outputsExpected + (expected ? 1 : -1));
+    Q_EMIT videoOutputsChanged();
+}
+
+bool MediaPlayer::awaitsVideoOutput() const {
+    return m_config.vo == QLatin1String(names::value::libmpv) && m_outputsExpected > 0 &&
+           !m_outputAttached;
+}
+
 void MediaPlayer::videoOutputDetached() {
+    m_outputAttached = false;
+    Q_EMIT videoOutputsChanged();
     if (!m_disposed && m_handle != nullptr && m_config.vo == QLatin1String(names::value::libmpv)) {
         sendSetText(QString::fromLatin1(names::option::vo),
                     QString::fromLatin1(names::value::null));

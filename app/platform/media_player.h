@@ -19,6 +19,7 @@
 #include <QPointer>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -68,9 +69,21 @@ public:
     // draws through libmpv's render API only while a render context exists (see MpvCore).
     void videoOutputAttached();
     void videoOutputDetached();
+    // Called by a video item given this player before its render context exists (on), and once
+    // that context is up, has failed or will not come (off). While one is expected and none is
+    // attached, open() waits for it, at most kOutputWait: an item that started on the null
+    // output would restart its whole video chain when the output switches, which costs more
+    // than the item's first frame takes to come.
+    void videoOutputExpected(bool expected);
+    static constexpr std::chrono::milliseconds kOutputWait{1000};
+
+Q_SIGNALS:
+    // The attached or expected video outputs changed (wakes an open waiting for an output).
+    void videoOutputsChanged();
 
 private:
     MediaPlayer(std::shared_ptr<MpvCore> core, QObject* parent);
+    bool awaitsVideoOutput() const;
     void attach();
     void scheduleDrain();
     void drainEvents();
@@ -116,4 +129,7 @@ private:
     bool m_loadingSpan = false;
     bool m_disposed = false;
     std::optional<PlayerReply<void>> m_disposeReply;
+    int m_outputsExpected = 0;
+    bool m_outputAttached = false;
+    quint64 m_openTicket = 0; // raised by every open and supersedeOpen: a waiting open is stale
 };

@@ -10,17 +10,20 @@
 #include <QOpenGLFramebufferObject>
 #include <QQuickWindow>
 
+#include <functional>
 #include <mutex>
 
 struct MpvVideoItem::UpdateGuard {
     std::mutex mutex;
     MpvVideoItem* item = nullptr;
 
-    // Any thread: queues a call on the item while it exists.
+    // Any thread: queues a call on the item (a member, or a callable taking the item) while
+    // it exists; a call still queued when the item goes is dropped with it.
     template <typename Call> void post(Call call) {
         std::lock_guard lock(mutex);
         if (item != nullptr) {
-            QMetaObject::invokeMethod(item, call, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                item, [target = item, call] { std::invoke(call, target); }, Qt::QueuedConnection);
         }
     }
 };
@@ -74,9 +77,13 @@ public:
         mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
                                      {MPV_RENDER_PARAM_FLIP_Y, &flipY},
                                      {MPV_RENDER_PARAM_INVALID, nullptr}};
+        // Asked before the render, which takes the queued picture: whether this frame shows a
+        // new one or redraws the last.
+        const bool newVideo =
+            (mpv_render_context_update(m_context.get()) & MPV_RENDER_UPDATE_FRAME) != 0;
         mpv_render_context_render(m_context.get(), params);
         if (m_guard) {
-            m_guard->post(&MpvVideoItem::onFrameRendered);
+            m_guard->post([newVideo](MpvVideoItem* item) { item->onFrameRendered(newVideo); });
         }
     }
 
@@ -92,6 +99,9 @@ private:
         if (error < 0) {
             qCWarning(lcPlayer) << "libmpv render context failed:" << mpv_error_string(error);
             m_core.reset(); // draw nothing rather than retry every frame
+            if (m_guard) {
+                m_guard->post(&MpvVideoItem::onRenderContextFailed);
+            }
             return false;
         }
         m_context.reset(context);
@@ -122,6 +132,7 @@ MpvVideoItem::~MpvVideoItem() {
         std::lock_guard lock(m_guard->mutex);
         m_guard->item = nullptr;
     }
+    endExpectation();
     // Sent before the renderer frees the render context, so the core leaves libmpv's output
     // while the context still exists.
     if (m_attachedTo) {
@@ -137,9 +148,15 @@ void MpvVideoItem::setPlayer(AbstractMediaPlayer* player) {
         m_attachedTo->videoOutputDetached();
         m_attachedTo.clear();
     }
+    endExpectation();
     m_player = player;
     auto* mpvPlayer = qobject_cast<MediaPlayer*>(player);
     m_core = mpvPlayer != nullptr ? mpvPlayer->core() : nullptr;
+    if (mpvPlayer != nullptr && m_core) {
+        // The player's next open waits for this item's output rather than start on the null one.
+        m_expectedBy = mpvPlayer;
+        mpvPlayer->videoOutputExpected(true);
+    }
     Q_EMIT playerChanged();
     update();
 }
@@ -154,9 +171,24 @@ void MpvVideoItem::onRenderContextReady() {
         m_attachedTo = mpvPlayer;
         mpvPlayer->videoOutputAttached();
     }
+    endExpectation();
 }
 
-void MpvVideoItem::onFrameRendered() {
+void MpvVideoItem::onRenderContextFailed() {
+    endExpectation();
+}
+
+void MpvVideoItem::endExpectation() {
+    if (m_expectedBy) {
+        m_expectedBy->videoOutputExpected(false);
+    }
+    m_expectedBy.clear();
+}
+
+void MpvVideoItem::onFrameRendered(bool newVideo) {
     ++m_framesRendered;
+    if (newVideo) {
+        ++m_videoFramesRendered;
+    }
     Q_EMIT frameRendered();
 }

@@ -47,8 +47,12 @@ public:
     std::shared_ptr<MpvCore> core() const { return m_core; }
     const std::shared_ptr<UpdateGuard>& guard() const { return m_guard; }
 
-    // Frames drawn so far (UI thread; for tests and the latency benchmark).
+    // Frames drawn so far, redraws included (UI thread; for tests and the latency benchmark).
     int framesRendered() const { return m_framesRendered; }
+    // Of those, the frames that drew a new video picture: libmpv's render update reported one
+    // (MPV_RENDER_UPDATE_FRAME), not a redraw of the window over the last picture or of no
+    // picture. Measures of "first frame" count these.
+    int videoFramesRendered() const { return m_videoFramesRendered; }
 
 Q_SIGNALS:
     void playerChanged();
@@ -58,11 +62,15 @@ Q_SIGNALS:
 private:
     friend class MpvVideoRenderer;
     void onRenderContextReady();
-    void onFrameRendered();
+    void onRenderContextFailed();
+    void endExpectation();
+    void onFrameRendered(bool newVideo);
 
     QPointer<AbstractMediaPlayer> m_player;
     QPointer<MediaPlayer> m_attachedTo; // the player whose core draws through this item
+    QPointer<MediaPlayer> m_expectedBy; // the player told that this item's output is coming
     std::shared_ptr<MpvCore> m_core;
     std::shared_ptr<UpdateGuard> m_guard;
     int m_framesRendered = 0;
+    int m_videoFramesRendered = 0;
 };

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Vexalune
@@ -61,44 +60,59 @@ Rectangle {
             player: screen.player
         }
 
+        // Hidden layers are made only while they show: a page that opens on a video creates
+        // none of them, so its first frame (and the video output it waits for) comes sooner.
+
         // 3. The artwork of an audio item.
-        Column {
-            visible: screen.isAudio
+        Loader {
             anchors.centerIn: parent
-            width: parent.width - 64
-            spacing: 20
-            Rectangle {
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: 132
-                height: 132
-                radius: 66
-                color: AppTheme.darkScheme.primaryContainer
-                AppIcon {
-                    anchors.centerIn: parent
-                    name: "music_note"
-                    size: 64
-                    color: AppTheme.darkScheme.onPrimaryContainer
+            active: screen.isAudio
+            sourceComponent: artwork
+        }
+        Component {
+            id: artwork
+            Column {
+                width: keys.width - 64
+                spacing: 20
+                Rectangle {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 132
+                    height: 132
+                    radius: 66
+                    color: AppTheme.darkScheme.primaryContainer
+                    AppIcon {
+                        anchors.centerIn: parent
+                        name: "music_note"
+                        size: 64
+                        color: AppTheme.darkScheme.onPrimaryContainer
+                    }
                 }
-            }
-            Text {
-                width: parent.width
-                text: screen.title
-                color: Qt.rgba(1, 1, 1, 0.7)
-                font.pixelSize: 16
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                maximumLineCount: 2
-                elide: Text.ElideRight
+                Text {
+                    width: parent.width
+                    text: screen.title
+                    color: Qt.rgba(1, 1, 1, 0.7)
+                    font.pixelSize: 16
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                }
             }
         }
 
         // 4. The opening picture, while the first item loads.
-        EncodedImage {
+        Loader {
             anchors.fill: parent
-            visible: screen.heroPresent
-            bytes: screen.heroPicture
-            opacity: screen.loading ? 1 : 0
-            Behavior on opacity { NumberAnimation { duration: 250 } }
+            active: screen.heroPresent
+            sourceComponent: hero
+        }
+        Component {
+            id: hero
+            EncodedImage {
+                bytes: screen.heroPicture
+                opacity: screen.loading ? 1 : 0
+                Behavior on opacity { NumberAnimation { duration: 250 } }
+            }
         }
 
         // 5. The spinner.
@@ -148,59 +162,65 @@ Rectangle {
         }
 
         // 11. The error view.
-        GlassPanel {
-            objectName: "errorView"
-            visible: screen.errorVisible
+        Loader {
             anchors.centerIn: parent
-            width: Math.min(parent.width - 64, implicitWidth)
-            dark: true
-            borderRadius: 16
-            leftPadding: 24
-            rightPadding: 24
-            topPadding: 20
-            bottomPadding: 16
-            blur: 18
-            Column {
-                spacing: 8
-                AppIcon {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    name: "error_outline"
-                    size: 40
-                    color: Qt.rgba(1, 1, 1, 0.7)
-                }
-                Text {
-                    objectName: "errorTitle"
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    text: screen.errorTitle
-                    color: "white"
-                    font.weight: Font.DemiBold
-                    horizontalAlignment: Text.AlignHCenter
-                }
-                Text {
-                    visible: screen.errorHint.length > 0
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    text: screen.errorHint
-                    color: Qt.rgba(1, 1, 1, 0.7)
-                    font.pixelSize: 13
-                    horizontalAlignment: Text.AlignHCenter
-                }
-                Button {
-                    objectName: "tryAgain"
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    focusPolicy: Qt.NoFocus
-                    flat: true
-                    onClicked: screen.retry()
-                    contentItem: Row {
-                        spacing: 8
-                        AppIcon {
-                            name: "refresh"
-                            size: 18
-                            color: AppTheme.darkScheme.primary
-                        }
-                        Text {
-                            text: AppStrings.tryAgain
-                            color: AppTheme.darkScheme.primary
-                            font.weight: Font.Medium
+            active: screen.errorVisible
+            sourceComponent: errorView
+        }
+        Component {
+            id: errorView
+            GlassPanel {
+                objectName: "errorView"
+                width: Math.min(keys.width - 64, implicitWidth)
+                dark: true
+                borderRadius: 16
+                leftPadding: 24
+                rightPadding: 24
+                topPadding: 20
+                bottomPadding: 16
+                blur: 18
+                Column {
+                    spacing: 8
+                    AppIcon {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        name: "error_outline"
+                        size: 40
+                        color: Qt.rgba(1, 1, 1, 0.7)
+                    }
+                    Text {
+                        objectName: "errorTitle"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: screen.errorTitle
+                        color: "white"
+                        font.weight: Font.DemiBold
+                        horizontalAlignment: Text.AlignHCenter
+                    }
+                    Text {
+                        visible: screen.errorHint.length > 0
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: screen.errorHint
+                        color: Qt.rgba(1, 1, 1, 0.7)
+                        font.pixelSize: 13
+                        horizontalAlignment: Text.AlignHCenter
+                    }
+                    Button {
+                        objectName: "tryAgain"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        focusPolicy: Qt.NoFocus
+                        flat: true
+                        onClicked: screen.retry()
+                        contentItem: Row {
+                            spacing: 8
+                            AppIcon {
+                                name: "refresh"
+                                size: 18
+                                color: AppTheme.darkScheme.primary
+                            }
+                            Text {
+                                text: AppStrings.tryAgain
+                                color: AppTheme.darkScheme.primary
+                                font.weight: Font.Medium
+                            }
                         }
                     }
                 }
@@ -208,36 +228,42 @@ Rectangle {
         }
 
         // 13. The lock layer.
-        MouseArea {
-            objectName: "lockLayer"
+        Loader {
             anchors.fill: parent
-            visible: screen.locked
-            onClicked: screen.showUnlockBriefly()
-            Button {
-                objectName: "unlock"
-                anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 32 }
-                focusPolicy: Qt.NoFocus
-                contentItem: Row {
-                    spacing: 8
-                    AppIcon {
-                        name: "lock_open"
-                        size: 18
-                        color: AppTheme.darkScheme.onSecondaryContainer
+            active: screen.locked
+            sourceComponent: lockLayer
+        }
+        Component {
+            id: lockLayer
+            MouseArea {
+                objectName: "lockLayer"
+                onClicked: screen.showUnlockBriefly()
+                Button {
+                    objectName: "unlock"
+                    anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 32 }
+                    focusPolicy: Qt.NoFocus
+                    contentItem: Row {
+                        spacing: 8
+                        AppIcon {
+                            name: "lock_open"
+                            size: 18
+                            color: AppTheme.darkScheme.onSecondaryContainer
+                        }
+                        Text {
+                            text: AppStrings.tapToUnlock
+                            color: AppTheme.darkScheme.onSecondaryContainer
+                            font.weight: Font.Medium
+                        }
                     }
-                    Text {
-                        text: AppStrings.tapToUnlock
-                        color: AppTheme.darkScheme.onSecondaryContainer
-                        font.weight: Font.Medium
+                    background: Rectangle {
+                        radius: height / 2
+                        color: AppTheme.darkScheme.secondaryContainer
                     }
+                    opacity: screen.unlockVisible ? 1 : 0
+                    enabled: screen.unlockVisible
+                    Behavior on opacity { NumberAnimation { duration: 200 } }
+                    onClicked: screen.unlock()
                 }
-                background: Rectangle {
-                    radius: height / 2
-                    color: AppTheme.darkScheme.secondaryContainer
-                }
-                opacity: screen.unlockVisible ? 1 : 0
-                enabled: screen.unlockVisible
-                Behavior on opacity { NumberAnimation { duration: 200 } }
-                onClicked: screen.unlock()
             }
         }
 

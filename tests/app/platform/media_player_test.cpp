@@ -380,3 +380,55 @@ TEST(MediaPlayer, StartsUnderAGermanNumericLocale) {
 }
 
 } // namespace
+
+// A video item announced its output: the open waits for it rather than start the item on the
+// null output; a stop meanwhile supersedes the waiting open, which then loads nothing.
+namespace {
+
+MediaPlayerConfig drawnThroughAnItem() {
+    return MediaPlayerConfig{.vo = QStringLiteral("libmpv"), .ao = {}};
+}
+
+// Runs the task on the event loop; `failure` keeps how it ended.
+QCoro::Task<void> recordEnd(QCoro::Task<void> task, bool& done,
+                            std::optional<MediaPlayerError::Reason>& failure) {
+    try {
+        co_await std::move(task);
+    } catch (const MediaPlayerError& error) {
+        failure = error.reason();
+    }
+    done = true;
+}
+
+TEST(MediaPlayerVideoOutput, AnOpenWaitsForAnExpectedOutputAndGoesOnWhenNoneIsExpected) {
+    MediaPlayer player(drawnThroughAnItem());
+    player.videoOutputExpected(true);
+    bool done = false;
+    std::optional<MediaPlayerError::Reason> failure;
+    QCoro::Task<void> opening =
+        recordEnd(player.open(PlayerMediaFixtures::instance().redClip(2), paused()), done, failure);
+    waitUntil([] { return false; }, 100ms);
+    EXPECT_FALSE(done);
+    EXPECT_TRUE(player.state().playlist.entries.isEmpty()) << "the file loaded before the output";
+    player.videoOutputExpected(false); // the item's render context failed or the item went
+    ASSERT_TRUE(waitUntil([&] { return done; }, 10s));
+    EXPECT_FALSE(failure.has_value());
+    EXPECT_EQ(player.state().playlist.entries.size(), 1);
+}
+
+TEST(MediaPlayerVideoOutput, AStopWhileAnOpenWaitsForTheOutputSupersedesIt) {
+    MediaPlayer player(drawnThroughAnItem());
+    player.videoOutputExpected(true);
+    bool done = false;
+    std::optional<MediaPlayerError::Reason> failure;
+    QCoro::Task<void> opening =
+        recordEnd(player.open(PlayerMediaFixtures::instance().redClip(2), paused()), done, failure);
+    runTask(player.stop());
+    player.videoOutputExpected(false);
+    ASSERT_TRUE(waitUntil([&] { return done; }, 10s));
+    EXPECT_EQ(failure, MediaPlayerError::Reason::Superseded);
+    waitUntil([] { return false; }, 100ms);
+    EXPECT_TRUE(player.state().playlist.entries.isEmpty());
+}
+
+} // namespace

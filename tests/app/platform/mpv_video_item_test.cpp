@@ -78,6 +78,33 @@ TEST_F(MpvVideoItemTest, DrawsARedClipAsRedPixelsTheRightWayUp) {
     EXPECT_TRUE(isBlue(shown(160, 200))) << shown(160, 200).name().toStdString();
 }
 
+TEST_F(MpvVideoItemTest, CountsAsVideoFramesOnlyTheFramesThatDrawANewPicture) {
+    video->setPlayer(player.get());
+    // Redraws with no file: the window draws, but no video picture.
+    for (int i = 0; i < 5; ++i) {
+        const int drawn = video->framesRendered();
+        video->update();
+        ASSERT_TRUE(waitUntil([&] { return video->framesRendered() > drawn; }, 5s));
+    }
+    EXPECT_EQ(video->videoFramesRendered(), 0);
+
+    runTask(player->open(PlayerMediaFixtures::instance().redClip(3),
+                         OpenOptions{.start = {}, .headers = {}, .play = false}));
+    ASSERT_TRUE(waitUntil([&] { return video->videoFramesRendered() > 0; }, 10s));
+    EXPECT_TRUE(waitUntil([&] { return isRed(shown(160, 120)); }, 5s));
+    // Paused: redraws of the window show the same picture and count as no new one.
+    waitUntil([] { return false; }, 200ms);
+    const int pictures = video->videoFramesRendered();
+    const int drawn = video->framesRendered();
+    for (int i = 0; i < 5; ++i) {
+        const int before = video->framesRendered();
+        video->update();
+        ASSERT_TRUE(waitUntil([&] { return video->framesRendered() > before; }, 5s));
+    }
+    EXPECT_GT(video->framesRendered(), drawn);
+    EXPECT_EQ(video->videoFramesRendered(), pictures);
+}
+
 TEST_F(MpvVideoItemTest, QmlBindsThePlayerProperty) {
     QQmlComponent component(engine.get());
     component.setData("import QtQuick\nimport Vexalune\n"
