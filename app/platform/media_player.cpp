@@ -399,27 +399,15 @@ void MediaPlayer::handlePropertyChange(quint64 id, const mpv_event_property& pro
         }
         break;
     case ObservedTimePos: {
-        const auto position = toMilliseconds(value);
-        if (position != m_state.position) {
-            m_state.position = position;
-            Q_EMIT positionChanged(position);
-        }
+        publish(m_state.position, toMilliseconds(value), &AbstractMediaPlayer::positionChanged);
         break;
     }
     case ObservedDuration: {
-        const auto duration = toMilliseconds(value);
-        if (duration != m_state.duration) {
-            m_state.duration = duration;
-            Q_EMIT durationChanged(duration);
-        }
+        publish(m_state.duration, toMilliseconds(value), &AbstractMediaPlayer::durationChanged);
         break;
     }
     case ObservedCacheTime: {
-        const auto buffer = toMilliseconds(value);
-        if (buffer != m_state.buffer) {
-            m_state.buffer = buffer;
-            Q_EMIT bufferChanged(buffer);
-        }
+        publish(m_state.buffer, toMilliseconds(value), &AbstractMediaPlayer::bufferChanged);
         break;
     }
     case ObservedPausedForCache:
@@ -427,15 +415,13 @@ void MediaPlayer::handlePropertyChange(quint64 id, const mpv_event_property& pro
         setBuffering();
         break;
     case ObservedSpeed:
-        if (value.isValid() && value.toDouble() != m_state.rate) {
-            m_state.rate = value.toDouble();
-            Q_EMIT rateChanged(m_state.rate);
+        if (value.isValid()) {
+            publish(m_state.rate, value.toDouble(), &AbstractMediaPlayer::rateChanged);
         }
         break;
     case ObservedVolume:
-        if (value.isValid() && value.toDouble() != m_state.volume) {
-            m_state.volume = value.toDouble();
-            Q_EMIT volumeChanged(m_state.volume);
+        if (value.isValid()) {
+            publish(m_state.volume, value.toDouble(), &AbstractMediaPlayer::volumeChanged);
         }
         break;
     case ObservedLoopFile: {
@@ -444,18 +430,11 @@ void MediaPlayer::handlePropertyChange(quint64 id, const mpv_event_property& pro
              (value.typeId() == QMetaType::Bool && !value.toBool()))
                 ? LoopMode::None
                 : LoopMode::File;
-        if (mode != m_state.loop) {
-            m_state.loop = mode;
-            Q_EMIT loopChanged(mode);
-        }
+        publish(m_state.loop, mode, &AbstractMediaPlayer::loopChanged);
         break;
     }
     case ObservedTrackList: {
-        MediaTracks tracks = parseTracks(value);
-        if (tracks != m_state.tracks) {
-            m_state.tracks = std::move(tracks);
-            Q_EMIT tracksChanged(m_state.tracks);
-        }
+        publish(m_state.tracks, parseTracks(value), &AbstractMediaPlayer::tracksChanged);
         break;
     }
     case ObservedAid:
@@ -466,23 +445,16 @@ void MediaPlayer::handlePropertyChange(quint64 id, const mpv_event_property& pro
                         : id == ObservedVid ? track.video
                                             : track.subtitle;
         slot = trackChoice(value);
-        if (track != m_state.track) {
-            m_state.track = std::move(track);
-            Q_EMIT selectedTracksChanged(m_state.track);
-        }
+        publish(m_state.track, std::move(track), &AbstractMediaPlayer::selectedTracksChanged);
         break;
     }
     case ObservedWidth:
     case ObservedHeight: {
         const int size = value.isValid() ? static_cast<int>(value.toLongLong()) : 0;
-        int& slot = id == ObservedWidth ? m_state.width : m_state.height;
-        if (size != slot) {
-            slot = size;
-            if (id == ObservedWidth) {
-                Q_EMIT widthChanged(size);
-            } else {
-                Q_EMIT heightChanged(size);
-            }
+        if (id == ObservedWidth) {
+            publish(m_state.width, size, &AbstractMediaPlayer::widthChanged);
+        } else {
+            publish(m_state.height, size, &AbstractMediaPlayer::heightChanged);
         }
         break;
     }
@@ -502,10 +474,7 @@ void MediaPlayer::handlePropertyChange(quint64 id, const mpv_event_property& pro
                 });
             }
         }
-        if (playlist != m_state.playlist) {
-            m_state.playlist = std::move(playlist);
-            Q_EMIT playlistChanged(m_state.playlist);
-        }
+        publish(m_state.playlist, std::move(playlist), &AbstractMediaPlayer::playlistChanged);
         break;
     }
     case ObservedLast:
@@ -681,26 +650,17 @@ void MediaPlayer::supersedeOpen() {
 }
 
 void MediaPlayer::setPlaying() {
-    const bool playing = !m_paused && !m_idle && !m_eofReached;
-    if (playing != m_state.playing) {
-        m_state.playing = playing;
-        Q_EMIT playingChanged(playing);
-    }
+    publish(m_state.playing, !m_paused && !m_idle && !m_eofReached,
+            &AbstractMediaPlayer::playingChanged);
 }
 
 void MediaPlayer::setBuffering() {
-    const bool buffering = m_pausedForCache || m_loadingSpan;
-    if (buffering != m_state.buffering) {
-        m_state.buffering = buffering;
-        Q_EMIT bufferingChanged(buffering);
-    }
+    publish(m_state.buffering, m_pausedForCache || m_loadingSpan,
+            &AbstractMediaPlayer::bufferingChanged);
 }
 
 void MediaPlayer::setCompleted(bool completed) {
-    if (completed != m_state.completed) {
-        m_state.completed = completed;
-        Q_EMIT completedChanged(completed);
-    }
+    publish(m_state.completed, completed, &AbstractMediaPlayer::completedChanged);
 }
 
 QCoro::Task<void> MediaPlayer::open(const QString& location, OpenOptions options) {

@@ -82,6 +82,15 @@ Q_SIGNALS:
     void videoOutputsChanged();
 
 private:
+    // Keeps a reported value and announces it, only when it changed.
+    template <class T, class Arg>
+    void publish(T& field, T value, void (AbstractMediaPlayer::*changed)(Arg)) {
+        if (value == field) {
+            return;
+        }
+        field = std::move(value);
+        Q_EMIT(this->*changed)(field);
+    }
     MediaPlayer(std::shared_ptr<MpvCore> core, QObject* parent);
     bool awaitsVideoOutput() const;
     void attach();
