@@ -1,3 +1,3 @@
-#include "app/widgets/widgets_log.h"
+#include "app/look/look_log.h"
 
-Q_LOGGING_CATEGORY(lcWidgets, "vexalune.widgets")
+Q_LOGGING_CATEGORY(lcLook, "vexalune.look")

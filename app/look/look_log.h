@@ -2,5 +2,5 @@
 
 #include <QLoggingCategory>
 
-// The logging category of the shared views ("vexalune.widgets").
-Q_DECLARE_LOGGING_CATEGORY(lcWidgets)
+// The logging category of the look ("vexalune.look").
+Q_DECLARE_LOGGING_CATEGORY(lcLook)
