@@ -329,7 +329,8 @@ QCoro::Task<bool> PlayerLoader::waitForListedAudio() {
 }
 
 void PlayerLoader::writeProgress() {
-    if (!m_recentKey && !m_streamKey) {
+    // Once another screen took the shared player, its position is that screen's item's.
+    if ((!m_recentKey && !m_streamKey) || !m_handler.holdsStop(m_owner)) {
         return;
     }
     const MediaPlayerState& state = player().state();

@@ -67,8 +67,11 @@ public:
     // retry). Completes when the load has ended: loaded, failed, or superseded.
     QCoro::Task<void> load(PlayItem item, bool fromStart = false);
 
-    // Writes the position of the shared player under the current progress key while the
-    // duration is known. Not awaited.
+    // The screen's stop-slot token: only while the handler's stop slot holds it does the
+    // shared player play this loader's item.
+    void setOwner(quint64 stopOwner) { m_owner = stopOwner; }
+    // Writes the position of the shared player under the current progress key, while the owner
+    // still holds the player and the duration is known. Not awaited.
     void writeProgress();
     // No more progress for the current item (it was written for the last time).
     void forgetProgressKeys();
@@ -117,6 +120,7 @@ private:
     PlayerControlsState& m_controls;
     SeekPreviewController& m_previews;
 
+    quint64 m_owner = 0;
     bool m_closed = false;
     Stage m_stage = Stage::Idle;
     bool m_loading = true;

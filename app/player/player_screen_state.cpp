@@ -204,6 +204,7 @@ void PlayerScreenState::start() {
         connect(&p, &AbstractMediaPlayer::heightChanged, this, [this] { syncPipAspect(); }));
     // From here on the screen owns the shared player.
     m_stopOwner = PlaybackAudioHandler::newStopOwner();
+    m_loader->setOwner(m_stopOwner);
     m_handler->setOnStop(m_stopOwner, [alive = m_alive.token(), this] {
         if (alive.alive()) {
             handleStopRequested();
@@ -403,9 +404,14 @@ void PlayerScreenState::handleStopRequested() {
     Q_EMIT popAllRequested();
 }
 
+bool PlayerScreenState::ownsPlayer() const {
+    return m_started && !m_disposed && m_handler->holdsStop(m_stopOwner);
+}
+
 void PlayerScreenState::onCompleted(bool completed) {
-    // A completion reported while a newer load has not opened yet belongs to the item before.
-    if (!completed || m_disposed || !m_watch->isOpened(m_loadGeneration.current())) {
+    // A completion reported while a newer load has not opened yet belongs to the item before;
+    // one reported after another screen took the player belongs to that screen's item.
+    if (!completed || !ownsPlayer() || !m_watch->isOpened(m_loadGeneration.current())) {
         return;
     }
     writeProgress();
@@ -436,7 +442,8 @@ void PlayerScreenState::onCompleted(bool completed) {
 }
 
 void PlayerScreenState::onRate(double rate) {
-    if (m_holdSavedRate || rate == PlayerPrefs::speed) {
+    // The rate of another owner (music, a newer screen) is not the video speed setting.
+    if (!ownsPlayer() || m_holdSavedRate || rate == PlayerPrefs::speed) {
         return;
     }
     PlayerPrefs::speed = rate;

@@ -229,6 +229,8 @@ public:
 
     // The stop-slot token of this screen.
     quint64 stopOwner() const { return m_stopOwner; }
+    // Open, and the shared player is still this screen's (no other user took its stop slot).
+    bool ownsPlayer() const;
 
     // The handler and services of screens made by QML (tests of the view); null restores the
     // application's own.
