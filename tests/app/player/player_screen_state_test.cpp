@@ -5,6 +5,8 @@
 #include "tests/app/player/player_screen_fixture.h"
 
 #include "app/library/recent_store.h"
+#include "app/library/thumbnail_cache.h"
+#include "app/library/thumbnail_source.h"
 #include "app/library/video_choices.h"
 #include "app/library/video_memory_store.h"
 #include "app/network/stream_progress_store.h"
@@ -685,6 +687,34 @@ TEST_F(PlayerLoadTest, TheOpeningPictureShowsOnlyForTheFirstItem) {
     state.playNext();
     EXPECT_FALSE(state.heroPresent());
     EXPECT_TRUE(state.loading());
+}
+
+// The application's own services: the opening picture is the thumbnail the library's tiles put
+// in the cache.
+TEST_F(PlayerLoadTest, OnTheApplicationsServicesTheOpeningPictureIsTheCachedThumbnail) {
+    struct Source final : ThumbnailSource {
+        QCoro::Task<std::optional<QByteArray>> thumbnail(MediaAssetPtr) override {
+            co_return QByteArray("tile picture");
+        }
+    } source;
+    ThumbnailCache::resetForTesting();
+    ThumbnailCache::setSource(&source);
+    struct Restore {
+        ~Restore() {
+            ThumbnailCache::setSource(nullptr);
+            ThumbnailCache::resetForTesting();
+        }
+    } restore;
+    const PlayItem item = video(QStringLiteral("/videos/a.mp4"));
+    ASSERT_EQ(runTask(ThumbnailCache::load(item.asset())), QByteArray("tile picture"));
+
+    screen = std::make_unique<PlayerScreenState>(*handler, PlayerScreenServices::defaults());
+    screen->setItems({item});
+    screen->setHeroTag(QStringLiteral("all:/videos/a.mp4"));
+    screen->start();
+    EXPECT_TRUE(screen->heroPresent());
+    EXPECT_EQ(screen->heroPicture(), QByteArray("tile picture"));
+    closeScreen();
 }
 
 } // namespace
