@@ -290,5 +290,7 @@ Rectangle {
         onPopRequested: root.popSelf()
         onPopAllRequested: root.popSelf()
         onReclaimKeysRequested: Qt.callLater(root.reclaimKeys)
+        // Short messages ("File not found") show in the window's snackbar, which outlives the page.
+        onMessageRequested: (text) => Snackbars.show(text)
     }
 }

@@ -3,16 +3,21 @@
 
 #include "tests/app/player/player_screen_fixture.h"
 
+#include "app/library/desktop_asset.h"
+#include "app/look/snackbars.h"
 #include "app/player/player_prefs.h"
 
-#include "support/find_item.h"
 #include "support/case_name.h"
+#include "support/find_item.h"
 #include "support/run_task.h"
 
+#include <QFile>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -42,6 +47,7 @@ protected:
     }
 
     void TearDown() override {
+        closeRequests.reset();
         page.reset();
         window.reset();
         engine.reset();
@@ -64,6 +70,7 @@ protected:
         ASSERT_NE(created, nullptr) << component.errorString().toStdString();
         page.reset(qobject_cast<QQuickItem*>(created));
         ASSERT_NE(page, nullptr);
+        closeRequests = std::make_unique<QSignalSpy>(page.get(), SIGNAL(closeRequested()));
         page->setParentItem(window->contentItem());
         page->setSize(QSizeF(800, 450));
         window->show();
@@ -83,6 +90,8 @@ protected:
     std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<QQuickWindow> window;
     std::unique_ptr<QQuickItem> page;
+    // The page's requests to close (no page stack holds it here).
+    std::unique_ptr<QSignalSpy> closeRequests;
     PlayerScreenState* state = nullptr;
 };
 
@@ -262,6 +271,24 @@ TEST_F(PlayerScreenViewTest, ThePlayerScreenClosesThroughItsBackButtonOnlyOutsid
     EXPECT_EQ(closes, 0);
     EXPECT_TRUE(state->maybePop());
     EXPECT_EQ(closes, 1);
+}
+
+TEST_F(PlayerScreenViewTest, ALibraryVideoDeletedSinceTheScanSaysFileNotFoundAndCloses) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("gone.mp4"));
+    QFile made(path);
+    ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    made.close();
+    const DesktopAssetPtr asset = DesktopAsset::fromDetails(path, 0, 0, {}, false);
+    ASSERT_TRUE(QFile::remove(path));
+    QSignalSpy messages(&Snackbars::instance(), &Snackbars::message);
+
+    ASSERT_NO_FATAL_FAILURE(show({PlayItem::asset(asset)}));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return closeRequests->count() > 0; }));
+    EXPECT_EQ(closeRequests->count(), 1);
+    ASSERT_EQ(messages.count(), 1) << "the screen's message reached no snackbar";
+    EXPECT_EQ(messages.first().first().toString(), QStringLiteral("File not found"));
+    EXPECT_EQ(calls(QStringLiteral("open")), 0);
 }
 
 } // namespace
