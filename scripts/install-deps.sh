@@ -36,15 +36,6 @@ test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth ffmpeg locales
 )
-    fonts-material-design-icons-iconfont
-    # libraries
-    qcoro-qt6-dev libmpv-dev nlohmann-json3-dev libsqlite3-dev libxcb1-dev
-    libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
-    qtkeychain-qt6-dev libcpp-httplib-dev
-    # tests and benchmarks (mpv: the player benchmark compares against it; locales: localedef)
-    libgtest-dev libgmock-dev libbenchmark-dev ffmpegthumbnailer
-    xvfb xauth ffmpeg libgl1-mesa-dri libegl1 libglx-mesa0 dbus mpv locales
-)
 
 missing=()
 packages=("${program_packages[@]}")
