@@ -10,7 +10,7 @@ program_packages=(
     build-essential cmake ninja-build pkg-config git
     # Qt 6 and its QML modules
     qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
-    qt6-shadertools-dev qt6-5compat-dev libqt6opengl6-dev libqt6svg6-dev libgl-dev
+    qt6-shadertools-dev qt6-5compat-dev libqt6opengl6-dev qt6-svg-dev libgl-dev
     qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtquick
     qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-layouts
     qml6-module-qtquick-window qml6-module-qtquick-dialogs qml6-module-qtcore
@@ -35,15 +35,6 @@ test_packages=(
     clang libclang-rt-14-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth ffmpeg locales
-)
-    fonts-material-design-icons-iconfont
-    # libraries
-    qcoro-qt6-dev libmpv-dev nlohmann-json3-dev libsqlite3-dev libxcb1-dev
-    libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
-    qtkeychain-qt6-dev libcpp-httplib-dev
-    # tests and benchmarks (mpv: the player benchmark compares against it; locales: localedef)
-    libgtest-dev libgmock-dev libbenchmark-dev ffmpegthumbnailer
-    xvfb xauth ffmpeg libgl1-mesa-dri libegl1 libglx-mesa0 dbus mpv locales
 )
 
 missing=()
