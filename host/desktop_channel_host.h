@@ -38,7 +38,8 @@ public:
     ~DesktopChannelHost() override;
 
     // A frame forwarded by another launch over the single-instance socket. Only the forward tag
-    // is taken: its paths go to "openFiles" when there are any, and the window is raised either way.
+    // is taken: its paths go to "openFiles" when there are any, and the window is raised either
+    // way.
     bool handleForward(std::uint32_t tag, QByteArrayView payload);
 
     // Stops the workers in the order recycle, probe, thumbnail workers: all are told to stop
