@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Installs every Debian package Vexalune needs to build, run and test.
+# Installs the Debian packages Vexalune needs to build and run; with --tests also those that
+# only the tests need.
 # Idempotent and non-interactive: it only calls apt-get when something is missing.
 set -euo pipefail
 
-packages=(
+# What the player needs to build and run (scripts/run.sh installs only these).
+program_packages=(
     # toolchain
-    build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev git
+    build-essential cmake ninja-build pkg-config git
     # Qt 6 and its QML modules
     qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
-    qt6-shadertools-dev qt6-5compat-dev libqt6opengl6-dev libqt6svg6-dev libgl-dev
+    qt6-shadertools-dev qt6-5compat-dev libqt6opengl6-dev qt6-svg-dev libgl-dev
     qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtquick
     qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-layouts
     qml6-module-qtquick-window qml6-module-qtquick-dialogs qml6-module-qtcore
@@ -23,12 +25,24 @@ packages=(
     qcoro-qt6-dev libmpv-dev nlohmann-json3-dev libsqlite3-dev libxcb1-dev
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
     qtkeychain-qt6-dev libcpp-httplib-dev
-    # tests and benchmarks (mpv: the player benchmark compares against it; locales: localedef)
-    libgtest-dev libgmock-dev libbenchmark-dev ffmpegthumbnailer
-    xvfb xauth ffmpeg libgl1-mesa-dri libegl1 libglx-mesa0 dbus mpv locales
+    # OpenGL drivers and the session bus
+    libgl1-mesa-dri libegl1 libglx-mesa0 dbus
+)
+
+# What only the tests, the fuzz targets and the benchmarks' build need besides (scripts/test.sh
+# passes --tests). ffmpeg makes the fixture media; locales gives localedef.
+test_packages=(
+    clang libclang-rt-14-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth ffmpeg locales
 )
 
 missing=()
+packages=("${program_packages[@]}")
+if [ "${1:-}" = "--tests" ]; then
+    packages+=("${test_packages[@]}")
+fi
+
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
         missing+=("$p")
