@@ -6,8 +6,8 @@
 // be, playable URLs with a scheme a player may open, art over http(s), counts within 32 bits,
 // durations never negative and written back as they read.
 
-#include "app/network/upnp_format.h"
 #include "app/network/dlna_format.h"
+#include "app/network/upnp_format.h"
 #include "app/network/xml_document.h"
 #include "app/network/xml_element.h"
 #include "app/platform/media_input_check.h"
@@ -91,8 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) {
         return 0;
     }
-    const QString rest =
-        QString::fromUtf8(reinterpret_cast<const char*>(data) + 1, static_cast<qsizetype>(size - 1));
+    const QString rest = QString::fromUtf8(reinterpret_cast<const char*>(data) + 1,
+                                           static_cast<qsizetype>(size - 1));
     QString text;
     switch (data[0] % 5) {
     case 0:

@@ -1,6 +1,6 @@
 // UPnP and DLNA against real peers in the private test network: minidlna is searched for and
-// browsed, gmediarender is searched for and plays minidlna's 20-s song through seek, pause and stop.
-// Run through tests/peers/in_test_network.sh; outside it the suite fails at once rather than
+// browsed, gmediarender is searched for and plays minidlna's 20-s song through seek, pause and
+// stop. Run through tests/peers/in_test_network.sh; outside it the suite fails at once rather than
 // search a real network.
 
 #include "app/network/upnp.h"
@@ -16,10 +16,10 @@
 #include <functional>
 #include <iostream>
 
+using std::chrono::milliseconds;
 using testing_support::runTask;
 using testing_support::UpnpPeers;
 using testing_support::waitUntil;
-using std::chrono::milliseconds;
 
 namespace {
 
@@ -58,9 +58,9 @@ UpnpSearchOptions quickSearch() {
 }
 
 QString answerText(const UpnpDevice& renderer, const QString& action, const QString& element) {
-    const XmlElement answer = runTask(Upnp::_call(
-        *renderer.avTransport, action,
-        {{UpnpNames::argument::instanceId, UpnpNames::value::instanceZero}}));
+    const XmlElement answer =
+        runTask(Upnp::_call(*renderer.avTransport, action,
+                            {{UpnpNames::argument::instanceId, UpnpNames::value::instanceZero}}));
     const auto found = answer.firstDescendant(element);
     return found ? found->content() : QString();
 }
@@ -94,11 +94,13 @@ bool becomes(const std::function<bool()>& check) {
 }
 
 TEST(PeerDiscovery, FindsTheServerAndEachRendererOnceSortedByName) {
-    ASSERT_TRUE(peers->addRenderer(QStringLiteral("Another Test Renderer"), 49495,
-                                   QStringLiteral("uuid:5e7a1f00-0000-4000-8000-000000000003"))
+    ASSERT_TRUE(peers
+                    ->addRenderer(QStringLiteral("Another Test Renderer"), 49495,
+                                  QStringLiteral("uuid:5e7a1f00-0000-4000-8000-000000000003"))
                     .isEmpty());
 
-    const QList<UpnpDevice> servers = runTask(Upnp::discover(UpnpNames::mediaServer, quickSearch()));
+    const QList<UpnpDevice> servers =
+        runTask(Upnp::discover(UpnpNames::mediaServer, quickSearch()));
     ASSERT_EQ(servers.size(), 1);
     EXPECT_EQ(servers[0].name, UpnpPeers::serverName);
     EXPECT_EQ(servers[0].udn, UpnpPeers::serverUdn);
@@ -189,7 +191,8 @@ TEST_F(PeerRenderer, PlaysTheServersSongThroughSeekPauseAndStop) {
     EXPECT_TRUE(becomes([&] {
         const auto now = position(renderer);
         return now >= milliseconds(10000) && now < milliseconds(20000);
-    })) << position(renderer).count() << " ms";
+    })) << position(renderer).count()
+        << " ms";
 
     runTask(Upnp::pause(renderer));
     EXPECT_TRUE(becomes([&] { return transportState(renderer) == u"PAUSED_PLAYBACK"; }))

@@ -72,8 +72,7 @@ QUrl UpnpPeers::serverDescription() const {
 }
 
 QUrl UpnpPeers::rendererDescription() const {
-    return QUrl(
-        QStringLiteral("http://%1:%2/description.xml").arg(kPeerAddress).arg(rendererPort));
+    return QUrl(QStringLiteral("http://%1:%2/description.xml").arg(kPeerAddress).arg(rendererPort));
 }
 
 QString UpnpPeers::start(int songCount) {
@@ -104,8 +103,8 @@ QString UpnpPeers::addRenderer(const QString& name, quint16 port, const QString&
     }
     UpnpDevice device;
     failure = waitForRenderer(
-        *process,
-        QUrl(QStringLiteral("http://%1:%2/description.xml").arg(kPeerAddress).arg(port)), device);
+        *process, QUrl(QStringLiteral("http://%1:%2/description.xml").arg(kPeerAddress).arg(port)),
+        device);
     extraRenderers_.push_back(std::move(process));
     return failure;
 }
@@ -119,18 +118,19 @@ QString UpnpPeers::makeMedia(int songCount) {
     }
     // One file copied: making each with ffmpeg would cost seconds.
     for (int i = 1; i < songCount; ++i) {
-        if (!QFile::copy(first, QDir(songs).filePath(QStringLiteral("s%1.mp3").arg(i, 4, 10,
-                                                                                QLatin1Char('0'))))) {
+        if (!QFile::copy(first, QDir(songs).filePath(
+                                    QStringLiteral("s%1.mp3").arg(i, 4, 10, QLatin1Char('0'))))) {
             return QStringLiteral("cannot copy the MP3");
         }
     }
     const MediaFixtures longFixtures(dir_.filePath(QStringLiteral("media/long")));
     // FLAC rather than Ogg Vorbis: GStreamer cannot seek in a streamed Ogg (it guesses the
     // length from the bitrate and lands seconds away from the target, or not at all).
-    if (longFixtures.make(QStringLiteral("long.flac"),
-                   {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                    QStringLiteral("sine=frequency=440:duration=20"), QStringLiteral("-c:a"),
-                    QStringLiteral("flac")})
+    if (longFixtures
+            .make(QStringLiteral("long.flac"),
+                  {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                   QStringLiteral("sine=frequency=440:duration=20"), QStringLiteral("-c:a"),
+                   QStringLiteral("flac")})
             .isEmpty()) {
         return QStringLiteral("ffmpeg made no FLAC");
     }
@@ -142,20 +142,20 @@ QString UpnpPeers::startServer() {
     QDir(dir_.path()).mkpath(QStringLiteral("log"));
     const QString conf = dir_.filePath(QStringLiteral("minidlna.conf"));
     QFile file(conf);
-    const QString text = QStringLiteral("media_dir=%1\n"
-                                        "db_dir=%2\n"
-                                        "log_dir=%3\n"
-                                        "port=%4\n"
-                                        "network_interface=v0\n"
-                                        "inotify=no\n"
-                                        "root_container=B\n"
-                                        "friendly_name=%5\n"
-                                        "uuid=%6\n")
-                             .arg(dir_.filePath(QStringLiteral("media")),
-                                  dir_.filePath(QStringLiteral("db")),
-                                  dir_.filePath(QStringLiteral("log")))
-                             .arg(serverPort)
-                             .arg(serverName, serverUdn.mid(5));
+    const QString text =
+        QStringLiteral("media_dir=%1\n"
+                       "db_dir=%2\n"
+                       "log_dir=%3\n"
+                       "port=%4\n"
+                       "network_interface=v0\n"
+                       "inotify=no\n"
+                       "root_container=B\n"
+                       "friendly_name=%5\n"
+                       "uuid=%6\n")
+            .arg(dir_.filePath(QStringLiteral("media")), dir_.filePath(QStringLiteral("db")),
+                 dir_.filePath(QStringLiteral("log")))
+            .arg(serverPort)
+            .arg(serverName, serverUdn.mid(5));
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0) {
         return QStringLiteral("cannot write the minidlna configuration");
     }
@@ -225,12 +225,10 @@ QString UpnpPeers::waitForServer(int songCount) {
         }
         pause(milliseconds(100));
     }
-    return QStringLiteral("minidlna was not ready in time (%1): %2")
-        .arg(last, output(*minidlna_));
+    return QStringLiteral("minidlna was not ready in time (%1): %2").arg(last, output(*minidlna_));
 }
 
-QString UpnpPeers::waitForRenderer(QProcess& process, const QUrl& description,
-                                   UpnpDevice& device) {
+QString UpnpPeers::waitForRenderer(QProcess& process, const QUrl& description, UpnpDevice& device) {
     QElapsedTimer clock;
     clock.start();
     QString last;
@@ -246,9 +244,9 @@ QString UpnpPeers::waitForRenderer(QProcess& process, const QUrl& description,
                 }
             }
             if (device.avTransport) {
-                runTask(Upnp::_call(*device.avTransport, UpnpNames::action::getTransportInfo,
-                                    {{UpnpNames::argument::instanceId,
-                                      UpnpNames::value::instanceZero}}),
+                runTask(Upnp::_call(
+                            *device.avTransport, UpnpNames::action::getTransportInfo,
+                            {{UpnpNames::argument::instanceId, UpnpNames::value::instanceZero}}),
                         kCallLimit);
                 return {};
             }

@@ -55,8 +55,7 @@ private:
     QString waitForServer(int songCount);
     static std::unique_ptr<QProcess> startRenderer(const QString& name, quint16 port,
                                                    const QString& udn, QString& failure);
-    static QString waitForRenderer(QProcess& process, const QUrl& description,
-                                   UpnpDevice& device);
+    static QString waitForRenderer(QProcess& process, const QUrl& description, UpnpDevice& device);
 
     QTemporaryDir dir_;
     std::unique_ptr<QProcess> minidlna_;
