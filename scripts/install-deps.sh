@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs every Debian package Vexalune needs to build, run and test.
+# Installs the Debian packages Vexalune needs to build and run it; with --tests also those that
+# only the tests need (real peers they start), which a user who only runs the player never gets.
 # Idempotent and non-interactive: it only calls apt-get when something is missing.
 set -euo pipefail
 
-packages=(
+program_packages=(
     # toolchain
     build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev git
     # Qt 6 and its QML modules
@@ -23,10 +24,23 @@ packages=(
     qcoro-qt6-dev libmpv-dev nlohmann-json3-dev libsqlite3-dev libxcb1-dev
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
     qtkeychain-qt6-dev libcpp-httplib-dev
+    # the keychain's Secret Service backend, loaded at run time
+    libsecret-1-0
     # tests and benchmarks (mpv: the player benchmark compares against it; locales: localedef)
     libgtest-dev libgmock-dev libbenchmark-dev ffmpegthumbnailer
     xvfb xauth ffmpeg libgl1-mesa-dri libegl1 libglx-mesa0 dbus mpv locales
 )
+
+test_packages=(
+    # a WebDAV server (Apache mod_dav, started by the tests without a service) and a Secret
+    # Service (gnome-keyring, on the tests' private bus)
+    apache2-bin gnome-keyring
+)
+
+packages=("${program_packages[@]}")
+if [ "${1:-}" = "--tests" ]; then
+    packages+=("${test_packages[@]}")
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -4,7 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --tests
 
 jobs=$(nproc)
 cmake --preset asan
@@ -26,7 +26,10 @@ cmake --build --preset fuzz -j "$jobs"
 for target in build/fuzz/fuzz/fuzz_*; do
     [ -f "$target" ] && [ -x "$target" ] || continue
     corpus=$(mktemp -d)
+    # fuzz/seeds/<target> (the tests' fixtures), when present, seeds the run; it is only read.
+    seeds=()
+    [ -d "fuzz/seeds/$(basename "$target")" ] && seeds=("fuzz/seeds/$(basename "$target")")
     echo "fuzzing $(basename "$target")"
-    "$target" -max_total_time=30 -rss_limit_mb=1024 -timeout=5 "$corpus"
+    "$target" -max_total_time=30 -rss_limit_mb=1024 -timeout=5 "$corpus" "${seeds[@]}"
     rm -rf "$corpus"
 done

@@ -8,7 +8,6 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QThread>
 
 namespace testing_peers {
 
@@ -121,7 +120,8 @@ bool ApacheDav::start(quint16 port) {
             m_port = port;
             return true;
         }
-        QThread::msleep(20);
+        // Also notices a server that exits.
+        m_server->waitForFinished(20);
     }
     m_server->kill();
     m_server->waitForFinished(5000);

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
 
 namespace testing_peers {
 
@@ -74,6 +73,7 @@ GnomeKeyring::GnomeKeyring(bool withKeyring) {
     }
     // The login keyring's password, read up to the end of input.
     m_daemon.write("test");
+    m_daemon.waitForBytesWritten(5000);
     m_daemon.closeWriteChannel();
     if (!waitForSecretService()) {
         m_error = QStringLiteral("gnome-keyring-daemon did not take the Secret Service name: ") +
@@ -126,7 +126,8 @@ bool GnomeKeyring::waitForSecretService() {
                 owned = true;
                 break;
             }
-            QThread::msleep(20);
+            // Also notices a daemon that exits.
+            m_daemon.waitForFinished(20);
         }
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("keyring-peer-probe"));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QStringList>
 
 namespace {
@@ -201,5 +202,46 @@ TEST(M3uIsHls, LooksForTheHlsTagPrefix) {
     EXPECT_TRUE(M3u::isHls(u"#EXTM3U\n#EXT-X-VERSION:3\n"));
     EXPECT_FALSE(M3u::isHls(u"#EXTM3U\n#EXTINF:-1,x\nhttp://h/x\n"));
 }
+
+} // namespace
+
+namespace {
+
+QString m3uFixture(const char* name) {
+    QFile file(QStringLiteral(NETWORK_FIXTURES "/m3u/") + QString::fromUtf8(name));
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "missing fixture " << name;
+        return {};
+    }
+    return QString::fromUtf8(file.readAll());
+}
+
+struct FixtureCase {
+    const char* name;
+    const char* file;
+    QStringList channels;
+};
+
+const FixtureCase kFixtureCases[] = {
+    {"ProviderListWithCrLfAndByteOrderMark",
+     "provider.m3u",
+     {QStringLiteral("News UK HD | https://live.example/news/index.m3u8?token=abc | News;UK | "
+                     "https://logos.example/news.png | Referer=https://portal.example/;"
+                     "User-Agent=IPTVPlayer/2.0"),
+      QStringLiteral("kids.ts | http://lists.example/iptv/channels/kids.ts | Family |  | "),
+      QStringLiteral("Cam 東京 | rtsp://cam.example:8554/tokyo |  |  | "),
+      QStringLiteral("Radio 📻 One | http://radio.example:8000/one | Radio |  | ")}},
+    {"HlsMediaPlaylist", "hls_media.m3u8", {}},
+    {"HtmlErrorPage", "html_error.m3u", {}},
+};
+
+class M3uFixture : public ::testing::TestWithParam<FixtureCase> {};
+
+TEST_P(M3uFixture, GivesTheChannelsOfTheFile) {
+    EXPECT_EQ(describe(M3u::parse(m3uFixture(GetParam().file), QUrl(kBase))), GetParam().channels);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, M3uFixture, ::testing::ValuesIn(kFixtureCases),
+                         testing_support::CaseName{});
 
 } // namespace
