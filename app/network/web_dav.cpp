@@ -8,6 +8,7 @@
 #include "app/platform/keychain_credential_store.h"
 #include "app/platform/media_input_check.h"
 #include "app/services/preference_batch.h"
+#include "app/services/preference_write_error.h"
 #include "app/services/stored_value.h"
 
 #include <QStringDecoder>
@@ -122,7 +123,12 @@ QCoro::Task<QList<WebDavServer>> loadServers() {
         }
     }
     if (moved) {
-        writeList(list);
+        try {
+            writeList(list);
+        } catch (const PreferenceWriteError&) {
+            // The passwords are stored; the next read finds them there and tries again.
+            qCWarning(lcNetwork) << "the WebDAV list keeps older passwords until the next read";
+        }
     }
     QList<WebDavServer> servers;
     servers.reserve(list.servers.size());

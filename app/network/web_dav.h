@@ -35,8 +35,8 @@ class WebDav {
 public:
     // The saved servers in saved order, each with its stored password. Passwords that an older
     // save kept in the list ("pass") move to the credential store here, and the list is
-    // rewritten without them once they are stored. An unreadable list gives no servers. Fails
-    // only with PreferenceWriteError (when that rewrite is refused).
+    // rewritten without them once they are stored (a refused rewrite is tried again at the next
+    // read). An unreadable list gives no servers. Never fails.
     static QCoro::Task<QList<WebDavServer>> servers();
 
     // Saves the server at the end of the list, in place of any saved server with its address.

@@ -147,6 +147,16 @@ TEST_F(WebDavStoreTest, APasswordTheKeychainRefusesStaysInTheListUntilItCanMove)
     EXPECT_FALSE(storedList()[0].contains("pass"));
 }
 
+TEST_F(WebDavStoreTest, ARefusedRewriteKeepsTheOlderPasswordsUntilTheNextRead) {
+    storeList(R"([{"name":"A","url":"http://a.local/","user":"u","pass":"pa"}])");
+    m_prefs->setFailureInjector([](const auto&) { return true; });
+    EXPECT_EQ(describe(servers()), QStringList{QStringLiteral("A http://a.local/ pa")});
+    EXPECT_EQ(storedList()[0]["pass"], "pa");
+    m_prefs->setFailureInjector({});
+    EXPECT_EQ(describe(servers()), QStringList{QStringLiteral("A http://a.local/ pa")});
+    EXPECT_FALSE(storedList()[0].contains("pass"));
+}
+
 TEST_F(WebDavStoreTest, AFailedKeychainReadLosesNoOtherPassword) {
     add(server("a.local", "pa", "A"));
     add(server("b.local", "pb", "B"));
