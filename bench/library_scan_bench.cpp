@@ -9,9 +9,9 @@
 // The files go into a temporary folder (or the given one) and are removed afterwards.
 
 #include "app/platform/preferences.h"
-#include "app/services/desktop_media.h"
-#include "app/services/desktop_media_keys.h"
-#include "app/services/probe_cache.h"
+#include "app/library/desktop_media.h"
+#include "app/library/desktop_media_keys.h"
+#include "app/library/probe_cache.h"
 
 #include "engine/local_messenger_pair.h"
 

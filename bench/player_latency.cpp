@@ -7,8 +7,8 @@
 #include "app/platform/media_player.h"
 #include "app/platform/mpv_video_item.h"
 #include "app/platform/preferences.h"
-#include "app/screens/player_screen_state.h"
-#include "app/services/playback_audio_handler.h"
+#include "app/player/player_screen_state.h"
+#include "app/player/playback_audio_handler.h"
 #include "tests/support/player_media_fixtures.h"
 #include "tests/support/run_task.h"
 

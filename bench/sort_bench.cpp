@@ -4,7 +4,7 @@
 // and a few have no title. Each iteration sorts a fresh copy of the unsorted list (the copy is
 // outside the timing); the time reported per iteration is one whole sort.
 
-#include "app/services/library_sort_order_label.h"
+#include "app/library/library_sort_order_label.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // accepts must satisfy every rule of the byte form, what it refuses must break one of them, and
 // an accepted spectrum must read its frames from the caller's own bytes (no copy).
 
-#include "app/services/audio_spectrum.h"
+#include "app/library/audio_spectrum.h"
 
 #include <QByteArray>
 

@@ -1,7 +1,7 @@
 // The probe cache file's readers: the specialised reader must agree with the JSON library on
 // every text it accepts, neither may crash, and what is written reads back the same.
 
-#include "app/services/probe_cache_file.h"
+#include "app/library/probe_cache_file.h"
 
 #include <cstddef>
 #include <cstdint>

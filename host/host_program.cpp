@@ -12,7 +12,7 @@
 
 #include "app/async/detach.h"
 #include "app/platform/framework_errors.h"
-#include "app/services/audio_handler.h"
+#include "app/player/audio_handler.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Vexalune needs to build and run it; with --tests also those that
-# only the tests need (real peers they start), which a user who only runs the player never gets.
+# Installs the Debian packages Vexalune needs to build and run; with --tests also those that
+# only the tests need.
 # Idempotent and non-interactive: it only calls apt-get when something is missing.
 set -euo pipefail
 
+# What the player needs to build and run (scripts/run.sh installs only these).
 program_packages=(
     # toolchain
-    build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev git
+    build-essential cmake ninja-build pkg-config git
     # Qt 6 and its QML modules
     qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
-    qt6-shadertools-dev qt6-5compat-dev libqt6opengl6-dev libqt6svg6-dev libgl-dev
+    qt6-shadertools-dev qt6-5compat-dev libqt6opengl6-dev qt6-svg-dev libgl-dev
     qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtquick
     qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-layouts
     qml6-module-qtquick-window qml6-module-qtquick-dialogs qml6-module-qtcore
@@ -24,25 +25,29 @@ program_packages=(
     qcoro-qt6-dev libmpv-dev nlohmann-json3-dev libsqlite3-dev libxcb1-dev
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
     qtkeychain-qt6-dev libcpp-httplib-dev
-    # the keychain's Secret Service backend, loaded at run time
+    # the keychain's Secret Service backend, which it loads at run time
     libsecret-1-0
-    # tests and benchmarks (mpv: the player benchmark compares against it; locales: localedef)
-    libgtest-dev libgmock-dev libbenchmark-dev ffmpegthumbnailer
-    xvfb xauth ffmpeg libgl1-mesa-dri libegl1 libglx-mesa0 dbus mpv locales
+    # OpenGL drivers and the session bus
+    libgl1-mesa-dri libegl1 libglx-mesa0 dbus
 )
 
+# What only the tests, the fuzz targets and the benchmarks' build need besides (scripts/test.sh
+# passes --tests). ffmpeg makes the fixture media; locales gives localedef.
 test_packages=(
-    # a WebDAV server (Apache mod_dav, started by the tests without a service) and a Secret
+    clang libclang-rt-14-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth ffmpeg locales
+    # real peers the tests start: a WebDAV server (Apache mod_dav, no service) and a Secret
     # Service (gnome-keyring, on the tests' private bus)
     apache2-bin gnome-keyring
 )
 
+missing=()
 packages=("${program_packages[@]}")
 if [ "${1:-}" = "--tests" ]; then
     packages+=("${test_packages[@]}")
 fi
 
-missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
         missing+=("$p")

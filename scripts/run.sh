@@ -6,10 +6,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/install-deps.sh
-cmake --preset release >/dev/null
-cmake --build --preset release --target vexalune
+cmake --preset player >/dev/null
+cmake --build --preset player --target vexalune
 
-program="$root/build/release/host/vexalune"
+program="$root/build/player/host/vexalune"
 data_home="${XDG_DATA_HOME:-$HOME/.local/share}"
 mkdir -p "$data_home/applications" "$data_home/icons/hicolor/scalable/apps"
 # Desktop-entry quoting: inside double quotes, escape \ " ` $ with a backslash; a literal % is %%.

@@ -28,7 +28,9 @@ for target in build/fuzz/fuzz/fuzz_*; do
     corpus=$(mktemp -d)
     # fuzz/seeds/<target> (the tests' fixtures), when present, seeds the run; it is only read.
     seeds=()
-    [ -d "fuzz/seeds/$(basename "$target")" ] && seeds=("fuzz/seeds/$(basename "$target")")
+    if [ -d "fuzz/seeds/$(basename "$target")" ]; then
+        seeds=("fuzz/seeds/$(basename "$target")")
+    fi
     echo "fuzzing $(basename "$target")"
     "$target" -max_total_time=30 -rss_limit_mb=1024 -timeout=5 "$corpus" "${seeds[@]}"
     rm -rf "$corpus"

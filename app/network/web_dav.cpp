@@ -7,9 +7,9 @@
 #include "app/platform/credential_store.h"
 #include "app/platform/keychain_credential_store.h"
 #include "app/platform/media_input_check.h"
-#include "app/services/preference_batch.h"
-#include "app/services/preference_write_error.h"
-#include "app/services/stored_value.h"
+#include "app/stores/preference_batch.h"
+#include "app/stores/preference_write_error.h"
+#include "app/stores/stored_value.h"
 
 #include <QStringDecoder>
 

@@ -1,7 +1,7 @@
 #include "app/network/web_dav_server.h"
 
 #include "app/network/network_text.h"
-#include "app/services/stored_value.h"
+#include "app/stores/stored_value.h"
 
 WebDavServer::Headers WebDavServer::headers() const {
     if (user.isEmpty() && pass.isEmpty()) {

@@ -5,7 +5,7 @@
 // translucent fallback instead of the blur.
 //   frame_time [seconds per phase, default 8]
 #include "app/platform/media_player.h"
-#include "app/widgets/glass_effects.h"
+#include "app/look/glass_effects.h"
 #include "support/player_media_fixtures.h"
 #include "support/run_task.h"
 

@@ -7,11 +7,11 @@
 // release build:
 //   home_grid [videos, default 50000] [seconds of scrolling, default 10] [px/s, default 3000]
 //             [--list] [--shot file] [--settle ms before scrolling, default 2000]
-#include "app/screens/library_screen_environment.h"
-#include "app/screens/library_screen_state.h"
-#include "app/services/thumbnail_cache.h"
-#include "app/services/thumbnail_source.h"
-#include "app/widgets/video_actions.h"
+#include "app/library/library_screen_environment.h"
+#include "app/library/library_screen_state.h"
+#include "app/library/thumbnail_cache.h"
+#include "app/library/thumbnail_source.h"
+#include "app/library/video_actions.h"
 
 #include <qcoro/qcorotimer.h>
 

@@ -2,9 +2,9 @@
 // view that records the root item instead of showing it.
 #include "app/app_main.h"
 #include "app/platform/preferences.h"
-#include "app/services/audio_handler.h"
-#include "app/services/playback_audio_handler.h"
-#include "app/services/player_prefs.h"
+#include "app/player/audio_handler.h"
+#include "app/player/playback_audio_handler.h"
+#include "app/player/player_prefs.h"
 #include "engine/engine_view.h"
 #include "engine/local_messenger_pair.h"
 

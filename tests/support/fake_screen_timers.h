@@ -4,7 +4,7 @@
 // deadline, in deadline order (a repeating one as often as its interval fits), so tests of
 // screens never wait. Test thread only.
 
-#include "app/screens/screen_timer.h"
+#include "app/shell/screen_timer.h"
 #include "tests/support/fake_clock.h"
 
 #include <QObject>

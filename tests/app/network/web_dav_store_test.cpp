@@ -1,7 +1,7 @@
 #include "app/network/network_preference_keys.h"
 #include "app/network/web_dav.h"
 #include "app/platform/credential_store.h"
-#include "app/services/preference_write_error.h"
+#include "app/stores/preference_write_error.h"
 
 #include "support/fake_credential_store.h"
 #include "support/run_task.h"

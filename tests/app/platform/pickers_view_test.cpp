@@ -4,7 +4,7 @@
 // answers the caller; a picker that cannot be shown answers none at once.
 #include "app/platform/picker_host.h"
 #include "app/platform/quick_pickers.h"
-#include "app/services/desktop_media.h"
+#include "app/library/desktop_media.h"
 
 #include "support/case_name.h"
 #include "support/run_task.h"

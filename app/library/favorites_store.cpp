@@ -1,0 +1,64 @@
+#include "app/library/favorites_store.h"
+
+#include "app/async/serial_queue.h"
+#include "app/stores/preference_batch.h"
+#include "app/stores/preference_keys.h"
+#include "app/stores/stored_value.h"
+
+namespace {
+
+async::SerialQueue& writes() {
+    static async::SerialQueue value;
+    return value;
+}
+
+// Reads the set, lets `change` edit it, and writes it back.
+template <class Change> auto edit(Change change) {
+    StoredValue::IdSetRead stored = StoredValue::readIdSet(PreferenceKeys::favoriteVideoIds);
+    auto result = change(stored.ids);
+    PreferenceBatch batch;
+    batch.keepAsideIf(stored.damaged, PreferenceKeys::favoriteVideoIds);
+    batch.set(PreferenceKeys::favoriteVideoIds, stored.ids);
+    batch.commit();
+    return result;
+}
+
+} // namespace
+
+QStringList FavoritesStore::all() {
+    return StoredValue::readIdSet(PreferenceKeys::favoriteVideoIds).ids;
+}
+
+QCoro::Task<bool> FavoritesStore::toggle(QString id) {
+    return writes().run([id = std::move(id)] {
+        return edit([&](QStringList& ids) {
+            if (ids.removeOne(id)) {
+                return false;
+            }
+            ids.append(id);
+            return true;
+        });
+    });
+}
+
+QCoro::Task<void> FavoritesStore::addAll(QStringList added) {
+    return writes().run([added = std::move(added)] {
+        edit([&](QStringList& ids) {
+            for (const QString& id : added) {
+                if (!ids.contains(id)) {
+                    ids.append(id);
+                }
+            }
+            return true;
+        });
+    });
+}
+
+QCoro::Task<void> FavoritesStore::removeAll(QStringList removed) {
+    return writes().run([removed = std::move(removed)] {
+        edit([&](QStringList& ids) {
+            ids.removeIf([&](const QString& id) { return removed.contains(id); });
+            return true;
+        });
+    });
+}

@@ -1,0 +1,3 @@
+#include "app/library/library_logging.h"
+
+Q_LOGGING_CATEGORY(lcLibrary, "vexalune.library")

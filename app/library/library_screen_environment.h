@@ -1,0 +1,108 @@
+#pragma once
+
+// Everything the home screen reaches outside itself: the media library and the stores it loads,
+// the view settings, the clock and the platform flags, the files opened from outside, the pages
+// it opens and the update offer. LibraryScreenState talks only to this interface, so its tests
+// drive it with a fake; AppLibraryEnvironment is the application's implementation.
+//
+// Every method is called on the UI thread.
+
+#include "app/models/media_asset.h"
+#include "app/models/media_folder.h"
+#include "app/models/play_item.h"
+#include "app/library/library_sort_order.h"
+#include "app/library/playlist.h"
+#include "app/library/recent_entry.h"
+#include "app/library/video_actions.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class LibraryScreenEnvironment {
+public:
+    using Sizes = QHash<QString, qint64>;
+
+    virtual ~LibraryScreenEnvironment() = default;
+
+    // ---- the library load, in the order the load asks ----
+    virtual QCoro::Task<bool> requestPermission() = 0;
+    virtual QCoro::Task<LibrarySortOrder> sortOrder() = 0;
+    virtual QCoro::Task<Sizes> videoSizes() = 0;
+    virtual QCoro::Task<QList<MediaAssetPtr>> allVideos() = 0;
+    virtual QCoro::Task<QList<MediaFolderPtr>> folders() = 0;
+    virtual QCoro::Task<QList<RecentEntry>> recents() = 0;
+    virtual QCoro::Task<QSet<QString>> hiddenFolderIds() = 0;
+    virtual QCoro::Task<QSet<QString>> favoriteIds() = 0;
+    virtual QCoro::Task<QList<Playlist>> playlists() = 0;
+    // The ids of every video inside the hidden folders.
+    virtual QCoro::Task<QSet<QString>> hiddenAssetIds(QList<MediaFolderPtr> folders,
+                                                      QSet<QString> hiddenFolderIds) = 0;
+    // The relative path of each folder by folder id.
+    virtual QCoro::Task<QHash<QString, QString>> folderPaths(QList<MediaFolderPtr> folders) = 0;
+    // The folders the user created in the app (phone road).
+    virtual QCoro::Task<QStringList> createdFolders() = 0;
+    // The sort picker's labels, one per LibrarySortOrder in its order.
+    virtual QStringList sortOrderLabels() = 0;
+    // Sorts in place by the order (sizes by id, for the size orders).
+    virtual void sort(LibrarySortOrder order, QList<MediaAssetPtr>& list, const Sizes& sizes) = 0;
+
+    // ---- view settings and favourites ----
+    virtual QCoro::Task<bool> listMode() = 0;
+    virtual QCoro::Task<int> gridColumns() = 0;
+    virtual QCoro::Task<void> saveListMode(bool on) = 0;
+    virtual QCoro::Task<void> saveGridColumns(int columns) = 0;
+    virtual QCoro::Task<void> saveSortOrder(LibrarySortOrder order) = 0;
+    // Flips the favourite mark; true when the video is now a favourite.
+    virtual QCoro::Task<bool> toggleFavorite(QString id) = 0;
+
+    // ---- time and platform ----
+    virtual QDateTime now() = 0;
+    // Completes after the delay (the update offer waits 4 seconds).
+    virtual QCoro::Task<void> delay(std::chrono::milliseconds delay) = 0;
+    // The desktop road (DesktopMedia::active).
+    virtual bool desktopActive() = 0;
+    // The environment holds "UI_TEST".
+    virtual bool uiTest() = 0;
+
+    // ---- files opened from outside ----
+    // The item of the launch, handed out once.
+    virtual QCoro::Task<std::optional<PlayItem>> takeLaunchMedia() = 0;
+    // Delivers every item opened from now on to the listener until the returned subscription is
+    // deleted; errors of the stream are ignored.
+    virtual std::unique_ptr<QObject>
+    subscribeOpened(std::function<void(const PlayItem&)> listener) = 0;
+    // Records a network stream in the stream history, without waiting.
+    virtual void recordStream(QString url, std::optional<QString> name) = 0;
+
+    // ---- pages ----
+    // Closes every page above the home.
+    virtual void popToRoot() = 0;
+    // True while no page covers the home.
+    virtual bool homeIsTop() = 0;
+    virtual QCoro::Task<void> playItems(QObject* context, QList<PlayItem> items, int index,
+                                        PlayOptions options) = 0;
+    virtual QCoro::Task<void> playVideos(QObject* context, QList<MediaAssetPtr> videos, int index,
+                                         PlayOptions options) = 0;
+    // Pushes the settings page; completes when it has closed.
+    virtual QCoro::Task<void> openSettings() = 0;
+
+    // ---- update offer ----
+    // The automatic update check: an update to offer, or none.
+    virtual QCoro::Task<std::optional<QVariant>> autoCheckUpdate() = 0;
+    // Shows the update dialog for an update found at launch; completes when it has closed.
+    virtual QCoro::Task<void> showUpdateDialog(QVariant update) = 0;
+};

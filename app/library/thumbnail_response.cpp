@@ -1,0 +1,69 @@
+#include "app/library/thumbnail_response.h"
+
+#include "app/library/thumbnail_requests.h"
+#include "app/library/thumbnail_texture.h"
+
+#include <QImage>
+
+ThumbnailResponse::ThumbnailResponse(std::shared_ptr<ThumbnailJob> job) : m_job(std::move(job)) {
+    {
+        std::lock_guard lock(m_job->mutex);
+        m_job->response = this;
+    }
+    // Posted from the reader's own event loop: by then the reader has connected to finished(),
+    // so even an answer that comes at once is not lost.
+    QMetaObject::invokeMethod(
+        this, [job = m_job] { ThumbnailRequests::instance().post(job); }, Qt::QueuedConnection);
+}
+
+ThumbnailResponse::~ThumbnailResponse() {
+    std::lock_guard lock(m_job->mutex);
+    m_job->response = nullptr;
+}
+
+QQuickTextureFactory* ThumbnailResponse::textureFactory() const {
+    std::optional<QByteArray> picture;
+    {
+        std::lock_guard lock(m_job->mutex);
+        picture = m_job->picture;
+    }
+    QImage image;
+    if (picture) {
+        image.loadFromData(*picture, "JPEG");
+        if (image.isNull()) {
+            // Not a JPEG after all: let Qt guess the format.
+            image.loadFromData(*picture);
+        }
+    }
+    if (image.isNull()) {
+        image = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+    } else if (m_job->requestedSize.isValid() && !m_job->requestedSize.isEmpty() &&
+               (image.width() > m_job->requestedSize.width() ||
+                image.height() > m_job->requestedSize.height())) {
+        image = image.scaled(m_job->requestedSize, Qt::KeepAspectRatioByExpanding,
+                             Qt::SmoothTransformation);
+    }
+    return new ThumbnailTexture(std::move(image));
+}
+
+void ThumbnailResponse::cancel() {
+    m_job->cancelled.store(true);
+    // A cancelled response must still finish, or the reader never frees it; from the event
+    // loop, not inside the reader's cancel.
+    QMetaObject::invokeMethod(
+        this, [job = m_job] { answer(*job, std::nullopt); }, Qt::QueuedConnection);
+}
+
+void ThumbnailResponse::answer(ThumbnailJob& job, std::optional<QByteArray> picture) {
+    std::lock_guard lock(job.mutex);
+    if (job.answered) {
+        return;
+    }
+    job.answered = true;
+    job.picture = std::move(picture);
+    // Holding the lock keeps the response alive while its signal is posted to the reader.
+    if (job.response) {
+        Q_EMIT job.response->finished();
+    }
+}

@@ -1,0 +1,104 @@
+#include "app/library/video_actions.h"
+
+#include "app/l10n/app_strings.h"
+#include "app/shell/navigator.h"
+#include "app/player/player_route.h"
+#include "app/library/library_service.h"
+#include "app/music/music_controller.h"
+#include "app/library/recent_store.h"
+#include "app/account/settings_service.h"
+#include "app/look/snackbars.h"
+
+#include <QPointer>
+#include <QQmlEngine>
+
+#include <memory>
+
+namespace {
+std::function<QCoro::Task<bool>(MediaAssetPtr)>& externalOpener() {
+    static std::function<QCoro::Task<bool>(MediaAssetPtr)> opener;
+    return opener;
+}
+
+QCoro::Task<bool> openExternally(MediaAssetPtr asset) {
+    auto opening = externalOpener() ? externalOpener()(std::move(asset))
+                                    : LibraryService::openExternally(std::move(asset));
+    co_return co_await opening;
+}
+} // namespace
+
+QCoro::Task<void> playItems(QObject* context, QList<PlayItem> items, int index,
+                            PlayOptions options) {
+    Q_UNUSED(context);
+    if (index < 0 || index >= items.size()) {
+        co_return;
+    }
+    if (items.at(index).isAudio()) {
+        // Items are values, so the chosen one's place among the audio items is the number of
+        // audio items before it.
+        QList<PlayItem> audio;
+        int position = 0;
+        for (int i = 0; i < items.size(); ++i) {
+            if (items.at(i).isAudio()) {
+                if (i < index) {
+                    ++position;
+                }
+                audio.append(items.at(i));
+            }
+        }
+        MusicController::instance().start(std::move(audio), position,
+                                          MusicStartOptions{.shuffle = options.shuffle});
+        const QString page = QStringLiteral("MusicPlayerScreen");
+        auto pushed = Navigator::instance().push(page);
+        co_await pushed;
+        co_return;
+    }
+    MusicController::instance().stop(/*handOver=*/true);
+    // The push owns the route until the page has closed.
+    auto route =
+        std::make_unique<PlayerRoute>(std::move(items), index, options.shuffle, options.heroTag);
+    QQmlEngine::setObjectOwnership(route.get(), QQmlEngine::CppOwnership);
+    const QString page = QStringLiteral("PlayerScreen");
+    QVariantMap properties;
+    properties.insert(QStringLiteral("route"), QVariant::fromValue(route.get()));
+    auto pushed = Navigator::instance().push(page, std::move(properties));
+    co_await pushed;
+}
+
+QCoro::Task<void> playVideos(QObject* context, QList<MediaAssetPtr> videos, int index,
+                             PlayOptions options) {
+    QPointer<QObject> screen(context);
+    const bool external = SettingsService::alwaysOpenExternally();
+    if (!screen) {
+        co_return;
+    }
+    if (index < 0 || index >= videos.size()) {
+        co_return;
+    }
+    if (external) {
+        MediaAssetPtr video = videos.at(index);
+        const QString name = video->title && !video->title->isEmpty()
+                                 ? *video->title
+                                 : AppStrings::of(context).untitledVideo();
+        auto opening = openExternally(video);
+        const bool opened = co_await opening;
+        if (opened) {
+            auto recording = RecentStore::recordOpened(video->id, name);
+            co_await recording;
+        } else if (screen) {
+            Snackbars::instance().show(AppStrings::of(screen).couldNotOpenVideo());
+        }
+        co_return;
+    }
+    QList<PlayItem> items;
+    items.reserve(videos.size());
+    for (const MediaAssetPtr& video : videos) {
+        items.append(PlayItem::asset(video));
+    }
+    auto playing = playItems(context, std::move(items), index, std::move(options));
+    co_await playing;
+}
+
+void setExternalOpenerForTesting(std::function<QCoro::Task<bool>(MediaAssetPtr)> opener) {
+    externalOpener() = std::move(opener);
+}

@@ -1,0 +1,3 @@
+#include "app/look/look_log.h"
+
+Q_LOGGING_CATEGORY(lcLook, "vexalune.look")

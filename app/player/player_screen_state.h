@@ -1,0 +1,366 @@
+#pragma once
+
+// The state of the full-screen video player (PlayerScreen.qml): the play queue with shuffle, the
+// load pipeline of each item (resume position, published item, headers, seek previews, recents,
+// remembered track choices), progress writes, moving between items, the end of an item, failure
+// detection with one retry, the buffering indicator, the controls' visibility, the touch lock,
+// full screen, the key table and the back guard, and giving the shared player back when the
+// screen closes.
+//
+// Owns: its copy of the queue, its timers, its subscriptions to the shared player, the controls'
+// state and the seek-preview controller. While open it is the owner of the shared player of the
+// playback handler (its stop routine sits in the handler's stop slot under its own token); only
+// while it still holds that slot does its closing reset the player and release the handler.
+//
+// Loads are superseded by a generation counter compared after every wait (a newer load, the stop
+// routine and the closing each raise it), together with an alive token, so a superseded load and
+// work finishing after the screen closed apply nothing. Lives on the UI thread.
+
+#include "app/async/alive_guard.h"
+#include "app/async/generation.h"
+#include "app/models/play_item.h"
+#include "app/platform/player_reply.h"
+#include "app/player/player_screen_services.h"
+#include "app/player/player_prefs.h"
+#include "app/player/player_controls_state.h"
+#include "app/player/seek_preview_controller.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPointF>
+#include <QQmlParserStatus>
+#include <QStringList>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class PlaybackAudioHandler;
+class ScreenTimer;
+class ScreenTimers;
+
+class PlayerScreenState : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+
+    // Given by the opener (set once, before the screen opens).
+    Q_PROPERTY(QVariant items READ itemsValue WRITE setItemsValue NOTIFY inputsChanged)
+    Q_PROPERTY(int startIndex READ startIndex WRITE setStartIndex NOTIFY inputsChanged)
+    Q_PROPERTY(bool shuffle READ shuffle WRITE setShuffle NOTIFY inputsChanged)
+    Q_PROPERTY(QString heroTag READ heroTag WRITE setHeroTag NOTIFY inputsChanged)
+
+    Q_PROPERTY(QObject* player READ playerObject CONSTANT)
+    Q_PROPERTY(PlayerControlsState* controls READ controls CONSTANT)
+    Q_PROPERTY(SeekPreviewController* previews READ previews CONSTANT)
+    Q_PROPERTY(bool desktop READ desktop CONSTANT)
+
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    Q_PROPERTY(bool failed READ failed NOTIFY changed)
+    Q_PROPERTY(bool bufferingShown READ bufferingShown NOTIFY changed)
+    Q_PROPERTY(bool spinnerVisible READ spinnerVisible NOTIFY changed)
+    Q_PROPERTY(bool errorVisible READ errorVisible NOTIFY changed)
+    Q_PROPERTY(QString errorTitle READ errorTitle NOTIFY changed)
+    Q_PROPERTY(QString errorHint READ errorHint NOTIFY changed)
+    Q_PROPERTY(bool isAudio READ isAudio NOTIFY changed)
+    Q_PROPERTY(bool heroPresent READ heroPresent NOTIFY changed)
+    Q_PROPERTY(QByteArray heroPicture READ heroPicture NOTIFY changed)
+    Q_PROPERTY(int currentIndex READ currentIndex NOTIFY changed)
+    Q_PROPERTY(int queueLength READ queueLength NOTIFY changed)
+    Q_PROPERTY(bool canNext READ canNext NOTIFY changed)
+    Q_PROPERTY(bool canPrevious READ canPrevious NOTIFY changed)
+    Q_PROPERTY(bool controlsVisible READ controlsVisible NOTIFY changed)
+    // The controls show and take input (visible, not locked, not casting).
+    Q_PROPERTY(bool controlsShown READ controlsShown NOTIFY changed)
+    Q_PROPERTY(bool locked READ locked NOTIFY changed)
+    Q_PROPERTY(bool unlockVisible READ unlockVisible NOTIFY changed)
+    Q_PROPERTY(bool fullscreen READ fullscreen NOTIFY changed)
+    Q_PROPERTY(bool cursorVisible READ cursorVisible NOTIFY changed)
+    Q_PROPERTY(bool canAddSubtitles READ canAddSubtitles NOTIFY changed)
+
+public:
+    static constexpr std::chrono::milliseconds kProgressInterval{5000};
+    static constexpr std::chrono::milliseconds kHideDelay{3000};
+    static constexpr std::chrono::milliseconds kUnlockDelay{3000};
+    static constexpr std::chrono::milliseconds kErrorCheckDelay{700};
+    static constexpr std::chrono::milliseconds kRemoteCheckDelay{30000};
+    static constexpr std::chrono::milliseconds kBufferingDelay{400};
+    static constexpr std::chrono::milliseconds kTrackWait{3000};
+    static constexpr qint64 kResumeMinimumMs = 5000;
+    static constexpr double kResumeMaximumFraction = 0.95;
+
+    // Where a load waits (announced just before each wait), for tests that close or supersede
+    // there; TrackWait is the wait of the track-choice restoring that a load starts.
+    enum class LoadStage {
+        Idle,
+        AssetFile,
+        Headers,
+        Open,
+        RecordOpened,
+        Sidecars,
+        Done,
+        TrackWait
+    };
+    Q_ENUM(LoadStage)
+
+    // The screen on the application's shared player and services (QML).
+    explicit PlayerScreenState(QObject* parent = nullptr);
+    // The screen on the given handler and services (tests).
+    PlayerScreenState(PlaybackAudioHandler& handler, PlayerScreenServices services,
+                      QObject* parent = nullptr);
+    ~PlayerScreenState() override;
+
+    // The value of the `items` property for a list of items (what the opener passes).
+    static QVariant itemsValue(const QList<PlayItem>& items);
+
+    QVariant itemsValue() const { return itemsValue(m_items); }
+    void setItemsValue(const QVariant& value);
+    void setItems(QList<PlayItem> items);
+    const QList<PlayItem>& items() const { return m_items; }
+    int startIndex() const { return m_startIndex; }
+    void setStartIndex(int index);
+    bool shuffle() const { return m_shuffleInput; }
+    void setShuffle(bool shuffle);
+    QString heroTag() const { return m_heroTag.value_or(QString()); }
+    void setHeroTag(const QString& tag);
+
+    QObject* playerObject() const;
+    AbstractMediaPlayer& player() const;
+    PlayerControlsState* controls() const { return m_controls.get(); }
+    SeekPreviewController* previews() const { return m_previews.get(); }
+    bool desktop() const { return m_services.desktop; }
+
+    // Opens the screen (QML does so when the component is complete): takes the shared player
+    // and starts the first load. Once only; needs a non-empty list.
+    void start();
+    // Closes the screen: supersedes every load, ends timers and subscriptions, and, while the
+    // screen still owns the shared player, writes the progress and gives the player back.
+    // Called by the view when the page goes and by the destructor; once only.
+    Q_INVOKABLE void dispose();
+    bool isDisposed() const { return m_disposed; }
+    bool isStarted() const { return m_started; }
+
+    // ---- queue ----
+    QList<PlayItem> queue() const;
+    int currentIndex() const { return m_currentIndex; }
+    int queueLength() const { return static_cast<int>(m_queue.size()); }
+    const PlayItem& currentItem() const;
+    bool isShuffled() const { return m_shuffled; }
+    bool canNext() const { return m_currentIndex < queueLength() - 1; }
+    bool canPrevious() const { return m_currentIndex > 0; }
+    Q_INVOKABLE void jumpTo(int index);
+    Q_INVOKABLE void playNext();
+    Q_INVOKABLE void playPrevious();
+    void applyShuffle(bool on);
+
+    // ---- loading ----
+    QCoro::Task<void> loadCurrent();
+    // The kept position to resume at, or none (the item starts at the beginning).
+    static std::optional<std::chrono::milliseconds> resumePosition(qint64 positionMs,
+                                                                   qint64 durationMs);
+    void writeProgress();
+    // The routine in the handler's stop slot.
+    void handleStopRequested();
+    // Writes the last position while everything still runs (the application is quitting).
+    void onApplicationQuit();
+    LoadStage loadStage() const { return m_stage; }
+    quint64 loadGeneration() const { return m_loadGeneration.current(); }
+    const std::optional<QString>& recentKey() const { return m_recentKey; }
+    const std::optional<QString>& streamKey() const { return m_streamKey; }
+    const std::optional<QString>& currentFile() const { return m_currentFile; }
+    const QStringList& sidecarSubtitles() const { return m_sidecars; }
+    bool progressTimerActive() const;
+
+    QString title() const { return m_title; }
+    bool loading() const { return m_loading; }
+    bool failed() const { return m_failed; }
+    bool bufferingShown() const { return m_bufferingShown; }
+    bool spinnerVisible() const { return m_loading || (m_bufferingShown && !m_failed); }
+    bool errorVisible() const { return m_failed && !m_locked && !casting(); }
+    QString errorTitle() const;
+    QString errorHint() const;
+    bool isAudio() const;
+    bool heroPresent() const;
+    QByteArray heroPicture() const { return m_heroPicture.value_or(QByteArray()); }
+    bool canAddSubtitles() const { return !isAudio(); }
+
+    // ---- failure detection ----
+    void handleError(const QString& text);
+    void checkForFailure(std::chrono::milliseconds delay);
+    void showFailure();
+    void handleBuffering(bool buffering);
+    // "Try again" on the error view.
+    Q_INVOKABLE void retry();
+
+    // ---- visibility, lock, full screen ----
+    bool controlsVisible() const { return m_controlsVisible; }
+    bool controlsShown() const { return m_controlsVisible && !m_locked && !casting(); }
+    bool locked() const { return m_locked; }
+    bool unlockVisible() const { return m_unlockVisible; }
+    bool fullscreen() const { return m_fullscreen; }
+    bool cursorVisible() const { return controlsShown() || m_locked; }
+    bool hideTimerActive() const;
+    Q_INVOKABLE void showControlsBriefly();
+    // The mouse over the screen (desktop); only a real movement shows the controls, not the
+    // hover reports the window repeats while the picture changes under a still pointer.
+    Q_INVOKABLE void mouseMoved(double x, double y);
+    Q_INVOKABLE void resetHideTimer();
+    Q_INVOKABLE void toggleControls();
+    // A pointer down on the controls keeps them; its release restarts the hide timer.
+    Q_INVOKABLE void controlsPointerDown();
+    Q_INVOKABLE void controlsPointerUp();
+    Q_INVOKABLE void lock();
+    Q_INVOKABLE void unlock();
+    Q_INVOKABLE void showUnlockBriefly();
+    QCoro::Task<void> setFullscreen(bool on);
+    Q_INVOKABLE void toggleFullscreen();
+
+    // The keyboard shortcuts: true when the key acted.
+    Q_INVOKABLE bool handleKey(int key, int modifiers = 0);
+
+    // The back guard: pops (after writing the progress) only while neither full screen nor
+    // locked; otherwise shows the unlock button or leaves full screen. True when it popped.
+    bool canPop() const { return !m_fullscreen && !m_locked; }
+    Q_INVOKABLE bool maybePop();
+
+    // Entry points of the menu, the subtitle sheets and casting, which later features fill in.
+    Q_INVOKABLE void openMenu();
+    Q_INVOKABLE void pickSubtitleFile();
+    Q_INVOKABLE void findSubtitles();
+    void stopCast() {}
+    bool casting() const { return false; }
+
+    // What the controls report back for a library video.
+    Q_INVOKABLE void onEmbeddedSubtitle(const QString& trackId);
+    Q_INVOKABLE void onAudioTrack(const QString& trackId);
+
+    // The stop-slot token of this screen.
+    quint64 stopOwner() const { return m_stopOwner; }
+
+    // The handler and services of screens made by QML (tests of the view); null restores the
+    // application's own.
+    static void setSharedForTesting(PlaybackAudioHandler* handler,
+                                    const PlayerScreenServices* services);
+
+Q_SIGNALS:
+    void inputsChanged();
+    void changed();
+    // The view pops the screen (the guard has passed).
+    void popRequested();
+    // The view pops every route above the screen, then the screen.
+    void popAllRequested();
+    // The view gives the "player keys" focus back to the screen when it lost it.
+    void reclaimKeysRequested();
+    // A short message for the snackbar host.
+    void messageRequested(const QString& text);
+    // The menu entry point (filled in by the menu feature).
+    void menuRequested();
+    void loadStageChanged(PlayerScreenState::LoadStage stage);
+
+protected:
+    void classBegin() override {}
+    void componentComplete() override;
+
+private:
+    struct QueueEntry {
+        PlayItem item;
+        int origin; // index in the given list: shuffle off finds the playing entry by it
+    };
+
+    ScreenTimers& timers() const;
+    std::unique_ptr<ScreenTimer> makeTimer(bool repeating, void (PlayerScreenState::*slot)());
+    void repaint();
+    void setStage(LoadStage stage);
+    static bool superseded(const async::AliveToken& alive, const PlayerScreenState* self,
+                           quint64 generation);
+    QCoro::Task<void> restoreChoices(PlayItem item, quint64 generation);
+    QCoro::Task<bool> waitForListedAudio();
+    QCoro::Task<void> mpvSet(QString name, QString value);
+    QCoro::Task<void> fullscreenRequest(bool on);
+    void applyRepeat();
+    void addSubtitleFile(const QString& path, bool remember);
+    void setSleepTimer() { m_sleepAtEnd = false; }
+    void setEq(const QString& preset, bool remember);
+    void setCustomEq(bool remember);
+    void initVolume() {}
+    void initPip() {}
+    void syncAutoPip() {}
+    void syncPipAspect() {}
+    void restoreSystemUi();
+    void onCompleted(bool completed);
+    void onRate(double rate);
+    void runFailureCheck();
+    void onOpenWatch();
+    void onBufferingTimer();
+    void onHideTimer();
+    void onUnlockTimer();
+    void syncControlsShown();
+
+    PlaybackAudioHandler* m_handler;
+    PlayerScreenServices m_services;
+
+    QList<PlayItem> m_items;
+    int m_startIndex = 0;
+    bool m_shuffleInput = false;
+    std::optional<QString> m_heroTag;
+
+    std::vector<QueueEntry> m_queue;
+    int m_currentIndex = 0;
+    bool m_shuffled = false;
+    QString m_initialAssetId;
+    std::optional<QByteArray> m_heroPicture;
+
+    async::Generation m_loadGeneration;
+    std::optional<quint64> m_openedGeneration;
+    std::optional<quint64> m_resumedGeneration;
+    std::optional<quint64> m_openWatchGeneration;
+    std::optional<quint64> m_failureCheckGeneration;
+    bool m_playFromStart = false;
+    bool m_loading = true;
+    bool m_failed = false;
+    bool m_bufferingShown = false;
+    LoadStage m_stage = LoadStage::Idle;
+    QString m_title;
+    std::optional<QString> m_currentFile;
+    std::optional<QString> m_recentKey;
+    std::optional<QString> m_streamKey;
+    QStringList m_sidecars;
+    std::optional<QString> m_chosenSubtitleFile;
+
+    PlayRepeat m_repeat = PlayRepeat::off;
+    bool m_sleepAtEnd = false;
+    int m_rotation = 0;
+    bool m_mirror = false;
+    std::optional<double> m_holdSavedRate;
+    double m_brightness = 0.5;
+
+    bool m_controlsVisible = true;
+    bool m_locked = false;
+    bool m_unlockVisible = false;
+    bool m_fullscreen = false;
+    std::optional<QPointF> m_mouse;
+
+    bool m_started = false;
+    bool m_disposed = false;
+    quint64 m_stopOwner = 0;
+
+    std::unique_ptr<SeekPreviewController> m_previews;
+    std::unique_ptr<PlayerControlsState> m_controls;
+    std::unique_ptr<ScreenTimer> m_progressTimer;
+    std::unique_ptr<ScreenTimer> m_failureTimer;
+    std::unique_ptr<ScreenTimer> m_openWatchTimer;
+    std::unique_ptr<ScreenTimer> m_bufferingTimer;
+    std::unique_ptr<ScreenTimer> m_hideTimer;
+    std::unique_ptr<ScreenTimer> m_unlockTimer;
+    std::optional<PlayerReply<bool>> m_trackWait;
+
+    QMetaObject::Connection m_completedSubscription;
+    std::vector<QMetaObject::Connection> m_subscriptions;
+    QMetaObject::Connection m_quitSubscription;
+    async::AliveGuard m_alive; // last: dies first
+};

@@ -1,3 +1,0 @@
-#include "app/screens/screens_log.h"
-
-Q_LOGGING_CATEGORY(lcPlayerScreen, "vexalune.player.screen")

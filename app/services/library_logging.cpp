@@ -1,3 +1,0 @@
-#include "app/services/library_logging.h"
-
-Q_LOGGING_CATEGORY(lcLibrary, "vexalune.library")

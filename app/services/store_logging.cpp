@@ -1,3 +1,0 @@
-#include "app/services/store_logging.h"
-
-Q_LOGGING_CATEGORY(lcStores, "vexalune.stores")

@@ -1,0 +1,3 @@
+#include "app/stores/store_logging.h"
+
+Q_LOGGING_CATEGORY(lcStores, "vexalune.stores")

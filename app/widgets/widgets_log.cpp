@@ -1,3 +1,0 @@
-#include "app/widgets/widgets_log.h"
-
-Q_LOGGING_CATEGORY(lcWidgets, "vexalune.widgets")

@@ -1,0 +1,223 @@
+#pragma once
+
+// A home-screen environment whose answers the test sets: the library to load (optionally held
+// at a gate per load, or failing), the stores' answers, a clock the test moves, and records of
+// the pages and items the screen asked for.
+
+#include "app/library/library_screen_environment.h"
+#include "app/library/video_actions.h"
+
+#include "support/gate.h"
+
+#include <QList>
+#include <QObject>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+namespace home_testing {
+
+// QCoro moves a returned lvalue out of its object: members are returned as copies.
+template <class T> T copy(const T& value) {
+    return value;
+}
+
+class FakeLibraryEnvironment final : public LibraryScreenEnvironment {
+public:
+    // What one load answers.
+    struct Library {
+        QList<MediaAssetPtr> videos;
+        Sizes sizes;
+        QList<RecentEntry> recents;
+        QSet<QString> hiddenFolderIds;
+        QSet<QString> hiddenAssetIds;
+        QSet<QString> favorites;
+        QList<Playlist> playlists;
+        QStringList created;
+        QHash<QString, QString> folderPaths;
+        LibrarySortOrder sortOrder = LibrarySortOrder::dateNewest;
+    };
+
+    Library library;
+    bool permission = true;
+    // Gates the next loads wait at in allVideos(), one per load in start order; loads beyond
+    // them do not wait.
+    std::deque<std::shared_ptr<testing_support::Gate>> loadGates;
+    // The videos of the loads that wait at those gates, in the same order.
+    std::deque<QList<MediaAssetPtr>> gatedVideos;
+    bool failVideos = false;
+    int loads = 0;
+
+    QDateTime clock = QDateTime::fromSecsSinceEpoch(1700000000);
+    bool desktop = true;
+    bool uiTestSet = false;
+    bool viewListMode = false;
+    int viewGridColumns = 0;
+
+    std::optional<PlayItem> launchItem;
+    // playItems opens the pages as the program does (through the navigator) besides recording.
+    bool openPlayerPages = false;
+    std::function<void(const PlayItem&)> openedListener;
+    int subscriptions = 0;
+    QList<std::pair<QString, std::optional<QString>>> streamsRecorded;
+
+    int popsToRoot = 0;
+    bool homeTop = true;
+    struct Played {
+        QList<PlayItem> items;
+        QList<MediaAssetPtr> videos;
+        int index = 0;
+        PlayOptions options;
+    };
+    QList<Played> played;
+    int settingsOpened = 0;
+    std::optional<QVariant> update;
+    int updateChecks = 0;
+    QList<QVariant> updatesShown;
+
+    QCoro::Task<bool> requestPermission() override { co_return copy(permission); }
+    QCoro::Task<LibrarySortOrder> sortOrder() override {
+        ++loads;
+        co_return copy(library.sortOrder);
+    }
+    QCoro::Task<Sizes> videoSizes() override { co_return copy(library.sizes); }
+    QCoro::Task<QList<MediaAssetPtr>> allVideos() override {
+        std::shared_ptr<testing_support::Gate> gate;
+        std::optional<QList<MediaAssetPtr>> answer;
+        if (!loadGates.empty()) {
+            gate = loadGates.front();
+            loadGates.pop_front();
+            if (!gatedVideos.empty()) {
+                answer = gatedVideos.front();
+                gatedVideos.pop_front();
+            }
+        }
+        if (gate) {
+            co_await gate->wait();
+        }
+        if (failVideos) {
+            throw std::runtime_error("scan failed");
+        }
+        co_return answer ? *answer : copy(library.videos);
+    }
+    QCoro::Task<QList<MediaFolderPtr>> folders() override { co_return QList<MediaFolderPtr>(); }
+    QCoro::Task<QList<RecentEntry>> recents() override { co_return copy(library.recents); }
+    QCoro::Task<QSet<QString>> hiddenFolderIds() override {
+        co_return copy(library.hiddenFolderIds);
+    }
+    QCoro::Task<QSet<QString>> favoriteIds() override { co_return copy(library.favorites); }
+    QCoro::Task<QList<Playlist>> playlists() override { co_return copy(library.playlists); }
+    QCoro::Task<QSet<QString>> hiddenAssetIds(QList<MediaFolderPtr>, QSet<QString>) override {
+        co_return copy(library.hiddenAssetIds);
+    }
+    QCoro::Task<QHash<QString, QString>> folderPaths(QList<MediaFolderPtr>) override {
+        co_return copy(library.folderPaths);
+    }
+    QCoro::Task<QStringList> createdFolders() override { co_return copy(library.created); }
+    QStringList sortOrderLabels() override { return {QStringLiteral("by date")}; }
+    // By title, so tests see the order applied.
+    void sort(LibrarySortOrder order, QList<MediaAssetPtr>& list, const Sizes&) override {
+        ++sorts;
+        std::stable_sort(list.begin(), list.end(), [order](const auto& a, const auto& b) {
+            const QString ta = a->title.value_or(QString());
+            const QString tb = b->title.value_or(QString());
+            return order == LibrarySortOrder::nameZA ? tb < ta : ta < tb;
+        });
+    }
+    int sorts = 0;
+
+    QCoro::Task<bool> listMode() override { co_return copy(viewListMode); }
+    QCoro::Task<int> gridColumns() override { co_return copy(viewGridColumns); }
+    QCoro::Task<void> saveListMode(bool on) override {
+        viewListMode = on;
+        co_return;
+    }
+    QCoro::Task<void> saveGridColumns(int columns) override {
+        viewGridColumns = columns;
+        co_return;
+    }
+    QCoro::Task<void> saveSortOrder(LibrarySortOrder order) override {
+        library.sortOrder = order;
+        co_return;
+    }
+    QCoro::Task<bool> toggleFavorite(QString id) override {
+        if (library.favorites.remove(id)) {
+            co_return false;
+        }
+        library.favorites.insert(id);
+        co_return true;
+    }
+
+    QDateTime now() override { return clock; }
+    QCoro::Task<void> delay(std::chrono::milliseconds) override { co_return; }
+    bool desktopActive() override { return desktop; }
+    bool uiTest() override { return uiTestSet; }
+
+    QCoro::Task<std::optional<PlayItem>> takeLaunchMedia() override {
+        std::optional<PlayItem> item = std::move(launchItem);
+        launchItem.reset();
+        co_return item;
+    }
+    std::unique_ptr<QObject>
+    subscribeOpened(std::function<void(const PlayItem&)> listener) override {
+        ++subscriptions;
+        openedListener = std::move(listener);
+        return std::make_unique<QObject>();
+    }
+    void recordStream(QString url, std::optional<QString> name) override {
+        streamsRecorded.append({url, name});
+    }
+
+    void popToRoot() override { ++popsToRoot; }
+    bool homeIsTop() override { return homeTop; }
+    QCoro::Task<void> playItems(QObject* context, QList<PlayItem> items, int index,
+                                PlayOptions options) override {
+        played.append(Played{items, {}, index, options});
+        if (openPlayerPages) {
+            co_await ::playItems(context, std::move(items), index, std::move(options));
+        }
+    }
+    QCoro::Task<void> playVideos(QObject*, QList<MediaAssetPtr> videos, int index,
+                                 PlayOptions options) override {
+        played.append(Played{{}, videos, index, options});
+        co_return;
+    }
+    QCoro::Task<void> openSettings() override {
+        ++settingsOpened;
+        co_return;
+    }
+
+    QCoro::Task<std::optional<QVariant>> autoCheckUpdate() override {
+        ++updateChecks;
+        co_return copy(update);
+    }
+    QCoro::Task<void> showUpdateDialog(QVariant shown) override {
+        updatesShown.append(shown);
+        co_return;
+    }
+};
+
+} // namespace home_testing
+
+namespace home_testing {
+
+// The music section's state as the back order sees it.
+class FakeMusicTab : public QObject {
+    Q_OBJECT
+
+public:
+    // What the next handleBack answers (true: it cleared its selection or closed its search).
+    bool handles = false;
+    int asked = 0;
+
+    Q_INVOKABLE bool handleBack() {
+        ++asked;
+        const bool handled = handles;
+        handles = false;
+        return handled;
+    }
+};
+
+} // namespace home_testing

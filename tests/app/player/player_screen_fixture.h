@@ -1,0 +1,80 @@
+#pragma once
+
+// The fixture of the player screen's tests: a temporary preferences store, a fake clock that
+// drives both the fake media player and the screen's timers, the playback handler over that
+// player, services that record what the screen asks of them, and items of each kind.
+
+#include "app/models/play_item.h"
+#include "app/platform/player_reply.h"
+#include "app/player/player_screen_state.h"
+#include "app/player/playback_audio_handler.h"
+
+#include "support/fake_clock.h"
+#include "support/fake_media_player.h"
+#include "support/fake_screen_timers.h"
+#include "support/temporary_preferences.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace player_test {
+
+using namespace std::chrono_literals;
+using testing_support::FakeMedia;
+using testing_support::FakeMediaPlayer;
+
+// A library video whose file the test may hold back.
+class TestAsset : public MediaAsset {
+public:
+    std::optional<QString> path;
+    // Set: file() waits until the test completes it.
+    std::optional<PlayerReply<void>> gate;
+
+    QCoro::Task<std::optional<QString>> file() const override;
+    QCoro::Task<std::optional<QString>> mediaUrl() const override;
+};
+
+class PlayerScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A library video at the path (its fake media lasts `duration`).
+    PlayItem video(const QString& path, std::chrono::milliseconds duration = 100s,
+                   std::shared_ptr<TestAsset>* asset = nullptr);
+    // A song of the library (media asset, audio, no address).
+    PlayItem song(const QString& path, std::chrono::milliseconds duration = 100s);
+    // A network stream (remote) and a file opened from outside (a file: address).
+    PlayItem stream(const QString& url, std::chrono::milliseconds duration = 100s);
+    PlayItem openedFile(const QString& path, std::chrono::milliseconds duration = 100s);
+
+    PlayerScreenServices services();
+    // Makes the screen for the list without opening it.
+    PlayerScreenState& make(QList<PlayItem> items, int start = 0, bool shuffle = false);
+    // Makes and opens the screen, then lets the first load run as far as it can.
+    PlayerScreenState& open(QList<PlayItem> items, int start = 0, bool shuffle = false);
+    void closeScreen();
+
+    // Lets queued work run (fake answers, resumed loads).
+    void settle(int rounds = 40);
+    // Moves the fake clock in steps of at most `slice`, settling after each.
+    void advance(std::chrono::milliseconds by, std::chrono::milliseconds slice = 100ms);
+
+    // How often the fake player was asked for an operation ("open", "seek"...).
+    int calls(const QString& name) const;
+
+    testing_support::TemporaryPreferences prefs;
+    testing_support::FakeClock clock;
+    testing_support::FakeScreenTimers timers{clock};
+    FakeMediaPlayer* fake = nullptr;
+    std::unique_ptr<PlaybackAudioHandler> handler;
+    QList<bool> fullscreenRequests;
+    QStringList sidecarFiles;
+    std::optional<PlayerReply<void>> sidecarGate;
+    std::unique_ptr<PlayerScreenState> screen;
+};
+
+} // namespace player_test

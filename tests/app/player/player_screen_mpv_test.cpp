@@ -1,0 +1,155 @@
+// The player screen on real libmpv (no picture, no sound): a generated clip plays, a closed
+// clip resumes where it stopped, and a missing file, a junk file and a stream answering 404 end
+// in the error view (the 404 after its one retry from the start).
+
+#include "app/platform/media_player.h"
+#include "app/player/player_screen_state.h"
+#include "app/player/playback_audio_handler.h"
+#include "app/player/player_prefs.h"
+#include "app/library/recent_store.h"
+#include "app/network/stream_progress_store.h"
+
+#include "support/player_media_fixtures.h"
+#include "support/run_task.h"
+#include "support/temporary_preferences.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::PlayerMediaFixtures;
+using testing_support::runTask;
+using testing_support::waitUntil;
+
+// A library video of the file, as the desktop source gives it.
+class FileAsset : public MediaAsset {
+public:
+    explicit FileAsset(const QString& path) {
+        id = path;
+        title = path.section(QLatin1Char('/'), -1);
+        kind = MediaKind::Video;
+    }
+    QCoro::Task<std::optional<QString>> file() const override {
+        const std::optional<QString> path = id;
+        co_return path;
+    }
+    QCoro::Task<std::optional<QString>> mediaUrl() const override { co_return std::nullopt; }
+};
+
+// Answers every request with 404 and counts them.
+class NotFoundServer : public QObject {
+public:
+    NotFoundServer() {
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    if (!socket->readAll().contains("\r\n\r\n")) {
+                        return;
+                    }
+                    ++requests;
+                    socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n"
+                                  "Connection: close\r\n\r\n");
+                    socket->disconnectFromHost();
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    QUrl url(const QString& path) const {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1/%2").arg(m_server.serverPort()).arg(path));
+    }
+    int requests = 0;
+
+private:
+    QTcpServer m_server;
+};
+
+class PlayerScreenMpvTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PlayerPrefs::reset();
+        auto player = std::make_unique<MediaPlayer>(
+            MediaPlayerConfig{.vo = QStringLiteral("null"), .ao = QStringLiteral("null")});
+        mpv = player.get();
+        handler = std::make_unique<PlaybackAudioHandler>(std::move(player));
+    }
+    void TearDown() override {
+        close();
+        runTask(mpv->stop());
+        handler.reset();
+    }
+
+    PlayerScreenState& open(const PlayItem& item) {
+        PlayerScreenServices services = PlayerScreenServices::defaults();
+        services.desktop = false;
+        screen = std::make_unique<PlayerScreenState>(*handler, services);
+        screen->setItems({item});
+        screen->start();
+        return *screen;
+    }
+    void close() {
+        screen.reset();
+        waitUntil([] { return false; }, 200ms);
+    }
+
+    testing_support::TemporaryPreferences prefs;
+    MediaPlayer* mpv = nullptr;
+    std::unique_ptr<PlaybackAudioHandler> handler;
+    std::unique_ptr<PlayerScreenState> screen;
+};
+
+TEST_F(PlayerScreenMpvTest, AGeneratedClipPlaysAndResumesWhereItWasClosed) {
+    const QString clip = PlayerMediaFixtures::instance().clip(10);
+    ASSERT_FALSE(clip.isEmpty());
+    const PlayItem item = PlayItem::asset(std::make_shared<FileAsset>(clip));
+
+    PlayerScreenState& state = open(item);
+    ASSERT_TRUE(waitUntil([&] { return !state.loading() && mpv->state().position > 200ms; }, 10s));
+    EXPECT_FALSE(state.failed());
+    EXPECT_GT(mpv->state().duration, 9s);
+    EXPECT_EQ(state.title(), clip.section(QLatin1Char('/'), -1));
+
+    runTask(mpv->seek(6s));
+    ASSERT_TRUE(waitUntil([&] { return mpv->state().position >= 6s; }, 5s));
+    close();
+    const std::optional<RecentEntry> kept = RecentStore::progressFor(item.id());
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_GE(kept->pos, 6000);
+
+    open(item);
+    ASSERT_TRUE(waitUntil([&] { return !screen->loading(); }, 10s));
+    EXPECT_GE(mpv->state().position, 6s) << "resumed at the kept position";
+}
+
+TEST_F(PlayerScreenMpvTest, AMissingFileShowsCouldntOpenTheVideo) {
+    const QString missing = PlayerMediaFixtures::instance().missing();
+    PlayerScreenState& state = open(PlayItem::asset(std::make_shared<FileAsset>(missing)));
+    ASSERT_TRUE(waitUntil([&] { return state.failed(); }, 10s));
+    EXPECT_EQ(state.errorTitle(), QStringLiteral("Couldn't open the video"));
+    EXPECT_TRUE(state.errorHint().isEmpty());
+}
+
+TEST_F(PlayerScreenMpvTest, AJunkFileShowsCouldntOpenTheVideo) {
+    const QString junk = PlayerMediaFixtures::instance().junk();
+    PlayerScreenState& state = open(PlayItem::network(QUrl::fromLocalFile(junk)));
+    ASSERT_TRUE(waitUntil([&] { return state.failed(); }, 10s));
+    EXPECT_EQ(state.errorTitle(), QStringLiteral("Couldn't open the video"));
+}
+
+TEST_F(PlayerScreenMpvTest, AResumedStreamAnswering404IsRetriedOnceThenShowsTheError) {
+    NotFoundServer server;
+    const PlayItem item = PlayItem::network(server.url(QStringLiteral("gone.mp4")));
+    runTask(StreamProgressStore::save(item.id(), 40000, 100000));
+    PlayerScreenState& state = open(item);
+    ASSERT_TRUE(waitUntil([&] { return state.failed(); }, 15s));
+    EXPECT_EQ(state.errorTitle(), QStringLiteral("Couldn't play this link"));
+    EXPECT_EQ(state.errorHint(), QStringLiteral("Check the link and your internet connection"));
+    EXPECT_GE(server.requests, 2) << "the first open and its retry from the start";
+}
+
+} // namespace

@@ -1,0 +1,268 @@
+// The player screen's view under the software renderer: the key table sent as key presses to
+// the window, the lock layer, the error view and the mouse cursor.
+
+#include "tests/app/player/player_screen_fixture.h"
+
+#include "app/player/player_prefs.h"
+
+#include "support/find_item.h"
+#include "support/case_name.h"
+#include "support/run_task.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <functional>
+
+Q_IMPORT_QML_PLUGIN(VexalunePlugin)
+
+namespace player_test {
+namespace {
+
+using testing_support::findItem;
+
+class PlayerScreenViewTest : public PlayerScreenTest {
+protected:
+    static void SetUpTestSuite() {
+        static const bool chosen = [] {
+            QQuickWindow::setSceneGraphBackend(QStringLiteral("software"));
+            return true;
+        }();
+        Q_UNUSED(chosen);
+    }
+
+    void SetUp() override {
+        PlayerScreenTest::SetUp();
+        const PlayerScreenServices shared = services();
+        PlayerScreenState::setSharedForTesting(handler.get(), &shared);
+    }
+
+    void TearDown() override {
+        page.reset();
+        window.reset();
+        engine.reset();
+        settle();
+        PlayerScreenState::setSharedForTesting(nullptr, nullptr);
+        PlayerScreenTest::TearDown();
+    }
+
+    void show(const QList<PlayItem>& items, int start = 0) {
+        engine = std::make_unique<QQmlEngine>();
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        window = std::make_unique<QQuickWindow>();
+        window->resize(800, 450);
+        QQmlComponent component(engine.get());
+        component.setData("import QtQuick\nimport Vexalune\nPlayerScreen {}", QUrl());
+        ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+        QObject* created = component.createWithInitialProperties(
+            {{QStringLiteral("items"), PlayerScreenState::itemsValue(items)},
+             {QStringLiteral("startIndex"), start}});
+        ASSERT_NE(created, nullptr) << component.errorString().toStdString();
+        page.reset(qobject_cast<QQuickItem*>(created));
+        ASSERT_NE(page, nullptr);
+        page->setParentItem(window->contentItem());
+        page->setSize(QSizeF(800, 450));
+        window->show();
+        window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        settle();
+        state = page->property("screenState").value<PlayerScreenState*>();
+        ASSERT_NE(state, nullptr);
+    }
+
+    void key(Qt::Key k) {
+        QTest::keyClick(window.get(), k);
+        settle();
+    }
+
+    std::unique_ptr<QQmlEngine> engine;
+    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<QQuickItem> page;
+    PlayerScreenState* state = nullptr;
+};
+
+TEST_F(PlayerScreenViewTest, TheKeysFocusHolderHasTheFocusWhenTheScreenShows) {
+    ASSERT_NO_FATAL_FAILURE(show({video(QStringLiteral("/videos/a.mp4"))}));
+    QQuickItem* keys = findItem(page.get(), QStringLiteral("playerKeys"));
+    ASSERT_NE(keys, nullptr);
+    EXPECT_TRUE(keys->hasActiveFocus());
+    EXPECT_FALSE(state->loading());
+}
+
+// What a key case looks at after its keys.
+struct Seen {
+    FakeMediaPlayer& fake;
+    PlayerScreenState& screen;
+    const QList<bool>& fullscreenAsked;
+    FakeMediaPlayer& player() const { return fake; }
+    PlayerScreenState& screenState() const { return screen; }
+};
+
+struct KeyCase {
+    const char* name;
+    QList<Qt::Key> keys;
+    std::function<void(const Seen&)> check;
+};
+
+class PlayerKeyTable : public PlayerScreenViewTest,
+                       public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(PlayerKeyTable, ActsAsTheTableSays) {
+    PlayerPrefs::tapSec = 10;
+    ASSERT_NO_FATAL_FAILURE(
+        show({video(QStringLiteral("/videos/a.mp4")), video(QStringLiteral("/videos/b.mp4"))}));
+    advance(20s, 1s);
+    for (const Qt::Key k : GetParam().keys) {
+        key(k);
+    }
+    GetParam().check(Seen{*fake, *state, fullscreenRequests});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PlayerKeyTable,
+    ::testing::Values(
+        KeyCase{"SpacePauses",
+                {Qt::Key_Space},
+                [](const Seen& seen) {
+                    EXPECT_FALSE(seen.player().state().playing);
+                    EXPECT_TRUE(seen.screenState().controlsVisible());
+                }},
+        KeyCase{"SpaceTwicePlaysAgain",
+                {Qt::Key_Space, Qt::Key_Space},
+                [](const Seen& seen) { EXPECT_TRUE(seen.player().state().playing); }},
+        KeyCase{"EnterPauses",
+                {Qt::Key_Return},
+                [](const Seen& seen) { EXPECT_FALSE(seen.player().state().playing); }},
+        KeyCase{"RightStepsForwardByTheTapSetting",
+                {Qt::Key_Right},
+                [](const Seen& seen) {
+                    ASSERT_FALSE(seen.player().mpvCommands().isEmpty());
+                    EXPECT_EQ(seen.player().mpvCommands().last().value(1),
+                              QStringLiteral("10.000"));
+                    EXPECT_EQ(seen.screenState().controls()->timeText().left(5),
+                              QStringLiteral("00:30"));
+                }},
+        KeyCase{"LeftStepsBack",
+                {Qt::Key_Left},
+                [](const Seen& seen) {
+                    ASSERT_FALSE(seen.player().mpvCommands().isEmpty());
+                    EXPECT_EQ(seen.player().mpvCommands().last().value(1),
+                              QStringLiteral("-10.000"));
+                }},
+        KeyCase{"UpShowsTheControls",
+                {Qt::Key_Up},
+                [](const Seen& seen) {
+                    EXPECT_TRUE(seen.screenState().controlsVisible());
+                    EXPECT_TRUE(seen.screenState().cursorVisible());
+                }},
+        KeyCase{"FEntersFullscreen",
+                {Qt::Key_F},
+                [](const Seen& seen) {
+                    EXPECT_TRUE(seen.screenState().fullscreen());
+                    EXPECT_EQ(seen.fullscreenAsked, QList<bool>{true});
+                }},
+        KeyCase{"FThenEscapeLeavesFullscreen",
+                {Qt::Key_F, Qt::Key_Escape},
+                [](const Seen& seen) {
+                    EXPECT_FALSE(seen.screenState().fullscreen());
+                    EXPECT_EQ(seen.fullscreenAsked, (QList<bool>{true, false}));
+                }},
+        KeyCase{"EscapeDoesNothingWhileNotFullscreen",
+                {Qt::Key_Escape},
+                [](const Seen& seen) {
+                    EXPECT_FALSE(seen.screenState().fullscreen());
+                    EXPECT_TRUE(seen.fullscreenAsked.isEmpty());
+                }},
+        KeyCase{"MMutes",
+                {Qt::Key_M},
+                [](const Seen& seen) { EXPECT_EQ(seen.player().state().volume, 0); }},
+        KeyCase{"NPlaysTheNextItem",
+                {Qt::Key_N},
+                [](const Seen& seen) {
+                    EXPECT_EQ(seen.screenState().currentIndex(), 1);
+                    EXPECT_EQ(seen.player().state().playlist.entries.value(0).location,
+                              QStringLiteral("/videos/b.mp4"));
+                }},
+        KeyCase{"NThenPGoesBack",
+                {Qt::Key_N, Qt::Key_P},
+                [](const Seen& seen) { EXPECT_EQ(seen.screenState().currentIndex(), 0); }},
+        KeyCase{"PAtTheFirstItemDoesNothing",
+                {Qt::Key_P},
+                [](const Seen& seen) {
+                    EXPECT_EQ(seen.screenState().currentIndex(), 0);
+                    EXPECT_EQ(seen.player().calls().count(QStringLiteral("open")), 1);
+                }}),
+    testing_support::CaseName{});
+
+TEST_F(PlayerScreenViewTest, TheControlsAndTheCursorHideAfterThreeSecondsAndComeBackWithTheMouse) {
+    ASSERT_NO_FATAL_FAILURE(show({video(QStringLiteral("/videos/a.mp4"))}));
+    QQuickItem* controls = findItem(page.get(), QStringLiteral("controls"));
+    ASSERT_NE(controls, nullptr);
+    QTest::mouseMove(window.get(), QPoint(100, 100));
+    settle();
+    advance(3100ms);
+    EXPECT_FALSE(state->controlsShown()) << "a still pointer does not keep the controls";
+    EXPECT_FALSE(controls->isEnabled());
+    QObject* hover = page->findChild<QObject*>(QStringLiteral("mouseHover"));
+    ASSERT_NE(hover, nullptr);
+    EXPECT_EQ(hover->property("cursorShape").toInt(), int(Qt::BlankCursor));
+    QTest::mouseMove(window.get(), QPoint(120, 110));
+    settle();
+    EXPECT_TRUE(state->controlsShown());
+    EXPECT_EQ(hover->property("cursorShape").toInt(), int(Qt::ArrowCursor));
+}
+
+TEST_F(PlayerScreenViewTest, WhileLockedKeysStillActAndATapShowsTheUnlockButton) {
+    ASSERT_NO_FATAL_FAILURE(show({video(QStringLiteral("/videos/a.mp4"))}));
+    state->lock();
+    advance(3100ms);
+    EXPECT_FALSE(state->unlockVisible());
+    key(Qt::Key_Space);
+    EXPECT_FALSE(fake->state().playing);
+    EXPECT_FALSE(state->controlsShown());
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(400, 200));
+    settle();
+    EXPECT_TRUE(state->unlockVisible());
+    QQuickItem* unlock = findItem(page.get(), QStringLiteral("unlock"));
+    ASSERT_NE(unlock, nullptr);
+    const QPointF centre = unlock->mapToScene(QPointF(unlock->width() / 2, unlock->height() / 2));
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
+    settle();
+    EXPECT_FALSE(state->locked());
+    EXPECT_TRUE(state->controlsShown());
+}
+
+TEST_F(PlayerScreenViewTest, AFailedItemShowsTheErrorViewWithItsTexts) {
+    const PlayItem item = stream(QStringLiteral("https://example.org/404"));
+    fake->addMedia(item.id(), FakeMedia{.fails = true});
+    ASSERT_NO_FATAL_FAILURE(show({item}));
+    advance(800ms);
+    QQuickItem* error = findItem(page.get(), QStringLiteral("errorView"));
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(error->isVisible());
+    QQuickItem* title = findItem(page.get(), QStringLiteral("errorTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("text").toString(), QStringLiteral("Couldn't play this link"));
+    QQuickItem* spinner = findItem(page.get(), QStringLiteral("spinner"));
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_FALSE(spinner->isVisible());
+}
+
+TEST_F(PlayerScreenViewTest, ThePlayerScreenClosesThroughItsBackButtonOnlyOutsideFullscreen) {
+    ASSERT_NO_FATAL_FAILURE(show({video(QStringLiteral("/videos/a.mp4"))}));
+    int closes = 0;
+    QObject::connect(state, &PlayerScreenState::popRequested, [&] { ++closes; });
+    key(Qt::Key_F);
+    EXPECT_FALSE(state->maybePop());
+    EXPECT_EQ(closes, 0);
+    EXPECT_TRUE(state->maybePop());
+    EXPECT_EQ(closes, 1);
+}
+
+} // namespace
+} // namespace player_test
