@@ -3,7 +3,7 @@
 
 #include "app/models/play_item.h"
 #include "app/network/m3u.h"
-#include "app/network/network_text.h"
+#include "app/network/text_trim.h"
 #include "app/platform/media_input_check.h"
 
 namespace {
@@ -24,7 +24,7 @@ void readExtinf(QStringView line, Pending& pending) {
     const qsizetype comma = M3u::nameComma(line);
     std::optional<QString> name;
     if (comma >= 0) {
-        name = NetworkText::trimmed(line.sliced(comma + 1));
+        name = trimText(line.sliced(comma + 1).toString());
     }
     pending.group = M3u::attribute(line, u"group-title");
     pending.logo.reset();
@@ -46,8 +46,8 @@ void readVlcOption(QStringView option, Pending& pending) {
     if (equals < 0) {
         return;
     }
-    const QString key = NetworkText::trim(option.first(equals)).toString().toLower();
-    const QString value = NetworkText::trimmed(option.sliced(equals + 1));
+    const QString key = trimText(option.first(equals).toString()).toLower();
+    const QString value = trimText(option.sliced(equals + 1).toString());
     if (key == u"http-user-agent") {
         pending.headers.insert(QStringLiteral("User-Agent"), value);
     } else if (key == u"http-referrer" || key == u"http-referer") {
@@ -105,11 +105,11 @@ std::optional<QString> M3u::attribute(QStringView line, QStringView name) {
             if (close < 0) {
                 return std::nullopt;
             }
-            const QStringView value = NetworkText::trim(line.sliced(start, close - start));
+            QString value = trimText(line.sliced(start, close - start).toString());
             if (value.isEmpty()) {
                 return std::nullopt;
             }
-            return value.toString();
+            return value;
         }
         from = at + 1;
     }
@@ -143,7 +143,7 @@ QList<M3uChannel> M3u::parse(const QString& text, const QUrl& base) {
             ++end;
         }
         // CR LF gives an empty line between the two, which is skipped like any other.
-        const QStringView line = NetworkText::trim(all.sliced(start, end - start));
+        const QString line = trimText(all.sliced(start, end - start).toString());
         start = end + 1;
         if (line.isEmpty()) {
             continue;
@@ -152,14 +152,14 @@ QList<M3uChannel> M3u::parse(const QString& text, const QUrl& base) {
             first = false;
             // An error page or a JSON answer is no list, even where a line of it would parse
             // as a relative address.
-            if (!line.startsWith(u'#') && !isAbsoluteAddress(QUrl(line.toString()))) {
+            if (!line.startsWith(u'#') && !isAbsoluteAddress(QUrl(line))) {
                 return channels;
             }
         }
         if (line.startsWith(u"#EXTINF")) {
             readExtinf(line, pending);
         } else if (line.startsWith(u"#EXTGRP:")) {
-            pending.group = NetworkText::trimmed(line.sliced(8));
+            pending.group = trimText(line.sliced(8));
         } else if (line.startsWith(u"#EXTVLCOPT:")) {
             readVlcOption(line.sliced(11), pending);
         } else if (!line.startsWith(u'#')) {

@@ -2,7 +2,7 @@
 // so the fuzz target builds it alone.
 
 #include "app/models/play_item.h"
-#include "app/network/network_text.h"
+#include "app/network/text_trim.h"
 #include "app/network/web_dav.h"
 
 #include <QXmlStreamReader>
@@ -54,7 +54,7 @@ bool sameOrigin(const QUrl& a, const QUrl& b) {
 
 std::optional<WebDavEntry> entryOf(const OpenResponse& response, const QUrl& folder,
                                    const QString& folderPath) {
-    const QString href = NetworkText::trimmed(response.href.text);
+    const QString href = trimText(response.href.text);
     if (href.isEmpty()) {
         return std::nullopt;
     }
@@ -73,7 +73,7 @@ std::optional<WebDavEntry> entryOf(const OpenResponse& response, const QUrl& fol
     }
     WebDavEntry entry;
     entry.isDir = response.collection;
-    const QString displayName = NetworkText::trimmed(response.displayName.text);
+    const QString displayName = trimText(response.displayName.text);
     entry.name =
         !displayName.isEmpty() ? displayName : PlayItem::nameFromUrl(uri).value_or(uri.host());
     const QString path = uri.path(QUrl::FullyEncoded);
@@ -82,7 +82,7 @@ std::optional<WebDavEntry> entryOf(const OpenResponse& response, const QUrl& fol
     }
     entry.uri = std::move(uri);
     bool isNumber = false;
-    const qint64 size = NetworkText::trim(response.contentLength.text).toLongLong(&isNumber);
+    const qint64 size = trimText(response.contentLength.text).toLongLong(&isNumber);
     if (isNumber) {
         entry.size = size;
     }

@@ -1,6 +1,6 @@
 #include "app/network/web_dav_server.h"
 
-#include "app/network/network_text.h"
+#include "app/network/text_trim.h"
 #include "app/stores/stored_value.h"
 
 WebDavServer::Headers WebDavServer::headers() const {
@@ -17,7 +17,7 @@ QString WebDavServer::urlText() const {
 }
 
 std::optional<QUrl> WebDavServer::parseUrl(const QString& text) {
-    QString address = NetworkText::trimmed(text);
+    QString address = trimText(text);
     if (address.isEmpty()) {
         return std::nullopt;
     }

@@ -1,16 +1,16 @@
 #include "app/network/m3u.h"
 #include "app/network/m3u_exception.h"
 
-#include "fake_http_server.h"
-#include "raw_http_server.h"
-#include "stalled_listener.h"
+#include "httplib_server.h"
 
 #include "support/case_name.h"
+#include "support/fake_http_server.h"
 #include "support/run_task.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QTcpServer>
 
 #include <mutex>
 
@@ -32,6 +32,13 @@ std::string outcome(QCoro::Task<QString> task, std::chrono::milliseconds timeout
     }
 }
 
+// A loopback port on which nothing listens.
+int closedPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
 M3uFetchLimits shortLimits() {
     M3uFetchLimits limits;
     limits.step = 300ms;
@@ -40,7 +47,7 @@ M3uFetchLimits shortLimits() {
 }
 
 TEST(M3uFetch, GivesTheTextWithTheRequestHeaders) {
-    FakeHttpServer server;
+    HttplibServer server;
     std::mutex lock;
     std::string agent;
     std::string referer;
@@ -67,7 +74,7 @@ TEST(M3uFetch, GivesTheTextWithTheRequestHeaders) {
 }
 
 TEST(M3uFetch, ErrorStatusesFailBeforeTheBodyIsRead) {
-    FakeHttpServer server;
+    HttplibServer server;
     for (int status : {400, 403, 404, 500, 503}) {
         server.routes().Get(
             "/" + std::to_string(status),
@@ -113,7 +120,7 @@ const StallCase kStallCases[] = {
 class M3uFetchStall : public ::testing::TestWithParam<StallCase> {};
 
 TEST_P(M3uFetchStall, FailsWithATimeOutAfterTheStepLimit) {
-    FakeHttpServer server;
+    HttplibServer server;
     server.routes().Get("/headers.m3u",
                         [&server](const httplib::Request&, httplib::Response& response) {
                             server.pause(60s);
@@ -132,14 +139,15 @@ TEST_P(M3uFetchStall, FailsWithATimeOutAfterTheStepLimit) {
                                               });
     });
     server.start();
-    StalledListener stalled;
-    ASSERT_NE(stalled.port(), 0);
+    // Its connection queue is full: a connect there hangs.
+    testing_support::FakeHttpServer stalled;
+    stalled.refuseAccept();
 
     const M3uFetchLimits limits = GetParam().realLimit ? M3uFetchLimits{} : shortLimits();
     QUrl url;
     switch (GetParam().at) {
     case StallAt::Connect:
-        url = QUrl(QStringLiteral("http://127.0.0.1:%1/tv.m3u").arg(stalled.port()));
+        url = stalled.url("/tv.m3u");
         break;
     case StallAt::Headers:
         url = server.url(QStringLiteral("/headers.m3u"));
@@ -163,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, M3uFetchStall, ::testing::ValuesIn(kStallCases),
                          testing_support::CaseName{});
 
 TEST(M3uFetch, ADripJustInsideEachGapStopsAtTheWholeLimit) {
-    FakeHttpServer server;
+    HttplibServer server;
     server.routes().Get("/drip.m3u",
                         [&server](const httplib::Request&, httplib::Response& response) {
                             response.set_chunked_content_provider(
@@ -193,7 +201,7 @@ TEST(M3uFetch, AListOverSixteenMebibytesIsCutAndItsFirstPartParsed) {
     };
     ASSERT_EQ(entry(0).size(), 64u);
     const size_t total = 20u * 1024 * 1024;
-    FakeHttpServer server;
+    HttplibServer server;
     std::atomic<size_t> sent{0};
     server.routes().Get("/big.m3u", [&](const httplib::Request&, httplib::Response& response) {
         response.set_content_provider(total, "audio/x-mpegurl",
@@ -222,12 +230,12 @@ TEST(M3uFetch, AListOverSixteenMebibytesIsCutAndItsFirstPartParsed) {
 }
 
 TEST(M3uFetch, FollowsRedirectsToAnotherHost) {
-    FakeHttpServer other("127.0.0.2");
+    HttplibServer other("127.0.0.2");
     other.routes().Get("/tv.m3u", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(kList, "audio/x-mpegurl");
     });
     other.start();
-    FakeHttpServer server;
+    HttplibServer server;
     const std::string target = other.url(QStringLiteral("/tv.m3u")).toString().toStdString();
     server.routes().Get("/moved.m3u",
                         [target](const httplib::Request&, httplib::Response& response) {
@@ -240,7 +248,7 @@ TEST(M3uFetch, FollowsRedirectsToAnotherHost) {
 }
 
 TEST(M3uFetch, NeverReadsLocalOrInlineAddresses) {
-    FakeHttpServer server;
+    HttplibServer server;
     server.routes().Get("/to-file.m3u", [](const httplib::Request&, httplib::Response& response) {
         response.set_redirect("file:///etc/hostname", 302);
     });
@@ -257,7 +265,7 @@ TEST(M3uFetch, NeverReadsLocalOrInlineAddresses) {
 }
 
 TEST(M3uFetch, AnHtmlAnswerGivesNoChannelsAndBadUtf8IsReplaced) {
-    FakeHttpServer server;
+    HttplibServer server;
     server.routes().Get("/login.m3u", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(
             "<!DOCTYPE html><html><body>Log in\nhttp://h.example/1\n</body></html>", "text/html");

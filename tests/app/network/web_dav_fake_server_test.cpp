@@ -1,21 +1,20 @@
 #include "app/network/web_dav.h"
 
-#include "raw_http_server.h"
-#include "stalled_listener.h"
-
 #include "support/case_name.h"
+#include "support/fake_http_server.h"
 #include "support/run_task.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <QTcpSocket>
-#include <QTimer>
+#include <QTcpServer>
 
-namespace network_test {
 namespace {
 
 using namespace std::chrono_literals;
+using testing_support::FakeHttpServer;
+using testing_support::HttpAnswer;
+using testing_support::HttpRequest;
 using testing_support::runTask;
 
 const QByteArray kListing =
@@ -48,20 +47,13 @@ WebDavLimits shortLimits() {
     return limits;
 }
 
-RawHttpServer::Handler answering(int status, QByteArray body, QByteArray headers = {}) {
-    return [=](const RawRequest&, QTcpSocket& socket) {
-        socket.write(RawHttpServer::answer(status, body, headers));
-        return true;
-    };
-}
-
 TEST(WebDavFake, SendsOnePropfindOfDepthOneWithTheLogin) {
-    RawHttpServer server;
-    server.setHandler(answering(207, kListing));
-    const QUrl folder = server.url(QStringLiteral("/dav/"));
+    FakeHttpServer server;
+    server.serve("/dav/", HttpAnswer::xml(kListing, 207));
+    const QUrl folder = server.url("/dav/");
     EXPECT_EQ(outcome(WebDav::list(serverAt(folder), folder)), "ok 1");
-    ASSERT_EQ(server.requests(), 1);
-    const RawRequest& seen = server.lastRequest();
+    ASSERT_EQ(server.requests().size(), 1);
+    const HttpRequest& seen = server.requests().first();
     EXPECT_EQ(seen.method, "PROPFIND");
     EXPECT_EQ(seen.path, "/dav/");
     EXPECT_EQ(seen.headers.value("depth"), "1");
@@ -73,11 +65,12 @@ TEST(WebDavFake, SendsOnePropfindOfDepthOneWithTheLogin) {
 }
 
 TEST(WebDavFake, NoLoginSendsNoAuthorization) {
-    RawHttpServer server;
-    server.setHandler(answering(207, kListing));
-    const QUrl folder = server.url(QStringLiteral("/dav/"));
+    FakeHttpServer server;
+    server.serve("/dav/", HttpAnswer::xml(kListing, 207));
+    const QUrl folder = server.url("/dav/");
     EXPECT_EQ(outcome(WebDav::list(serverAt(folder, "", ""), folder)), "ok 1");
-    EXPECT_FALSE(server.lastRequest().headers.contains("authorization"));
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_FALSE(server.requests().first().headers.contains("authorization"));
 }
 
 struct StatusCase {
@@ -99,78 +92,85 @@ const StatusCase kStatusCases[] = {
 class WebDavFakeStatus : public ::testing::TestWithParam<StatusCase> {};
 
 TEST_P(WebDavFakeStatus, MapsTheStatusToAReason) {
-    RawHttpServer server;
-    server.setHandler(
-        answering(GetParam().status, GetParam().status == 204 ? QByteArray() : kListing,
-                  GetParam().status == 401 ? QByteArray("WWW-Authenticate: Basic realm=\"dav\"\r\n")
-                                           : QByteArray()));
-    const QUrl folder = server.url(QStringLiteral("/dav/"));
+    FakeHttpServer server;
+    HttpAnswer answer =
+        HttpAnswer::xml(GetParam().status == 204 ? QByteArray() : kListing, GetParam().status);
+    if (GetParam().status == 401) {
+        answer.headers.append(
+            qMakePair(QByteArray("WWW-Authenticate"), QByteArray("Basic realm=\"dav\"")));
+    }
+    server.serve("/dav/", answer);
+    const QUrl folder = server.url("/dav/");
     EXPECT_EQ(outcome(WebDav::list(serverAt(folder), folder)), GetParam().error);
-    EXPECT_EQ(server.requests(), 1);
+    EXPECT_EQ(server.requests().size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WebDavFakeStatus, ::testing::ValuesIn(kStatusCases),
                          testing_support::CaseName{});
 
 TEST(WebDavFake, ARedirectIsNotWebDavAndTheOtherHostGetsNothing) {
-    RawHttpServer other(QHostAddress(QStringLiteral("127.0.0.2")));
-    other.setHandler(answering(207, kListing));
-    const QByteArray target = other.url(QStringLiteral("/dav/")).toEncoded();
-    RawHttpServer server;
+    FakeHttpServer other(QHostAddress(QStringLiteral("127.0.0.2")));
+    other.setHandler([](const HttpRequest&) { return HttpAnswer::xml(kListing, 207); });
+    const QByteArray target = other.url("/dav/").toEncoded();
+    FakeHttpServer server;
     for (int status : {301, 302, 307, 308}) {
-        server.setHandler(answering(status, {}, "Location: " + target + "\r\n"));
-        const QUrl folder = server.url(QStringLiteral("/dav/"));
+        HttpAnswer answer = HttpAnswer::xml({}, status);
+        answer.headers.append(qMakePair(QByteArray("Location"), target));
+        server.serve("/dav/", answer);
+        const QUrl folder = server.url("/dav/");
         EXPECT_EQ(outcome(WebDav::list(serverAt(folder), folder)), "notWebDav") << status;
     }
-    EXPECT_EQ(server.requests(), 4);
-    EXPECT_EQ(other.requests(), 0);
+    EXPECT_EQ(server.requests().size(), 4);
+    EXPECT_EQ(other.connections(), 0);
 }
 
 TEST(WebDavFake, UnreadableAnswersAreUnreachableAndNonXmlIsNotWebDav) {
-    RawHttpServer server;
-    server.setHandler([](const RawRequest& request, QTcpSocket& socket) {
+    FakeHttpServer server;
+    server.setHandler([](const HttpRequest& request) {
         if (request.path == "/latin1/") {
-            socket.write(RawHttpServer::answer(
-                207, "<?xml version=\"1.0\"?><d:multistatus xmlns:d=\"DAV:\"><d:response>"
-                     "<d:href>/caf\xE9</d:href></d:response></d:multistatus>"));
-        } else if (request.path == "/huge/") {
-            socket.write(RawHttpServer::answer(207, QByteArray(2 * 1024 * 1024, ' ')));
-        } else if (request.path == "/cut/") {
-            // The answer promises more than it sends.
-            socket.write("HTTP/1.1 207 Multi\r\nContent-Length: 1000\r\n\r\n<d:multistatus");
-        } else {
-            socket.write(RawHttpServer::answer(207, "<html><body>Welcome"));
+            return HttpAnswer::xml("<?xml version=\"1.0\"?><d:multistatus xmlns:d=\"DAV:\">"
+                                   "<d:response><d:href>/caf\xE9</d:href></d:response>"
+                                   "</d:multistatus>",
+                                   207);
         }
-        return true;
+        if (request.path == "/huge/") {
+            return HttpAnswer::xml(QByteArray(2 * 1024 * 1024, ' '), 207);
+        }
+        if (request.path == "/cut/") {
+            // The answer promises more than it sends.
+            HttpAnswer cut = HttpAnswer::xml("<d:multistatus", 207);
+            cut.announcedLength = 1000;
+            return cut;
+        }
+        return HttpAnswer::xml("<html><body>Welcome", 207);
     });
-    WebDavLimits limits;
+    WebDavLimits limits = shortLimits();
     limits.maxBody = 1024 * 1024;
     for (const auto& [path, error] :
          {std::pair{"/latin1/", "unreachable"}, std::pair{"/huge/", "unreachable"},
           std::pair{"/cut/", "unreachable"}, std::pair{"/html/", "notWebDav"}}) {
-        const QUrl folder = server.url(QString::fromUtf8(path));
+        const QUrl folder = server.url(path);
         EXPECT_EQ(outcome(WebDav::list(serverAt(folder), folder, limits)), error) << path;
     }
 }
 
 TEST(WebDavFake, StallsAreUnreachableAtTheStepLimit) {
-    RawHttpServer server;
-    server.setHandler([](const RawRequest& request, QTcpSocket& socket) {
+    FakeHttpServer server;
+    server.setHandler([](const HttpRequest& request) {
         if (request.path == "/headers/") {
-            return false;
+            return HttpAnswer::silent();
         }
         // Each gap is short, but the whole body takes longer than the limit.
-        socket.write("HTTP/1.1 207 Multi\r\nContent-Length: 100\r\n\r\n");
-        auto* drip = new QTimer(&socket);
-        QObject::connect(drip, &QTimer::timeout, &socket, [&socket] { socket.write(" "); });
-        drip->start(50);
-        return false;
+        HttpAnswer drip = HttpAnswer::xml(QByteArray(100, ' '), 207);
+        drip.mode = HttpAnswer::Mode::Trickle;
+        drip.gap = 50ms;
+        return drip;
     });
-    network_test::StalledListener stalled;
-    ASSERT_NE(stalled.port(), 0);
-    const QUrl connect(QStringLiteral("http://127.0.0.1:%1/dav/").arg(stalled.port()));
+    // Its connection queue is full: a connect there hangs.
+    FakeHttpServer stalled;
+    stalled.refuseAccept();
     for (const QUrl& folder :
-         {connect, server.url(QStringLiteral("/headers/")), server.url(QStringLiteral("/body/"))}) {
+         {stalled.url("/dav/"), server.url("/headers/"), server.url("/body/")}) {
         QElapsedTimer clock;
         clock.start();
         EXPECT_EQ(outcome(WebDav::list(serverAt(folder), folder, shortLimits())), "unreachable")
@@ -181,11 +181,16 @@ TEST(WebDavFake, StallsAreUnreachableAtTheStepLimit) {
 }
 
 TEST(WebDavFake, NoServerOrNoWebAddressIsUnreachable) {
-    const QUrl refused(QStringLiteral("http://127.0.0.1:%1/dav/").arg(closedPort()));
+    int port = 0;
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        port = probe.serverPort();
+    }
+    const QUrl refused(QStringLiteral("http://127.0.0.1:%1/dav/").arg(port));
     EXPECT_EQ(outcome(WebDav::list(serverAt(refused), refused)), "unreachable");
     const QUrl file(QStringLiteral("file:///etc/"));
     EXPECT_EQ(outcome(WebDav::list(serverAt(file), file)), "unreachable");
 }
 
 } // namespace
-} // namespace network_test

@@ -1,8 +1,8 @@
-#include "fake_http_server.h"
+#include "httplib_server.h"
 
 namespace network_test {
 
-FakeHttpServer::FakeHttpServer(const char* address) : m_address(QString::fromLatin1(address)) {
+HttplibServer::HttplibServer(const char* address) : m_address(QString::fromLatin1(address)) {
     m_port = m_server.bind_to_any_port(address);
     m_server.set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {
         ++m_requests;
@@ -10,7 +10,7 @@ FakeHttpServer::FakeHttpServer(const char* address) : m_address(QString::fromLat
     });
 }
 
-FakeHttpServer::~FakeHttpServer() {
+HttplibServer::~HttplibServer() {
     m_cancelled = true;
     m_server.stop();
     if (m_thread.joinable()) {
@@ -18,19 +18,19 @@ FakeHttpServer::~FakeHttpServer() {
     }
 }
 
-void FakeHttpServer::start() {
+void HttplibServer::start() {
     m_thread = std::thread([this] { m_server.listen_after_bind(); });
     while (!m_server.is_running()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 
-QUrl FakeHttpServer::url(const QString& path) const {
+QUrl HttplibServer::url(const QString& path) const {
     return QUrl(QStringLiteral("http://%1:%2%3").arg(m_address).arg(m_port).arg(path),
                 QUrl::StrictMode);
 }
 
-bool FakeHttpServer::pause(std::chrono::milliseconds time) const {
+bool HttplibServer::pause(std::chrono::milliseconds time) const {
     const auto end = std::chrono::steady_clock::now() + time;
     while (std::chrono::steady_clock::now() < end) {
         if (m_cancelled.load()) {

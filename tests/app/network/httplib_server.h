@@ -1,9 +1,10 @@
 #pragma once
 
-// A scripted HTTP server on a loopback address (cpp-httplib), for the faults real servers do not
-// show on demand: statuses, stalls, slow drips, huge bodies, redirects. It serves on its own
-// threads; handlers must only touch what is safe across threads. Counts the requests it got.
-// Stalling handlers wait on cancelled(), which the destructor sets, so stopping never hangs.
+// A scripted HTTP server on a loopback address over cpp-httplib, serving on threads of its own
+// (so it keeps answering while a test blocks): statuses, stalls, slow drips, huge bodies and
+// redirects for the list fetch. Handlers must only touch what is safe across threads. Counts the
+// requests it got. Stalling handlers wait through pause(), which the destructor ends, so
+// stopping never hangs. (testing_support::FakeHttpServer runs on the test's event loop instead.)
 
 #include <httplib.h>
 
@@ -16,14 +17,14 @@
 
 namespace network_test {
 
-class FakeHttpServer {
+class HttplibServer {
 public:
     // Binds an ephemeral port on the address (127.0.0.1, or another loopback address such as
     // 127.0.0.2 to play a second host).
-    explicit FakeHttpServer(const char* address = "127.0.0.1");
-    ~FakeHttpServer();
-    FakeHttpServer(const FakeHttpServer&) = delete;
-    FakeHttpServer& operator=(const FakeHttpServer&) = delete;
+    explicit HttplibServer(const char* address = "127.0.0.1");
+    ~HttplibServer();
+    HttplibServer(const HttplibServer&) = delete;
+    HttplibServer& operator=(const HttplibServer&) = delete;
 
     // Register handlers before start().
     httplib::Server& routes() { return m_server; }

@@ -1,4 +1,4 @@
-#include "app/network/network_text.h"
+#include "app/network/text_trim.h"
 
 #include "support/case_name.h"
 
@@ -26,13 +26,13 @@ const TrimCase kTrimCases[] = {
     {"Empty", QString(), QString()},
 };
 
-class NetworkTextTrim : public ::testing::TestWithParam<TrimCase> {};
+class TextTrim : public ::testing::TestWithParam<TrimCase> {};
 
-TEST_P(NetworkTextTrim, RemovesTheListedWhiteSpaceFromBothEnds) {
-    EXPECT_EQ(NetworkText::trimmed(GetParam().text), GetParam().trimmed);
+TEST_P(TextTrim, RemovesTheListedWhiteSpaceFromBothEnds) {
+    EXPECT_EQ(trimText(GetParam().text), GetParam().trimmed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NetworkTextTrim, ::testing::ValuesIn(kTrimCases),
+INSTANTIATE_TEST_SUITE_P(Cases, TextTrim, ::testing::ValuesIn(kTrimCases),
                          testing_support::CaseName{});
 
 } // namespace
