@@ -57,6 +57,30 @@ class AppStrings : public QObject {
     Q_PROPERTY(QString sortDurationShortest READ sortDurationShortest CONSTANT)
     Q_PROPERTY(QString sortSizeLargest READ sortSizeLargest CONSTANT)
     Q_PROPERTY(QString sortSizeSmallest READ sortSizeSmallest CONSTANT)
+    // Texts of the subtitle and audio-track sheets and the subtitle search (player).
+    Q_PROPERTY(QString subtitlesOff READ subtitlesOff CONSTANT)
+    Q_PROPERTY(QString chooseSubtitleFile READ chooseSubtitleFile CONSTANT)
+    Q_PROPERTY(QString findSubtitlesOnline READ findSubtitlesOnline CONSTANT)
+    Q_PROPERTY(QString subtitleTrackPrefix READ subtitleTrackPrefix CONSTANT)
+    Q_PROPERTY(QString subtitleFontSize READ subtitleFontSize CONSTANT)
+    Q_PROPERTY(QString subtitleColor READ subtitleColor CONSTANT)
+    Q_PROPERTY(QString subtitlePosition READ subtitlePosition CONSTANT)
+    Q_PROPERTY(QString subtitleBackground READ subtitleBackground CONSTANT)
+    Q_PROPERTY(QString subtitleOutline READ subtitleOutline CONSTANT)
+    Q_PROPERTY(QString subtitleBold READ subtitleBold CONSTANT)
+    Q_PROPERTY(QString subtitlePositionLow READ subtitlePositionLow CONSTANT)
+    Q_PROPERTY(QString subtitlePositionRaised READ subtitlePositionRaised CONSTANT)
+    Q_PROPERTY(QString subtitlePositionHigh READ subtitlePositionHigh CONSTANT)
+    Q_PROPERTY(QString audioTrack READ audioTrack CONSTANT)
+    Q_PROPERTY(QString audioTrackPrefix READ audioTrackPrefix CONSTANT)
+    Q_PROPERTY(QString subtitleAdded READ subtitleAdded CONSTANT)
+    Q_PROPERTY(QString notASubtitleFile READ notASubtitleFile CONSTANT)
+    Q_PROPERTY(QString subtitleSearchHint READ subtitleSearchHint CONSTANT)
+    Q_PROPERTY(QString noSubtitlesFound READ noSubtitlesFound CONSTANT)
+    Q_PROPERTY(QString subtitleNoKey READ subtitleNoKey CONSTANT)
+    Q_PROPERTY(QString subtitleBadKey READ subtitleBadKey CONSTANT)
+    Q_PROPERTY(QString subtitleQuota READ subtitleQuota CONSTANT)
+    Q_PROPERTY(QString subtitleNetwork READ subtitleNetwork CONSTANT)
 
     // Texts of the home screen, its Videos tab and the video tiles (home).
     Q_PROPERTY(QString homeTitle READ homeTitle CONSTANT)
@@ -193,6 +217,30 @@ public:
     virtual QString sortDurationShortest() const = 0;
     virtual QString sortSizeLargest() const = 0;
     virtual QString sortSizeSmallest() const = 0;
+    // Texts of the subtitle and audio-track sheets and the subtitle search (player).
+    virtual QString subtitlesOff() const = 0;
+    virtual QString chooseSubtitleFile() const = 0;
+    virtual QString findSubtitlesOnline() const = 0;
+    virtual QString subtitleTrackPrefix() const = 0;
+    virtual QString subtitleFontSize() const = 0;
+    virtual QString subtitleColor() const = 0;
+    virtual QString subtitlePosition() const = 0;
+    virtual QString subtitleBackground() const = 0;
+    virtual QString subtitleOutline() const = 0;
+    virtual QString subtitleBold() const = 0;
+    virtual QString subtitlePositionLow() const = 0;
+    virtual QString subtitlePositionRaised() const = 0;
+    virtual QString subtitlePositionHigh() const = 0;
+    virtual QString audioTrack() const = 0;
+    virtual QString audioTrackPrefix() const = 0;
+    virtual QString subtitleAdded() const = 0;
+    virtual QString notASubtitleFile() const = 0;
+    virtual QString subtitleSearchHint() const = 0;
+    virtual QString noSubtitlesFound() const = 0;
+    virtual QString subtitleNoKey() const = 0;
+    virtual QString subtitleBadKey() const = 0;
+    virtual QString subtitleQuota() const = 0;
+    virtual QString subtitleNetwork() const = 0;
 
     // Texts of the home screen, its Videos tab and the video tiles (home).
     virtual QString homeTitle() const = 0;

@@ -290,6 +290,77 @@ QString AppStringsEn::sortSizeSmallest() const {
     return u"Size (smallest first)"_s;
 }
 
+// Texts of the subtitle and audio-track sheets and the subtitle search (player).
+QString AppStringsEn::subtitlesOff() const {
+    return u"Off"_s;
+}
+QString AppStringsEn::chooseSubtitleFile() const {
+    return u"Choose a subtitle file"_s;
+}
+QString AppStringsEn::findSubtitlesOnline() const {
+    return u"Find subtitles online"_s;
+}
+QString AppStringsEn::subtitleTrackPrefix() const {
+    return u"Subtitle "_s;
+}
+QString AppStringsEn::subtitleFontSize() const {
+    return u"Font size"_s;
+}
+QString AppStringsEn::subtitleColor() const {
+    return u"Color"_s;
+}
+QString AppStringsEn::subtitlePosition() const {
+    return u"Position"_s;
+}
+QString AppStringsEn::subtitleBackground() const {
+    return u"Background"_s;
+}
+QString AppStringsEn::subtitleOutline() const {
+    return u"Outline"_s;
+}
+QString AppStringsEn::subtitleBold() const {
+    return u"Bold"_s;
+}
+QString AppStringsEn::subtitlePositionLow() const {
+    return u"Low"_s;
+}
+QString AppStringsEn::subtitlePositionRaised() const {
+    return u"Raised"_s;
+}
+QString AppStringsEn::subtitlePositionHigh() const {
+    return u"High"_s;
+}
+QString AppStringsEn::audioTrack() const {
+    return u"Audio track"_s;
+}
+QString AppStringsEn::audioTrackPrefix() const {
+    return u"Track "_s;
+}
+QString AppStringsEn::subtitleAdded() const {
+    return u"Subtitle added"_s;
+}
+QString AppStringsEn::notASubtitleFile() const {
+    return u"That is not a subtitle file (.srt, .vtt, .ass)"_s;
+}
+QString AppStringsEn::subtitleSearchHint() const {
+    return u"Movie or episode name"_s;
+}
+QString AppStringsEn::noSubtitlesFound() const {
+    return u"No subtitles found"_s;
+}
+QString AppStringsEn::subtitleNoKey() const {
+    return u"Add your OpenSubtitles API key in Settings first"_s;
+}
+QString AppStringsEn::subtitleBadKey() const {
+    return u"OpenSubtitles rejected the API key"_s;
+}
+QString AppStringsEn::subtitleQuota() const {
+    return u"Download limit reached for today"_s;
+}
+QString AppStringsEn::subtitleNetwork() const {
+    return u"Couldn't reach OpenSubtitles"_s;
+}
+
 // Texts of the home screen, its Videos tab and the video tiles (home).
 QString AppStringsEn::homeTitle() const {
     return u"Vexalune"_s;

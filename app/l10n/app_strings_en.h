@@ -93,6 +93,30 @@ public:
     QString sortDurationShortest() const override;
     QString sortSizeLargest() const override;
     QString sortSizeSmallest() const override;
+    // Texts of the subtitle and audio-track sheets and the subtitle search (player).
+    QString subtitlesOff() const override;
+    QString chooseSubtitleFile() const override;
+    QString findSubtitlesOnline() const override;
+    QString subtitleTrackPrefix() const override;
+    QString subtitleFontSize() const override;
+    QString subtitleColor() const override;
+    QString subtitlePosition() const override;
+    QString subtitleBackground() const override;
+    QString subtitleOutline() const override;
+    QString subtitleBold() const override;
+    QString subtitlePositionLow() const override;
+    QString subtitlePositionRaised() const override;
+    QString subtitlePositionHigh() const override;
+    QString audioTrack() const override;
+    QString audioTrackPrefix() const override;
+    QString subtitleAdded() const override;
+    QString notASubtitleFile() const override;
+    QString subtitleSearchHint() const override;
+    QString noSubtitlesFound() const override;
+    QString subtitleNoKey() const override;
+    QString subtitleBadKey() const override;
+    QString subtitleQuota() const override;
+    QString subtitleNetwork() const override;
 
     // Texts of the home screen (home).
     QString homeTitle() const override;

@@ -90,4 +90,5 @@ Q_SIGNALS:
     void widthChanged(int width);
     void heightChanged(int height);
     void playlistChanged(const MediaPlaylist& playlist);
+    void subtitleTextChanged(const QString& text);
 };

@@ -44,6 +44,7 @@ enum Observed : quint64 {
     ObservedHeight,
     ObservedPlaylist,
     ObservedPlaylistPos,
+    ObservedSubText,
     ObservedLast,
 };
 
@@ -71,6 +72,7 @@ constexpr ObservedName observedNames[] = {
     {ObservedHeight, names::property::height},
     {ObservedPlaylist, names::property::playlist},
     {ObservedPlaylistPos, names::property::playlistPos},
+    {ObservedSubText, names::property::subText},
 };
 
 // Owns the storage of the mpv_node trees of one request; libmpv copies them during the call.
@@ -477,6 +479,10 @@ void MediaPlayer::handlePropertyChange(quint64 id, const mpv_event_property& pro
         publish(m_state.playlist, std::move(playlist), &AbstractMediaPlayer::playlistChanged);
         break;
     }
+    case ObservedSubText:
+        // Unavailable (no subtitle selected, or a bitmap one) reads as no text.
+        publish(m_state.subtitleText, value.toString(), &AbstractMediaPlayer::subtitleTextChanged);
+        break;
     case ObservedLast:
         break;
     }

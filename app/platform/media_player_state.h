@@ -91,6 +91,8 @@ struct MediaPlayerState {
     int width = 0; // 0: no video
     int height = 0;
     MediaPlaylist playlist;
+    // The text of the subtitle on screen now, empty when none shows.
+    QString subtitleText;
 };
 
 Q_DECLARE_METATYPE(MediaTracks)

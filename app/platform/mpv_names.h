@@ -55,6 +55,10 @@ inline constexpr char audioDelay[] = "audio-delay";
 inline constexpr char brightness[] = "brightness";
 inline constexpr char contrast[] = "contrast";
 inline constexpr char saturation[] = "saturation";
+// The text of the subtitle on screen, which the player screen draws itself; libmpv draws its own
+// only while "sub-visibility" is on.
+inline constexpr char subText[] = "sub-text";
+inline constexpr char subVisibility[] = "sub-visibility";
 } // namespace property
 
 // Commands and their flags.

@@ -55,11 +55,26 @@ Rectangle {
         Keys.onPressed: (event) => { event.accepted = screen.handleKey(event.key, event.modifiers) }
         Component.onCompleted: forceActiveFocus()
 
-        // The video.
+        // The video, which carries the subtitles while the picture is upright.
         MpvVideoItem {
             id: video
             anchors.fill: parent
             player: screen.player
+
+            SubtitleText {
+                objectName: "videoSubtitles"
+                anchors.fill: parent
+                overlay: screen.subtitles
+                visible: overlay.shown && !screen.pictureTurned
+            }
+        }
+
+        // The subtitles drawn upright over a turned or mirrored picture.
+        SubtitleText {
+            objectName: "uprightSubtitles"
+            anchors.fill: parent
+            overlay: screen.subtitles
+            visible: overlay.shown && screen.pictureTurned
         }
 
         // Hidden layers are made only while they show: a page that opens on a video creates

@@ -330,6 +330,12 @@ void PlayerControlsState::openAudioTrackSheet() {
     Q_EMIT audioTrackSheetRequested();
 }
 
+void PlayerControlsState::adjustSubDelay(double step) {
+    m_subDelay += step;
+    async::detach(mpvSet(QString::number(m_subDelay, 'f', 2)), QStringLiteral("controls sub-delay"));
+    notifyChanged();
+}
+
 QCoro::Task<void> PlayerControlsState::mpvSet(QString value) {
     MpvBackend* mpv = m_player.mpv();
     if (mpv == nullptr) {

@@ -135,9 +135,12 @@ public:
     Q_INVOKABLE void endScrub(double valueMs);
     // Before each item is opened: sub-delay 0, no A-B points.
     void resetForNewMedia();
-    // The subtitle and audio-track sheets (built with the sheets feature; only announced here).
+    // The subtitle and audio-track sheets: the screen opens them (TrackSheets) on these requests.
     Q_INVOKABLE void openSubtitleSheet();
     Q_INVOKABLE void openAudioTrackSheet();
+    // Shifts the subtitle timing by the step in seconds (no bound); libmpv's "sub-delay" gets
+    // it with two decimals, and keeps its own when it refuses.
+    Q_INVOKABLE void adjustSubDelay(double step);
     // Sets libmpv's "sub-delay" when the player runs on libmpv; failures are ignored.
     QCoro::Task<void> mpvSet(QString value);
 

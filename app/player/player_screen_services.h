@@ -2,10 +2,12 @@
 
 // What the player screen asks of the rest of the application besides the shared player and the
 // stores: full screen on the desktop, the opening picture from the thumbnail cache, sidecar
-// subtitle files, file existence, the application's screen brightness, and its timers. A plain
+// subtitle files, file existence, the application's screen brightness, the file picker, the
+// online subtitle search, the glass sheets, and its timers. A plain
 // bundle of functions so tests hand in fakes; defaults() wires the application's own services.
 // UI thread.
 
+#include "app/look/glass_sheet.h"
 #include "app/models/media_asset.h"
 
 #include <qcoro/qcorotask.h>
@@ -13,6 +15,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
+#include <QVariant>
+#include <QVariantMap>
 
 #include <functional>
 #include <optional>
@@ -32,6 +37,14 @@ struct PlayerScreenServices {
     std::function<QCoro::Task<bool>(QString path)> fileExists;
     // The brightness the application uses (0..1), or none when unavailable.
     std::function<QCoro::Task<std::optional<double>>()> screenBrightness;
+    // The file picker (subtitle files): a path, or none when cancelled.
+    std::function<QCoro::Task<std::optional<QString>>()> pickFile;
+    // The online subtitle search sheet opened with a query: the downloaded file, or none.
+    std::function<QCoro::Task<std::optional<QString>>(QString query)> findSubtitles;
+    // Shows a glass sheet of a module file (the controls' track sheets); see showGlassSheet.
+    std::function<QCoro::Task<QVariant>(QUrl content, QVariantMap properties,
+                                        GlassSheetOptions options)>
+        showSheet;
     // The timers of the screen; ScreenTimers::system() when null.
     ScreenTimers* timers = nullptr;
 

@@ -65,6 +65,22 @@ PlayerScreenState::PlayerScreenState(PlaybackAudioHandler& handler, PlayerScreen
             co_return std::nullopt;
         };
     }
+    if (!m_services.pickFile) {
+        m_services.pickFile = []() -> QCoro::Task<std::optional<QString>> {
+            co_return std::nullopt;
+        };
+    }
+    if (!m_services.findSubtitles) {
+        m_services.findSubtitles = [](QString) -> QCoro::Task<std::optional<QString>> {
+            co_return std::nullopt;
+        };
+    }
+    if (!m_services.showSheet) {
+        m_services.showSheet = [](QUrl content, QVariantMap properties,
+                                  GlassSheetOptions options) {
+            return showGlassSheet(std::move(content), std::move(properties), options);
+        };
+    }
     m_controls = std::make_unique<PlayerControlsState>(player(), m_previews.get());
     m_controls->setSeekSeconds(PlayerPrefs::tapSec);
     m_visibility = std::make_unique<ControlsVisibility>(timers(), m_services.desktop);
@@ -89,6 +105,44 @@ PlayerScreenState::PlayerScreenState(PlaybackAudioHandler& handler, PlayerScreen
     connect(m_loader.get(), &PlayerLoader::itemReady, this, &PlayerScreenState::onItemReady);
     connect(m_loader.get(), &PlayerLoader::subtitleFileRestored, this,
             [this](const QString& path) { addSubtitleFile(path, false); });
+
+    m_subtitleFiles = std::make_unique<SubtitleFiles>(
+        player(), *m_controls,
+        SubtitleFilesServices{
+            .pickFile = m_services.pickFile,
+            .findSubtitles = m_services.findSubtitles,
+            .recentKey = [this] { return m_loader->recentKey(); },
+            .title = [this] { return title(); },
+        });
+    connect(m_subtitleFiles.get(), &SubtitleFiles::changed, this, &PlayerScreenState::repaint);
+    connect(m_subtitleFiles.get(), &SubtitleFiles::messageRequested, this,
+            &PlayerScreenState::messageRequested);
+    m_subtitleOverlay = std::make_unique<SubtitleOverlay>(player());
+    m_trackSheets = std::make_unique<TrackSheets>(
+        *m_controls, player(),
+        TrackSheetInputs{
+            .subtitleFiles = [this] { return m_subtitleFiles->files(); },
+            .subtitleFile = [this] { return m_subtitleFiles->chosen(); },
+            .canAddSubtitles = [this] { return canAddSubtitles(); },
+            .onSelectSubtitleFile = [this](const std::optional<QString>& file,
+                                           bool remember) { selectSubtitle(file, remember); },
+            .onEmbeddedSubtitle = [this](const QString& id) { onEmbeddedSubtitle(id); },
+            .onAudioTrack = [this](const QString& id) { onAudioTrack(id); },
+            .onStyleChanged =
+                [this] {
+                    m_subtitleOverlay->restyle();
+                    repaint();
+                },
+            .onPickSubtitleFile = [this] { pickSubtitleFile(); },
+            .onFindSubtitles = [this] { findSubtitles(); },
+        },
+        m_services.showSheet);
+    connect(m_controls.get(), &PlayerControlsState::subtitleSheetRequested, this, [this] {
+        async::detach(m_trackSheets->openSubtitleSheet(), QStringLiteral("subtitle sheet"));
+    });
+    connect(m_controls.get(), &PlayerControlsState::audioTrackSheetRequested, this, [this] {
+        async::detach(m_trackSheets->openAudioTrackSheet(), QStringLiteral("audio-track sheet"));
+    });
 }
 
 PlayerScreenState::~PlayerScreenState() {
@@ -217,6 +271,8 @@ void PlayerScreenState::start() {
     async::detach(mpvSet(p, QString::fromLatin1(mpv_names::property::subAuto),
                          QString::fromLatin1(mpv_names::value::no)),
                   QStringLiteral("player sub-auto"));
+    // The screen draws text subtitles itself.
+    m_subtitleOverlay->start();
     const async::AliveToken stillOpen = m_alive.token();
     async::detach(loadCurrent(), QStringLiteral("player load"));
     if (!stillOpen.alive() || m_disposed) {
@@ -255,6 +311,9 @@ void PlayerScreenState::dispose() {
     m_disposed = true;
     m_loadGeneration.next();
     m_loader->close();
+    m_trackSheets->close();
+    m_subtitleFiles->close();
+    m_subtitleOverlay->close();
     if (!m_started) {
         m_previews->dispose();
         return;
@@ -377,7 +436,7 @@ void PlayerScreenState::onFileMissing() {
 }
 
 void PlayerScreenState::onItemReady() {
-    m_chosenSubtitleFile.reset();
+    m_subtitleFiles->reset(m_loader->sidecarSubtitles(), canAddSubtitles());
     // The equaliser setting carries from item to item.
     if (PlayerPrefs::eq == QLatin1String(player_screen_names::customEq)) {
         setCustomEq(false);
@@ -456,10 +515,15 @@ void PlayerScreenState::applyRepeat() {
 }
 
 void PlayerScreenState::addSubtitleFile(const QString& path, bool remember) {
-    // Subtitle files come with the subtitle-file feature; until then a remembered file is only
-    // noted as the chosen one.
-    Q_UNUSED(remember);
-    m_chosenSubtitleFile = path;
+    if (!m_disposed) {
+        m_subtitleFiles->add(path, remember);
+    }
+}
+
+void PlayerScreenState::selectSubtitle(const std::optional<QString>& path, bool remember) {
+    if (!m_disposed) {
+        m_subtitleFiles->select(path, remember);
+    }
 }
 
 void PlayerScreenState::setEq(const QString& preset, bool remember) {
@@ -644,12 +708,20 @@ void PlayerScreenState::openMenu() {
     Q_EMIT menuRequested();
 }
 
-void PlayerScreenState::pickSubtitleFile() {}
+void PlayerScreenState::pickSubtitleFile() {
+    if (!m_disposed && m_started && canAddSubtitles()) {
+        async::detach(m_subtitleFiles->pick(), QStringLiteral("subtitle file pick"));
+    }
+}
 
-void PlayerScreenState::findSubtitles() {}
+void PlayerScreenState::findSubtitles() {
+    if (!m_disposed && m_started && canAddSubtitles()) {
+        async::detach(m_subtitleFiles->find(), QStringLiteral("subtitle search"));
+    }
+}
 
 void PlayerScreenState::onEmbeddedSubtitle(const QString& trackId) {
-    m_chosenSubtitleFile.reset();
+    m_subtitleFiles->clearChosen();
     repaint();
     if (recentKey()) {
         fireAndForget(

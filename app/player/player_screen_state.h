@@ -9,7 +9,9 @@
 // - FailureWatch: failure detection with its one retry, and the buffering indicator's delay;
 // - ControlsVisibility: when the controls show, and the touch lock;
 // - PlayerKeyTable: which action a key asks for;
-// - PlayerControlsState and SeekPreviewController: the bottom controls and their previews.
+// - PlayerControlsState and SeekPreviewController: the bottom controls and their previews;
+// - SubtitleFiles, TrackSheets and SubtitleOverlay: the item's subtitle files, the controls'
+//   subtitle and audio-track sheets, and the subtitles drawn over the picture.
 // The screen itself keeps moving between items, the end of an item, rate changes, full screen,
 // the back guard, and giving the shared player back when it closes.
 //
@@ -33,6 +35,9 @@
 #include "app/player/player_prefs.h"
 #include "app/player/player_screen_services.h"
 #include "app/player/seek_preview_controller.h"
+#include "app/player/subtitle_files.h"
+#include "app/player/subtitle_overlay.h"
+#include "app/player/track_sheets.h"
 
 #include <QByteArray>
 #include <QList>
@@ -64,6 +69,7 @@ class PlayerScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QObject* player READ playerObject CONSTANT)
     Q_PROPERTY(PlayerControlsState* controls READ controls CONSTANT)
     Q_PROPERTY(SeekPreviewController* previews READ previews CONSTANT)
+    Q_PROPERTY(SubtitleOverlay* subtitles READ subtitles CONSTANT)
     Q_PROPERTY(bool desktop READ desktop CONSTANT)
 
     Q_PROPERTY(QString title READ title NOTIFY changed)
@@ -89,6 +95,8 @@ class PlayerScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool fullscreen READ fullscreen NOTIFY changed)
     Q_PROPERTY(bool cursorVisible READ cursorVisible NOTIFY changed)
     Q_PROPERTY(bool canAddSubtitles READ canAddSubtitles NOTIFY changed)
+    // The picture is turned or mirrored: the subtitles are drawn upright over it.
+    Q_PROPERTY(bool pictureTurned READ pictureTurned NOTIFY changed)
 
 public:
     // Where a load waits (announced just before each wait), for tests that close or supersede
@@ -120,6 +128,8 @@ public:
     AbstractMediaPlayer& player() const;
     PlayerControlsState* controls() const { return m_controls.get(); }
     SeekPreviewController* previews() const { return m_previews.get(); }
+    SubtitleOverlay* subtitles() const { return m_subtitleOverlay.get(); }
+    TrackSheets& trackSheets() const { return *m_trackSheets; }
     bool desktop() const { return m_services.desktop; }
 
     // Opens the screen (QML does so when the component is complete): takes the shared player
@@ -163,7 +173,9 @@ public:
     const std::optional<QString>& recentKey() const { return m_loader->recentKey(); }
     const std::optional<QString>& streamKey() const { return m_loader->streamKey(); }
     const std::optional<QString>& currentFile() const { return m_loader->currentFile(); }
-    const QStringList& sidecarSubtitles() const { return m_loader->sidecarSubtitles(); }
+    // The subtitle files offered for the item and the one in force.
+    const QStringList& sidecarSubtitles() const { return m_subtitleFiles->files(); }
+    const std::optional<QString>& chosenSubtitleFile() const { return m_subtitleFiles->chosen(); }
     bool progressTimerActive() const { return m_loader->progressTimerActive(); }
 
     QString title() const { return m_loader->title(); }
@@ -178,6 +190,7 @@ public:
     bool heroPresent() const;
     QByteArray heroPicture() const { return m_heroPicture.value_or(QByteArray()); }
     bool canAddSubtitles() const { return !isAudio(); }
+    bool pictureTurned() const { return m_rotation % 4 != 0 || m_mirror; }
 
     // ---- failure ----
     // The failed state: the error view shows, with the controls over it.
@@ -216,10 +229,14 @@ public:
     bool canPop() const { return !m_fullscreen && !locked(); }
     Q_INVOKABLE bool maybePop();
 
-    // Entry points of the menu, the subtitle sheets and casting, which later features fill in.
+    // Entry points of the menu and casting, which later features fill in.
     Q_INVOKABLE void openMenu();
+    // The subtitle files: the picker and the online search (not for an audio item), adding a
+    // file to the item's list and selecting it, and selecting a file or none.
     Q_INVOKABLE void pickSubtitleFile();
     Q_INVOKABLE void findSubtitles();
+    void addSubtitleFile(const QString& path, bool remember = true);
+    void selectSubtitle(const std::optional<QString>& path, bool remember = true);
     void stopCast() {}
     bool casting() const { return false; }
 
@@ -264,7 +281,6 @@ private:
     void onFileMissing();
     void onItemReady();
     void applyRepeat();
-    void addSubtitleFile(const QString& path, bool remember);
     void setSleepTimer() { m_sleepAtEnd = false; }
     void setEq(const QString& preset, bool remember);
     void setCustomEq(bool remember);
@@ -287,7 +303,6 @@ private:
     PlayQueue m_queue;
     QString m_initialAssetId;
     std::optional<QByteArray> m_heroPicture;
-    std::optional<QString> m_chosenSubtitleFile;
 
     PlayRepeat m_repeat = PlayRepeat::off;
     bool m_sleepAtEnd = false;
@@ -308,6 +323,9 @@ private:
     std::unique_ptr<ControlsVisibility> m_visibility;
     std::unique_ptr<FailureWatch> m_watch;
     std::unique_ptr<PlayerLoader> m_loader;
+    std::unique_ptr<SubtitleFiles> m_subtitleFiles;
+    std::unique_ptr<SubtitleOverlay> m_subtitleOverlay;
+    std::unique_ptr<TrackSheets> m_trackSheets;
 
     QMetaObject::Connection m_completedSubscription;
     std::vector<QMetaObject::Connection> m_subscriptions;

@@ -151,7 +151,10 @@ void FakeMediaPlayer::loadEntry(qint64 entry, bool play, milliseconds start) {
         tracks.audio.append(track(i));
     }
     for (int i = 1; i <= media.subtitleTracks; ++i) {
-        tracks.subtitle.append(track(i));
+        MediaTrack subtitle = track(i);
+        subtitle.codec = i <= media.subtitleCodecs.size() ? media.subtitleCodecs.at(i - 1)
+                                                          : QStringLiteral("subrip");
+        tracks.subtitle.append(subtitle);
     }
     if (m_state.duration != media.duration) {
         m_state.duration = media.duration;
@@ -428,11 +431,24 @@ QCoro::Task<void> FakeMediaPlayer::addSubtitle(const QString& location, Subtitle
     }
     PlayerReply<void> reply = answer("addSubtitle");
     later([this, target = *target, select] {
-        const int id = static_cast<int>(m_state.tracks.subtitle.size()) - 1;
-        m_state.tracks.subtitle.append(track(id, true, target));
-        Q_EMIT tracksChanged(m_state.tracks);
-        if (select == SubtitleSelect::Select) {
-            m_state.track.subtitle = QString::number(id);
+        QString id;
+        if (select == SubtitleSelect::Cached) {
+            // libmpv's "cached": a file added before is selected again instead of added twice.
+            for (const MediaTrack& t : std::as_const(m_state.tracks.subtitle)) {
+                if (t.isExternal && t.externalFilename == target) {
+                    id = t.id;
+                }
+            }
+        }
+        if (id.isEmpty()) {
+            id = QString::number(m_state.tracks.subtitle.size() - 1);
+            MediaTrack added = track(id.toInt(), true, target);
+            added.codec = QStringLiteral("subrip");
+            m_state.tracks.subtitle.append(added);
+            Q_EMIT tracksChanged(m_state.tracks);
+        }
+        if (select != SubtitleSelect::Auto && m_state.track.subtitle != id) {
+            m_state.track.subtitle = id;
             Q_EMIT selectedTracksChanged(m_state.track);
         }
     });
@@ -495,6 +511,13 @@ void FakeMediaPlayer::reportBuffering(bool buffering) {
 
 void FakeMediaPlayer::reportErrorText(const QString& text) {
     Q_EMIT errorText(text);
+}
+
+void FakeMediaPlayer::reportSubtitleText(const QString& text) {
+    if (m_state.subtitleText != text) {
+        m_state.subtitleText = text;
+        Q_EMIT subtitleTextChanged(text);
+    }
 }
 
 void FakeMediaPlayer::jumpTo(milliseconds position) {

@@ -27,6 +27,8 @@ struct FakeMedia {
     int height = 240;
     int audioTracks = 1;
     int subtitleTracks = 0;
+    // The codec of each embedded subtitle track in order; "subrip" for those not named.
+    QStringList subtitleCodecs{};
     bool fails = false; // the open fails as LoadFailed, with errorText reported first
     QString errorText = QStringLiteral("Failed to open the fake media.");
 };
@@ -54,6 +56,8 @@ public:
     // Events a test injects as the player would report them.
     void reportBuffering(bool buffering);
     void reportErrorText(const QString& text);
+    // The text of the subtitle on screen (libmpv's sub-text).
+    void reportSubtitleText(const QString& text);
     // Moves the position at once (a stall or an outside seek), with no completion.
     void jumpTo(std::chrono::milliseconds position);
 

@@ -32,6 +32,9 @@ void PlayerScreenTest::TearDown() {
     if (sidecarGate) {
         sidecarGate->succeed();
     }
+    if (sheetGate) {
+        sheetGate->succeed();
+    }
     settle();
     PlayerPrefs::reset();
 }
@@ -96,6 +99,30 @@ PlayerScreenServices PlayerScreenTest::services() {
         co_return files;
     };
     s.fileExists = [](QString) -> QCoro::Task<bool> { co_return true; };
+    s.pickFile = [this]() -> QCoro::Task<std::optional<QString>> {
+        ++picks;
+        // A copy: GCC 12 moves a member named in co_return.
+        const std::optional<QString> answer = pickedFile;
+        co_return answer;
+    };
+    s.findSubtitles = [this](QString query) -> QCoro::Task<std::optional<QString>> {
+        searchQueries.append(query);
+        const std::optional<QString> answer = foundSubtitle;
+        co_return answer;
+    };
+    s.showSheet = [this](QUrl content, QVariantMap properties,
+                         GlassSheetOptions) -> QCoro::Task<QVariant> {
+        ShownSheet shown;
+        shown.content = content;
+        shown.properties = properties;
+        shownSheets.append(shown);
+        if (sheetGate) {
+            const PlayerReply<void> waiting = *sheetGate;
+            co_await waiting;
+        }
+        const QVariant answer = sheetAnswers.isEmpty() ? QVariant() : sheetAnswers.takeFirst();
+        co_return answer;
+    };
     s.timers = &timers;
     return s;
 }

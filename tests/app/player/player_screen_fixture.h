@@ -14,6 +14,10 @@
 #include "support/fake_screen_timers.h"
 #include "support/temporary_preferences.h"
 
+#include <QUrl>
+#include <QVariant>
+#include <QVariantMap>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -74,6 +78,21 @@ protected:
     QList<bool> fullscreenRequests;
     QStringList sidecarFiles;
     std::optional<PlayerReply<void>> sidecarGate;
+    // What the file picker answers (none: cancelled), and how often it was shown.
+    std::optional<QString> pickedFile;
+    int picks = 0;
+    // What the online search answers, and the queries it was opened with.
+    std::optional<QString> foundSubtitle;
+    QStringList searchQueries;
+    // The glass sheets shown (their files and properties); each answers the next of
+    // sheetAnswers (none: dismissed), after sheetGate when one is set (taken once released).
+    struct ShownSheet {
+        QUrl content;
+        QVariantMap properties;
+    };
+    QList<ShownSheet> shownSheets;
+    QList<QVariant> sheetAnswers;
+    std::optional<PlayerReply<void>> sheetGate;
     std::unique_ptr<PlayerScreenState> screen;
 };
 

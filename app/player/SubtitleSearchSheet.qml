@@ -1,0 +1,153 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vexalune
+
+// The online subtitle search: the query field, the language and the search button, a thin
+// progress bar while busy, the error or "No subtitles found", and the hits, most downloaded
+// first; choosing one downloads it and closes the sheet with the file. All of it is
+// SubtitleSearchState's.
+Item {
+    id: sheet
+    objectName: "subtitleSearchSheet"
+
+    property string query
+    signal done(var value)
+
+    implicitWidth: 640
+    implicitHeight: 16 + searchRow.implicitHeight + 12 + 4 + message.height + hits.contentHeight + 24
+
+    SubtitleSearchState {
+        id: search
+        query: sheet.query
+        onFinished: (file) => sheet.done(file)
+        Component.onCompleted: search.start()
+        Component.onDestruction: search.close()
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.topMargin: 16
+        anchors.bottomMargin: 24
+        spacing: 0
+
+        RowLayout {
+            id: searchRow
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 8
+            spacing: 8
+
+            TextField {
+                id: field
+                objectName: "subtitleQuery"
+                Layout.fillWidth: true
+                text: sheet.query
+                placeholderText: AppStrings.subtitleSearchHint
+                color: "white"
+                placeholderTextColor: Qt.rgba(1, 1, 1, 0.5)
+                inputMethodHints: Qt.ImhNoPredictiveText
+                EnterKey.type: Qt.EnterKeySearch
+                onTextEdited: search.query = field.text
+                onAccepted: search.search()
+            }
+            ComboBox {
+                id: languages
+                objectName: "subtitleLanguage"
+                implicitWidth: 140
+                focusPolicy: Qt.NoFocus
+                model: search.languages
+                textRole: "name"
+                valueRole: "code"
+                currentIndex: search.languageIndex
+                onActivated: (index) => search.chooseLanguage(index)
+            }
+            ToolButton {
+                objectName: "subtitleSearchButton"
+                focusPolicy: Qt.NoFocus
+                enabled: !search.busy
+                contentItem: AppIcon {
+                    name: "search"
+                    size: 24
+                    color: parent.enabled ? "white" : Qt.rgba(1, 1, 1, 0.24)
+                }
+                Accessible.name: AppStrings.searchTooltip
+                ToolTip.visible: hovered
+                ToolTip.text: AppStrings.searchTooltip
+                ToolTip.delay: 500
+                onClicked: search.search()
+            }
+        }
+
+        // Its place stays when not busy.
+        Item {
+            Layout.fillWidth: true
+            Layout.topMargin: 12
+            implicitHeight: 4
+            ProgressBar {
+                objectName: "subtitleSearchProgress"
+                anchors.fill: parent
+                visible: search.busy
+                indeterminate: true
+            }
+        }
+
+        Text {
+            id: message
+            objectName: "subtitleSearchMessage"
+            Layout.fillWidth: true
+            Layout.margins: 16
+            visible: search.hasError || search.noResultsShown
+            height: visible ? implicitHeight : 0
+            text: search.hasError ? search.errorText : AppStrings.noSubtitlesFound
+            color: search.hasError ? AppTheme.darkScheme.error : Qt.rgba(1, 1, 1, 0.7)
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+        }
+
+        ListView {
+            id: hits
+            objectName: "subtitleHits"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            implicitHeight: contentHeight
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            model: search.results
+            ScrollBar.vertical: ScrollBar {}
+            delegate: ItemDelegate {
+                id: hit
+                required property var modelData
+                required property int index
+                objectName: "subtitleHit_" + index
+                width: ListView.view.width
+                focusPolicy: Qt.NoFocus
+                enabled: !search.busy
+                leftPadding: 20
+                rightPadding: 20
+                onClicked: search.choose(hit.index)
+                contentItem: Column {
+                    spacing: 2
+                    Text {
+                        width: parent.width
+                        text: hit.modelData.name
+                        color: hit.enabled ? "white" : Qt.rgba(1, 1, 1, 0.38)
+                        font.pixelSize: 15
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
+                    }
+                    Text {
+                        text: hit.modelData.downloads
+                        color: Qt.rgba(1, 1, 1, 0.6)
+                        font.pixelSize: 12
+                    }
+                }
+                background: Rectangle {
+                    color: hit.down ? Qt.rgba(1, 1, 1, 0.12) : "transparent"
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,93 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Vexalune
+
+// The subtitles over the picture: the text the player reports, centred at the bottom in the
+// user's style (colour, size, weight, line height 1.4, the dark box, and the outline as four
+// sharp black shadows and one soft one), 16 from the sides and 24, 96 or 200 from the bottom.
+// It takes no input.
+Item {
+    id: layer
+
+    required property SubtitleOverlay overlay
+    readonly property var textStyle: layer.overlay.style
+
+    visible: layer.overlay.shown
+    enabled: false
+
+    // One drawing of the text (the letters, or one of their shadows).
+    component SubtitleLine: Text {
+        required property var lineStyle
+        textFormat: Text.PlainText
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        lineHeightMode: Text.ProportionalHeight
+        lineHeight: lineStyle.lineHeight
+        font.pixelSize: lineStyle.pixelSize
+        font.weight: lineStyle.weight
+        font.letterSpacing: 0
+        font.wordSpacing: 0
+    }
+
+    Rectangle {
+        id: box
+        objectName: "subtitleBox"
+        readonly property real padding: layer.textStyle.hasBackground ? 4 : 0
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: layer.textStyle.bottomMargin
+        width: Math.min(layer.width - 2 * layer.textStyle.sideMargin,
+                        measure.implicitWidth + 2 * padding)
+        height: line.implicitHeight + 2 * padding
+        color: layer.textStyle.background
+        radius: 2
+
+        // The width the text needs on one line.
+        SubtitleLine {
+            id: measure
+            visible: false
+            lineStyle: layer.textStyle
+            text: layer.overlay.text
+            wrapMode: Text.NoWrap
+        }
+
+        Repeater {
+            objectName: "subtitleOutline"
+            model: layer.textStyle.outline ? [Qt.point(-1, -1), Qt.point(1, -1),
+                                              Qt.point(-1, 1), Qt.point(1, 1)] : []
+            SubtitleLine {
+                required property point modelData
+                lineStyle: layer.textStyle
+                text: layer.overlay.text
+                width: line.width
+                x: box.padding + modelData.x * layer.textStyle.outlineOffset
+                y: box.padding + modelData.y * layer.textStyle.outlineOffset
+                color: "black"
+            }
+        }
+        // The soft shadow needs shader effects; where none run the sharp ones stand alone.
+        Loader {
+            active: layer.textStyle.outline && GlassEffects.shaders
+            anchors.fill: line
+            sourceComponent: DropShadow {
+                source: line
+                radius: layer.textStyle.outlineBlur
+                samples: 9
+                color: "black"
+                horizontalOffset: 0
+                verticalOffset: 0
+            }
+        }
+        SubtitleLine {
+            id: line
+            objectName: "subtitleText"
+            lineStyle: layer.textStyle
+            text: layer.overlay.text
+            width: box.width - 2 * box.padding
+            x: box.padding
+            y: box.padding
+            color: layer.textStyle.color
+        }
+    }
+}

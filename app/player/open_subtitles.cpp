@@ -1,0 +1,473 @@
+#include "app/player/open_subtitles.h"
+
+#include "app/platform/credential_store.h"
+#include "app/platform/keychain_credential_store.h"
+#include "app/platform/preferences.h"
+#include "app/player/subtitle_exception.h"
+#include "app/player/subtitle_exchange.h"
+#include "app/player/subtitle_log.h"
+#include "app/player/subtitle_names.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDevice>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace names = subtitle_names::open_subtitles;
+
+namespace {
+
+CredentialStore* g_testStore = nullptr;
+std::optional<OpenSubtitlesLimits> g_testLimits;
+QString g_testFolder;
+
+CredentialStore& credentials() {
+    if (g_testStore != nullptr) {
+        return *g_testStore;
+    }
+    static KeychainCredentialStore keychain(QString::fromLatin1(names::credentialService));
+    return keychain;
+}
+
+OpenSubtitlesLimits limits() {
+    return g_testLimits.value_or(OpenSubtitlesLimits{});
+}
+
+QString credentialKey() {
+    return QString::fromLatin1(names::credentialKey);
+}
+
+QString legacyKey() {
+    return QString::fromLatin1(names::legacyApiKeyKey);
+}
+
+std::optional<QString> legacyApiKey() {
+    Preferences* preferences = Preferences::installed();
+    if (preferences == nullptr) {
+        return std::nullopt;
+    }
+    const std::optional<QString> stored = preferences->getString(legacyKey());
+    if (!stored || stored->trimmed().isEmpty()) {
+        return std::nullopt;
+    }
+    return stored->trimmed();
+}
+
+bool dropLegacyApiKey() {
+    Preferences* preferences = Preferences::installed();
+    return preferences == nullptr || preferences->remove(legacyKey());
+}
+
+QStringList fetchSchemes() {
+    QStringList schemes{QStringLiteral("https")};
+    if (OpenSubtitles::baseAddress().scheme() == u"http") {
+        schemes.append(QStringLiteral("http"));
+    }
+    return schemes;
+}
+
+QUrl serviceUrl(const char* path) {
+    QUrl url = OpenSubtitles::baseAddress();
+    QString prefix = url.path();
+    while (prefix.endsWith(QLatin1Char('/'))) {
+        prefix.chop(1);
+    }
+    url.setPath(prefix + QString::fromLatin1(path));
+    url.setQuery(QString());
+    url.setFragment(QString());
+    return url;
+}
+
+// The reason of an answer's status of 400 or higher.
+SubtitleError statusError(int status) {
+    switch (status) {
+    case 401:
+    case 403:
+        return SubtitleError::badKey;
+    case 406:
+    case 429:
+        return SubtitleError::quota;
+    default:
+        return SubtitleError::network;
+    }
+}
+
+// A JSON number that is a whole number (Qt's JSON does not tell 9 from 9.0).
+bool isInteger(const QJsonValue& value) {
+    if (!value.isDouble()) {
+        return false;
+    }
+    const double number = value.toDouble();
+    return std::isfinite(number) && std::trunc(number) == number && std::abs(number) < 9.0e15;
+}
+
+// Text or absent (null counts as absent); another kind fails the parse.
+QString optionalText(const QJsonObject& object, const char* key) {
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (value.isUndefined() || value.isNull()) {
+        return QString();
+    }
+    if (!value.isString()) {
+        throw SubtitleParseError(std::string("the search answer's \"") + key + "\" is no text");
+    }
+    return value.toString();
+}
+
+// Dart's idea of an extension: from the last "." of the name, not counting a leading one.
+bool hasExtension(const QString& name) {
+    return name.lastIndexOf(QLatin1Char('.')) > 0;
+}
+
+// Writes the file atomically (a planted link is replaced, never followed) in the user's own
+// folder. Runs on a worker thread; false on any failure.
+bool writeDownload(const QString& folder, const QString& name, const QByteArray& body) {
+    if (!QDir().mkpath(folder)) {
+        return false;
+    }
+    // Only the user reads the folder.
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                      QFileDevice::ExeOwner);
+    const QString path = QDir(folder).filePath(name);
+    // QSaveFile writes through a link to its target: a link in its place goes first.
+    if (QFileInfo(path).isSymLink() && !QFile::remove(path)) {
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    if (file.write(body) != body.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+// Brace lists are built outside the coroutines (GCC 12 miscompiles some inside one).
+QList<QPair<QByteArray, QByteArray>> apiHeaders(const QString& key) {
+    return {
+        {QByteArray(names::apiKeyHeader), key.toUtf8()},
+        {QByteArray(names::userAgentHeader), QByteArray(names::userAgent)},
+        {QByteArray(names::acceptHeader), QByteArray(names::json)},
+    };
+}
+
+QList<QPair<QByteArray, QByteArray>> downloadHeaders() {
+    return {{QByteArray(names::userAgentHeader), QByteArray(names::userAgent)}};
+}
+
+QJsonObject downloadBody(qint64 fileId) {
+    return QJsonObject{{QLatin1String(names::fileId), fileId}};
+}
+
+} // namespace
+
+const QList<SubtitleLanguage>& OpenSubtitles::languages() {
+    static const QList<SubtitleLanguage> list{
+        {QStringLiteral("en"), QStringLiteral("English")},
+        {QStringLiteral("my"), QStringLiteral("မြန်မာ")},
+        {QStringLiteral("th"), QStringLiteral("ไทย")},
+        {QStringLiteral("zh-cn"), QStringLiteral("中文")},
+        {QStringLiteral("ja"), QStringLiteral("日本語")},
+        {QStringLiteral("ko"), QStringLiteral("한국어")},
+        {QStringLiteral("hi"), QStringLiteral("हिन्दी")},
+    };
+    return list;
+}
+
+QCoro::Task<std::optional<QString>> OpenSubtitles::apiKey() {
+    const CredentialRead read = co_await credentials().read(credentialKey());
+    if (read.status == CredentialRead::Status::Found && !read.secret.trimmed().isEmpty()) {
+        co_return read.secret.trimmed();
+    }
+    const std::optional<QString> legacy = legacyApiKey();
+    if (!legacy) {
+        co_return std::nullopt;
+    }
+    if (read.status == CredentialRead::Status::Failed) {
+        // The store cannot be reached: the key stays where it is.
+        co_return legacy;
+    }
+    try {
+        co_await credentials().write(credentialKey(), *legacy);
+    } catch (const CredentialStoreError& error) {
+        qCWarning(lcSubtitles) << "moving the OpenSubtitles key into the keychain failed:"
+                               << error.what();
+        co_return legacy;
+    }
+    if (!dropLegacyApiKey()) {
+        qCWarning(lcSubtitles) << "the OpenSubtitles key could not be removed from the settings";
+    }
+    co_return legacy;
+}
+
+QCoro::Task<bool> OpenSubtitles::setApiKey(QString key) {
+    const QString trimmed = key.trimmed();
+    try {
+        if (trimmed.isEmpty()) {
+            co_await credentials().remove(credentialKey());
+        } else {
+            co_await credentials().write(credentialKey(), trimmed);
+        }
+    } catch (const CredentialStoreError& error) {
+        qCWarning(lcSubtitles) << "storing the OpenSubtitles key failed:" << error.what();
+        co_return false;
+    }
+    // A key still in the clear would come back through apiKey() (or stay readable).
+    co_return dropLegacyApiKey();
+}
+
+QString OpenSubtitles::language() {
+    Preferences* preferences = Preferences::installed();
+    const std::optional<QString> stored =
+        preferences != nullptr ? preferences->getString(QString::fromLatin1(names::languageKey))
+                               : std::nullopt;
+    if (stored) {
+        for (const SubtitleLanguage& language : languages()) {
+            if (language.code == *stored) {
+                return *stored;
+            }
+        }
+    }
+    return languages().first().code;
+}
+
+void OpenSubtitles::setLanguage(const QString& code) {
+    if (Preferences* preferences = Preferences::installed()) {
+        if (!preferences->setString(QString::fromLatin1(names::languageKey), code)) {
+            qCWarning(lcSubtitles) << "the subtitle search language could not be stored";
+        }
+    }
+}
+
+QString OpenSubtitles::cleanQuery(const QString& title) {
+    static const QRegularExpression separators(QStringLiteral("[._]+"));
+    static const QRegularExpression brackets(QStringLiteral("[\\[\\(\\{].*?[\\]\\)\\}]"));
+    // \b stays ASCII here, as the tags are.
+    static const QRegularExpression releaseTags(
+        QStringLiteral("\\b(2160p|1080p|720p|480p|360p|4k|uhd|hdr|bluray|blu-ray|brrip|bdrip|"
+                       "webrip|web-dl|webdl|hdtv|dvdrip|hdrip|x264|x265|h264|h265|hevc|aac|ac3|"
+                       "dts|10bit)\\b.*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression spaces(QStringLiteral("\\s+"),
+                                           QRegularExpression::UseUnicodePropertiesOption);
+
+    QString name = title;
+    const qsizetype slash = std::max(name.lastIndexOf(QLatin1Char('/')),
+                                     name.lastIndexOf(QLatin1Char('\\')));
+    name = name.mid(slash + 1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0) {
+        name.truncate(dot);
+    }
+    name.replace(separators, QStringLiteral(" "));
+    name.replace(brackets, QStringLiteral(" "));
+    name.replace(releaseTags, QStringLiteral(" "));
+    name.replace(spaces, QStringLiteral(" "));
+    return name.trimmed();
+}
+
+QCoro::Task<QList<SubtitleResult>> OpenSubtitles::search(QString query, QString language) {
+    QUrl address = serviceUrl(names::searchPath);
+    // Each component encoded on its own: a "+" left bare would reach the service as a space.
+    const QString encodedQuery =
+        QString::fromLatin1(names::languagesParameter) + QLatin1Char('=') +
+        QString::fromLatin1(QUrl::toPercentEncoding(language.toLower())) + QLatin1Char('&') +
+        QString::fromLatin1(names::queryParameter) + QLatin1Char('=') +
+        QString::fromLatin1(QUrl::toPercentEncoding(query.toLower()));
+    address.setQuery(encodedQuery, QUrl::StrictMode);
+    const QString body = co_await request(QByteArrayLiteral("GET"), address);
+    co_return parseSearch(body);
+}
+
+QList<SubtitleResult> OpenSubtitles::parseSearch(const QString& body) {
+    QJsonParseError parseError{};
+    const QJsonDocument document = QJsonDocument::fromJson(body.toUtf8(), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
+        return {};
+    }
+    const QJsonValue data = document.object().value(QLatin1String(names::data));
+    if (!data.isArray()) {
+        return {};
+    }
+    QList<SubtitleResult> hits;
+    for (const QJsonValue& element : data.toArray()) {
+        const QJsonObject attributes =
+            element.toObject().value(QLatin1String(names::attributes)).toObject();
+        const QJsonValue files = attributes.value(QLatin1String(names::files));
+        if (!files.isArray() || files.toArray().isEmpty()) {
+            continue;
+        }
+        const QJsonValue first = files.toArray().first();
+        const QJsonValue fileId = first.toObject().value(QLatin1String(names::fileId));
+        if (!first.isObject() || !isInteger(fileId)) {
+            continue;
+        }
+        SubtitleResult hit;
+        hit.fileId = static_cast<qint64>(fileId.toDouble());
+        const QString release = optionalText(attributes, names::release).trimmed();
+        const QString fileName = optionalText(first.toObject(), names::fileName).trimmed();
+        optionalText(attributes, names::language);
+        hit.name = !release.isEmpty()    ? release
+                   : !fileName.isEmpty() ? fileName
+                                         : QStringLiteral("#") + QString::number(hit.fileId);
+        const QJsonValue count = attributes.value(QLatin1String(names::downloadCount));
+        if (!count.isUndefined() && !count.isNull()) {
+            if (!count.isDouble()) {
+                throw SubtitleParseError("the search answer's \"download_count\" is no number");
+            }
+            const double value = std::trunc(count.toDouble());
+            hit.downloadCount =
+                std::isfinite(value)
+                    ? static_cast<qint64>(std::clamp(value, -9.0e18, 9.0e18))
+                    : 0;
+        }
+        hits.append(hit);
+    }
+    std::stable_sort(hits.begin(), hits.end(), [](const SubtitleResult& a, const SubtitleResult& b) {
+        return a.downloadCount > b.downloadCount;
+    });
+    return hits;
+}
+
+QCoro::Task<QString> OpenSubtitles::download(SubtitleResult result) {
+    const QString answer =
+        co_await request(QByteArrayLiteral("POST"), serviceUrl(names::downloadPath),
+                         downloadBody(result.fileId));
+    const QJsonDocument document = QJsonDocument::fromJson(answer.toUtf8());
+    const QJsonObject object = document.object();
+    const QJsonValue linkValue = object.value(QLatin1String(names::link));
+    const QUrl link(linkValue.toString(), QUrl::StrictMode);
+    if (!document.isObject() || !linkValue.isString() || !link.isValid() ||
+        link.scheme().isEmpty()) {
+        throw SubtitleException(SubtitleError::network);
+    }
+    if (!fetchAllowed(link)) {
+        qCWarning(lcSubtitles) << "refused a download link with the scheme" << link.scheme();
+        throw SubtitleException(SubtitleError::network);
+    }
+    const QString name = downloadName(result.fileId, object.value(QLatin1String(names::fileName)));
+
+    const OpenSubtitlesLimits limit = limits();
+    SubtitleExchangeRequest fetch;
+    fetch.url = link;
+    fetch.headers = downloadHeaders();
+    fetch.schemes = fetchSchemes();
+    fetch.openLimit = limit.downloadOpen;
+    fetch.headLimit = limit.downloadHead;
+    fetch.bodyLimit = limit.downloadWrite;
+    fetch.maxBody = limit.maxDownload;
+    fetch.wantsBody = [](int status) { return status == 200; };
+    const SubtitleExchangeResult fetched = co_await SubtitleExchange::run(std::move(fetch));
+    if (fetched.outcome != SubtitleExchangeResult::Outcome::Complete) {
+        qCDebug(lcSubtitles) << "fetching a subtitle file failed, status" << fetched.status
+                             << fetched.reason;
+        throw SubtitleException(SubtitleError::network);
+    }
+    const QString folder = subtitlesFolder();
+    // The future is a named local: GCC 12 mishandles temporaries that live across a co_await.
+    QFuture<bool> writing = QtConcurrent::run(&writeDownload, folder, name, fetched.body);
+    const bool written = co_await writing;
+    if (!written) {
+        qCWarning(lcSubtitles) << "writing a downloaded subtitle file failed";
+        throw SubtitleException(SubtitleError::network);
+    }
+    co_return QDir(folder).filePath(name);
+}
+
+QCoro::Task<QString> OpenSubtitles::request(QByteArray method, QUrl address,
+                                            std::optional<QJsonObject> json) {
+    const std::optional<QString> key = co_await apiKey();
+    if (!key) {
+        throw SubtitleException(SubtitleError::noKey);
+    }
+    const OpenSubtitlesLimits limit = limits();
+    SubtitleExchangeRequest message;
+    message.method = method;
+    message.url = address;
+    message.headers = apiHeaders(*key);
+    if (json) {
+        message.headers.append({QByteArray(names::contentTypeHeader), QByteArray(names::json)});
+        message.body = QJsonDocument(*json).toJson(QJsonDocument::Compact);
+    }
+    message.schemes = fetchSchemes();
+    message.openLimit = limit.open;
+    message.headLimit = limit.head;
+    message.bodyLimit = limit.body;
+    message.maxBody = limit.maxAnswer;
+    message.wantsBody = [](int status) { return status < 400; };
+    const SubtitleExchangeResult answer = co_await SubtitleExchange::run(std::move(message));
+    if (answer.outcome == SubtitleExchangeResult::Outcome::StatusRefused) {
+        qCDebug(lcSubtitles) << "OpenSubtitles answered with the status" << answer.status;
+        throw SubtitleException(statusError(answer.status));
+    }
+    if (answer.outcome != SubtitleExchangeResult::Outcome::Complete) {
+        qCDebug(lcSubtitles) << "an OpenSubtitles request failed:" << answer.reason;
+        throw SubtitleException(SubtitleError::network);
+    }
+    co_return QString::fromUtf8(answer.body);
+}
+
+QUrl OpenSubtitles::baseAddress() {
+    Preferences* preferences = Preferences::installed();
+    const std::optional<QString> stored =
+        preferences != nullptr ? preferences->getString(QString::fromLatin1(names::addressKey))
+                               : std::nullopt;
+    const QUrl url(stored.value_or(QString::fromLatin1(names::defaultAddress)), QUrl::StrictMode);
+    if (url.isValid() && (url.scheme() == u"https" || url.scheme() == u"http") &&
+        !url.host().isEmpty()) {
+        return url;
+    }
+    return QUrl(QString::fromLatin1(names::defaultAddress));
+}
+
+bool OpenSubtitles::fetchAllowed(const QUrl& link) {
+    return link.isValid() && !link.host().isEmpty() &&
+           fetchSchemes().contains(link.scheme().toLower());
+}
+
+QString OpenSubtitles::downloadName(qint64 fileId, const QJsonValue& fileName) {
+    QString name = fileName.isString() ? fileName.toString() : QString();
+    while (name.endsWith(QLatin1Char('/'))) {
+        name.chop(1);
+    }
+    name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+    if (name.isEmpty() || name == u"." || name == u"..") {
+        name = QStringLiteral("subtitle-") + QString::number(fileId) + QStringLiteral(".srt");
+    } else if (!hasExtension(name)) {
+        name += QStringLiteral(".srt");
+    }
+    return QString::number(fileId) + QLatin1Char('-') + name;
+}
+
+QString OpenSubtitles::subtitlesFolder() {
+    if (!g_testFolder.isEmpty()) {
+        return g_testFolder;
+    }
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QLatin1Char('/') +
+           QString::fromLatin1(names::folder);
+}
+
+void OpenSubtitles::setCredentialStoreForTesting(CredentialStore* store) {
+    g_testStore = store;
+}
+
+void OpenSubtitles::setLimitsForTesting(std::optional<OpenSubtitlesLimits> limits) {
+    g_testLimits = limits;
+}
+
+void OpenSubtitles::setSubtitlesFolderForTesting(const QString& folder) {
+    g_testFolder = folder;
+}
