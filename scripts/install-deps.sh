@@ -43,6 +43,9 @@ test_packages=(
     # a WebDAV server (Apache mod_dav) and a Secret Service (gnome-keyring, on the tests' private
     # bus), both started by the tests themselves
     apache2-bin gnome-keyring
+    # the scripts of the subtitle search's language names (Myanmar, Thai, CJK, Devanagari) in the
+    # views the screenshots show
+    fonts-noto-core fonts-noto-cjk
 )
 
 # Test peers whose packages start a system service of the same name; the tests start their own.

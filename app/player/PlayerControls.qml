@@ -81,6 +81,7 @@ Item {
             maximumLineCount: 1
         }
         IconButton {
+            objectName: "subtitlesButton"
             visible: controlsView.controls.showSubtitlesButton
             symbol: "subtitles"
             iconColor: controlsView.controls.subtitleActive ? controlsView.primary : "white"

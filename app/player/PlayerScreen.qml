@@ -39,9 +39,23 @@ Rectangle {
 
 
     function reclaimKeys() {
+        // Focus outside the page (a sheet or dialog open over it) stays where it is.
+        const focused = root.Window.activeFocusItem;
+        if (focused && focused !== root.Window.contentItem && !root.holds(focused)) {
+            return;
+        }
         if (!keys.activeFocus) {
             keys.forceActiveFocus();
         }
+    }
+
+    function holds(item) {
+        for (let up = item; up; up = up.parent) {
+            if (up === root) {
+                return true;
+            }
+        }
+        return false;
     }
 
     Component.onDestruction: screen.dispose()
@@ -65,7 +79,7 @@ Rectangle {
                 objectName: "videoSubtitles"
                 anchors.fill: parent
                 overlay: screen.subtitles
-                visible: overlay.shown && !screen.pictureTurned
+                visible: shownText.length > 0 && !screen.pictureTurned
             }
         }
 
@@ -74,7 +88,7 @@ Rectangle {
             objectName: "uprightSubtitles"
             anchors.fill: parent
             overlay: screen.subtitles
-            visible: overlay.shown && screen.pictureTurned
+            visible: shownText.length > 0 && screen.pictureTurned
         }
 
         // Hidden layers are made only while they show: a page that opens on a video creates

@@ -11,9 +11,15 @@ Item {
     id: layer
 
     required property SubtitleOverlay overlay
-    readonly property var textStyle: layer.overlay.style
+    // The overlay goes first when the page closes.
+    readonly property var textStyle: layer.overlay ? layer.overlay.style : layer.fallbackStyle
+    readonly property string shownText: layer.overlay ? layer.overlay.text : ""
+    readonly property var fallbackStyle: ({ color: "white", background: "transparent",
+                                            hasBackground: false, pixelSize: 32, weight: 400,
+                                            lineHeight: 1.4, outline: false, outlineOffset: 1.5,
+                                            outlineBlur: 4, sideMargin: 16, bottomMargin: 24 })
 
-    visible: layer.overlay.shown
+    visible: layer.shownText.length > 0
     enabled: false
 
     // One drawing of the text (the letters, or one of their shadows).
@@ -48,21 +54,23 @@ Item {
             id: measure
             visible: false
             lineStyle: layer.textStyle
-            text: layer.overlay.text
+            text: layer.shownText
             wrapMode: Text.NoWrap
         }
 
         Repeater {
             objectName: "subtitleOutline"
-            model: layer.textStyle.outline ? [Qt.point(-1, -1), Qt.point(1, -1),
-                                              Qt.point(-1, 1), Qt.point(1, 1)] : []
+            readonly property real offset: layer.textStyle.outlineOffset
+            model: layer.textStyle.outline ? [Qt.point(-offset, -offset), Qt.point(offset, -offset),
+                                              Qt.point(-offset, offset), Qt.point(offset, offset)]
+                                           : []
             SubtitleLine {
                 required property point modelData
                 lineStyle: layer.textStyle
-                text: layer.overlay.text
+                text: layer.shownText
                 width: line.width
-                x: box.padding + modelData.x * layer.textStyle.outlineOffset
-                y: box.padding + modelData.y * layer.textStyle.outlineOffset
+                x: box.padding + modelData.x
+                y: box.padding + modelData.y
                 color: "black"
             }
         }
@@ -83,7 +91,7 @@ Item {
             id: line
             objectName: "subtitleText"
             lineStyle: layer.textStyle
-            text: layer.overlay.text
+            text: layer.shownText
             width: box.width - 2 * box.padding
             x: box.padding
             y: box.padding

@@ -137,8 +137,8 @@ bool writeDownload(const QString& folder, const QString& name, const QByteArray&
         return false;
     }
     // Only the user reads the folder.
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                      QFileDevice::ExeOwner);
+    QFile::setPermissions(folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString path = QDir(folder).filePath(name);
     // QSaveFile writes through a link to its target: a link in its place goes first.
     if (QFileInfo(path).isSymLink() && !QFile::remove(path)) {
@@ -265,8 +265,8 @@ QString OpenSubtitles::cleanQuery(const QString& title) {
                                            QRegularExpression::UseUnicodePropertiesOption);
 
     QString name = title;
-    const qsizetype slash = std::max(name.lastIndexOf(QLatin1Char('/')),
-                                     name.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype slash =
+        std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
     name = name.mid(slash + 1);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot > 0) {
@@ -282,11 +282,11 @@ QString OpenSubtitles::cleanQuery(const QString& title) {
 QCoro::Task<QList<SubtitleResult>> OpenSubtitles::search(QString query, QString language) {
     QUrl address = serviceUrl(names::searchPath);
     // Each component encoded on its own: a "+" left bare would reach the service as a space.
-    const QString encodedQuery =
-        QString::fromLatin1(names::languagesParameter) + QLatin1Char('=') +
-        QString::fromLatin1(QUrl::toPercentEncoding(language.toLower())) + QLatin1Char('&') +
-        QString::fromLatin1(names::queryParameter) + QLatin1Char('=') +
-        QString::fromLatin1(QUrl::toPercentEncoding(query.toLower()));
+    const QString encodedQuery = QString::fromLatin1(names::languagesParameter) + QLatin1Char('=') +
+                                 QString::fromLatin1(QUrl::toPercentEncoding(language.toLower())) +
+                                 QLatin1Char('&') + QString::fromLatin1(names::queryParameter) +
+                                 QLatin1Char('=') +
+                                 QString::fromLatin1(QUrl::toPercentEncoding(query.toLower()));
     address.setQuery(encodedQuery, QUrl::StrictMode);
     const QString body = co_await request(QByteArrayLiteral("GET"), address);
     co_return parseSearch(body);
@@ -330,22 +330,20 @@ QList<SubtitleResult> OpenSubtitles::parseSearch(const QString& body) {
             }
             const double value = std::trunc(count.toDouble());
             hit.downloadCount =
-                std::isfinite(value)
-                    ? static_cast<qint64>(std::clamp(value, -9.0e18, 9.0e18))
-                    : 0;
+                std::isfinite(value) ? static_cast<qint64>(std::clamp(value, -9.0e18, 9.0e18)) : 0;
         }
         hits.append(hit);
     }
-    std::stable_sort(hits.begin(), hits.end(), [](const SubtitleResult& a, const SubtitleResult& b) {
-        return a.downloadCount > b.downloadCount;
-    });
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const SubtitleResult& a, const SubtitleResult& b) {
+                         return a.downloadCount > b.downloadCount;
+                     });
     return hits;
 }
 
 QCoro::Task<QString> OpenSubtitles::download(SubtitleResult result) {
-    const QString answer =
-        co_await request(QByteArrayLiteral("POST"), serviceUrl(names::downloadPath),
-                         downloadBody(result.fileId));
+    const QString answer = co_await request(
+        QByteArrayLiteral("POST"), serviceUrl(names::downloadPath), downloadBody(result.fileId));
     const QJsonDocument document = QJsonDocument::fromJson(answer.toUtf8());
     const QJsonObject object = document.object();
     const QJsonValue linkValue = object.value(QLatin1String(names::link));

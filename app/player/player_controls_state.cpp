@@ -332,7 +332,8 @@ void PlayerControlsState::openAudioTrackSheet() {
 
 void PlayerControlsState::adjustSubDelay(double step) {
     m_subDelay += step;
-    async::detach(mpvSet(QString::number(m_subDelay, 'f', 2)), QStringLiteral("controls sub-delay"));
+    async::detach(mpvSet(QString::number(m_subDelay, 'f', 2)),
+                  QStringLiteral("controls sub-delay"));
     notifyChanged();
 }
 

@@ -76,8 +76,7 @@ PlayerScreenState::PlayerScreenState(PlaybackAudioHandler& handler, PlayerScreen
         };
     }
     if (!m_services.showSheet) {
-        m_services.showSheet = [](QUrl content, QVariantMap properties,
-                                  GlassSheetOptions options) {
+        m_services.showSheet = [](QUrl content, QVariantMap properties, GlassSheetOptions options) {
             return showGlassSheet(std::move(content), std::move(properties), options);
         };
     }
@@ -106,14 +105,14 @@ PlayerScreenState::PlayerScreenState(PlaybackAudioHandler& handler, PlayerScreen
     connect(m_loader.get(), &PlayerLoader::subtitleFileRestored, this,
             [this](const QString& path) { addSubtitleFile(path, false); });
 
-    m_subtitleFiles = std::make_unique<SubtitleFiles>(
-        player(), *m_controls,
-        SubtitleFilesServices{
-            .pickFile = m_services.pickFile,
-            .findSubtitles = m_services.findSubtitles,
-            .recentKey = [this] { return m_loader->recentKey(); },
-            .title = [this] { return title(); },
-        });
+    m_subtitleFiles =
+        std::make_unique<SubtitleFiles>(player(), *m_controls,
+                                        SubtitleFilesServices{
+                                            .pickFile = m_services.pickFile,
+                                            .findSubtitles = m_services.findSubtitles,
+                                            .recentKey = [this] { return m_loader->recentKey(); },
+                                            .title = [this] { return title(); },
+                                        });
     connect(m_subtitleFiles.get(), &SubtitleFiles::changed, this, &PlayerScreenState::repaint);
     connect(m_subtitleFiles.get(), &SubtitleFiles::messageRequested, this,
             &PlayerScreenState::messageRequested);
@@ -135,6 +134,7 @@ PlayerScreenState::PlayerScreenState(PlaybackAudioHandler& handler, PlayerScreen
                 },
             .onPickSubtitleFile = [this] { pickSubtitleFile(); },
             .onFindSubtitles = [this] { findSubtitles(); },
+            .onSheetClosed = [this] { Q_EMIT reclaimKeysRequested(); },
         },
         m_services.showSheet);
     connect(m_controls.get(), &PlayerControlsState::subtitleSheetRequested, this, [this] {
@@ -710,13 +710,22 @@ void PlayerScreenState::openMenu() {
 
 void PlayerScreenState::pickSubtitleFile() {
     if (!m_disposed && m_started && canAddSubtitles()) {
-        async::detach(m_subtitleFiles->pick(), QStringLiteral("subtitle file pick"));
+        async::detach(afterDialog(m_subtitleFiles->pick()), QStringLiteral("subtitle file pick"));
     }
 }
 
 void PlayerScreenState::findSubtitles() {
     if (!m_disposed && m_started && canAddSubtitles()) {
-        async::detach(m_subtitleFiles->find(), QStringLiteral("subtitle search"));
+        async::detach(afterDialog(m_subtitleFiles->find()), QStringLiteral("subtitle search"));
+    }
+}
+
+QCoro::Task<void> PlayerScreenState::afterDialog(QCoro::Task<void> dialog) {
+    const async::AliveToken alive = m_alive.token();
+    co_await std::move(dialog);
+    // The picker or sheet had the keys.
+    if (alive.alive() && !m_disposed) {
+        Q_EMIT reclaimKeysRequested();
     }
 }
 

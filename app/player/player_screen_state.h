@@ -281,6 +281,8 @@ private:
     void onFileMissing();
     void onItemReady();
     void applyRepeat();
+    // Runs a dialog's task, then gives the keys back to the screen.
+    QCoro::Task<void> afterDialog(QCoro::Task<void> dialog);
     void setSleepTimer() { m_sleepAtEnd = false; }
     void setEq(const QString& preset, bool remember);
     void setCustomEq(bool remember);

@@ -77,8 +77,7 @@ void SubtitleFiles::select(const std::optional<QString>& path, bool remember) {
 
 bool SubtitleFiles::isSubtitleFile(const QString& path) {
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-    const QString extension =
-        QLatin1Char('.') + (dot < 0 ? path : path.mid(dot + 1)).toLower();
+    const QString extension = QLatin1Char('.') + (dot < 0 ? path : path.mid(dot + 1)).toLower();
     return std::any_of(std::begin(subtitle_names::pickedExtensions),
                        std::end(subtitle_names::pickedExtensions),
                        [&extension](const char* e) { return extension == QLatin1String(e); });

@@ -57,9 +57,9 @@ bool SubtitleOverlay::bitmapSelected(const MediaTracks& tracks, const SelectedTr
         if (track.id != selected.subtitle || track.isPseudo()) {
             continue;
         }
-        return std::any_of(std::begin(subtitle_names::bitmapCodecs),
-                           std::end(subtitle_names::bitmapCodecs),
-                           [&track](const char* codec) { return track.codec == QLatin1String(codec); });
+        return std::any_of(
+            std::begin(subtitle_names::bitmapCodecs), std::end(subtitle_names::bitmapCodecs),
+            [&track](const char* codec) { return track.codec == QLatin1String(codec); });
     }
     return false;
 }

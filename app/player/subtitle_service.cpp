@@ -50,7 +50,7 @@ QStringList SubtitleService::findSidecarSubtitles(const QString& videoFile) {
 
 QCoro::Task<QStringList> SubtitleService::findSidecarSubtitlesAsync(QString videoFile) {
     // The future is a named local: GCC 12 mishandles temporaries that live across a co_await.
-    QFuture<QStringList> listing = QtConcurrent::run(&SubtitleService::findSidecarSubtitles,
-                                                     videoFile);
+    QFuture<QStringList> listing =
+        QtConcurrent::run(&SubtitleService::findSidecarSubtitles, videoFile);
     co_return co_await listing;
 }

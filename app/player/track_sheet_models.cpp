@@ -1,7 +1,7 @@
 #include "app/player/track_sheet_models.h"
 
 #include "app/l10n/app_strings.h"
-#include "app/platform/media_player_state.h"
+#include "app/platform/abstract_media_player.h"
 #include "app/player/player_controls_state.h"
 #include "app/player/player_prefs.h"
 #include "app/player/player_requests.h"

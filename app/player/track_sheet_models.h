@@ -108,8 +108,7 @@ public:
     // The embedded tracks' entries: each subtitle track but "auto" and "no" and the external
     // tracks of files already listed; label its title, else its language, else "Subtitle " and
     // its id.
-    static QList<TrackSheetEntry> trackEntries(const MediaTracks& tracks,
-                                               const QStringList& files);
+    static QList<TrackSheetEntry> trackEntries(const MediaTracks& tracks, const QStringList& files);
 
 Q_SIGNALS:
     void changed();

@@ -77,6 +77,9 @@ QCoro::Task<void> TrackSheets::openSubtitleSheet() {
         co_return;
     }
     m_subtitleSheets.removeAll(model.get());
+    if (m_inputs.onSheetClosed) {
+        m_inputs.onSheetClosed();
+    }
     applySubtitleChoice(answer);
 }
 
@@ -90,8 +93,8 @@ QCoro::Task<void> TrackSheets::openAudioTrackSheet() {
     const SheetShower show = m_show;
     QVariant answer;
     try {
-        answer = co_await show(QUrl(kAudioTrackSheet), modelProperties(model.get()),
-                               sheetOptions());
+        answer =
+            co_await show(QUrl(kAudioTrackSheet), modelProperties(model.get()), sheetOptions());
     } catch (const std::exception& error) {
         qCWarning(lcSubtitles) << "the audio-track sheet could not be shown:" << error.what();
     }
@@ -99,6 +102,9 @@ QCoro::Task<void> TrackSheets::openAudioTrackSheet() {
         co_return;
     }
     m_audioSheets.removeAll(model.get());
+    if (m_inputs.onSheetClosed) {
+        m_inputs.onSheetClosed();
+    }
     applyAudioChoice(answer);
 }
 

@@ -42,13 +42,14 @@ struct TrackSheetInputs {
     std::function<void()> onStyleChanged;
     std::function<void()> onPickSubtitleFile;
     std::function<void()> onFindSubtitles;
+    // A sheet has closed, chosen or not (the screen takes its keys back).
+    std::function<void()> onSheetClosed;
 };
 
 // Shows a glass sheet of a module file with its properties: the value it closed with, or an
 // invalid one when dismissed.
-using SheetShower =
-    std::function<QCoro::Task<QVariant>(QUrl content, QVariantMap properties,
-                                        GlassSheetOptions options)>;
+using SheetShower = std::function<QCoro::Task<QVariant>(QUrl content, QVariantMap properties,
+                                                        GlassSheetOptions options)>;
 
 class TrackSheets : public QObject {
     Q_OBJECT

@@ -60,8 +60,7 @@ void FakeOpenSubtitles::setFile(FakeAnswer answer) {
 }
 
 QByteArray FakeOpenSubtitles::downloadAnswer(const QString& link, const QString& fileName) {
-    QJsonObject answer{{QStringLiteral("link"), link},
-                       {QStringLiteral("remaining"), 99}};
+    QJsonObject answer{{QStringLiteral("link"), link}, {QStringLiteral("remaining"), 99}};
     if (!fileName.isNull()) {
         answer.insert(QStringLiteral("file_name"), fileName);
     }

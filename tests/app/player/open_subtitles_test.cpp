@@ -123,8 +123,7 @@ TEST_P(ParseSearchEmpty, GivesNoHits) {
 
 INSTANTIATE_TEST_SUITE_P(Bodies, ParseSearchEmpty,
                          ::testing::Values(EmptyCase{"NotJson", "<html>busy</html>"},
-                                           EmptyCase{"Empty", ""},
-                                           EmptyCase{"TopLevelList", "[]"},
+                                           EmptyCase{"Empty", ""}, EmptyCase{"TopLevelList", "[]"},
                                            EmptyCase{"NoData", R"({"total_count":0})"},
                                            EmptyCase{"DataNotAList", R"({"data":{}})"},
                                            EmptyCase{"EmptyData", R"({"data":[]})"}),
@@ -134,18 +133,16 @@ class ParseSearchWrongKinds : public ::testing::TestWithParam<EmptyCase> {};
 
 TEST_P(ParseSearchWrongKinds, FailTheWholeParse) {
     const QString body =
-        answer({hit(R"({"release":"fine","files":[{"file_id":1}]})"),
-                hit(GetParam().body)});
+        answer({hit(R"({"release":"fine","files":[{"file_id":1}]})"), hit(GetParam().body)});
     EXPECT_THROW(OpenSubtitles::parseSearch(body), SubtitleParseError);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Values, ParseSearchWrongKinds,
-    ::testing::Values(
-        EmptyCase{"ReleaseNumber", R"({"release":5,"files":[{"file_id":2}]})"},
-        EmptyCase{"FileNameList", R"({"files":[{"file_id":2,"file_name":[]}]})"},
-        EmptyCase{"LanguageObject", R"({"language":{},"files":[{"file_id":2}]})"},
-        EmptyCase{"CountText", R"({"download_count":"7","files":[{"file_id":2}]})"}),
+    ::testing::Values(EmptyCase{"ReleaseNumber", R"({"release":5,"files":[{"file_id":2}]})"},
+                      EmptyCase{"FileNameList", R"({"files":[{"file_id":2,"file_name":[]}]})"},
+                      EmptyCase{"LanguageObject", R"({"language":{},"files":[{"file_id":2}]})"},
+                      EmptyCase{"CountText", R"({"download_count":"7","files":[{"file_id":2}]})"}),
     CaseName{});
 
 // ---- download names and links ----
@@ -165,20 +162,16 @@ TEST_P(DownloadName, IsTheIdAndTheFilesLastSegment) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, DownloadName,
-    ::testing::Values(NameCase{"Plain", QJsonValue(QStringLiteral("Movie.srt")), "123-Movie.srt"},
-                      NameCase{"Folders", QJsonValue(QStringLiteral("a/b/x.srt")), "123-x.srt"},
-                      NameCase{"UpwardFolders", QJsonValue(QStringLiteral("../../.bashrc")),
-                               "123-.bashrc.srt"},
-                      NameCase{"TrailingSlash", QJsonValue(QStringLiteral("subs/en/")),
-                               "123-en.srt"},
-                      NameCase{"NoExtension", QJsonValue(QStringLiteral("Movie")),
-                               "123-Movie.srt"},
-                      NameCase{"Missing", QJsonValue(QJsonValue::Undefined),
-                               "123-subtitle-123.srt"},
-                      NameCase{"Empty", QJsonValue(QString()), "123-subtitle-123.srt"},
-                      NameCase{"OnlyDots", QJsonValue(QStringLiteral("a/..")),
-                               "123-subtitle-123.srt"},
-                      NameCase{"NotText", QJsonValue(5), "123-subtitle-123.srt"}),
+    ::testing::Values(
+        NameCase{"Plain", QJsonValue(QStringLiteral("Movie.srt")), "123-Movie.srt"},
+        NameCase{"Folders", QJsonValue(QStringLiteral("a/b/x.srt")), "123-x.srt"},
+        NameCase{"UpwardFolders", QJsonValue(QStringLiteral("../../.bashrc")), "123-.bashrc.srt"},
+        NameCase{"TrailingSlash", QJsonValue(QStringLiteral("subs/en/")), "123-en.srt"},
+        NameCase{"NoExtension", QJsonValue(QStringLiteral("Movie")), "123-Movie.srt"},
+        NameCase{"Missing", QJsonValue(QJsonValue::Undefined), "123-subtitle-123.srt"},
+        NameCase{"Empty", QJsonValue(QString()), "123-subtitle-123.srt"},
+        NameCase{"OnlyDots", QJsonValue(QStringLiteral("a/..")), "123-subtitle-123.srt"},
+        NameCase{"NotText", QJsonValue(5), "123-subtitle-123.srt"}),
     CaseName{});
 
 struct LinkCase {
@@ -240,9 +233,8 @@ protected:
         limits.maxDownload = 128 * 1024;
         OpenSubtitles::setLimitsForTesting(limits);
         OpenSubtitles::setSubtitlesFolderForTesting(subtitles());
-        service.setSearch(FakeAnswer{.body = answer({hit(
-                                         R"({"release":"Movie","files":[{"file_id":1}]})")})
-                                         .toUtf8()});
+        service.setSearch(FakeAnswer{
+            .body = answer({hit(R"({"release":"Movie","files":[{"file_id":1}]})")}).toUtf8()});
     }
     void TearDown() override {
         OpenSubtitles::setCredentialStoreForTesting(nullptr);
@@ -263,9 +255,9 @@ protected:
     }
 
     void serveFile(const QByteArray& body, const QString& name = QStringLiteral("a/b/x.srt")) {
-        service.setDownload(FakeAnswer{
-            .body = FakeOpenSubtitles::downloadAnswer(
-                service.fileUrl(QStringLiteral("x.srt")).toString(), name)});
+        service.setDownload(
+            FakeAnswer{.body = FakeOpenSubtitles::downloadAnswer(
+                           service.fileUrl(QStringLiteral("x.srt")).toString(), name)});
         service.setFile(FakeAnswer{.body = body, .contentType = "application/x-subrip"});
     }
 
@@ -281,7 +273,8 @@ struct StatusCase {
     std::optional<SubtitleError> error;
 };
 
-class StatusTable : public OpenSubtitlesService, public ::testing::WithParamInterface<StatusCase> {};
+class StatusTable : public OpenSubtitlesService,
+                    public ::testing::WithParamInterface<StatusCase> {};
 
 TEST_P(StatusTable, GivesTheReasonOfTheStatus) {
     service.setSearch(FakeAnswer{.status = GetParam().status, .body = R"({"data":[]})"});
@@ -298,13 +291,12 @@ INSTANTIATE_TEST_SUITE_P(Statuses, StatusTable,
                                            StatusCase{"NotAcceptable", 406, SubtitleError::quota},
                                            StatusCase{"TooMany", 429, SubtitleError::quota},
                                            StatusCase{"ServerError", 500, SubtitleError::network},
-                                           StatusCase{"Unavailable", 503,
-                                                      SubtitleError::network}),
+                                           StatusCase{"Unavailable", 503, SubtitleError::network}),
                          CaseName{});
 
 TEST_F(OpenSubtitlesService, SearchSendsTheKeyAndEncodesEachComponent) {
-    const QList<SubtitleResult> hits =
-        runTask(OpenSubtitles::search(QStringLiteral("C++ & Friends/2 = ?"), QStringLiteral("ZH-CN")));
+    const QList<SubtitleResult> hits = runTask(
+        OpenSubtitles::search(QStringLiteral("C++ & Friends/2 = ?"), QStringLiteral("ZH-CN")));
     EXPECT_EQ(hits, (QList<SubtitleResult>{{1, QStringLiteral("Movie"), 0}}));
     const QList<SeenRequest> seen = service.requests();
     ASSERT_EQ(seen.size(), 1);
@@ -314,7 +306,8 @@ TEST_F(OpenSubtitlesService, SearchSendsTheKeyAndEncodesEachComponent) {
     EXPECT_EQ(seen[0].parameters.value(QStringLiteral("languages")), QStringLiteral("zh-cn"));
     EXPECT_EQ(seen[0].parameters.value(QStringLiteral("query")),
               QStringLiteral("c++ & friends/2 = ?"));
-    EXPECT_TRUE(seen[0].rawQuery.startsWith("languages=zh-cn&query=c%2B%2B")) << seen[0].rawQuery.toStdString();
+    EXPECT_TRUE(seen[0].rawQuery.startsWith("languages=zh-cn&query=c%2B%2B"))
+        << seen[0].rawQuery.toStdString();
     EXPECT_EQ(seen[0].headers.value("api-key"), FakeOpenSubtitles::kKey);
     EXPECT_EQ(seen[0].headers.value("user-agent"), "Vexalune v1.0.0");
     EXPECT_EQ(seen[0].headers.value("accept"), "application/json");
@@ -331,13 +324,13 @@ TEST_F(OpenSubtitlesService, WithoutAKeyNothingIsSent) {
 
 TEST_F(OpenSubtitlesService, ANonJsonSearchAnswerGivesNoHits) {
     service.setSearch(FakeAnswer{.body = "<html>maintenance</html>", .contentType = "text/html"});
-    EXPECT_TRUE(runTask(OpenSubtitles::search(QStringLiteral("movie"), QStringLiteral("en")))
-                    .isEmpty());
+    EXPECT_TRUE(
+        runTask(OpenSubtitles::search(QStringLiteral("movie"), QStringLiteral("en"))).isEmpty());
 }
 
 TEST_F(OpenSubtitlesService, AWrongKindInTheAnswerIsNoSubtitleFailure) {
-    service.setSearch(FakeAnswer{.body = answer({hit(R"({"release":1,"files":[{"file_id":1}]})")})
-                                             .toUtf8()});
+    service.setSearch(
+        FakeAnswer{.body = answer({hit(R"({"release":1,"files":[{"file_id":1}]})")}).toUtf8()});
     EXPECT_THROW(runTask(OpenSubtitles::search(QStringLiteral("movie"), QStringLiteral("en"))),
                  SubtitleParseError);
 }
@@ -401,8 +394,9 @@ TEST_F(OpenSubtitlesService, DownloadSavesTheFileInTheUsersOwnFolder) {
     QFile saved(file);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), cue);
-    EXPECT_EQ(QFileInfo(subtitles()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
-                                                      QFileDevice::WriteOther | QFileDevice::ExeOther),
+    EXPECT_EQ(QFileInfo(subtitles()).permissions() &
+                  (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther |
+                   QFileDevice::ExeOther),
               QFileDevice::Permissions());
 
     const QList<SeenRequest> seen = service.requests();
@@ -428,8 +422,8 @@ TEST_F(OpenSubtitlesService, ALinkPlantedInTheFolderIsReplacedNotFollowed) {
         file.write("mine");
     }
     const QString target = QDir(subtitles()).filePath(QStringLiteral("123-x.srt"));
-    ASSERT_EQ(::symlink(QFile::encodeName(victim).constData(), QFile::encodeName(target).constData()),
-              0);
+    ASSERT_EQ(
+        ::symlink(QFile::encodeName(victim).constData(), QFile::encodeName(target).constData()), 0);
     runTask(OpenSubtitles::download(SubtitleResult{123, QStringLiteral("x"), 0}));
     QFile kept(victim);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
@@ -449,9 +443,9 @@ class RefusedDownloads : public OpenSubtitlesService,
 
 TEST_P(RefusedDownloads, FailAsNetworkAndLeaveNoFile) {
     serveFile("1\n00:00:00,000 --> 00:00:01,000\nHi\n");
-    const QString body = QString::fromUtf8(GetParam().answer)
-                             .replace(QStringLiteral("%1"),
-                                      service.fileUrl(QStringLiteral("x.srt")).toString());
+    const QString body =
+        QString::fromUtf8(GetParam().answer)
+            .replace(QStringLiteral("%1"), service.fileUrl(QStringLiteral("x.srt")).toString());
     service.setDownload(FakeAnswer{.body = body.toUtf8()});
     if (GetParam().file.status != 0) {
         service.setFile(GetParam().file);
@@ -468,14 +462,17 @@ TEST_P(RefusedDownloads, FailAsNetworkAndLeaveNoFile) {
 INSTANTIATE_TEST_SUITE_P(
     Answers, RefusedDownloads,
     ::testing::Values(
-        RefusedCase{"FileLink", R"({"link":"file:///etc/hostname","file_name":"x.srt"})", {.status = 0}},
-        RefusedCase{"DataLink", R"({"link":"data:text/plain,1%0A00:00:00,000","file_name":"x.srt"})",
+        RefusedCase{
+            "FileLink", R"({"link":"file:///etc/hostname","file_name":"x.srt"})", {.status = 0}},
+        RefusedCase{"DataLink",
+                    R"({"link":"data:text/plain,1%0A00:00:00,000","file_name":"x.srt"})",
                     {.status = 0}},
         RefusedCase{"NoScheme", R"({"link":"x.srt"})", {.status = 0}},
         RefusedCase{"LinkNotText", R"({"link":5})", {.status = 0}},
         RefusedCase{"NotJson", R"(<html>)", {.status = 0}},
         RefusedCase{"FileNotFound", R"({"link":"%1"})", {.status = 404, .body = "gone"}},
-        RefusedCase{"OversizedFile", R"({"link":"%1"})",
+        RefusedCase{"OversizedFile",
+                    R"({"link":"%1"})",
                     {.status = 200, .body = QByteArray(200 * 1024, 'x')}}),
     CaseName{});
 

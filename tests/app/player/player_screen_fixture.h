@@ -6,8 +6,8 @@
 
 #include "app/models/play_item.h"
 #include "app/platform/player_reply.h"
-#include "app/player/player_screen_state.h"
 #include "app/player/playback_audio_handler.h"
+#include "app/player/player_screen_state.h"
 
 #include "support/fake_clock.h"
 #include "support/fake_media_player.h"

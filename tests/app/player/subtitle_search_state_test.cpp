@@ -5,9 +5,9 @@
 #include "app/player/subtitle_search_state.h"
 
 #include "app/async/detach.h"
+#include "app/platform/player_reply.h"
 #include "app/player/open_subtitles.h"
 #include "app/player/subtitle_exception.h"
-#include "app/platform/player_reply.h"
 
 #include "support/run_task.h"
 
@@ -99,7 +99,8 @@ TEST_F(SubtitleSearch, StartsWithTheStoredLanguageAndSearchesTheQuery) {
     EXPECT_EQ(sheet.language(), QStringLiteral("ko"));
     EXPECT_EQ(sheet.languageIndex(), 5);
     ASSERT_EQ(service.searches.size(), 1);
-    EXPECT_EQ(service.searches[0], std::make_pair(QStringLiteral("The Movie"), QStringLiteral("ko")));
+    EXPECT_EQ(service.searches[0],
+              std::make_pair(QStringLiteral("The Movie"), QStringLiteral("ko")));
     EXPECT_FALSE(sheet.busy());
     ASSERT_EQ(sheet.resultsValue().size(), 1);
     EXPECT_EQ(sheet.resultsValue()[0].toMap().value(QStringLiteral("downloads")),
@@ -111,7 +112,8 @@ TEST_F(SubtitleSearch, WithoutAKeyItSaysSoAndSendsNothing) {
     SubtitleSearchState& sheet = make(QStringLiteral("The Movie"));
     runTask(sheet.startTask());
     EXPECT_TRUE(service.searches.isEmpty());
-    EXPECT_EQ(sheet.errorText(), QStringLiteral("Add your OpenSubtitles API key in Settings first"));
+    EXPECT_EQ(sheet.errorText(),
+              QStringLiteral("Add your OpenSubtitles API key in Settings first"));
 }
 
 TEST_F(SubtitleSearch, AnEmptyStartQueryOpensWithoutSearchingOrError) {

@@ -54,8 +54,8 @@ TEST_F(SidecarSubtitles, OnlyTheLastExtensionOfTheVideoIsDropped) {
 }
 
 TEST_F(SidecarSubtitles, AMissingFolderGivesNothing) {
-    EXPECT_TRUE(SubtitleService::findSidecarSubtitles(path(QStringLiteral("gone/Movie.mkv")))
-                    .isEmpty());
+    EXPECT_TRUE(
+        SubtitleService::findSidecarSubtitles(path(QStringLiteral("gone/Movie.mkv"))).isEmpty());
 }
 
 TEST_F(SidecarSubtitles, TheListingRunsOffTheCallersThread) {

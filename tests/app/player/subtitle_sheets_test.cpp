@@ -55,9 +55,9 @@ TEST(SubtitleSheetEntries, LabelEachTrackAndLeaveOutFilesListedAlready) {
                         external("5", QStringLiteral("/cache/subtitles/9-x.srt"))};
     const QList<TrackSheetEntry> entries =
         SubtitleSheetModel::trackEntries(tracks, {QStringLiteral("/videos/./a.srt")});
-    EXPECT_EQ(labels(entries), (QStringList{QStringLiteral("English"), QStringLiteral("ger"),
-                                            QStringLiteral("Subtitle 3"),
-                                            QStringLiteral("Subtitle 5")}));
+    EXPECT_EQ(labels(entries),
+              (QStringList{QStringLiteral("English"), QStringLiteral("ger"),
+                           QStringLiteral("Subtitle 3"), QStringLiteral("Subtitle 5")}));
     EXPECT_EQ(entries[3].value, QStringLiteral("5"));
 }
 
@@ -198,9 +198,8 @@ TEST_F(SubtitleSheets, ASidecarFileIsSelectedOnceAndRememberedHoweverOftenItIsCh
     PlayerScreenState& state = open({video(QStringLiteral("/videos/a.mp4"))});
     SubtitleSheetModel* sheet = openSubtitleSheet();
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(labels(sheet->entries()),
-              (QStringList{QStringLiteral("Off"), QStringLiteral("a.srt"),
-                           QStringLiteral("a.en.srt")}));
+    EXPECT_EQ(labels(sheet->entries()), (QStringList{QStringLiteral("Off"), QStringLiteral("a.srt"),
+                                                     QStringLiteral("a.en.srt")}));
     answer(QStringLiteral("file:/videos/a.en.srt"));
 
     EXPECT_EQ(state.chosenSubtitleFile(), QStringLiteral("/videos/a.en.srt"));
@@ -339,9 +338,9 @@ TEST_F(SubtitleSheets, TheAudioSheetSwitchesTheTrackAndRemembersIt) {
     AudioTrackSheetModel* sheet = openAudioSheet();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(shownSheets.last().content.fileName(), QStringLiteral("AudioTrackSheet.qml"));
-    EXPECT_EQ(labels(sheet->entries()), (QStringList{QStringLiteral("Track auto"),
-                                                     QStringLiteral("Track 1"),
-                                                     QStringLiteral("Track 2")}));
+    EXPECT_EQ(labels(sheet->entries()),
+              (QStringList{QStringLiteral("Track auto"), QStringLiteral("Track 1"),
+                           QStringLiteral("Track 2")}));
     answer(QStringLiteral("2"));
     EXPECT_EQ(fake->state().track.audio, QStringLiteral("2"));
     EXPECT_EQ(VideoMemoryStore::choicesFor(QStringLiteral("/videos/a.mp4")).audioTrack,
@@ -392,13 +391,13 @@ TEST_P(PickedFiles, AreAddedWhenTheirExtensionIsASubtitles) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, PickedFiles,
-    ::testing::Values(
-        PickCase{"Srt", "/subs/a.srt", true, "Subtitle added"},
-        PickCase{"UpperCaseAss", "/subs/b.ASS", true, "Subtitle added"},
-        PickCase{"Sub", "/subs/c.sub", true, "Subtitle added"},
-        PickCase{"Text", "/subs/notes.txt", false, "That is not a subtitle file (.srt, .vtt, .ass)"},
-        PickCase{"DotInFolderOnly", "/subs.srt/readme", false,
-                 "That is not a subtitle file (.srt, .vtt, .ass)"}),
+    ::testing::Values(PickCase{"Srt", "/subs/a.srt", true, "Subtitle added"},
+                      PickCase{"UpperCaseAss", "/subs/b.ASS", true, "Subtitle added"},
+                      PickCase{"Sub", "/subs/c.sub", true, "Subtitle added"},
+                      PickCase{"Text", "/subs/notes.txt", false,
+                               "That is not a subtitle file (.srt, .vtt, .ass)"},
+                      PickCase{"DotInFolderOnly", "/subs.srt/readme", false,
+                               "That is not a subtitle file (.srt, .vtt, .ass)"}),
     CaseName{});
 
 TEST_F(SubtitleSheets, ACancelledPickerChangesNothing) {
@@ -457,9 +456,9 @@ TEST_F(SubtitleSheets, ARememberedFileComesBackWhenTheVideoIsOpenedAgain) {
 // ---- the drawn subtitles ----
 
 TEST_F(SubtitleSheets, TheScreenDrawsTheTextAndLibmpvOnlyBitmapTracks) {
-    PlayerScreenState& state = open({videoWithTracks(
-        QStringLiteral("/videos/a.mkv"), 2, {QStringLiteral("subrip"),
-                                             QStringLiteral("hdmv_pgs_subtitle")})});
+    PlayerScreenState& state =
+        open({videoWithTracks(QStringLiteral("/videos/a.mkv"), 2,
+                              {QStringLiteral("subrip"), QStringLiteral("hdmv_pgs_subtitle")})});
     EXPECT_EQ(mpv(mpv_names::property::subVisibility), QStringLiteral("no"));
     QSignalSpy text(state.subtitles(), &SubtitleOverlay::textChanged);
     fake->reportSubtitleText(QStringLiteral("Hello\nthere"));

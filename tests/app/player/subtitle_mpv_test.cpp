@@ -1,0 +1,249 @@
+// Subtitles and audio tracks on real libmpv (no picture, no sound): a sidecar file chosen in the
+// sheet becomes libmpv's selected external track and its cue reaches the screen's drawn text,
+// and comes back when the video is opened again; "Off" and the embedded tracks of a multi-track
+// file; the audio sheet; the subtitle delay; and a subtitle file libmpv cannot read.
+
+#include "app/library/video_choices.h"
+#include "app/library/video_memory_store.h"
+#include "app/platform/media_player.h"
+#include "app/platform/mpv_names.h"
+#include "app/player/playback_audio_handler.h"
+#include "app/player/player_prefs.h"
+#include "app/player/player_screen_state.h"
+#include "app/player/subtitle_overlay.h"
+#include "app/player/track_sheet_models.h"
+
+#include "support/player_media_fixtures.h"
+#include "support/run_task.h"
+#include "support/temporary_preferences.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::PlayerMediaFixtures;
+using testing_support::runTask;
+using testing_support::waitUntil;
+
+class FileAsset : public MediaAsset {
+public:
+    explicit FileAsset(const QString& path) {
+        id = path;
+        title = path.section(QLatin1Char('/'), -1);
+        kind = MediaKind::Video;
+    }
+    QCoro::Task<std::optional<QString>> file() const override {
+        const std::optional<QString> path = id;
+        co_return path;
+    }
+    QCoro::Task<std::optional<QString>> mediaUrl() const override { co_return std::nullopt; }
+};
+
+class SubtitleMpvTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PlayerPrefs::reset();
+        ASSERT_TRUE(folder.isValid());
+        auto player = std::make_unique<MediaPlayer>(
+            MediaPlayerConfig{.vo = QStringLiteral("null"), .ao = QStringLiteral("null")});
+        mpv = player.get();
+        handler = std::make_unique<PlaybackAudioHandler>(std::move(player));
+    }
+    void TearDown() override {
+        close();
+        runTask(mpv->stop());
+        handler.reset();
+    }
+
+    PlayerScreenState& open(const QString& path) {
+        PlayerScreenServices services = PlayerScreenServices::defaults();
+        services.desktop = false;
+        // The sheets answer what the test chose; a held sheet lets the test read its model.
+        services.showSheet = [this](QUrl, QVariantMap properties,
+                                    GlassSheetOptions) -> QCoro::Task<QVariant> {
+            shownModel = properties.value(QStringLiteral("model")).value<QObject*>();
+            const QVariant answer = nextAnswer;
+            co_return answer;
+        };
+        screen = std::make_unique<PlayerScreenState>(*handler, services);
+        screen->setItems({PlayItem::asset(std::make_shared<FileAsset>(path))});
+        screen->start();
+        EXPECT_TRUE(
+            waitUntil([&] { return !screen->loading() && mpv->state().duration > 0ms; }, 10s));
+        return *screen;
+    }
+    void close() {
+        screen.reset();
+        waitUntil([] { return false; }, 200ms);
+    }
+    void chooseSubtitle(const QString& value) {
+        nextAnswer = value;
+        screen->controls()->openSubtitleSheet();
+        waitUntil([] { return false; }, 100ms);
+    }
+    QString property(const char* name) {
+        return runTask(mpv->propertyText(QString::fromLatin1(name)));
+    }
+    // The selected subtitle track, when it is an external one.
+    std::optional<MediaTrack> selectedExternal() const {
+        for (const MediaTrack& t : mpv->state().tracks.subtitle) {
+            if (t.id == mpv->state().track.subtitle && t.isExternal) {
+                return t;
+            }
+        }
+        return std::nullopt;
+    }
+    // A 10-second clip named Movie.mp4 with Movie.en.srt beside it.
+    QString movieWithSidecar() {
+        const QString clip = PlayerMediaFixtures::instance().clip(10);
+        const QString movie = QDir(folder.path()).filePath(QStringLiteral("Movie.mp4"));
+        EXPECT_TRUE(QFile::copy(clip, movie));
+        QFile srt(QDir(folder.path()).filePath(QStringLiteral("Movie.en.srt")));
+        EXPECT_TRUE(srt.open(QIODevice::WriteOnly));
+        srt.write("1\n00:00:00,000 --> 00:00:09,000\nHello from the sidecar\n\n");
+        return movie;
+    }
+
+    testing_support::TemporaryPreferences prefs;
+    QTemporaryDir folder;
+    MediaPlayer* mpv = nullptr;
+    std::unique_ptr<PlaybackAudioHandler> handler;
+    std::unique_ptr<PlayerScreenState> screen;
+    QVariant nextAnswer;
+    QPointer<QObject> shownModel;
+};
+
+TEST_F(SubtitleMpvTest, AChosenSidecarShowsItsCueAndComesBackWhenTheVideoOpensAgain) {
+    const QString movie = movieWithSidecar();
+    const QString sidecar = QDir(folder.path()).filePath(QStringLiteral("Movie.en.srt"));
+    PlayerScreenState& state = open(movie);
+    ASSERT_TRUE(waitUntil([&] { return state.sidecarSubtitles() == QStringList{sidecar}; }, 5s));
+    // Our drawing, not libmpv's.
+    EXPECT_EQ(property(mpv_names::property::subVisibility), QStringLiteral("no"));
+
+    chooseSubtitle(QStringLiteral("file:") + sidecar);
+    ASSERT_TRUE(waitUntil([&] { return selectedExternal().has_value(); }, 5s));
+    EXPECT_EQ(selectedExternal()->externalFilename, sidecar);
+    ASSERT_TRUE(waitUntil(
+        [&] { return state.subtitles()->text() == QStringLiteral("Hello from the sidecar"); }, 5s));
+    EXPECT_EQ(VideoMemoryStore::choicesFor(movie).subtitle, VideoChoices::subtitleFile(sidecar));
+
+    // Chosen again: still one external track.
+    chooseSubtitle(QStringLiteral("no"));
+    chooseSubtitle(QStringLiteral("file:") + sidecar);
+    ASSERT_TRUE(waitUntil([&] { return selectedExternal().has_value(); }, 5s));
+    int externals = 0;
+    for (const MediaTrack& t : mpv->state().tracks.subtitle) {
+        externals += t.isExternal ? 1 : 0;
+    }
+    EXPECT_EQ(externals, 1);
+
+    close();
+    PlayerScreenState& again = open(movie);
+    ASSERT_TRUE(waitUntil([&] { return selectedExternal().has_value(); }, 5s));
+    EXPECT_EQ(selectedExternal()->externalFilename, sidecar);
+    EXPECT_EQ(again.chosenSubtitleFile(), sidecar);
+    EXPECT_TRUE(waitUntil(
+        [&] { return again.subtitles()->text() == QStringLiteral("Hello from the sidecar"); }, 5s));
+}
+
+TEST_F(SubtitleMpvTest, OffTurnsSubtitlesOffAndIsRemembered) {
+    const QString movie = movieWithSidecar();
+    const QString sidecar = QDir(folder.path()).filePath(QStringLiteral("Movie.en.srt"));
+    PlayerScreenState& state = open(movie);
+    ASSERT_TRUE(waitUntil([&] { return !state.sidecarSubtitles().isEmpty(); }, 5s));
+    chooseSubtitle(QStringLiteral("file:") + sidecar);
+    ASSERT_TRUE(waitUntil([&] { return selectedExternal().has_value(); }, 5s));
+    chooseSubtitle(QStringLiteral("no"));
+    ASSERT_TRUE(waitUntil([&] { return mpv->state().track.subtitle == u"no"; }, 5s));
+    EXPECT_EQ(property(mpv_names::property::sid), QStringLiteral("no"));
+    EXPECT_TRUE(waitUntil([&] { return state.subtitles()->text().isEmpty(); }, 5s));
+    EXPECT_EQ(VideoMemoryStore::choicesFor(movie).subtitle, VideoChoices::subtitlesOff());
+}
+
+TEST_F(SubtitleMpvTest, TheTracksOfAMultiTrackFileGetTheirLabelsAndCanBeChosen) {
+    const QString mkv = PlayerMediaFixtures::instance().multiTrackMkv();
+    ASSERT_FALSE(mkv.isEmpty());
+    PlayerScreenState& state = open(mkv);
+    ASSERT_TRUE(waitUntil([&] { return mpv->state().tracks.subtitle.size() == 4; }, 5s));
+
+    nextAnswer = QVariant();
+    state.controls()->openSubtitleSheet();
+    ASSERT_TRUE(waitUntil([&] { return !shownModel.isNull(); }, 2s));
+    auto* sheet = qobject_cast<SubtitleSheetModel*>(shownModel.data());
+    ASSERT_NE(sheet, nullptr);
+    QStringList labels;
+    for (const TrackSheetEntry& entry : sheet->entries()) {
+        labels.append(entry.label);
+    }
+    const QString untitled = mpv->state().tracks.subtitle.at(3).id;
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("Off"), QStringLiteral("English"),
+                                   QStringLiteral("Subtitle ") + untitled}));
+    shownModel.clear();
+
+    // The untitled track, chosen: its cue shows.
+    chooseSubtitle(untitled);
+    ASSERT_TRUE(waitUntil([&] { return mpv->state().track.subtitle == untitled; }, 5s));
+    EXPECT_TRUE(waitUntil(
+        [&] { return state.subtitles()->text() == QStringLiteral("Hello from the fixture"); }, 5s));
+    EXPECT_EQ(VideoMemoryStore::choicesFor(mkv).subtitle, VideoChoices::embeddedSubtitle(untitled));
+
+    // The audio sheet: "Track auto", "Commentary" and the German track by its language.
+    EXPECT_TRUE(state.controls()->hasAudioChoice());
+    nextAnswer = QStringLiteral("2");
+    state.controls()->openAudioTrackSheet();
+    ASSERT_TRUE(waitUntil([&] { return !shownModel.isNull(); }, 2s));
+    auto* audio = qobject_cast<AudioTrackSheetModel*>(shownModel.data());
+    ASSERT_NE(audio, nullptr);
+    QStringList audioLabels;
+    for (const TrackSheetEntry& entry : audio->entries()) {
+        audioLabels.append(entry.label);
+    }
+    EXPECT_EQ(audioLabels, (QStringList{QStringLiteral("Track auto"), QStringLiteral("Commentary"),
+                                        QStringLiteral("ger")}));
+    ASSERT_TRUE(waitUntil([&] { return mpv->state().track.audio == u"2"; }, 5s));
+    EXPECT_EQ(property(mpv_names::property::aid), QStringLiteral("2"));
+    EXPECT_EQ(VideoMemoryStore::choicesFor(mkv).audioTrack, QStringLiteral("2"));
+}
+
+TEST_F(SubtitleMpvTest, FourPlusPressesDelayTheSubtitlesByTwoSeconds) {
+    const QString movie = movieWithSidecar();
+    PlayerScreenState& state = open(movie);
+    for (int i = 0; i < 4; ++i) {
+        state.controls()->adjustSubDelay(SubtitleSheetModel::kSyncStep);
+    }
+    ASSERT_TRUE(
+        waitUntil([&] { return property(mpv_names::property::subDelay).toDouble() == 2.0; }, 5s));
+    EXPECT_EQ(state.controls()->subDelay(), 2.0);
+}
+
+TEST_F(SubtitleMpvTest, ASubtitleFileLibmpvCannotReadLeavesTheVideoPlaying) {
+    const QString movie = movieWithSidecar();
+    PlayerScreenState& state = open(movie);
+    std::vector<QString> errors;
+    QObject::connect(mpv, &AbstractMediaPlayer::errorText,
+                     [&errors](const QString& text) { errors.push_back(text); });
+    const QString gone = QDir(folder.path()).filePath(QStringLiteral("gone.srt"));
+    state.addSubtitleFile(gone);
+    ASSERT_TRUE(waitUntil([&] { return !errors.empty(); }, 5s));
+    // Longer than the failure check waits after an error text.
+    waitUntil([] { return false; }, 1500ms);
+    EXPECT_FALSE(state.failed());
+    EXPECT_FALSE(state.errorVisible());
+    EXPECT_TRUE(mpv->state().playing);
+    EXPECT_EQ(state.chosenSubtitleFile(), gone) << "the file stays chosen";
+    EXPECT_TRUE(state.sidecarSubtitles().contains(gone));
+    bool failedToOpen = false;
+    for (const QString& text : errors) {
+        failedToOpen = failedToOpen || text.contains(u"Failed to open");
+    }
+    EXPECT_TRUE(failedToOpen) << errors.front().toStdString();
+}
+
+} // namespace

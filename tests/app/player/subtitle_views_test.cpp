@@ -1,0 +1,198 @@
+// The subtitle sheet and the drawn subtitles in a window (software renderer) with real clicks:
+// the subtitles button opens the sheet, an entry chooses a file, "Outline" restyles the drawn
+// text while the sheet stays open, and the screen takes its keys back once a sheet has closed.
+
+#include "tests/app/player/player_screen_fixture.h"
+
+#include "app/look/glass_popup_host.h"
+#include "app/look/glass_sheet.h"
+#include "app/player/player_prefs.h"
+
+#include "support/find_item.h"
+#include "support/run_task.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+namespace player_test {
+namespace {
+
+using testing_support::findItem;
+using testing_support::waitUntil;
+
+class SubtitleViews : public PlayerScreenTest {
+protected:
+    static void SetUpTestSuite() {
+        static const bool chosen = [] {
+            QQuickWindow::setSceneGraphBackend(QStringLiteral("software"));
+            return true;
+        }();
+        Q_UNUSED(chosen);
+    }
+
+    void SetUp() override {
+        PlayerScreenTest::SetUp();
+        PlayerScreenServices shared = services();
+        shared.showSheet = [](QUrl content, QVariantMap properties, GlassSheetOptions options) {
+            return showGlassSheet(std::move(content), std::move(properties), options);
+        };
+        PlayerScreenState::setSharedForTesting(handler.get(), &shared);
+    }
+
+    void TearDown() override {
+        root.reset();
+        window.reset();
+        engine.reset();
+        settle();
+        PlayerScreenState::setSharedForTesting(nullptr, nullptr);
+        PlayerScreenTest::TearDown();
+    }
+
+    // The player page over the window's scene, with the popup host beside it, as in the program.
+    void show(const QList<PlayItem>& items) {
+        engine = std::make_unique<QQmlEngine>();
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        window = std::make_unique<QQuickWindow>();
+        window->resize(800, 600);
+        QQmlComponent component(engine.get());
+        component.setData(
+            "import QtQuick\nimport Vexalune\n"
+            "Item {\n"
+            "  id: top\n"
+            "  property var items\n"
+            "  property alias page: page\n"
+            "  Item { id: scene; anchors.fill: parent\n"
+            "    PlayerScreen { id: page; anchors.fill: parent; items: top.items } }\n"
+            "  GlassPopupHost { anchors.fill: parent; scene: scene }\n"
+            "}",
+            QUrl());
+        ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+        root.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
+            {{QStringLiteral("items"), PlayerScreenState::itemsValue(items)}})));
+        ASSERT_NE(root, nullptr);
+        QQuickItem* page = root->property("page").value<QQuickItem*>();
+        ASSERT_NE(page, nullptr);
+        root->setParentItem(window->contentItem());
+        root->setSize(QSizeF(800, 600));
+        window->show();
+        window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        settle();
+        state = page->property("screenState").value<PlayerScreenState*>();
+        ASSERT_NE(state, nullptr);
+        ASSERT_FALSE(state->loading());
+    }
+
+    QQuickItem* find(const char* name) const {
+        return findItem(window->contentItem(), QString::fromLatin1(name));
+    }
+    // An item of that name that shows and has a size (a popup's content, once it opened).
+    QQuickItem* waitFor(const char* name) {
+        QQuickItem* found = nullptr;
+        waitUntil([&] {
+            found = find(name);
+            return found != nullptr && found->isVisible() && found->width() > 0 &&
+                   found->height() > 0;
+        });
+        // The sheet slides in over 250 ms: click where it comes to rest.
+        waitUntil([] { return false; }, std::chrono::milliseconds(300));
+        return find(name);
+    }
+    void click(QQuickItem* item) {
+        ASSERT_NE(item, nullptr);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
+        settle();
+    }
+    int outlineCopies() const {
+        QQuickItem* drawn = find("videoSubtitles");
+        return drawn != nullptr
+                   ? findItem(drawn, QStringLiteral("subtitleOutline"))->property("count").toInt()
+                   : -1;
+    }
+    // Waits until no sheet is open any more.
+    bool sheetsClosed() {
+        return waitUntil([&] {
+            auto* host = root->findChild<GlassPopupHost*>();
+            return host != nullptr && host->openPopups() == 0;
+        });
+    }
+
+    std::unique_ptr<QQmlEngine> engine;
+    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<QQuickItem> root;
+    PlayerScreenState* state = nullptr;
+};
+
+TEST_F(SubtitleViews, TheSubtitlesButtonOpensTheSheetAndAnEntryChoosesTheFile) {
+    sidecarFiles = {QStringLiteral("/videos/a.en.srt")};
+    ASSERT_NO_FATAL_FAILURE(show({video(QStringLiteral("/videos/a.mp4"))}));
+    click(find("subtitlesButton"));
+    ASSERT_NE(waitFor("subtitleSheet"), nullptr);
+    EXPECT_NE(find("chooseSubtitleFile"), nullptr);
+    click(waitFor("subtitleEntry_file:/videos/a.en.srt"));
+    ASSERT_TRUE(sheetsClosed());
+    EXPECT_TRUE(waitUntil([&] { return state->chosenSubtitleFile().has_value(); }));
+    EXPECT_EQ(state->chosenSubtitleFile(), QStringLiteral("/videos/a.en.srt"));
+    EXPECT_NE(fake->state().track.subtitle, QStringLiteral("no"));
+}
+
+TEST_F(SubtitleViews, OutlineRestylesTheDrawnTextWithoutReopeningTheSheet) {
+    PlayItem item = video(QStringLiteral("/videos/a.mkv"));
+    fake->addMedia(QStringLiteral("/videos/a.mkv"),
+                   FakeMedia{.duration = 100s, .subtitleTracks = 1});
+    ASSERT_NO_FATAL_FAILURE(show({item}));
+    state->controls()->openSubtitleSheet();
+    click(waitFor("subtitleEntry_1"));
+    ASSERT_TRUE(sheetsClosed());
+    fake->reportSubtitleText(QStringLiteral("Hello there"));
+    settle();
+    QQuickItem* text = find("videoSubtitles");
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->isVisible());
+    EXPECT_EQ(findItem(text, QStringLiteral("subtitleText"))->property("text").toString(),
+              QStringLiteral("Hello there"));
+    EXPECT_EQ(outlineCopies(), 0);
+
+    state->showControlsBriefly();
+    click(waitFor("subtitlesButton"));
+    ASSERT_NE(waitFor("outlineRowSwitch"), nullptr);
+    click(find("outlineRowSwitch"));
+    EXPECT_TRUE(PlayerPrefs::subOutline);
+    EXPECT_TRUE(waitUntil([&] { return outlineCopies() == 4; }));
+    // Still the same open sheet.
+    EXPECT_NE(find("subtitleSheet"), nullptr);
+    EXPECT_TRUE(find("subtitleSheet")->isVisible());
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_TRUE(sheetsClosed());
+}
+
+TEST_F(SubtitleViews, SpaceWorksRightAfterASheetCloses) {
+    ASSERT_NO_FATAL_FAILURE(show({video(QStringLiteral("/videos/a.mp4"))}));
+    advance(1s);
+    ASSERT_TRUE(fake->state().playing);
+    click(find("subtitlesButton"));
+    ASSERT_NE(waitFor("subtitleSheet"), nullptr);
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    ASSERT_TRUE(sheetsClosed());
+    settle();
+    QTest::keyClick(window.get(), Qt::Key_Space);
+    settle();
+    EXPECT_FALSE(fake->state().playing);
+
+    // The same after a choice.
+    click(find("subtitlesButton"));
+    click(waitFor("subtitleEntry_no"));
+    ASSERT_TRUE(sheetsClosed());
+    settle();
+    QTest::keyClick(window.get(), Qt::Key_Space);
+    settle();
+    EXPECT_TRUE(fake->state().playing);
+}
+
+} // namespace
+} // namespace player_test
