@@ -16,7 +16,8 @@ Item {
     signal done(var value)
 
     implicitWidth: 640
-    implicitHeight: 16 + searchRow.implicitHeight + 12 + 4 + message.height + hits.contentHeight + 24
+    implicitHeight: 16 + searchRow.implicitHeight + 12 + 4
+                    + (message.visible ? message.implicitHeight + 32 : 0) + hits.contentHeight + 24
 
     SubtitleSearchState {
         id: search
@@ -55,13 +56,35 @@ Item {
             ComboBox {
                 id: languages
                 objectName: "subtitleLanguage"
-                implicitWidth: 140
+                implicitWidth: 150
                 focusPolicy: Qt.NoFocus
                 model: search.languages
                 textRole: "name"
                 valueRole: "code"
                 currentIndex: search.languageIndex
                 onActivated: (index) => search.chooseLanguage(index)
+                indicator: AppIcon {
+                    x: languages.width - width - 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "arrow_drop_down"
+                    size: 24
+                    color: "white"
+                }
+                contentItem: Text {
+                    leftPadding: 12
+                    rightPadding: 32
+                    text: languages.displayText
+                    color: "white"
+                    font.pixelSize: 15
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                }
+                background: Rectangle {
+                    radius: 8
+                    color: Qt.rgba(1, 1, 1, 0.08)
+                    border.width: 1
+                    border.color: Qt.rgba(1, 1, 1, 0.16)
+                }
             }
             ToolButton {
                 objectName: "subtitleSearchButton"
@@ -85,11 +108,26 @@ Item {
             Layout.fillWidth: true
             Layout.topMargin: 12
             implicitHeight: 4
-            ProgressBar {
+            // An indeterminate bar: a segment running along a faint track.
+            Rectangle {
                 objectName: "subtitleSearchProgress"
                 anchors.fill: parent
                 visible: search.busy
-                indeterminate: true
+                color: Qt.rgba(1, 1, 1, 0.12)
+                clip: true
+                Rectangle {
+                    id: runner
+                    width: parent.width / 3
+                    height: parent.height
+                    color: AppTheme.darkScheme.primary
+                    NumberAnimation on x {
+                        running: search.busy
+                        loops: Animation.Infinite
+                        from: -runner.width
+                        to: runner.parent.width
+                        duration: 1200
+                    }
+                }
             }
         }
 
@@ -99,7 +137,6 @@ Item {
             Layout.fillWidth: true
             Layout.margins: 16
             visible: search.hasError || search.noResultsShown
-            height: visible ? implicitHeight : 0
             text: search.hasError ? search.errorText : AppStrings.noSubtitlesFound
             color: search.hasError ? AppTheme.darkScheme.error : Qt.rgba(1, 1, 1, 0.7)
             horizontalAlignment: Text.AlignHCenter

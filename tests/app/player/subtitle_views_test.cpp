@@ -7,6 +7,8 @@
 #include "app/look/glass_popup_host.h"
 #include "app/look/glass_sheet.h"
 #include "app/player/player_prefs.h"
+#include "app/player/player_sheet.h"
+#include "app/player/subtitle_search_state.h"
 
 #include "support/find_item.h"
 #include "support/run_task.h"
@@ -192,6 +194,66 @@ TEST_F(SubtitleViews, SpaceWorksRightAfterASheetCloses) {
     QTest::keyClick(window.get(), Qt::Key_Space);
     settle();
     EXPECT_TRUE(fake->state().playing);
+}
+
+// The search sheet in the window, on scripted answers.
+TEST_F(SubtitleViews, TheSearchSheetListsTheHitsAndClosesWithTheChosenDownload) {
+    SubtitleSearchServices scripted;
+    QStringList searched;
+    scripted.apiKey = []() -> QCoro::Task<std::optional<QString>> {
+        co_return QStringLiteral("key");
+    };
+    scripted.language = [] { return QStringLiteral("en"); };
+    scripted.setLanguage = [](const QString&) {};
+    scripted.search = [&searched](QString query,
+                                  QString language) -> QCoro::Task<QList<SubtitleResult>> {
+        searched.append(query + QLatin1Char('/') + language);
+        QList<SubtitleResult> hits;
+        hits.append(SubtitleResult{11, QStringLiteral("The Movie 2019 BluRay"), 4210});
+        hits.append(SubtitleResult{12, QStringLiteral("The.Movie.2019.WEB"), 380});
+        co_return hits;
+    };
+    scripted.download = [](SubtitleResult hit) -> QCoro::Task<QString> {
+        co_return QStringLiteral("/cache/subtitles/%1-x.srt").arg(hit.fileId);
+    };
+    SubtitleSearchState::setServicesForTesting(scripted);
+    ASSERT_NO_FATAL_FAILURE(show({video(QStringLiteral("/videos/a.mp4"))}));
+
+    auto shown = showSubtitleSearch(QStringLiteral("The Movie 2019"));
+    QQuickItem* second = waitFor("subtitleHit_1");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(searched, QStringList{QStringLiteral("The Movie 2019/en")});
+    // X
+    click(second);
+    EXPECT_EQ(testing_support::runTask(std::move(shown)),
+              QStringLiteral("/cache/subtitles/12-x.srt"));
+    EXPECT_TRUE(sheetsClosed());
+    SubtitleSearchState::setServicesForTesting(std::nullopt);
+}
+
+TEST_F(SubtitleViews, WithoutAKeyTheSearchSheetSaysSoAndCanBeDismissed) {
+    SubtitleSearchServices scripted;
+    scripted.apiKey = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+    scripted.language = [] { return QStringLiteral("ja"); };
+    scripted.setLanguage = [](const QString&) {};
+    scripted.search = [](QString, QString) -> QCoro::Task<QList<SubtitleResult>> {
+        ADD_FAILURE() << "searched without a key";
+        co_return QList<SubtitleResult>();
+    };
+    scripted.download = [](SubtitleResult) -> QCoro::Task<QString> { co_return QString(); };
+    SubtitleSearchState::setServicesForTesting(scripted);
+    ASSERT_NO_FATAL_FAILURE(show({video(QStringLiteral("/videos/a.mp4"))}));
+
+    auto shown = showSubtitleSearch(QStringLiteral("The Movie"));
+    QQuickItem* message = waitFor("subtitleSearchMessage");
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->property("text").toString(),
+              QStringLiteral("Add your OpenSubtitles API key in Settings first"));
+    EXPECT_EQ(find("subtitleLanguage")->property("currentText").toString(),
+              QString::fromUtf8("日本語"));
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_EQ(testing_support::runTask(std::move(shown)), std::nullopt);
+    SubtitleSearchState::setServicesForTesting(std::nullopt);
 }
 
 } // namespace
