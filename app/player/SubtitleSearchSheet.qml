@@ -48,6 +48,18 @@ Item {
                 placeholderText: AppStrings.subtitleSearchHint
                 color: "white"
                 placeholderTextColor: Qt.rgba(1, 1, 1, 0.5)
+                selectionColor: AppTheme.darkScheme.primary
+                selectedTextColor: AppTheme.darkScheme.onPrimary
+                font.pixelSize: 15
+                leftPadding: 12
+                rightPadding: 12
+                background: Rectangle {
+                    radius: 8
+                    color: Qt.rgba(1, 1, 1, 0.08)
+                    border.width: 1
+                    border.color: field.activeFocus ? AppTheme.darkScheme.primary
+                                                    : Qt.rgba(1, 1, 1, 0.16)
+                }
                 inputMethodHints: Qt.ImhNoPredictiveText
                 EnterKey.type: Qt.EnterKeySearch
                 onTextEdited: search.query = field.text
@@ -57,6 +69,7 @@ Item {
                 id: languages
                 objectName: "subtitleLanguage"
                 implicitWidth: 150
+                implicitHeight: field.implicitHeight
                 focusPolicy: Qt.NoFocus
                 model: search.languages
                 textRole: "name"
@@ -84,6 +97,41 @@ Item {
                     color: Qt.rgba(1, 1, 1, 0.08)
                     border.width: 1
                     border.color: Qt.rgba(1, 1, 1, 0.16)
+                }
+                delegate: ItemDelegate {
+                    id: choice
+                    required property var modelData
+                    required property int index
+                    width: ListView.view ? ListView.view.width : implicitWidth
+                    highlighted: languages.highlightedIndex === index
+                    contentItem: Text {
+                        text: choice.modelData.name
+                        color: choice.index === languages.currentIndex
+                               ? AppTheme.darkScheme.primary : "white"
+                        font.pixelSize: 15
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                    background: Rectangle {
+                        color: choice.highlighted ? Qt.rgba(1, 1, 1, 0.12) : "transparent"
+                    }
+                }
+                popup: Popup {
+                    y: languages.height + 4
+                    width: languages.width
+                    padding: 4
+                    implicitHeight: contentItem.implicitHeight + 8
+                    contentItem: ListView {
+                        clip: true
+                        implicitHeight: contentHeight
+                        model: languages.popup.visible ? languages.delegateModel : null
+                        currentIndex: languages.highlightedIndex
+                    }
+                    background: Rectangle {
+                        radius: 8
+                        color: "#2C2C2E"
+                        border.width: 1
+                        border.color: Qt.rgba(1, 1, 1, 0.16)
+                    }
                 }
             }
             ToolButton {

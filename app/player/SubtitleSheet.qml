@@ -46,10 +46,28 @@ Item {
         implicitHeight: 44
         onClicked: switchRow.switched(!switchRow.on)
         Switch {
+            id: toggle
             objectName: switchRow.objectName + "Switch"
             focusPolicy: Qt.NoFocus
             checked: switchRow.on
             onToggled: switchRow.switched(checked)
+            indicator: Rectangle {
+                x: toggle.leftPadding
+                y: (toggle.height - height) / 2
+                implicitWidth: 40
+                implicitHeight: 22
+                radius: 11
+                color: toggle.checked ? AppTheme.darkScheme.primary : Qt.rgba(1, 1, 1, 0.2)
+                Rectangle {
+                    x: toggle.checked ? parent.width - width - 3 : 3
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 16
+                    height: 16
+                    radius: 8
+                    color: toggle.checked ? AppTheme.darkScheme.onPrimary : Qt.rgba(1, 1, 1, 0.85)
+                    Behavior on x { NumberAnimation { duration: 120 } }
+                }
+            }
         }
     }
 
