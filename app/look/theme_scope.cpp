@@ -105,21 +105,21 @@ void ThemeScope::resolve() {
     m_watched.clear();
 
     std::optional<bool> found = m_own;
-    for (QObject* object = m_attachee; !found && object != nullptr; object = above(object)) {
+    QObject* object = m_attachee;
+    while (!found && object != nullptr) {
         // Any change of the way up makes this object look again.
         if (auto* item = qobject_cast<QQuickItem*>(object)) {
             m_watched.append(connect(item, &QQuickItem::parentChanged, this, &ThemeScope::resolve));
         } else if (isPopup(object)) {
             m_watched.append(connect(object, SIGNAL(parentChanged()), this, SLOT(resolve())));
         }
-        QObject* next = above(object);
-        if (next == nullptr) {
-            break;
-        }
-        const auto* scope =
-            qobject_cast<ThemeScope*>(qmlAttachedPropertiesObject<ThemeScope>(next, false));
-        if (scope != nullptr && scope->m_own) {
-            found = scope->m_own;
+        object = above(object);
+        if (object != nullptr) {
+            const auto* scope =
+                qobject_cast<ThemeScope*>(qmlAttachedPropertiesObject<ThemeScope>(object, false));
+            if (scope != nullptr) {
+                found = scope->m_own;
+            }
         }
     }
 

@@ -45,10 +45,6 @@ public:
     ColorScheme scheme() const;
     GlassStyle glass() const;
 
-    // The next object up from `object` on the way a scope is looked for: the parent item, the
-    // popup of a popup's own item, a popup's parent item; nullptr at the top.
-    static QObject* above(QObject* object);
-
     // Looks for the scope again (after a write anywhere or a change on the way up).
     Q_SLOT void resolve();
 
@@ -57,6 +53,10 @@ Q_SIGNALS:
     void colorsChanged();
 
 private:
+    // The next object up from `object` on the way a scope is looked for: the parent item, the
+    // popup of a popup's own item, a popup's parent item; nullptr at the top.
+    static QObject* above(QObject* object);
+
     QObject* m_attachee;
     std::optional<bool> m_own;
     bool m_dark = false;

@@ -6,8 +6,8 @@
 #include "app/look/app_theme.h"
 #include "app/player/player_prefs.h"
 
-#include "support/find_item.h"
 #include "support/case_name.h"
+#include "support/find_item.h"
 #include "support/run_task.h"
 
 #include <QQmlComponent>

@@ -1,9 +1,9 @@
 // Shows the shared glass views in one frame, for screenshots:
 // widget_gallery [--light] [--dialog] [--sheet] [--skeleton] [--controls] [--section N]
-#include "app/platform/preferences.h"
 #include "app/look/app_theme.h"
 #include "app/look/glass_dialog.h"
 #include "app/look/glass_sheet.h"
+#include "app/platform/preferences.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
