@@ -102,8 +102,6 @@ struct AppTheme::State {
     std::optional<Colors> shown;
     Colors from;
     Colors to;
-    // Set while a load applies the stored choice: the colours jump.
-    bool jump = false;
     // Never destroyed: Qt's animation timer is gone by the time static objects are.
     QVariantAnimation* animation = nullptr;
 };
@@ -297,7 +295,7 @@ QVariantAnimation& AppTheme::colorAnimation() {
 void AppTheme::followColors() {
     State& s = state();
     if (!s.shown) {
-        // Nothing has read the colours yet: they start at the current choice.
+        // Nothing shows the colours yet (the load at start-up): they start at the choice.
         shown();
         Q_EMIT instance().colorsChanged();
         return;
@@ -309,11 +307,6 @@ void AppTheme::followColors() {
     }
     animation.stop();
     s.to = target;
-    if (s.jump) {
-        s.shown = target;
-        Q_EMIT instance().colorsChanged();
-        return;
-    }
     // From wherever the colours are, also halfway through an earlier change.
     s.from = *s.shown;
     animation.start();
@@ -401,7 +394,6 @@ QCoro::Task<void> AppTheme::load() {
     const bool accentChanged = s.accent != accent;
     s.mode = mode;
     s.accent = accent;
-    s.jump = true;
     if (modeChanged) {
         Q_EMIT instance().modeChanged();
     }
@@ -419,7 +411,6 @@ QCoro::Task<void> AppTheme::load() {
         }
         setSystemColorScheme(nullptr);
     }
-    s.jump = false;
 
     if (const DeviceAccentQuery query = s.deviceAccentQuery) {
         try {

@@ -34,8 +34,8 @@ class BinaryMessenger;
 // the three schemes, the glass styles) then move from the old theme to the new one over
 // `animationMs` (200 ms), emitting `colorsChanged` at each step, so every binding to them
 // follows the change without an animation of its own and nothing is rebuilt. The static
-// scheme getters give the end of that move. A load jumps instead: there is nothing on screen to
-// move yet. Lives on the UI thread.
+// scheme getters give the end of that move. Until something first reads the colours (the load
+// at start-up, before the window shows) they simply take the choice. Lives on the UI thread.
 class AppTheme : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -224,7 +224,7 @@ Q_SIGNALS:
     // Any of mode, accent and device colour changed, or (in system mode) the desktop's
     // preference did: the colours in use may differ.
     void changes();
-    // The colours on screen moved a step (or jumped).
+    // The colours on screen moved a step.
     void colorsChanged();
 
 public:

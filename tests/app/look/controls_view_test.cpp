@@ -360,11 +360,21 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{"tabIndicatorOfAccent", "tabFill", Change::Accent}),
     testing_support::CaseName{});
 
-TEST_F(ControlsView, LoadingTheStoredChoiceJumps) {
+// A load while the colours are on screen (after a backup restore) moves them like any change.
+TEST_F(ControlsView, ALoadOnScreenMovesTheColours) {
+    ASSERT_NO_FATAL_FAILURE(show(QStringLiteral("ThemeMoveView.qml")));
+    const QColor before = view->rootObject()->property("text").value<QColor>();
     ASSERT_TRUE(preferences->setString(shell_keys::themeMode, QStringLiteral("dark")));
     testing_support::runTask(AppTheme::load());
-    EXPECT_EQ(AppTheme::colorAnimation().state(), QAbstractAnimation::Stopped);
-    EXPECT_EQ(AppTheme::shownScheme(), AppTheme::dark());
+    QVariantAnimation& animation = AppTheme::colorAnimation();
+    ASSERT_EQ(animation.state(), QAbstractAnimation::Running);
+    animation.pause();
+    animation.setCurrentTime(animation.duration() / 2);
+    EXPECT_LT(distance(view->rootObject()->property("text").value<QColor>(),
+                       GlassStyle::lerpColor(before, AppTheme::dark().onSurface, 0.5)),
+              0.015);
+    settleTheme();
+    EXPECT_EQ(view->rootObject()->property("text").value<QColor>(), AppTheme::dark().onSurface);
 }
 
 // WCAG relative luminance and contrast ratio.
