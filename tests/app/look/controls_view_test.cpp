@@ -365,7 +365,8 @@ TEST_F(ControlsView, ALoadOnScreenMovesTheColours) {
     ASSERT_NO_FATAL_FAILURE(show(QStringLiteral("ThemeMoveView.qml")));
     const QColor before = view->rootObject()->property("text").value<QColor>();
     ASSERT_TRUE(preferences->setString(shell_keys::themeMode, QStringLiteral("dark")));
-    testing_support::runTask(AppTheme::load());
+    // The stored choice applies before the load first waits.
+    auto loading = AppTheme::load();
     QVariantAnimation& animation = AppTheme::colorAnimation();
     ASSERT_EQ(animation.state(), QAbstractAnimation::Running);
     animation.pause();
@@ -373,6 +374,7 @@ TEST_F(ControlsView, ALoadOnScreenMovesTheColours) {
     EXPECT_LT(distance(view->rootObject()->property("text").value<QColor>(),
                        GlassStyle::lerpColor(before, AppTheme::dark().onSurface, 0.5)),
               0.015);
+    testing_support::runTask(std::move(loading));
     settleTheme();
     EXPECT_EQ(view->rootObject()->property("text").value<QColor>(), AppTheme::dark().onSurface);
 }

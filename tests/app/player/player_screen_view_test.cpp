@@ -285,8 +285,10 @@ TEST_F(PlayerScreenViewTest, ThePlayingScreenShowsTheCentreControls) {
 TEST_F(PlayerScreenViewTest, TheSpeedMenuIsDarkInTheLightTheme) {
     AppTheme::setMode(AppThemeMode::Light);
     const auto restore = qScopeGuard([] { AppTheme::setMode(AppThemeMode::Dark); });
-    QVariantAnimation& move = AppTheme::colorAnimation();
-    move.setCurrentTime(move.duration());
+    if (QVariantAnimation& move = AppTheme::colorAnimation();
+        move.state() != QAbstractAnimation::Stopped) {
+        move.setCurrentTime(move.duration());
+    }
     ASSERT_NO_FATAL_FAILURE(show({video(QStringLiteral("/videos/a.mp4"))}));
     QObject* menu = page->findChild<QObject*>(QStringLiteral("speedMenu"));
     ASSERT_NE(menu, nullptr);
