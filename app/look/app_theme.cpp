@@ -312,23 +312,23 @@ void AppTheme::followColors() {
     animation.start();
 }
 
-ColorScheme AppTheme::shownScheme() {
+const ColorScheme& AppTheme::shownScheme() {
     return shown().inUse;
 }
 
-ColorScheme AppTheme::shownLight() {
+const ColorScheme& AppTheme::shownLight() {
     return shown().light;
 }
 
-ColorScheme AppTheme::shownDark() {
+const ColorScheme& AppTheme::shownDark() {
     return shown().dark;
 }
 
-GlassStyle AppTheme::shownGlass() {
+const GlassStyle& AppTheme::shownGlass() {
     return shown().glass;
 }
 
-GlassStyle AppTheme::shownDarkGlass() {
+const GlassStyle& AppTheme::shownDarkGlass() {
     return shown().darkGlass;
 }
 

@@ -147,11 +147,11 @@ public:
 
     // The colours on screen: those of the getters above, or on their way there from the last
     // theme while the change animates.
-    static ColorScheme shownScheme();
-    static ColorScheme shownLight();
-    static ColorScheme shownDark();
-    static GlassStyle shownGlass();
-    static GlassStyle shownDarkGlass();
+    static const ColorScheme& shownScheme();
+    static const ColorScheme& shownLight();
+    static const ColorScheme& shownDark();
+    static const GlassStyle& shownGlass();
+    static const GlassStyle& shownDarkGlass();
     static double shownDarkness();
     static QColor shownTabIndicatorFill();
     // The animation of the colours (tests step it).
