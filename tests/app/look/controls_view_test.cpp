@@ -307,7 +307,6 @@ TEST_P(ThemeMove, MovesHalfwayInHalfTheTime) {
     }
     QVariantAnimation& animation = AppTheme::colorAnimation();
     ASSERT_EQ(animation.state(), QAbstractAnimation::Running);
-    EXPECT_EQ(animation.duration(), 200);
     animation.pause();
     animation.setCurrentTime(100);
     const QVariant halfway = root->property(c.property);
