@@ -39,9 +39,10 @@ QString timedOut(milliseconds limit) {
     return names::message::timedOut.arg(limit.count());
 }
 
-// Awaits a wait until it is settled.
+// Awaits a wait until it is settled. It holds a plain pointer (the awaiting frame owns the wait):
+// g++ 12 may destroy a co_await operand twice, which must cost nothing.
 template <class W> struct Settled {
-    std::shared_ptr<W> wait;
+    W* wait;
     bool await_ready() const noexcept { return wait->settled; }
     void await_suspend(std::coroutine_handle<> waiter) noexcept { wait->waiter = waiter; }
     void await_resume() const noexcept {}
@@ -234,13 +235,15 @@ QCoro::Task<void> ChromecastSession::run(QUrl url, QString mimeType, millisecond
                                   finish(*connecting);
                               }),
                   QStringLiteral("cast connection"));
-    co_await Settled<Wait>{connecting};
+    co_await Settled<Wait>{connecting.get()};
     if (!alive.alive()) {
         throw ChromecastException(names::message::sessionStopped);
     }
     connecting_.reset();
     if (connecting->failure) {
-        qCDebug(lcCast) << "connection to the receiver failed:" << *connecting->failure;
+        if (!stopped_) {
+            qCDebug(lcCast) << "connection to the receiver failed:" << *connecting->failure;
+        }
         throw ChromecastException(*connecting->failure);
     }
     socket_ = SocketPtr(connecting->socket.release());
@@ -365,7 +368,7 @@ QCoro::Task<void> ChromecastSession::stop() {
             flushed->timer.setSingleShot(true);
             flushed->timer.start(limits_.stopFlush);
             check();
-            co_await Settled<Wait>{flushed};
+            co_await Settled<Wait>{flushed.get()};
             disconnect(raw, nullptr, &flushed->timer, nullptr);
         }
     }
@@ -381,7 +384,6 @@ void ChromecastSession::_send(const QString& ns, const QString& destination, Jso
     if (frame.size() - 4 > CastMessage::maxBodyBytes) {
         throw ChromecastException(names::message::messageTooLarge);
     }
-    qCDebug(lcCast) << "sending" << message.type() << "on" << ns;
     socket_->write(frame);
 }
 
@@ -400,7 +402,7 @@ QCoro::Task<CastMessage> ChromecastSession::_waitFor(Test test, milliseconds lim
         });
         wait->timer.start(limit);
     }
-    co_await Settled<Wait>{wait};
+    co_await Settled<Wait>{wait.get()};
     if (wait->failure) {
         throw ChromecastException(*wait->failure);
     }
@@ -430,7 +432,7 @@ QCoro::Task<std::unique_ptr<QSslSocket>> ChromecastSession::_connectTls(Chromeca
     connected->timer.setSingleShot(true);
     connected->timer.start(limit);
     socket->connectToHostEncrypted(device.address, device.port);
-    co_await Settled<Wait>{connected};
+    co_await Settled<Wait>{connected.get()};
     QObject::disconnect(raw, nullptr, &connected->timer, nullptr);
     if (connected->failure) {
         socket->abort();
