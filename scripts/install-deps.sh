@@ -35,7 +35,13 @@ test_packages=(
     clang libclang-rt-14-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth ffmpeg locales
+    # the real UPnP peers of tests/peers (run in a private network namespace made with iproute2);
+    # gmediarender plays through GStreamer's playbin (base) and HTTP source (good)
+    minidlna gmediarender gstreamer1.0-plugins-base gstreamer1.0-plugins-good iproute2
 )
+
+# Test peers whose packages start a system service of the same name; the tests start their own.
+test_services=(minidlna gmediarender)
 
 missing=()
 packages=("${program_packages[@]}")
@@ -61,3 +67,13 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -q
 "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+
+# Where systemd runs, a peer's package just installed has enabled and started its service: a
+# machine that only runs the tests gets no LAN server. Services installed before are left alone.
+if [ -d /run/systemd/system ]; then
+    for service in "${test_services[@]}"; do
+        if [[ " ${missing[*]} " == *" $service "* ]]; then
+            "${sudo_cmd[@]}" systemctl disable --now "$service.service" >/dev/null 2>&1 || true
+        fi
+    done
+fi

@@ -13,8 +13,8 @@ struct DlnaEntry {
     QString id;
     QString title; // the title, else the id
     bool isContainer = false;
-    std::optional<QUrl> url;         // the first playable resource (items only)
-    std::optional<QString> mimeType; // its MIME type, lower case (items only)
+    std::optional<QUrl> url;               // the first playable resource (items only)
+    std::optional<QString> mimeType;       // its MIME type, lower case (items only)
     std::chrono::milliseconds duration{0}; // zero when unknown, and for containers
     std::optional<qint64> size;            // bytes, when the server gives them
     std::optional<QUrl> art;

@@ -19,10 +19,12 @@ using std::chrono::milliseconds;
 constexpr qint64 kMaxCount = 4294967295LL;
 
 const QStringList& subtitleTypes() {
-    static const QStringList types{
-        QStringLiteral("text/srt"),   QStringLiteral("text/vtt"),
-        QStringLiteral("text/x-ssa"), QStringLiteral("text/x-ass"),
-        QStringLiteral("application/x-subrip"), QStringLiteral("smi/caption")};
+    static const QStringList types{QStringLiteral("text/srt"),
+                                   QStringLiteral("text/vtt"),
+                                   QStringLiteral("text/x-ssa"),
+                                   QStringLiteral("text/x-ass"),
+                                   QStringLiteral("application/x-subrip"),
+                                   QStringLiteral("smi/caption")};
     return types;
 }
 
@@ -107,19 +109,18 @@ std::optional<qint64> readSeconds(const QString& text) {
 
 void writeItemDescription(QXmlStreamWriter& writer, const QUrl& url, const QString& mimeType,
                           const QString& title) {
-    writer.writeStartElement(QStringLiteral("item"));
-    writer.writeAttribute(QStringLiteral("id"), QStringLiteral("0"));
-    writer.writeAttribute(QStringLiteral("parentID"), QStringLiteral("-1"));
-    writer.writeAttribute(QStringLiteral("restricted"), QStringLiteral("1"));
-    writer.writeTextElement(QStringLiteral("dc:title"), title);
-    writer.writeTextElement(QStringLiteral("upnp:class"),
-                            mimeType.startsWith(QLatin1String("audio/"))
-                                ? UpnpNames::audioItemClass
-                                : UpnpNames::videoItemClass);
-    writer.writeStartElement(QStringLiteral("res"));
-    writer.writeAttribute(QStringLiteral("protocolInfo"),
-                          QStringLiteral("http-get:*:") + mimeType + QLatin1Char(':') +
-                              UpnpNames::dlnaContentFeatures);
+    using namespace UpnpNames;
+    writer.writeStartElement(written::item);
+    writer.writeAttribute(written::id, QStringLiteral("0"));
+    writer.writeAttribute(written::parentId, QStringLiteral("-1"));
+    writer.writeAttribute(written::restricted, QStringLiteral("1"));
+    writer.writeTextElement(written::title, title);
+    writer.writeTextElement(written::itemClass, mimeType.startsWith(QLatin1String("audio/"))
+                                                    ? audioItemClass
+                                                    : videoItemClass);
+    writer.writeStartElement(written::res);
+    writer.writeAttribute(written::protocolInfo, written::httpGetAnyNetwork + mimeType +
+                                                     QLatin1Char(':') + dlnaContentFeatures);
     writer.writeCharacters(url.toString(QUrl::FullyEncoded));
     writer.writeEndElement();
     writer.writeEndElement();
@@ -228,12 +229,13 @@ QString DlnaFormat::formatDuration(milliseconds duration) {
 }
 
 QString DlnaFormat::didlFor(const QUrl& url, const QString& mimeType, const QString& title) {
+    using namespace UpnpNames;
     QString text;
     QXmlStreamWriter writer(&text);
-    writer.writeStartElement(QStringLiteral("DIDL-Lite"));
-    writer.writeAttribute(QStringLiteral("xmlns"), UpnpNames::didlNs);
-    writer.writeAttribute(QStringLiteral("xmlns:dc"), UpnpNames::dublinCoreNs);
-    writer.writeAttribute(QStringLiteral("xmlns:upnp"), UpnpNames::upnpMetadataNs);
+    writer.writeStartElement(written::didlLite);
+    writer.writeAttribute(written::defaultNamespace, didlNs);
+    writer.writeAttribute(written::dublinCorePrefix, dublinCoreNs);
+    writer.writeAttribute(written::upnpPrefix, upnpMetadataNs);
     writeItemDescription(writer, url, mimeType, title);
     writer.writeEndElement();
     return text;

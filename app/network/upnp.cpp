@@ -138,9 +138,8 @@ bool Upnp::acceptsLocation(const QUrl& location, const QHostAddress& sender) {
 
 QCoro::Task<QList<UpnpDevice>> Upnp::describe(QUrl url) {
     try {
-        const QString text =
-            co_await _http(QByteArrayLiteral("GET"), url, UpnpHeaders(), std::nullopt,
-                           descriptionLimit);
+        const QString text = co_await _http(QByteArrayLiteral("GET"), url, UpnpHeaders(),
+                                            std::nullopt, descriptionLimit);
         co_return parseDescription(text, url);
     } catch (const UpnpException& error) {
         qCDebug(lcUpnp) << "no description from" << url << error.message();
@@ -148,8 +147,7 @@ QCoro::Task<QList<UpnpDevice>> Upnp::describe(QUrl url) {
     co_return QList<UpnpDevice>();
 }
 
-QCoro::Task<XmlElement> Upnp::_call(UpnpService service, QString action,
-                                    UpnpArguments arguments) {
+QCoro::Task<XmlElement> Upnp::_call(UpnpService service, QString action, UpnpArguments arguments) {
     const UpnpHeaders headers{
         {QByteArrayLiteral("Content-Type"), QByteArrayLiteral("text/xml; charset=\"utf-8\"")},
         {QByteArrayLiteral("SOAPACTION"),
@@ -165,8 +163,7 @@ QCoro::Task<XmlElement> Upnp::_call(UpnpService service, QString action,
 }
 
 QCoro::Task<QString> Upnp::_http(QByteArray method, QUrl url, UpnpHeaders headers,
-                                 std::optional<QString> body, qint64 maxBytes,
-                                 milliseconds limit) {
+                                 std::optional<QString> body, qint64 maxBytes, milliseconds limit) {
     std::optional<QByteArray> bytes;
     if (body) {
         bytes = body->toUtf8();

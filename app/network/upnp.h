@@ -62,12 +62,10 @@ public:
                                       std::chrono::milliseconds limit = stepLimit);
 
     // One page (at most 100 entries) of a container's children, from start.
-    static QCoro::Task<DlnaPage> browsePage(UpnpDevice device, QString objectId,
-                                            qint64 start = 0);
+    static QCoro::Task<DlnaPage> browsePage(UpnpDevice device, QString objectId, qint64 start = 0);
 
     // AVTransport control of a renderer; each completes when the renderer has answered.
-    static QCoro::Task<void> setMedia(UpnpDevice device, QUrl url, QString mimeType,
-                                      QString title);
+    static QCoro::Task<void> setMedia(UpnpDevice device, QUrl url, QString mimeType, QString title);
     static QCoro::Task<void> play(UpnpDevice device);
     static QCoro::Task<void> pause(UpnpDevice device);
     static QCoro::Task<void> stop(UpnpDevice device);

@@ -14,7 +14,8 @@ const QString kHttp = QStringLiteral("http");
 
 bool onHost(const QUrl& url, const QUrl& description) {
     return url.isValid() && url.scheme().compare(kHttp, Qt::CaseInsensitive) == 0 &&
-           !url.host().isEmpty() && url.host().compare(description.host(), Qt::CaseInsensitive) == 0;
+           !url.host().isEmpty() &&
+           url.host().compare(description.host(), Qt::CaseInsensitive) == 0;
 }
 } // namespace
 
@@ -39,7 +40,7 @@ std::optional<QUrl> UpnpFormat::parseSsdpLocation(const QString& datagram) {
         if (colon <= 0) {
             continue;
         }
-        if (trimText(line.left(colon)).toLower() != u"location") {
+        if (trimText(line.left(colon)).toLower() != UpnpNames::locationHeader) {
             continue;
         }
         const QUrl url(trimText(line.mid(colon + 1)), QUrl::StrictMode);
@@ -51,10 +52,10 @@ std::optional<QUrl> UpnpFormat::parseSsdpLocation(const QString& datagram) {
 }
 
 bool UpnpFormat::isLocalInterface(const QString& name) {
-    static const QStringList excluded{
-        QStringLiteral("rmnet"), QStringLiteral("ccmni"), QStringLiteral("pdp"),
-        QStringLiteral("ppp"),   QStringLiteral("tun"),   QStringLiteral("dummy"),
-        QStringLiteral("clat")};
+    static const QStringList excluded{QStringLiteral("rmnet"), QStringLiteral("ccmni"),
+                                      QStringLiteral("pdp"),   QStringLiteral("ppp"),
+                                      QStringLiteral("tun"),   QStringLiteral("dummy"),
+                                      QStringLiteral("clat")};
     const QString lower = name.toLower();
     for (const QString& part : excluded) {
         if (lower.contains(part)) {
@@ -120,13 +121,14 @@ QString UpnpFormat::soapEnvelope(const QString& serviceType, const QString& acti
                                  const UpnpArguments& arguments) {
     // QXmlStreamWriter would write the encoding as "UTF-8"; the declaration is written here.
     QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>");
+    using namespace UpnpNames;
     QXmlStreamWriter writer(&text);
-    writer.writeStartElement(QStringLiteral("s:Envelope"));
-    writer.writeAttribute(QStringLiteral("xmlns:s"), UpnpNames::soapEnvelopeNs);
-    writer.writeAttribute(QStringLiteral("s:encodingStyle"), UpnpNames::soapEncodingNs);
-    writer.writeStartElement(QStringLiteral("s:Body"));
-    writer.writeStartElement(QStringLiteral("u:") + action);
-    writer.writeAttribute(QStringLiteral("xmlns:u"), serviceType);
+    writer.writeStartElement(written::envelope);
+    writer.writeAttribute(written::envelopePrefix, soapEnvelopeNs);
+    writer.writeAttribute(written::encodingStyle, soapEncodingNs);
+    writer.writeStartElement(written::body);
+    writer.writeStartElement(written::actionPrefix + action);
+    writer.writeAttribute(written::actionNamespace, serviceType);
     for (const auto& [name, value] : arguments) {
         // Characters, even none, close the start tag, so an empty value is <a></a>.
         writer.writeStartElement(name);

@@ -102,12 +102,11 @@ void UpnpHttpExchange::onFinished() {
     // Qt reports statuses of 400 and above as content and server errors; they are answers
     // like any other. Errors of the connection or the protocol are failures, also after a
     // status arrived (a body cut short).
-    const bool answered = status.isValid() &&
-                          (error == QNetworkReply::NoError ||
-                           (error >= QNetworkReply::ContentAccessDenied &&
-                            error <= QNetworkReply::UnknownContentError) ||
-                           (error >= QNetworkReply::InternalServerError &&
-                            error <= QNetworkReply::UnknownServerError));
+    const bool answered = status.isValid() && (error == QNetworkReply::NoError ||
+                                               (error >= QNetworkReply::ContentAccessDenied &&
+                                                error <= QNetworkReply::UnknownContentError) ||
+                                               (error >= QNetworkReply::InternalServerError &&
+                                                error <= QNetworkReply::UnknownServerError));
     if (!answered) {
         fail(reply_->errorString());
         return;

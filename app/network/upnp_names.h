@@ -72,6 +72,33 @@ inline const QString normalSpeed = QStringLiteral("1");
 inline const QString relativeTime = QStringLiteral("REL_TIME");
 } // namespace value
 
+// SSDP: the header a reply names its description in (matched in any case).
+inline const QString locationHeader = QStringLiteral("location");
+
+// Names written into SOAP envelopes and media descriptions, prefixes included.
+namespace written {
+inline const QString envelope = QStringLiteral("s:Envelope");
+inline const QString envelopePrefix = QStringLiteral("xmlns:s");
+inline const QString encodingStyle = QStringLiteral("s:encodingStyle");
+inline const QString body = QStringLiteral("s:Body");
+inline const QString actionPrefix = QStringLiteral("u:");
+inline const QString actionNamespace = QStringLiteral("xmlns:u");
+inline const QString didlLite = QStringLiteral("DIDL-Lite");
+inline const QString defaultNamespace = QStringLiteral("xmlns");
+inline const QString dublinCorePrefix = QStringLiteral("xmlns:dc");
+inline const QString upnpPrefix = QStringLiteral("xmlns:upnp");
+inline const QString item = QStringLiteral("item");
+inline const QString id = QStringLiteral("id");
+inline const QString parentId = QStringLiteral("parentID");
+inline const QString restricted = QStringLiteral("restricted");
+inline const QString title = QStringLiteral("dc:title");
+inline const QString itemClass = QStringLiteral("upnp:class");
+inline const QString res = QStringLiteral("res");
+inline const QString protocolInfo = QStringLiteral("protocolInfo");
+// The protocolInfo of a streamed resource: this, the MIME type, ":" and the DLNA features.
+inline const QString httpGetAnyNetwork = QStringLiteral("http-get:*:");
+} // namespace written
+
 // Elements matched by local name, and attributes, of descriptions, answers and DIDL-Lite.
 namespace element {
 inline const QString urlBase = QStringLiteral("URLBase");

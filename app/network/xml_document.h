@@ -22,9 +22,9 @@ public:
 
     struct Node {
         bool isElement = false;
-        QString text;                             // the local name, or the characters
+        QString text;                              // the local name, or the characters
         QList<QPair<QString, QString>> attributes; // qualified name and value
-        qsizetype end = 0;                        // one past the last node of its subtree
+        qsizetype end = 0;                         // one past the last node of its subtree
     };
 
     const QList<Node>& nodes() const { return nodes_; }

@@ -120,8 +120,7 @@ void FakeHttpServer::answer(QTcpSocket* socket, const HttpRequest& request) {
     for (const auto& [name, value] : answer.headers) {
         head += name + ": " + value + "\r\n";
     }
-    const qint64 length = answer.announcedLength >= 0 ? answer.announcedLength
-                                                      : answer.body.size();
+    const qint64 length = answer.announcedLength >= 0 ? answer.announcedLength : answer.body.size();
     if (!answer.noLength) {
         head += "Content-Length: " + QByteArray::number(length) + "\r\n";
     }

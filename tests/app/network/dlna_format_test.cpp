@@ -24,8 +24,9 @@ QString escaped(const QString& text) {
 }
 
 QString itemsXml(int count) {
-    QString didl = QStringLiteral("<DIDL-Lite xmlns=\"urn:schemas-upnp-org:metadata-1-0/DIDL-Lite/\""
-                                  " xmlns:dc=\"http://purl.org/dc/elements/1.1/\">");
+    QString didl =
+        QStringLiteral("<DIDL-Lite xmlns=\"urn:schemas-upnp-org:metadata-1-0/DIDL-Lite/\""
+                       " xmlns:dc=\"http://purl.org/dc/elements/1.1/\">");
     for (int i = 0; i < count; ++i) {
         didl += QStringLiteral("<item id=\"i%1\" parentID=\"p\"><dc:title>Song %1</dc:title>"
                                "<res protocolInfo=\"http-get:*:audio/mpeg:*\">"
@@ -84,8 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         PageCase{"first_of_250", 0, browseAnswer(itemsXml(100), k100, k250), 100, 100, true},
         PageCase{"second_of_250", 100, browseAnswer(itemsXml(100), k100, k250), 100, 200, true},
-        PageCase{"last_of_250", 200,
-                 browseAnswer(itemsXml(50), QStringLiteral("50"), k250), 50, 250, false},
+        PageCase{"last_of_250", 200, browseAnswer(itemsXml(50), QStringLiteral("50"), k250), 50,
+                 250, false},
         PageCase{"total_zero_goes_on_while_pages_come", 300,
                  browseAnswer(itemsXml(20), QStringLiteral("20"), QStringLiteral("0")), 20, 320,
                  true},
@@ -103,11 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"no_result_is_an_empty_page", 0, browseAnswer(std::nullopt, k100, k250), 0, 100,
                  true},
         PageCase{"total_past_32_bits_is_no_total", 0,
-                 browseAnswer(itemsXml(100), k100, QStringLiteral("4294967296")), 100, 100,
-                 true},
+                 browseAnswer(itemsXml(100), k100, QStringLiteral("4294967296")), 100, 100, true},
         PageCase{"total_at_32_bits_counts", 4294967195LL,
-                 browseAnswer(itemsXml(100), k100, QStringLiteral("4294967295")), 100,
-                 4294967295LL, false},
+                 browseAnswer(itemsXml(100), k100, QStringLiteral("4294967295")), 100, 4294967295LL,
+                 false},
         PageCase{"returned_past_32_bits_counts_the_entries", 0,
                  browseAnswer(itemsXml(3), QStringLiteral("4294967296"), k250), 3, 3, true},
         PageCase{"negative_and_fractional_counts_are_none", 0,
@@ -119,8 +119,8 @@ TEST(Counts, AreDecimalIntegersWithin32Bits) {
     EXPECT_EQ(Upnp::readCount(QStringLiteral("0")), 0);
     EXPECT_EQ(Upnp::readCount(QStringLiteral(" +42\n")), 42);
     EXPECT_EQ(Upnp::readCount(QStringLiteral("4294967295")), 4294967295LL);
-    for (const char* bad : {"4294967296", "-1", "1.5", "1e3", "0x10", "", "12 3",
-                            "99999999999999999999999"}) {
+    for (const char* bad :
+         {"4294967296", "-1", "1.5", "1e3", "0x10", "", "12 3", "99999999999999999999999"}) {
         EXPECT_EQ(Upnp::readCount(QString::fromLatin1(bad)), std::nullopt) << bad;
     }
     EXPECT_EQ(Upnp::readCount(std::nullopt), std::nullopt);
@@ -183,11 +183,12 @@ INSTANTIATE_TEST_SUITE_P(
                           .arg(res(kJpeg, "http://h/1.jpg"),
                                res(kVideo, "http://h/1.mp4",
                                    " duration=\"1:30:00.000\" size=\"123456789\""))),
-                 {with(item("1", "Film", "http://h/1.mp4", "video/mp4"), [](DlnaEntry& e) {
-                     e.art = url("http://h/1.jpg");
-                     e.duration = milliseconds(5400000);
-                     e.size = 123456789;
-                 })}},
+                 {with(item("1", "Film", "http://h/1.mp4", "video/mp4"),
+                       [](DlnaEntry& e) {
+                           e.art = url("http://h/1.jpg");
+                           e.duration = milliseconds(5400000);
+                           e.size = 123456789;
+                       })}},
         DidlCase{"album_art_uri_comes_before_an_image_res",
                  didl(QStringLiteral("<item id=\"1\"><dc:title>Film</dc:title><upnp:albumArtURI>"
                                      " http://h/cover.png </upnp:albumArtURI>%1%2</item>")
@@ -232,35 +233,37 @@ INSTANTIATE_TEST_SUITE_P(
                  didl(QStringLiteral("<container id=\"c9\"><dc:title> </dc:title></container>"
                                      "<item id=\"i9\">%1</item>")
                           .arg(res(kVideo, "http://h/9.mp4"))),
-                 {with(DlnaEntry{}, [](DlnaEntry& e) {
-                      e.id = QStringLiteral("c9");
-                      e.title = QStringLiteral("c9");
-                      e.isContainer = true;
-                  }),
+                 {with(DlnaEntry{},
+                       [](DlnaEntry& e) {
+                           e.id = QStringLiteral("c9");
+                           e.title = QStringLiteral("c9");
+                           e.isContainer = true;
+                       }),
                   item("i9", "i9", "http://h/9.mp4", "video/mp4")}},
         DidlCase{"container_keeps_art_only",
                  didl(QStringLiteral("<container id=\"c\" childCount=\"3\"><dc:title>Album"
                                      "</dc:title><upnp:albumArtURI>http://h/a.jpg"
                                      "</upnp:albumArtURI>%1</container>")
                           .arg(res(kVideo, "http://h/ignored.mp4"))),
-                 {with(DlnaEntry{}, [](DlnaEntry& e) {
-                     e.id = QStringLiteral("c");
-                     e.title = QStringLiteral("Album");
-                     e.isContainer = true;
-                     e.art = url("http://h/a.jpg");
-                 })}},
+                 {with(DlnaEntry{},
+                       [](DlnaEntry& e) {
+                           e.id = QStringLiteral("c");
+                           e.title = QStringLiteral("Album");
+                           e.isContainer = true;
+                           e.art = url("http://h/a.jpg");
+                       })}},
         DidlCase{"no_id_and_other_elements_are_skipped",
                  didl(QStringLiteral("<item><dc:title>No id</dc:title>%1</item><desc id=\"d\">x"
                                      "</desc><item id=\"ok\"><dc:title>Ok</dc:title>%1</item>")
                           .arg(res(kVideo, "http://h/1.mp4"))),
                  {item("ok", "Ok", "http://h/1.mp4", "video/mp4")}},
-        DidlCase{"res_with_a_scheme_no_player_may_open_is_skipped",
-                 didl(QStringLiteral("<item id=\"1\"><dc:title>Film</dc:title>%1%2%3%4</item>")
-                          .arg(res(kVideo, "file:///etc/passwd"),
-                               res(kVideo, "av://v4l2:/dev/video0"),
-                               res("http-get:*:text/srt:*", "file:///home/me/.ssh/id"),
-                               res(kVideo, "rtsp://h/live"))),
-                 {item("1", "Film", "rtsp://h/live", "video/mp4")}},
+        DidlCase{
+            "res_with_a_scheme_no_player_may_open_is_skipped",
+            didl(QStringLiteral("<item id=\"1\"><dc:title>Film</dc:title>%1%2%3%4</item>")
+                     .arg(res(kVideo, "file:///etc/passwd"), res(kVideo, "av://v4l2:/dev/video0"),
+                          res("http-get:*:text/srt:*", "file:///home/me/.ssh/id"),
+                          res(kVideo, "rtsp://h/live"))),
+            {item("1", "Film", "rtsp://h/live", "video/mp4")}},
         DidlCase{"art_is_http_or_https_only",
                  didl(QStringLiteral("<item id=\"1\"><dc:title>Film</dc:title><upnp:albumArtURI>"
                                      "file:///etc/passwd</upnp:albumArtURI>%1%2%3</item>")
@@ -332,8 +335,7 @@ INSTANTIATE_TEST_SUITE_P(
                      2562047788015LL * 3600000},
         DurationCase{"two_parts", QStringLiteral("45:07"), 0},
         DurationCase{"four_parts", QStringLiteral("0:0:45:07"), 0},
-        DurationCase{"empty", QString(), 0},
-        DurationCase{"none", std::nullopt, 0},
+        DurationCase{"empty", QString(), 0}, DurationCase{"none", std::nullopt, 0},
         DurationCase{"negative_hours", QStringLiteral("-1:00:00"), 0},
         DurationCase{"negative_minutes", QStringLiteral("0:-1:00"), 0},
         DurationCase{"negative_seconds", QStringLiteral("0:00:-1"), 0},
@@ -361,16 +363,15 @@ TEST(MediaDescription, IsOneItemInAttributeOrderWithoutDeclarationOrWhitespace) 
     EXPECT_EQ(
         Upnp::didlFor(QUrl(QStringLiteral("http://10.0.0.2:8200/MediaItems/22.ogg")),
                       QStringLiteral("audio/ogg"), QStringLiteral("Rhythm & Blues <live>")),
-        QStringLiteral(
-            "<DIDL-Lite xmlns=\"urn:schemas-upnp-org:metadata-1-0/DIDL-Lite/\" "
-            "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
-            "xmlns:upnp=\"urn:schemas-upnp-org:metadata-1-0/upnp/\">"
-            "<item id=\"0\" parentID=\"-1\" restricted=\"1\">"
-            "<dc:title>Rhythm &amp; Blues &lt;live&gt;</dc:title>"
-            "<upnp:class>object.item.audioItem.musicTrack</upnp:class>"
-            "<res protocolInfo=\"http-get:*:audio/ogg:DLNA.ORG_OP=01;DLNA.ORG_CI=0;"
-            "DLNA.ORG_FLAGS=01700000000000000000000000000000\">"
-            "http://10.0.0.2:8200/MediaItems/22.ogg</res></item></DIDL-Lite>"));
+        QStringLiteral("<DIDL-Lite xmlns=\"urn:schemas-upnp-org:metadata-1-0/DIDL-Lite/\" "
+                       "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+                       "xmlns:upnp=\"urn:schemas-upnp-org:metadata-1-0/upnp/\">"
+                       "<item id=\"0\" parentID=\"-1\" restricted=\"1\">"
+                       "<dc:title>Rhythm &amp; Blues &lt;live&gt;</dc:title>"
+                       "<upnp:class>object.item.audioItem.musicTrack</upnp:class>"
+                       "<res protocolInfo=\"http-get:*:audio/ogg:DLNA.ORG_OP=01;DLNA.ORG_CI=0;"
+                       "DLNA.ORG_FLAGS=01700000000000000000000000000000\">"
+                       "http://10.0.0.2:8200/MediaItems/22.ogg</res></item></DIDL-Lite>"));
 }
 
 TEST(MediaDescription, ClassFollowsTheMimeType) {
@@ -388,12 +389,12 @@ TEST(MediaDescription, ATitleSurvivesBothLevelsOfEscaping) {
     const QString title = QStringLiteral("Rhythm & Blues <live> \"&amp;\"");
     const QString metadata =
         Upnp::didlFor(QUrl(QStringLiteral("http://h/a.ogg")), QStringLiteral("audio/ogg"), title);
-    const QString envelope = Upnp::soapEnvelope(
-        QStringLiteral("urn:schemas-upnp-org:service:AVTransport:1"),
-        QStringLiteral("SetAVTransportURI"),
-        {{QStringLiteral("InstanceID"), QStringLiteral("0")},
-         {QStringLiteral("CurrentURI"), QStringLiteral("http://h/a.ogg")},
-         {QStringLiteral("CurrentURIMetaData"), metadata}});
+    const QString envelope =
+        Upnp::soapEnvelope(QStringLiteral("urn:schemas-upnp-org:service:AVTransport:1"),
+                           QStringLiteral("SetAVTransportURI"),
+                           {{QStringLiteral("InstanceID"), QStringLiteral("0")},
+                            {QStringLiteral("CurrentURI"), QStringLiteral("http://h/a.ogg")},
+                            {QStringLiteral("CurrentURIMetaData"), metadata}});
     const auto root = XmlDocument::parse(envelope);
     ASSERT_TRUE(root);
     const auto sent = root->firstDescendant(QStringLiteral("CurrentURIMetaData"));

@@ -18,12 +18,12 @@
 
 #include <optional>
 
+using std::chrono::milliseconds;
 using testing_support::FakeHttpServer;
 using testing_support::FakeNetworkAddresses;
 using testing_support::FakeSsdpResponder;
 using testing_support::HttpAnswer;
 using testing_support::runTask;
-using std::chrono::milliseconds;
 
 namespace {
 
@@ -66,12 +66,12 @@ int requestsFor(const FakeHttpServer& server, const QByteArray& path) {
 TEST(UpnpDiscover, FindsEachServerOnceSortedByNameFetchingEachDescriptionOnce) {
     FakeHttpServer devices;
     const QMap<QByteArray, QByteArray> descriptions{
-        {"/zeta.xml", description(QStringLiteral("Zeta"), QStringLiteral("uuid:z"), kCd,
-                                  QStringLiteral("/cd"))},
+        {"/zeta.xml",
+         description(QStringLiteral("Zeta"), QStringLiteral("uuid:z"), kCd, QStringLiteral("/cd"))},
         {"/alpha.xml", description(QStringLiteral("alpha"), QStringLiteral("uuid:a"), kCd,
                                    QStringLiteral("/cd"))},
-        {"/zeta-again.xml", description(QStringLiteral("Zeta copy"), QStringLiteral("uuid:z"),
-                                        kCd, QStringLiteral("/cd"))},
+        {"/zeta-again.xml", description(QStringLiteral("Zeta copy"), QStringLiteral("uuid:z"), kCd,
+                                        QStringLiteral("/cd"))},
         {"/renderer.xml", description(QStringLiteral("Beta TV"), QStringLiteral("uuid:tv"), kAvt,
                                       QStringLiteral("/avt"))},
         {"/broken.xml", "<html>not a device"}};
@@ -79,14 +79,15 @@ TEST(UpnpDiscover, FindsEachServerOnceSortedByNameFetchingEachDescriptionOnce) {
         return descriptions.contains(request.path) ? HttpAnswer::xml(descriptions[request.path])
                                                    : HttpAnswer::xml("", 404);
     });
-    FakeSsdpResponder responder({FakeSsdpResponder::reply(locationOf(devices.url("/zeta.xml"))),
-                                 FakeSsdpResponder::reply(locationOf(devices.url("/zeta.xml"))),
-                                 FakeSsdpResponder::reply(locationOf(devices.url("/alpha.xml"))),
-                                 FakeSsdpResponder::reply(locationOf(devices.url("/zeta-again.xml"))),
-                                 FakeSsdpResponder::reply(locationOf(devices.url("/renderer.xml"))),
-                                 FakeSsdpResponder::reply(locationOf(devices.url("/broken.xml"))),
-                                 FakeSsdpResponder::reply(locationOf(devices.url("/missing.xml"))),
-                                 "\xff\xfe garbage \x00\x01"});
+    FakeSsdpResponder responder(
+        {FakeSsdpResponder::reply(locationOf(devices.url("/zeta.xml"))),
+         FakeSsdpResponder::reply(locationOf(devices.url("/zeta.xml"))),
+         FakeSsdpResponder::reply(locationOf(devices.url("/alpha.xml"))),
+         FakeSsdpResponder::reply(locationOf(devices.url("/zeta-again.xml"))),
+         FakeSsdpResponder::reply(locationOf(devices.url("/renderer.xml"))),
+         FakeSsdpResponder::reply(locationOf(devices.url("/broken.xml"))),
+         FakeSsdpResponder::reply(locationOf(devices.url("/missing.xml"))),
+         "\xff\xfe garbage \x00\x01"});
     QList<QUrl> seen;
     UpnpSearchOptions options = at(responder);
     options.onLocation = [&seen](const QUrl& url) { seen.append(url); };
@@ -127,9 +128,9 @@ TEST(UpnpDiscover, ARendererSearchKeepsOnlyDevicesWithAvTransport) {
 TEST(UpnpDiscover, LocationsThatAreNotHttpOnTheSenderAndControlUrlsElsewhereGetNoRequest) {
     // The counting server is where a hostile reply would like our requests to go.
     FakeHttpServer target(QHostAddress(QStringLiteral("127.0.0.3")));
-    target.serve("/d.xml", HttpAnswer::xml(description(QStringLiteral("Target"),
-                                                       QStringLiteral("uuid:t"), kCd,
-                                                       QStringLiteral("/cd"))));
+    target.serve("/d.xml",
+                 HttpAnswer::xml(description(QStringLiteral("Target"), QStringLiteral("uuid:t"),
+                                             kCd, QStringLiteral("/cd"))));
     FakeHttpServer sender;
     const QString elsewhere = target.url("/").toString();
     sender.setHandler([elsewhere, &target](const testing_support::HttpRequest& request) {
@@ -143,12 +144,11 @@ TEST(UpnpDiscover, LocationsThatAreNotHttpOnTheSenderAndControlUrlsElsewhereGetN
     });
     QUrl https = target.url("/d.xml");
     https.setScheme(QStringLiteral("https"));
-    FakeSsdpResponder responder(
-        {FakeSsdpResponder::reply(locationOf(https)),
-         FakeSsdpResponder::reply("LOCATION: file://127.0.0.3/etc/passwd"),
-         FakeSsdpResponder::reply(locationOf(target.url("/d.xml"))),
-         FakeSsdpResponder::reply(locationOf(sender.url("/aimed.xml"))),
-         FakeSsdpResponder::reply(locationOf(sender.url("/base.xml")))});
+    FakeSsdpResponder responder({FakeSsdpResponder::reply(locationOf(https)),
+                                 FakeSsdpResponder::reply("LOCATION: file://127.0.0.3/etc/passwd"),
+                                 FakeSsdpResponder::reply(locationOf(target.url("/d.xml"))),
+                                 FakeSsdpResponder::reply(locationOf(sender.url("/aimed.xml"))),
+                                 FakeSsdpResponder::reply(locationOf(sender.url("/base.xml")))});
 
     const auto found = runTask(Upnp::discover(UpnpNames::mediaServer, at(responder)));
 
@@ -193,9 +193,9 @@ TEST(UpnpDiscover, ASilentDeviceFailsAfterSixSecondsAndTheOthersAreKept) {
     FakeHttpServer silent;
     silent.serve("/d.xml", HttpAnswer::silent());
     FakeHttpServer good;
-    good.serve("/d.xml", HttpAnswer::xml(description(QStringLiteral("Good"),
-                                                     QStringLiteral("uuid:g"), kCd,
-                                                     QStringLiteral("/cd"))));
+    good.serve("/d.xml",
+               HttpAnswer::xml(description(QStringLiteral("Good"), QStringLiteral("uuid:g"), kCd,
+                                           QStringLiteral("/cd"))));
     FakeSsdpResponder responder({FakeSsdpResponder::reply(locationOf(silent.url("/d.xml"))),
                                  FakeSsdpResponder::reply(locationOf(good.url("/d.xml")))});
 
@@ -252,10 +252,10 @@ INSTANTIATE_TEST_SUITE_P(
                   FakeNetworkAddresses::named({QStringLiteral("rmnet_data0"),
                                                QStringLiteral("tun0"), QStringLiteral("ppp0")}),
                   false},
-        LocalCase{"one_more_wifi",
-                  FakeNetworkAddresses::named({QStringLiteral("rmnet_data0"),
-                                               QStringLiteral("wlan0")}),
-                  true},
+        LocalCase{
+            "one_more_wifi",
+            FakeNetworkAddresses::named({QStringLiteral("rmnet_data0"), QStringLiteral("wlan0")}),
+            true},
         LocalCase{"ethernet", FakeNetworkAddresses::named({QStringLiteral("enp3s0")}), true}),
     testing_support::CaseName{});
 

@@ -19,10 +19,10 @@
 
 #include <functional>
 
+using std::chrono::milliseconds;
 using testing_support::FakeHttpServer;
 using testing_support::HttpAnswer;
 using testing_support::runTask;
-using std::chrono::milliseconds;
 
 namespace {
 
@@ -44,7 +44,8 @@ UpnpDevice serverAt(const FakeHttpServer& server) {
 }
 
 // The failure text of a task that must fail with UpnpException.
-template <class T> QString failureOf(QCoro::Task<T> task, milliseconds timeout = milliseconds(15000)) {
+template <class T>
+QString failureOf(QCoro::Task<T> task, milliseconds timeout = milliseconds(15000)) {
     try {
         runTask(std::move(task), timeout);
     } catch (const UpnpException& error) {
@@ -55,12 +56,13 @@ template <class T> QString failureOf(QCoro::Task<T> task, milliseconds timeout =
 
 TEST(UpnpCall, AStatusOf500FailsWithTheStatus) {
     FakeHttpServer renderer;
-    renderer.serve("/ctl/avt", HttpAnswer::xml(
-                                   "<s:Envelope><s:Body><s:Fault><detail><UPnPError><errorCode>701"
+    renderer.serve("/ctl/avt",
+                   HttpAnswer::xml("<s:Envelope><s:Body><s:Fault><detail><UPnPError><errorCode>701"
                                    "</errorCode></UPnPError></detail></s:Fault></s:Body>"
                                    "</s:Envelope>",
                                    500));
-    EXPECT_EQ(failureOf(Upnp::pause(rendererAt(renderer))), QStringLiteral("UpnpException: HTTP 500"));
+    EXPECT_EQ(failureOf(Upnp::pause(rendererAt(renderer))),
+              QStringLiteral("UpnpException: HTTP 500"));
 }
 
 TEST(UpnpCall, AnAnswerThatIsNotXmlIsMalformed) {
@@ -159,23 +161,28 @@ const QUrl kMedia(QStringLiteral("http://127.0.0.1:9/a b.mkv"));
 INSTANTIATE_TEST_SUITE_P(
     Cases, RendererAction,
     testing::Values(
-        ActionCase{"set_media",
-                   [](UpnpDevice d) {
-                       return Upnp::setMedia(std::move(d), kMedia,
-                                             QStringLiteral("video/x-matroska"),
-                                             QStringLiteral("A & B"));
-                   },
-                   QStringLiteral("SetAVTransportURI"),
-                   {{QStringLiteral("CurrentURI"), QStringLiteral("http://127.0.0.1:9/a%20b.mkv")},
-                    {QStringLiteral("CurrentURIMetaData"),
-                     Upnp::didlFor(kMedia, QStringLiteral("video/x-matroska"),
-                                   QStringLiteral("A & B"))}}},
-        ActionCase{"play", [](UpnpDevice d) { return Upnp::play(std::move(d)); },
-                   QStringLiteral("Play"), {{QStringLiteral("Speed"), QStringLiteral("1")}}},
-        ActionCase{"pause", [](UpnpDevice d) { return Upnp::pause(std::move(d)); },
-                   QStringLiteral("Pause"), {}},
-        ActionCase{"stop", [](UpnpDevice d) { return Upnp::stop(std::move(d)); },
-                   QStringLiteral("Stop"), {}},
+        ActionCase{
+            "set_media",
+            [](UpnpDevice d) {
+                return Upnp::setMedia(std::move(d), kMedia, QStringLiteral("video/x-matroska"),
+                                      QStringLiteral("A & B"));
+            },
+            QStringLiteral("SetAVTransportURI"),
+            {{QStringLiteral("CurrentURI"), QStringLiteral("http://127.0.0.1:9/a%20b.mkv")},
+             {QStringLiteral("CurrentURIMetaData"),
+              Upnp::didlFor(kMedia, QStringLiteral("video/x-matroska"), QStringLiteral("A & B"))}}},
+        ActionCase{"play",
+                   [](UpnpDevice d) { return Upnp::play(std::move(d)); },
+                   QStringLiteral("Play"),
+                   {{QStringLiteral("Speed"), QStringLiteral("1")}}},
+        ActionCase{"pause",
+                   [](UpnpDevice d) { return Upnp::pause(std::move(d)); },
+                   QStringLiteral("Pause"),
+                   {}},
+        ActionCase{"stop",
+                   [](UpnpDevice d) { return Upnp::stop(std::move(d)); },
+                   QStringLiteral("Stop"),
+                   {}},
         ActionCase{"seek_an_hour",
                    [](UpnpDevice d) { return Upnp::seek(std::move(d), milliseconds(3600000)); },
                    QStringLiteral("Seek"),
@@ -202,14 +209,15 @@ TEST(UpnpBrowse, AsksForAPageOf100AndReadsTheAnswer) {
     EXPECT_EQ(page.nextStart, 201);
     EXPECT_FALSE(page.hasMore);
     ASSERT_EQ(server.requests().size(), 1);
-    EXPECT_EQ(QString::fromUtf8(server.requests()[0].body),
-              Upnp::soapEnvelope(kCd, QStringLiteral("Browse"),
-                                 {{QStringLiteral("ObjectID"), QStringLiteral("64$1")},
-                                  {QStringLiteral("BrowseFlag"), QStringLiteral("BrowseDirectChildren")},
-                                  {QStringLiteral("Filter"), QStringLiteral("*")},
-                                  {QStringLiteral("StartingIndex"), QStringLiteral("200")},
-                                  {QStringLiteral("RequestedCount"), QStringLiteral("100")},
-                                  {QStringLiteral("SortCriteria"), QString()}}));
+    EXPECT_EQ(
+        QString::fromUtf8(server.requests()[0].body),
+        Upnp::soapEnvelope(kCd, QStringLiteral("Browse"),
+                           {{QStringLiteral("ObjectID"), QStringLiteral("64$1")},
+                            {QStringLiteral("BrowseFlag"), QStringLiteral("BrowseDirectChildren")},
+                            {QStringLiteral("Filter"), QStringLiteral("*")},
+                            {QStringLiteral("StartingIndex"), QStringLiteral("200")},
+                            {QStringLiteral("RequestedCount"), QStringLiteral("100")},
+                            {QStringLiteral("SortCriteria"), QString()}}));
 }
 
 // --- time limits of each step ---
@@ -228,9 +236,9 @@ TEST_P(StepLimit, EachStepHasItsOwnLimit) {
     GetParam().arrange(device);
     QElapsedTimer clock;
     clock.start();
-    const QString failure = failureOf(Upnp::_http(QByteArrayLiteral("GET"), device.url("/d.xml"),
-                                                  {}, std::nullopt, Upnp::descriptionLimit,
-                                                  milliseconds(300)));
+    const QString failure =
+        failureOf(Upnp::_http(QByteArrayLiteral("GET"), device.url("/d.xml"), {}, std::nullopt,
+                              Upnp::descriptionLimit, milliseconds(300)));
     const qint64 elapsed = clock.elapsed();
     EXPECT_TRUE(failure.contains(QStringLiteral("timed out"))) << failure.toStdString();
     EXPECT_TRUE(failure.contains(GetParam().step)) << failure.toStdString();
@@ -243,7 +251,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         StepCase{"connect_never_completes", [](FakeHttpServer& s) { s.refuseAccept(); },
                  QStringLiteral("connecting")},
-        StepCase{"accepted_but_silent", [](FakeHttpServer& s) { s.serve("/d.xml", HttpAnswer::silent()); },
+        StepCase{"accepted_but_silent",
+                 [](FakeHttpServer& s) { s.serve("/d.xml", HttpAnswer::silent()); },
                  QStringLiteral("waiting for the response")},
         // A byte every 100 ms never leaves the line idle for long, but the body takes 2 s.
         StepCase{"body_trickles",
@@ -325,7 +334,8 @@ TEST(SizeLimit, DescriptionsStopAt1MiBAndAnswersAt8MiB) {
     EXPECT_TRUE(runTask(Upnp::describe(device.url("/d.xml"))).isEmpty());
 
     FakeHttpServer renderer;
-    HttpAnswer bigAnswer = HttpAnswer::xml("<a><!--" + QByteArray(Upnp::answerLimit, '-') + "--></a>");
+    HttpAnswer bigAnswer =
+        HttpAnswer::xml("<a><!--" + QByteArray(Upnp::answerLimit, '-') + "--></a>");
     renderer.serve("/ctl/avt", bigAnswer);
     EXPECT_EQ(failureOf(Upnp::play(rendererAt(renderer))),
               QStringLiteral("UpnpException: response too large"));

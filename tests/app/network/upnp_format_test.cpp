@@ -49,9 +49,12 @@ TEST_P(SsdpLocation, IsTheFirstLocationLineWithASchemeAndAHost) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SsdpLocation,
     testing::Values(
-        LocationCase{"capitals", QStringLiteral("HTTP/1.1 200 OK\r\nLOCATION: http://10.0.0.2:8200/d.xml\r\n\r\n"),
-                     QStringLiteral("http://10.0.0.2:8200/d.xml")},
-        LocationCase{"mixed_case_no_space", QStringLiteral("HTTP/1.1 200 OK\r\nLoCaTion:http://h/d\r\n"),
+        LocationCase{
+            "capitals",
+            QStringLiteral("HTTP/1.1 200 OK\r\nLOCATION: http://10.0.0.2:8200/d.xml\r\n\r\n"),
+            QStringLiteral("http://10.0.0.2:8200/d.xml")},
+        LocationCase{"mixed_case_no_space",
+                     QStringLiteral("HTTP/1.1 200 OK\r\nLoCaTion:http://h/d\r\n"),
                      QStringLiteral("http://h/d")},
         LocationCase{"spaces_around_name_and_value",
                      QStringLiteral("HTTP/1.1 200 OK\r\n  location \t:   http://h/d  \r\n"),
@@ -62,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         LocationCase{"cr_only_line_ends",
                      QStringLiteral("HTTP/1.1 200 OK\rST: x\rLOCATION: http://h/cr\rUSN: y\r"),
                      QStringLiteral("http://h/cr")},
-        LocationCase{"lf_only_line_ends", QStringLiteral("NOTIFY * HTTP/1.1\nLocation: http://h/lf\n"),
+        LocationCase{"lf_only_line_ends",
+                     QStringLiteral("NOTIFY * HTTP/1.1\nLocation: http://h/lf\n"),
                      QStringLiteral("http://h/lf")},
         LocationCase{"no_scheme_then_a_good_line",
                      QStringLiteral("LOCATION: //h/a\r\nLOCATION: http://h/b\r\n"),
@@ -176,23 +180,22 @@ INSTANTIATE_TEST_SUITE_P(
                                   .arg(serviceXml(kAvt, QStringLiteral("ctl/av"))))),
             {UpnpDevice{QStringLiteral("TV"), QStringLiteral("uuid:2"), std::nullopt,
                         service(kAvt, "http://10.0.0.5:49494/base/ctl/av")}}},
-        DescriptionCase{
-            "absolute_control_on_the_same_host_stays",
-            rootXml(deviceXml(QStringLiteral("<friendlyName>TV</friendlyName><UDN>uuid:3</UDN>"
-                                             "<serviceList>%1</serviceList>")
-                                  .arg(serviceXml(kAvt, QStringLiteral("http://10.0.0.5:1234/av"))))),
-            {UpnpDevice{QStringLiteral("TV"), QStringLiteral("uuid:3"), std::nullopt,
-                        service(kAvt, "http://10.0.0.5:1234/av")}}},
-        DescriptionCase{
-            "control_on_another_host_or_scheme_is_dropped",
-            rootXml(deviceXml(
-                QStringLiteral("<friendlyName>TV</friendlyName><UDN>uuid:4</UDN>"
-                               "<serviceList>%1%2%3%4</serviceList>")
-                    .arg(serviceXml(kAvt, QStringLiteral("http://10.0.0.99/av")),
-                         serviceXml(kAvt, QStringLiteral("https://10.0.0.5/av")),
-                         serviceXml(kCd, QStringLiteral("file://10.0.0.5/etc/passwd")),
-                         serviceXml(kCd, QStringLiteral("//10.0.0.98/cd"))))),
-            {}},
+        DescriptionCase{"absolute_control_on_the_same_host_stays",
+                        rootXml(deviceXml(
+                            QStringLiteral("<friendlyName>TV</friendlyName><UDN>uuid:3</UDN>"
+                                           "<serviceList>%1</serviceList>")
+                                .arg(serviceXml(kAvt, QStringLiteral("http://10.0.0.5:1234/av"))))),
+                        {UpnpDevice{QStringLiteral("TV"), QStringLiteral("uuid:3"), std::nullopt,
+                                    service(kAvt, "http://10.0.0.5:1234/av")}}},
+        DescriptionCase{"control_on_another_host_or_scheme_is_dropped",
+                        rootXml(deviceXml(
+                            QStringLiteral("<friendlyName>TV</friendlyName><UDN>uuid:4</UDN>"
+                                           "<serviceList>%1%2%3%4</serviceList>")
+                                .arg(serviceXml(kAvt, QStringLiteral("http://10.0.0.99/av")),
+                                     serviceXml(kAvt, QStringLiteral("https://10.0.0.5/av")),
+                                     serviceXml(kCd, QStringLiteral("file://10.0.0.5/etc/passwd")),
+                                     serviceXml(kCd, QStringLiteral("//10.0.0.98/cd"))))),
+                        {}},
         DescriptionCase{
             "url_base_on_another_host_is_ignored",
             rootXml(QStringLiteral("<URLBase>http://10.0.0.99/</URLBase>") +
@@ -206,22 +209,22 @@ INSTANTIATE_TEST_SUITE_P(
             rootXml(deviceXml(
                 QStringLiteral("<friendlyName>Box</friendlyName><UDN>uuid:root</UDN>"
                                "<serviceList>%1</serviceList><deviceList>%2</deviceList>")
-                    .arg(serviceXml(kCd, QStringLiteral("/cd")),
-                         deviceXml(QStringLiteral("<friendlyName>Box renderer</friendlyName>"
-                                                  "<UDN>uuid:sub</UDN><serviceList>%1</serviceList>")
-                                       .arg(serviceXml(kAvt, QStringLiteral("/av"))))))),
+                    .arg(
+                        serviceXml(kCd, QStringLiteral("/cd")),
+                        deviceXml(QStringLiteral("<friendlyName>Box renderer</friendlyName>"
+                                                 "<UDN>uuid:sub</UDN><serviceList>%1</serviceList>")
+                                      .arg(serviceXml(kAvt, QStringLiteral("/av"))))))),
             {UpnpDevice{QStringLiteral("Box"), QStringLiteral("uuid:root"),
                         service(kCd, "http://10.0.0.5:8080/cd"), std::nullopt},
              UpnpDevice{QStringLiteral("Box renderer"), QStringLiteral("uuid:sub"), std::nullopt,
                         service(kAvt, "http://10.0.0.5:8080/av")}}},
-        DescriptionCase{
-            "no_name_or_udn_falls_back_to_the_description_url",
-            rootXml(deviceXml(QStringLiteral("<friendlyName>  </friendlyName>"
-                                             "<serviceList>%1</serviceList>")
-                                  .arg(serviceXml(kCd, QStringLiteral("/cd"))))),
-            {UpnpDevice{QStringLiteral("10.0.0.5"),
-                        QStringLiteral("http://10.0.0.5:8080/dev/desc.xml"),
-                        service(kCd, "http://10.0.0.5:8080/cd"), std::nullopt}}},
+        DescriptionCase{"no_name_or_udn_falls_back_to_the_description_url",
+                        rootXml(deviceXml(QStringLiteral("<friendlyName>  </friendlyName>"
+                                                         "<serviceList>%1</serviceList>")
+                                              .arg(serviceXml(kCd, QStringLiteral("/cd"))))),
+                        {UpnpDevice{QStringLiteral("10.0.0.5"),
+                                    QStringLiteral("http://10.0.0.5:8080/dev/desc.xml"),
+                                    service(kCd, "http://10.0.0.5:8080/cd"), std::nullopt}}},
         DescriptionCase{
             "incomplete_services_and_other_services_make_no_device",
             rootXml(deviceXml(
@@ -257,19 +260,19 @@ INSTANTIATE_TEST_SUITE_P(
 // --- envelopes ---
 
 TEST(SoapEnvelope, HasTheDeclarationNoWhitespaceEmptyElementsInFullAndEscapedValues) {
-    const QString envelope = Upnp::soapEnvelope(
-        kCd, QStringLiteral("Browse"),
-        {{QStringLiteral("ObjectID"), QStringLiteral("a&b<c>\"d'")},
-         {QStringLiteral("SortCriteria"), QString()},
-         {QStringLiteral("Filter"), QStringLiteral("*")}});
-    EXPECT_EQ(envelope,
-              QStringLiteral(
-                  "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-                  "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-                  "s:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\"><s:Body>"
-                  "<u:Browse xmlns:u=\"urn:schemas-upnp-org:service:ContentDirectory:1\">"
-                  "<ObjectID>a&amp;b&lt;c&gt;&quot;d'</ObjectID><SortCriteria></SortCriteria>"
-                  "<Filter>*</Filter></u:Browse></s:Body></s:Envelope>"));
+    const QString envelope =
+        Upnp::soapEnvelope(kCd, QStringLiteral("Browse"),
+                           {{QStringLiteral("ObjectID"), QStringLiteral("a&b<c>\"d'")},
+                            {QStringLiteral("SortCriteria"), QString()},
+                            {QStringLiteral("Filter"), QStringLiteral("*")}});
+    EXPECT_EQ(
+        envelope,
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                       "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+                       "s:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\"><s:Body>"
+                       "<u:Browse xmlns:u=\"urn:schemas-upnp-org:service:ContentDirectory:1\">"
+                       "<ObjectID>a&amp;b&lt;c&gt;&quot;d'</ObjectID><SortCriteria></SortCriteria>"
+                       "<Filter>*</Filter></u:Browse></s:Body></s:Envelope>"));
 }
 
 // --- hostile documents ---

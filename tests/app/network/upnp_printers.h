@@ -36,8 +36,8 @@ inline void PrintTo(const UpnpDevice& device, std::ostream* out) {
 
 inline void PrintTo(const DlnaEntry& entry, std::ostream* out) {
     *out << "{" << entry.id.toStdString() << ", " << entry.title.toStdString()
-         << (entry.isContainer ? ", container" : "")
-         << ", url " << (entry.url ? entry.url->toString().toStdString() : "-") << ", "
+         << (entry.isContainer ? ", container" : "") << ", url "
+         << (entry.url ? entry.url->toString().toStdString() : "-") << ", "
          << entry.mimeType.value_or(QStringLiteral("-")).toStdString() << ", "
          << entry.duration.count() << " ms, size "
          << (entry.size ? std::to_string(*entry.size) : "-") << ", art "

@@ -23,9 +23,9 @@ inline QString billionLaughs(const QString& rootElement, const QString& body) {
         .arg(rootElement, entities, body);
 }
 
-inline QString externalEntity(const QString& rootElement, const QString& url,
-                              const QString& body) {
-    return QStringLiteral("<?xml version=\"1.0\"?><!DOCTYPE %1 [<!ENTITY payload SYSTEM \"%2\">]>%3")
+inline QString externalEntity(const QString& rootElement, const QString& url, const QString& body) {
+    return QStringLiteral(
+               "<?xml version=\"1.0\"?><!DOCTYPE %1 [<!ENTITY payload SYSTEM \"%2\">]>%3")
         .arg(rootElement, url, body);
 }
 
