@@ -106,9 +106,13 @@ std::vector<double> timePauses(const FakeCastReceiver& receiver) {
     }
     QElapsedTimer clock;
     bool answered = false;
+    int pauseId = 0;
+    // The status that answers this PAUSE (it carries the PAUSE's requestId).
     QObject::connect(&session, &ChromecastSession::messages, [&](const CastMessage& message) {
+        const auto id = message.payload.find(CastNames::key::requestId);
         if (message.type() == QString::fromLatin1(CastNames::type::mediaStatus.data(),
-                                                  qsizetype(CastNames::type::mediaStatus.size()))) {
+                                                  qsizetype(CastNames::type::mediaStatus.size())) &&
+            id != message.payload.end() && *id == pauseId) {
             answered = true;
         }
     });
@@ -116,6 +120,7 @@ std::vector<double> timePauses(const FakeCastReceiver& receiver) {
         answered = false;
         clock.start();
         runTask(session.pause());
+        pauseId = session.requestId();
         if (!waitUntil([&] { return answered; }, milliseconds(2000))) {
             std::fprintf(stderr, "pause %d got no answer\n", i);
             samples.clear();
@@ -129,7 +134,7 @@ std::vector<double> timePauses(const FakeCastReceiver& receiver) {
 
 void print(const char* measure, const std::vector<double>& samples, double goalMs) {
     const Figures f = figures(samples);
-    std::printf("%-52s %8.1f %8.1f %8.0f %s\n", measure, f.p50, f.p95, goalMs,
+    std::printf("%-52s %8.2f %8.2f %8.0f %s\n", measure, f.p50, f.p95, goalMs,
                 f.p95 <= goalMs ? "met" : "MISSED");
 }
 
