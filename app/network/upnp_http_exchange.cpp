@@ -12,6 +12,8 @@ UpnpHttpExchange::UpnpHttpExchange(QByteArray method, QUrl url, UpnpHeaders head
     manager_.setProxy(QNetworkProxy::NoProxy);
     manager_.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     timer_.setSingleShot(true);
+    // A coarse timer may fire 5 % off, 300 ms on a 6 s step.
+    timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &UpnpHttpExchange::onTimeout);
 }
 

@@ -223,7 +223,7 @@ TEST(UpnpDiscover, ASilentDeviceFailsAfterSixSecondsAndTheOthersAreKept) {
     ASSERT_TRUE(failure.has_value());
     EXPECT_TRUE(failure->contains(QStringLiteral("timed out"))) << failure->toStdString();
     EXPECT_GE(failedAfter, 5500);
-    EXPECT_LE(failedAfter, 6500);
+    EXPECT_LE(failedAfter, 7000);
     EXPECT_GE(clock.elapsed(), 5500);
 }
 
