@@ -68,7 +68,15 @@ QByteArray bodyOf(const CastMessage& message) {
 
 FakeCastReceiver::FakeCastReceiver(Behaviour behaviour) : behaviour_(behaviour) {}
 
-FakeCastReceiver::~FakeCastReceiver() = default;
+FakeCastReceiver::~FakeCastReceiver() {
+    // The server's sockets say they disconnected while it destroys them: nothing must hear it.
+    if (server_) {
+        for (QTcpSocket* socket : server_->findChildren<QTcpSocket*>()) {
+            disconnect(socket, nullptr, this, nullptr);
+        }
+        server_.reset();
+    }
+}
 
 QString FakeCastReceiver::certificate(QSslCertificate& certificate, QSslKey& key) {
     static QSslCertificate madeCertificate;

@@ -87,6 +87,10 @@ struct BodyCase {
     bool usable;
 };
 
+void PrintTo(const BodyCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 const QByteArray kPayload = QByteArray("\x32\x02{}", 4);
 
 const BodyCase kBodies[] = {

@@ -43,6 +43,10 @@ struct AnswerCase {
     QList<ChromecastDevice> devices;
 };
 
+void PrintTo(const AnswerCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 Packet withInstance(const QString& instance) {
     Packet packet;
     packet.record(kServiceName, typePtr, dotted(instance), 1);
@@ -190,6 +194,10 @@ struct AddressCase {
     bool listed; // the listing is 192.168.1.5/24 and 10.1.0.9/16; else the listing failed
     bool accepted;
 };
+
+void PrintTo(const AddressCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 const AddressCase kAddresses[] = {
     {"TheSendersOwnAddress", "203.0.113.7", "203.0.113.7", true, true},

@@ -125,6 +125,10 @@ struct SessionCase {
     bool stopSent;        // a STOP with the session id reaches the receiver
 };
 
+void PrintTo(const SessionCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 const SessionCase kSessions[] = {
     {"Normal", Behaviour::normal, Ends::success, nullptr, {}, false},
     {"Silent", Behaviour::silent, Ends::timeOut, nullptr, shortLimits().launch, false},
