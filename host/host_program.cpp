@@ -93,9 +93,19 @@ int HostProgram::run(int argc, char** argv, const AppEntry& entry) {
     InstanceGuard guard(InstanceGuard::defaultFolder());
     const QByteArray payload =
         buildForwardPayload(forwardedArguments(arguments, QDir::currentPath()));
-    if (guard.claim(payload, instance_protocol::kFindInstanceTimeout) ==
-        InstanceGuard::Role::Forwarded) {
+    switch (guard.claim(payload, instance_protocol::kFindInstanceTimeout)) {
+    case InstanceGuard::Role::Forwarded:
         return 0;
+    case InstanceGuard::Role::TooLarge:
+        std::fprintf(stderr,
+                     "vexalune: the files to open are too many to hand to the running Vexalune "
+                     "(%lld bytes, at most %u); open fewer at a time.\n",
+                     static_cast<long long>(payload.size()),
+                     static_cast<unsigned>(instance_protocol::kMaxPayloadBytes));
+        return 1;
+    case InstanceGuard::Role::Primary:
+    case InstanceGuard::Role::Secondary:
+        break;
     }
 
     // The video item renders with libmpv's OpenGL API; a chosen Qt Quick backend (the

@@ -23,7 +23,9 @@ public:
         QStringList arguments, engine::BinaryMessenger& messenger, engine::EngineView& view)>;
 
     // The process exit code: 0 after a normal end and after a forward to the running instance;
-    // 1 when the window or the application's root item cannot be created.
+    // 1 when the window or the application's root item cannot be created, when the application
+    // fails before its window shows (after its fatal report), and when the arguments are too
+    // many to forward (with a message on standard error).
     static int run(int argc, char** argv, const AppEntry& entry);
 
     // The arguments from the second on, converted strictly: one that is not valid UTF-8

@@ -19,10 +19,11 @@ namespace {
 class Peer {
 public:
     Peer(const QProcessEnvironment& environment, const QString& workingDir,
-         const QStringList& arguments) {
+         const QStringList& arguments,
+         QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel) {
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(workingDir);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.setProcessChannelMode(channels);
         process.start(QStringLiteral(VEXALUNE_INSTANCE_PEER), arguments);
     }
     ~Peer() {
@@ -80,8 +81,11 @@ protected:
     }
     QString elsewhere() const { return work.filePath(QStringLiteral("elsewhere")); }
 
-    std::unique_ptr<Peer> start(const QStringList& arguments = {}, QString dir = {}) {
-        return std::make_unique<Peer>(environment, dir.isEmpty() ? work.path() : dir, arguments);
+    std::unique_ptr<Peer>
+    start(const QStringList& arguments = {}, QString dir = {},
+          QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel) {
+        return std::make_unique<Peer>(environment, dir.isEmpty() ? work.path() : dir, arguments,
+                                      channels);
     }
 
     QTemporaryDir runtime;
@@ -108,6 +112,22 @@ TEST_F(InstanceProcessTest, ASecondLaunchWithoutFilesSendsNothing) {
     EXPECT_EQ(start({QStringLiteral("/b.mkv")})->exitCode(), 0);
     // Forwards arrive in order: the first "openFiles" is the later launch's.
     EXPECT_EQ(first->nextLine("openFiles"), QStringList{QStringLiteral("/b.mkv")});
+}
+
+TEST_F(InstanceProcessTest, ASecondLaunchWithTooManyFilesToForwardEndsWithOneAndSaysWhy) {
+    auto first = start();
+    ASSERT_TRUE(first->nextLine("ready"));
+    // 600 paths of 1,000 characters make 1.2 MB of UTF-16, over the 1 MiB a forward may hold.
+    QStringList many;
+    for (int i = 0; i < 600; ++i) {
+        many << QStringLiteral("/v/%1.mkv").arg(i, 991, 10, QLatin1Char('0'));
+    }
+    auto refused = start(many, {}, QProcess::SeparateChannels);
+    EXPECT_EQ(refused->exitCode(), 1);
+    EXPECT_TRUE(refused->process.readAllStandardError().contains("too many"));
+    // Nothing of it arrived: the next forward is the first the running instance gets.
+    EXPECT_EQ(start({QStringLiteral("/e.mkv")})->exitCode(), 0);
+    EXPECT_EQ(first->nextLine("openFiles"), QStringList{QStringLiteral("/e.mkv")});
 }
 
 TEST_F(InstanceProcessTest, ALockAndSocketLeftByAKilledInstanceAreRecovered) {
