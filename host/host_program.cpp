@@ -15,11 +15,11 @@
 #include "app/player/audio_handler.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QQuickWindow>
 #include <QRegularExpression>
-#include <QStringDecoder>
 
 #include <clocale>
 #include <cstdio>
@@ -57,15 +57,10 @@ QCoro::Task<void> runEntry(const HostProgram::AppEntry& entry, QStringList argum
 
 } // namespace
 
-QStringList HostProgram::strictArguments(int argc, char** argv) {
+QStringList HostProgram::entryArguments(int argc, char** argv) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i) {
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString argument = decoder(QByteArrayView(argv[i]));
-        if (decoder.hasError()) {
-            argument.clear();
-        }
-        arguments.append(argument);
+        arguments.append(QFile::decodeName(QByteArray(argv[i])));
     }
     return arguments;
 }
@@ -88,7 +83,7 @@ QStringList HostProgram::forwardedArguments(const QStringList& arguments,
 
 int HostProgram::run(int argc, char** argv, const AppEntry& entry) {
     // Read before the application object exists: it removes the options it knows from argv.
-    const QStringList arguments = strictArguments(argc, argv);
+    const QStringList arguments = entryArguments(argc, argv);
 
     InstanceGuard guard(InstanceGuard::defaultFolder());
     const QByteArray payload =
