@@ -38,6 +38,7 @@ public:
     // failed; the application keeps running unless its caller ends it.
     static void installPlatformHook();
 
+private:
     // The error text of a failure of something named: "<what> failed: <the exception's text>".
     static QString describe(const QString& what, const std::exception_ptr& error);
 };
