@@ -1,7 +1,7 @@
 #pragma once
 
 // Shows a file selected in the user's file manager (org.freedesktop.FileManager1.ShowItems on
-// the session bus), else opens its folder. The stand-in for Explorer's "select item".
+// the session bus), else opens its folder.
 //
 // Lives on the UI thread, which never touches the disk for it: what is at the path is looked up
 // on a short-lived thread of its own (a hung network mount blocks only that thread, which is left
