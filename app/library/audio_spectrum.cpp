@@ -46,5 +46,6 @@ double AudioSpectrum::levelAt(std::chrono::microseconds position, double band) c
         };
         return at(j) * (1 - bt) + at(j2) * bt;
     };
-    return (level(k) * (1 - ft) + level(k2) * ft) / 255.0;
+    // Rounding may carry a mix of two full levels a hair past 1.
+    return std::clamp((level(k) * (1 - ft) + level(k2) * ft) / 255.0, 0.0, 1.0);
 }
