@@ -12,6 +12,7 @@
 #include "app/stores/preference_keys.h"
 
 #include "../stores/store_test.h"
+#include "qt_print.h"
 
 #include "support/case_name.h"
 

@@ -7,6 +7,8 @@
 #include "app/library/library_service.h"
 #include "app/models/media_asset.h"
 
+#include "qt_print.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
