@@ -15,6 +15,10 @@
 #include "app/music/music_sort_label.h"
 #include "app/music/song_rules.h"
 
+#include <qcoro/qcorofuture.h>
+
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <algorithm>
 #include <exception>
 #include <vector>
@@ -137,9 +141,19 @@ QCoro::Task<void> MusicLibrary::load() {
         }
     }
 
+    // Lower-casing every text and testing every folder takes tens of milliseconds at 10,000
+    // songs: a worker does it on copies (the lists are shared, not copied, until changed).
+    // A named future: a temporary lambda inside the awaited expression is not safe with GCC 12.
+    QFuture<SongKeys> working =
+        QtConcurrent::run([songs, infos] { return SongKeys::of(songs, infos); });
+    SongKeys keys = co_await working;
+    if (superseded()) {
+        co_return;
+    }
+
     MusicController::instance().updateInfo(infos);
     m_infos = std::move(infos);
-    m_keys = SongKeys::of(songs, m_infos);
+    m_keys = std::move(keys);
 
     const QStringList favorites = MusicFavoritesStore::all();
     m_favorites = QSet<QString>(favorites.cbegin(), favorites.cend());

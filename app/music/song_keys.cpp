@@ -26,10 +26,9 @@ public:
         if (known != m_folders.cend()) {
             return *known;
         }
-        static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
         bool recording = false;
-        for (const QString& piece : folder.toLower().split(separators)) {
-            if (AudioInfo::recordingFolder().match(piece).hasMatch()) {
+        for (const QString& piece : folder.toLower().split(m_separators)) {
+            if (m_recordingFolder.match(piece).hasMatch()) {
                 recording = true;
                 break;
             }
@@ -39,6 +38,10 @@ public:
     }
 
 private:
+    // Patterns of this object's own, so that keys may be worked out on any thread.
+    const QRegularExpression m_recordingFolder{AudioInfo::recordingFolder().pattern(),
+                                               AudioInfo::recordingFolder().patternOptions()};
+    const QRegularExpression m_separators{QStringLiteral("[/\\\\]")};
     QHash<QString, bool> m_folders;
 };
 

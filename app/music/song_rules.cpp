@@ -130,7 +130,7 @@ QString trimSongText(const QString& text) {
     return start == 0 && end == text.size() ? text : text.mid(start, end - start);
 }
 
-std::optional<QString> songTitle(const MediaAsset& song, const AudioInfoMap& infos) {
+std::optional<QString> songTitle(const MediaAsset& song, const SongInfos& infos) {
     const auto row = infos.constFind(song.id);
     if (row != infos.cend() && row->title) {
         return row->title;
@@ -148,8 +148,7 @@ bool trackBefore(const SongKey& a, const SongKey& b) {
     return a.track < b.track;
 }
 
-std::function<bool(const MediaAssetPtr&, const MediaAssetPtr&)>
-trackOrder(const AudioInfoMap& infos) {
+std::function<bool(const MediaAssetPtr&, const MediaAssetPtr&)> trackOrder(const SongInfos& infos) {
     auto keys = std::make_shared<QHash<QString, SongKey>>();
     const auto keyOf = [infos, keys](const MediaAsset& song) -> const SongKey& {
         auto found = keys->find(song.id);
@@ -165,7 +164,7 @@ trackOrder(const AudioInfoMap& infos) {
     };
 }
 
-QList<SongGroup> groupByAlbum(const QList<MediaAssetPtr>& songs, const AudioInfoMap& infos) {
+QList<SongGroup> groupByAlbum(const QList<MediaAssetPtr>& songs, const SongInfos& infos) {
     return groupByAlbum(songs, SongKeys::of(songs, infos));
 }
 
@@ -199,7 +198,7 @@ QList<SongGroup> groupByAlbum(const QList<MediaAssetPtr>& songs, const SongKeys&
     return groups.finish(&trackBefore);
 }
 
-QList<SongGroup> groupByArtist(const QList<MediaAssetPtr>& songs, const AudioInfoMap& infos,
+QList<SongGroup> groupByArtist(const QList<MediaAssetPtr>& songs, const SongInfos& infos,
                                bool split) {
     return groupByArtist(songs, SongKeys::of(songs, infos), split);
 }
@@ -240,7 +239,7 @@ QList<SongGroup> groupByArtist(const QList<MediaAssetPtr>& songs, const SongKeys
     });
 }
 
-QList<SongGroup> groupByGenre(const QList<MediaAssetPtr>& songs, const AudioInfoMap& infos) {
+QList<SongGroup> groupByGenre(const QList<MediaAssetPtr>& songs, const SongInfos& infos) {
     return groupByGenre(songs, SongKeys::of(songs, infos));
 }
 

@@ -19,35 +19,35 @@
 #include <functional>
 #include <optional>
 
-using AudioInfoMap = LibraryService::AudioInfoMap;
+// The metadata rows of songs by id.
+using SongInfos = SongKeys::AudioInfoMap;
 
 // The title in the song's row, else the asset's title.
-std::optional<QString> songTitle(const MediaAsset& song, const AudioInfoMap& infos);
+std::optional<QString> songTitle(const MediaAsset& song, const SongInfos& infos);
 
 // Orders two songs of an album: by track number (disc × 1000 + track) ascending, a song without
 // a number after every numbered one, equal numbers by title. The comparison works out each
 // song's keys once and keeps them for its later comparisons.
-std::function<bool(const MediaAssetPtr&, const MediaAssetPtr&)>
-trackOrder(const AudioInfoMap& infos);
+std::function<bool(const MediaAssetPtr&, const MediaAssetPtr&)> trackOrder(const SongInfos& infos);
 // The same over keys.
 bool trackBefore(const SongKey& a, const SongKey& b);
 
 // Albums: one group per album key ("" for songs without metadata or album), named after the
-// album of its first song or `unknownAlbum`; the subtitle is the one artist that every song of
-// the group with an artist shares, else none; songs in track order.
-QList<SongGroup> groupByAlbum(const QList<MediaAssetPtr>& songs, const AudioInfoMap& infos);
+// album of its first song or "Unknown album" (AppStrings::unknownAlbum); the subtitle is the one
+// artist that every song of the group with an artist shares, else none; songs in track order.
+QList<SongGroup> groupByAlbum(const QList<MediaAssetPtr>& songs, const SongInfos& infos);
 QList<SongGroup> groupByAlbum(const QList<MediaAssetPtr>& songs, const SongKeys& keys);
 
 // Artists: one group per artist text, or with `split` per name of splitArtists; "" for songs
-// without an artist, named `unknownArtist`; no subtitle; songs by album (compared as text), then
+// without an artist, named "Unknown artist"; no subtitle; songs by album (compared as text), then
 // in track order.
-QList<SongGroup> groupByArtist(const QList<MediaAssetPtr>& songs, const AudioInfoMap& infos,
+QList<SongGroup> groupByArtist(const QList<MediaAssetPtr>& songs, const SongInfos& infos,
                                bool split);
 QList<SongGroup> groupByArtist(const QList<MediaAssetPtr>& songs, const SongKeys& keys, bool split);
 
 // Genres: the genre text split at ";", trimmed, empty and repeated pieces dropped; a song
-// without a piece goes to "", named `unknownGenre`; no subtitle; songs in the given order.
-QList<SongGroup> groupByGenre(const QList<MediaAssetPtr>& songs, const AudioInfoMap& infos);
+// without a piece goes to "", named "Unknown genre"; no subtitle; songs in the given order.
+QList<SongGroup> groupByGenre(const QList<MediaAssetPtr>& songs, const SongInfos& infos);
 QList<SongGroup> groupByGenre(const QList<MediaAssetPtr>& songs, const SongKeys& keys);
 
 // Folders: one group per folder path ("" when unknown), named after its last non-empty segment
