@@ -308,6 +308,38 @@ TEST_F(MusicLibraryTest, ImportsAPlaylistOnlyWhenItNamesLibrarySongs) {
               (QStringList{u"Duet"_s, u"First"_s}));
 }
 
+TEST_F(MusicLibraryTest, PlaylistEditsShowAtOnceAndReachTheStore) {
+    load();
+    const QString duet = song(u"Mixed/duo.mp3"_s);
+    const QString first = song(u"Leaves/d1t1.mp3"_s);
+    const Playlist list = runTask(PlaylistStore::music().create(u"Two"_s));
+    library_.reloadPlaylists();
+    EXPECT_EQ(runTask(library_.addToPlaylist(list.id, {duet, first, duet})), 2);
+    EXPECT_EQ(runTask(library_.addToPlaylist(list.id, {first})), 0);
+    EXPECT_EQ(library_.playlist(list.id)->items, (QStringList{duet, first}));
+
+    int changes = 0;
+    QObject::connect(&library_, &MusicLibrary::changed, [&] { ++changes; });
+    auto reorder = library_.setPlaylistSongs(list.id, {first, duet});
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(library_.playlist(list.id)->items, (QStringList{first, duet}));
+    EXPECT_EQ(library_.playlist(list.id)->name, u"Two"_s);
+    runTask(std::move(reorder));
+    EXPECT_EQ(PlaylistStore::music().byId(list.id)->items, (QStringList{first, duet}));
+    EXPECT_EQ(titles(library_.songsOf(*library_.playlist(list.id))),
+              (QStringList{u"First"_s, u"Duet"_s}));
+    EXPECT_FALSE(library_.playlist(u"none"_s));
+
+    // Favourites written behind the library's back show after loadFavorites.
+    MusicFavoritesStore::toggle(first);
+    EXPECT_FALSE(library_.isFavorite(first));
+    library_.loadFavorites();
+    EXPECT_TRUE(library_.isFavorite(first));
+    library_.setFade(false);
+    EXPECT_FALSE(library_.fade());
+    EXPECT_FALSE(MusicPrefs::fade());
+}
+
 TEST_F(MusicLibraryTest, HandsTheControllerItsRowsAndTheSessionOnlyAfterTheFirstLoad) {
     load();
     ASSERT_EQ(controller_.infoUpdates.size(), 1);
