@@ -27,7 +27,7 @@ public:
 };
 
 // What a test says about one song; absent fields stay absent in the row.
-struct SongSpec {
+struct SongFacts {
     QString id = {};
     std::optional<QString> title = {};
     std::optional<QString> artist = {};
@@ -47,28 +47,28 @@ struct SongShelf {
     QList<MediaAssetPtr> songs;
     LibraryService::AudioInfoMap infos;
 
-    SongShelf& add(const SongSpec& spec) {
+    SongShelf& add(const SongFacts& facts) {
         auto song = std::make_shared<TestSong>();
-        song->id = spec.id;
+        song->id = facts.id;
         song->title =
-            spec.fileTitle ? spec.fileTitle : std::optional<QString>(spec.id.section(u'/', -1));
+            facts.fileTitle ? facts.fileTitle : std::optional<QString>(facts.id.section(u'/', -1));
         song->kind = MediaKind::Audio;
-        song->durationSeconds = spec.seconds;
-        song->relativePath = spec.folder;
+        song->durationSeconds = facts.seconds;
+        song->relativePath = facts.folder;
         songs.append(song);
-        if (spec.withRow) {
+        if (facts.withRow) {
             AudioInfo info;
-            info.title = spec.title;
-            info.artist = spec.artist;
-            info.album = spec.album;
-            info.albumKey = spec.albumKey;
-            info.track = spec.track;
-            info.genre = spec.genre;
-            info.path = spec.path ? spec.path : std::optional<QString>(spec.id);
-            if (spec.addedSeconds) {
-                info.dateAdded = QDateTime::fromSecsSinceEpoch(*spec.addedSeconds);
+            info.title = facts.title;
+            info.artist = facts.artist;
+            info.album = facts.album;
+            info.albumKey = facts.albumKey;
+            info.track = facts.track;
+            info.genre = facts.genre;
+            info.path = facts.path ? facts.path : std::optional<QString>(facts.id);
+            if (facts.addedSeconds) {
+                info.dateAdded = QDateTime::fromSecsSinceEpoch(*facts.addedSeconds);
             }
-            infos.insert(spec.id, info);
+            infos.insert(facts.id, info);
         }
         return *this;
     }
