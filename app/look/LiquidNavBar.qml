@@ -118,7 +118,7 @@ Item {
             height: strip.height + 2 * strip.marginY
             visible: LiquidLens.ready && GlassEffects.shaders && status !== ShaderEffect.Error
                      && navState.entryWidth > 0
-            property var src: lensSource
+            property var source: lensSource
             property size areaSize: Qt.size(width, height)
             property vector4d bubble: Qt.vector4d(navState.bubble.x + strip.marginX,
                                                   navState.bubble.y + strip.marginY,
