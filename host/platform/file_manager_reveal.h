@@ -1,8 +1,8 @@
 #pragma once
 
 // Shows a file selected in the user's file manager (org.freedesktop.FileManager1.ShowItems on
-// the session bus), else opens its folder. The stand-in for Explorer's "select item". Lives on
-// the UI thread; the bus call is asynchronous, so nothing here blocks.
+// the session bus), else opens its folder. Lives on the UI thread; the bus call is asynchronous, so
+// nothing here blocks.
 
 #include <QDBusConnection>
 #include <QObject>

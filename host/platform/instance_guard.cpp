@@ -51,8 +51,8 @@ InstanceGuard::Role InstanceGuard::claim(const QByteArray& payload,
             return Role::Primary;
         }
         if (lock_->error() != QLockFile::LockFailedError) {
-            // No lock can be taken here at all (folder not writable): like a failed
-            // CreateMutexW, the guard is skipped.
+            // No lock can be taken here at all (folder not writable): the program still
+            // starts, without the guard, rather than not at all.
             qCWarning(lcHost) << "instance lock unavailable:" << lockPath();
             return Role::Secondary;
         }
@@ -81,7 +81,8 @@ bool InstanceGuard::forward(const QByteArray& payload) const {
             break;
         }
     }
-    // The acknowledgement only bounds the wait; like the Windows send, its value is not used.
+    // The acknowledgement only bounds the wait; its value is not used: the connection was
+    // accepted, so the running instance is there and shows its window either way.
     if (socket.bytesAvailable() == 0 && !deadline.hasExpired()) {
         socket.waitForReadyRead(int(deadline.remainingTime()));
     }

@@ -252,8 +252,9 @@ TEST_F(AppThemeTest, EachChangeNotifiesOnceAndRepeatsNotAtAll) {
     EXPECT_EQ(changes.count(), 3);
 }
 
-// Fault in the text: "accepts any index" with a palette of eight. The index is kept and stored,
-// and the theme shows deep purple, as the next start loads it (accent 0).
+// Any index is taken, though the palette has eight colours: the index is kept and stored as
+// given, and an index outside the palette shows deep purple, the colour the next start loads
+// for it (accent 0), so the look does not change at the restart.
 TEST_F(AppThemeTest, AnAccentOutsideThePaletteShowsDeepPurple) {
     AppTheme::setAccent(9);
     EXPECT_EQ(AppTheme::accent(), 9);
