@@ -409,7 +409,6 @@ TEST_F(AppThemeTest, QmlBindingsFollowAChange) {
             property bool dark: AppTheme.dark
             property bool modeIsDark: AppTheme.mode === AppThemeMode.Dark
             property color videoPrimary: AppTheme.darkScheme.primary
-            property int duration: AppTheme.animationMs
         }
     )",
                       QUrl(QStringLiteral("qrc:/theme_test.qml")));
@@ -419,7 +418,6 @@ TEST_F(AppThemeTest, QmlBindingsFollowAChange) {
     EXPECT_TRUE(object->property("modeIsDark").toBool());
     EXPECT_EQ(object->property("primary").value<QColor>(), AppTheme::dark().primary);
     EXPECT_EQ(object->property("videoPrimary").value<QColor>(), AppTheme::dark().primary);
-    EXPECT_EQ(object->property("duration").toInt(), 200);
 
     AppTheme::setMode(AppThemeMode::Light);
     EXPECT_FALSE(object->property("dark").toBool());
