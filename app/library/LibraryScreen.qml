@@ -63,6 +63,28 @@ Item {
         }
     }
 
+    // The floating button of the Folders and Playlists tabs.
+    RoundButton {
+        id: newButton
+        objectName: "newButton"
+        visible: home.newButton !== 0
+        anchors.right: parent.right
+        anchors.rightMargin: 24
+        anchors.bottom: bottomBar.top
+        anchors.bottomMargin: 16
+        width: 56
+        height: 56
+        highlighted: true
+        contentItem: AppIcon {
+            name: home.newButton === 1 ? "create_new_folder" : "playlist_add"
+            color: AppTheme.onPrimary
+        }
+        ToolTip.visible: hovered
+        ToolTip.text: home.newButton === 1 ? AppStrings.createNewFolder : AppStrings.newPlaylist
+        onClicked: home.newButton === 1 ? home.foldersTab.createFolder()
+                                        : home.playlistsTab.createPlaylist()
+    }
+
     HomeAppBar {
         id: appBar
         visible: home.sectionIndex !== 1

@@ -5,7 +5,8 @@ import Vexalune
 
 // Section 0 of the home screen: the skeleton during the first load, the permission view when the
 // media were refused (phone road), otherwise the Videos, Folders, Playlists and Favorites tabs,
-// which swipe unless a selection is on.
+// which swipe unless a selection is on. A tab other than Videos is made at its first visit and
+// then kept.
 Item {
     id: section
 
@@ -68,9 +69,49 @@ Item {
             topInset: section.topInset
             bottomInset: section.bottomInset
         }
-        // The Folders, Playlists and Favorites tabs come with their own screens.
-        Item {}
-        Item {}
-        Item {}
+
+        Loader {
+            id: foldersTab
+            active: false
+            sourceComponent: FoldersTab {
+                home: section.home
+                topInset: section.topInset
+                bottomInset: section.bottomInset
+            }
+        }
+
+        Loader {
+            id: playlistsTab
+            active: false
+            sourceComponent: PlaylistsTab {
+                home: section.home
+                topInset: section.topInset
+                bottomInset: section.bottomInset
+            }
+        }
+
+        Loader {
+            id: favoritesTab
+            active: false
+            sourceComponent: FavoritesTab {
+                home: section.home
+                topInset: section.topInset
+                bottomInset: section.bottomInset
+            }
+        }
+    }
+
+    // Each tab is made when it is first shown and kept afterwards.
+    Connections {
+        target: section.home
+        function onChanged() { section.visitTab(section.home.videoTab) }
+    }
+    function visitTab(tab) {
+        if (tab === 1)
+            foldersTab.active = true;
+        else if (tab === 2)
+            playlistsTab.active = true;
+        else if (tab === 3)
+            favoritesTab.active = true;
     }
 }

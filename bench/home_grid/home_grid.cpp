@@ -136,6 +136,36 @@ public:
     QCoro::Task<void> saveGridColumns(int) override { co_return; }
     QCoro::Task<void> saveSortOrder(LibrarySortOrder) override { co_return; }
     QCoro::Task<bool> toggleFavorite(QString) override { co_return false; }
+    QCoro::Task<bool> hasPin() override { co_return false; }
+    QCoro::Task<void> hideFolder(QString) override { co_return; }
+    QCoro::Task<void> removeCreatedFolder(QString) override { co_return; }
+    QCoro::Task<void> createPlaylist(QString) override { co_return; }
+    QCoro::Task<void> renamePlaylist(QString, QString) override { co_return; }
+    QCoro::Task<void> deletePlaylist(QString) override { co_return; }
+    QCoro::Task<bool> confirmHideFolder(QObject*, QString) override { co_return false; }
+    QCoro::Task<bool> confirmDeletePlaylist(QObject*, QString) override { co_return false; }
+    void showMessage(QObject*, QString) override {}
+    void showLastingMessage(QString, QString, std::function<void()>) override {}
+    QList<SelectionControl> selectionActions(QObject* context, bool enabled,
+                                             SelectionCallbacks callbacks,
+                                             MediaAssetPtr single) override {
+        return ::selectionActions(context, enabled, std::move(callbacks), std::move(single));
+    }
+    QCoro::Task<QStringList> confirmAndDeleteVideos(QObject*, QStringList) override {
+        co_return QStringList();
+    }
+    QCoro::Task<bool> addToPlaylist(QObject*, QStringList) override { co_return false; }
+    QCoro::Task<bool> moveOrCopyVideos(QObject*, QStringList, bool) override { co_return false; }
+    QCoro::Task<bool> renameVideo(QObject*, MediaAssetPtr) override { co_return false; }
+    QCoro::Task<void> shareVideos(QList<MediaAssetPtr>) override { co_return; }
+    QCoro::Task<void> showVideoInfo(QObject*, MediaAssetPtr) override { co_return; }
+    QCoro::Task<std::optional<QString>> promptNewFolder(QObject*) override {
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<QString>> promptPlaylistName(QObject*,
+                                                           std::optional<QString>) override {
+        co_return std::nullopt;
+    }
     QDateTime now() override { return QDateTime::currentDateTime(); }
     QCoro::Task<void> delay(std::chrono::milliseconds) override { co_return; }
     bool desktopActive() override { return true; }
@@ -152,6 +182,9 @@ public:
         co_return;
     }
     QCoro::Task<void> openSettings() override { co_return; }
+    QCoro::Task<void> openFolder(MediaFolderPtr) override { co_return; }
+    QCoro::Task<void> openPlaylist(QString, QString, QList<MediaAssetPtr>) override { co_return; }
+    QCoro::Task<void> openRecent(QList<MediaAssetPtr>, QSet<QString>) override { co_return; }
     QCoro::Task<std::optional<QVariant>> autoCheckUpdate() override { co_return std::nullopt; }
     QCoro::Task<void> showUpdateDialog(QVariant) override { co_return; }
 

@@ -1,0 +1,54 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Vexalune
+
+// The Playlists tab: the video playlists under the search, each with the picture of its first
+// library video and the number of its videos still in the library; "No playlists yet" (or "No
+// results") when there is none. A tap opens a playlist; its menu renames or deletes it.
+Item {
+    id: tab
+
+    required property LibraryScreenState home
+    property real topInset: 0
+    property real bottomInset: 0
+
+    readonly property PlaylistsTabState state: home.playlistsTab
+
+    EmptyState {
+        anchors.fill: parent
+        anchors.topMargin: tab.topInset
+        anchors.bottomMargin: tab.bottomInset
+        visible: tab.state.rows.count === 0
+        icon: tab.home.hasQuery ? "search_off" : "playlist_play"
+        title: tab.home.hasQuery ? AppStrings.noResults : AppStrings.noPlaylistsYet
+    }
+
+    ListView {
+        id: list
+        objectName: "playlistList"
+        anchors.fill: parent
+        visible: tab.state.rows.count > 0
+        model: tab.state.rows
+        reuseItems: true
+        header: Item { width: list.width; height: tab.topInset + 6 }
+        footer: Item { width: list.width; height: 88 + tab.bottomInset }
+        delegate: LibraryRow {
+            id: row
+            required property int index
+            required property string playlistId
+            required property string name
+            required property string subtitle
+            required property string thumbnailKey
+            objectName: "playlistRow:" + row.name
+            width: ListView.view.width
+            title: row.name
+            icon: "playlist_play"
+            entries: [AppStrings.renameAction, AppStrings.deletePlaylistAction]
+            onTapped: tab.state.open(row.index)
+            onEntryChosen: (entry) => entry === 0 ? tab.state.rename(row.index)
+                                                  : tab.state.remove(row.index)
+        }
+        ScrollBar.vertical: ScrollBar { }
+    }
+}
