@@ -12,13 +12,13 @@ Item {
     property real topInset: 0
     property real bottomInset: 0
 
-    readonly property FavoritesTabState state: home.favoritesTab
+    readonly property FavoritesTabState tabState: home.favoritesTab
 
     EmptyState {
         anchors.fill: parent
         anchors.topMargin: tab.topInset
         anchors.bottomMargin: tab.bottomInset
-        visible: tab.state.videos.count === 0
+        visible: tab.tabState.videos.count === 0
         icon: tab.home.hasQuery ? "search_off" : "star_border"
         title: tab.home.hasQuery ? AppStrings.noResults : AppStrings.noFavoritesYet
         message: tab.home.hasQuery ? "" : AppStrings.noFavoritesMessage
@@ -27,8 +27,8 @@ Item {
 
     VideoGrid {
         anchors.fill: parent
-        visible: tab.state.videos.count > 0
-        model: tab.state.videos
+        visible: tab.tabState.videos.count > 0
+        model: tab.tabState.videos
         listView: tab.home.listMode
         columns: tab.home.gridColumns
         selecting: tab.home.selecting
@@ -36,9 +36,9 @@ Item {
         topInset: tab.topInset
         bottomInset: tab.bottomInset
         refreshing: tab.home.refreshing
-        onTapped: (index) => tab.state.tap(index)
-        onLongPressed: (index) => tab.state.longPress(index)
-        onStarToggled: (index) => tab.state.toggleFavoriteAt(index)
+        onTapped: (index) => tab.tabState.tap(index)
+        onLongPressed: (index) => tab.tabState.longPress(index)
+        onStarToggled: (index) => tab.tabState.toggleFavoriteAt(index)
         onRefreshRequested: tab.home.refresh()
     }
 }

@@ -14,14 +14,14 @@ Item {
     property real topInset: 0
     property real bottomInset: 0
 
-    readonly property FoldersTabState state: home.foldersTab
+    readonly property FoldersTabState tabState: home.foldersTab
     readonly property real pullDistance: 64
 
     EmptyState {
         anchors.fill: parent
         anchors.topMargin: tab.topInset
         anchors.bottomMargin: tab.bottomInset
-        visible: tab.state.rows.count === 0
+        visible: tab.tabState.rows.count === 0
         icon: tab.home.hasQuery ? "search_off" : "folder"
         title: tab.home.hasQuery ? AppStrings.noResults : AppStrings.noFoldersWithVideos
         onDragEnded: if (verticalOvershoot < -tab.pullDistance) tab.home.refresh()
@@ -31,31 +31,34 @@ Item {
         id: list
         objectName: "folderList"
         anchors.fill: parent
-        visible: tab.state.rows.count > 0
-        model: tab.state.rows
+        visible: tab.tabState.rows.count > 0
+        model: tab.tabState.rows
         reuseItems: true
         boundsBehavior: Flickable.DragAndOvershootBounds
-        header: Item { width: list.width; height: tab.topInset + 6 }
-        footer: Item { width: list.width; height: 88 + tab.bottomInset }
+        topMargin: tab.topInset + 6
+        // Free space under the last row, clear of the floating button.
+        bottomMargin: 88 + tab.bottomInset
         delegate: LibraryRow {
             id: row
             required property int index
             required property string key
             required property string name
-            required property string subtitle
-            required property string thumbnailKey
+            required property string countText
+            required property string pictureKey
             required property bool isCreated
             objectName: "folderRow:" + row.name
             width: ListView.view.width
             title: row.name
+            subtitle: row.countText
+            thumbnailKey: row.pictureKey
             icon: "folder"
             entries: row.isCreated ? [] : [AppStrings.hideAction]
             closeTooltip: row.isCreated ? AppStrings.removeFromList : ""
             tappable: !row.isCreated
-            onTapped: tab.state.open(row.index)
-            onLongPressed: tab.state.hide(row.index)
-            onEntryChosen: tab.state.hide(row.index)
-            onClosed: tab.state.removeCreated(row.index)
+            onTapped: tab.tabState.open(row.index)
+            onLongPressed: tab.tabState.hide(row.index)
+            onEntryChosen: tab.tabState.hide(row.index)
+            onClosed: tab.tabState.removeCreated(row.index)
         }
         onDragEnded: if (verticalOvershoot < -tab.pullDistance) tab.home.refresh()
         ScrollBar.vertical: ScrollBar { }

@@ -1,4 +1,5 @@
-pragma ComponentBehavior: Bound
+// Not "ComponentBehavior: Bound": the loaders of the music and network sections make them in
+// contexts of their own, which bound components refuse.
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -77,7 +78,7 @@ Item {
         highlighted: true
         contentItem: AppIcon {
             name: home.newButton === 1 ? "create_new_folder" : "playlist_add"
-            color: AppTheme.onPrimary
+            color: newButton.palette.highlightedText
         }
         ToolTip.visible: hovered
         ToolTip.text: home.newButton === 1 ? AppStrings.createNewFolder : AppStrings.newPlaylist

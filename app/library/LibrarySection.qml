@@ -1,4 +1,5 @@
-pragma ComponentBehavior: Bound
+// Not "ComponentBehavior: Bound": the tab loaders make their tabs in contexts of their own, which
+// bound components refuse.
 import QtQuick
 import QtQuick.Controls
 import Vexalune
@@ -73,38 +74,52 @@ Item {
         Loader {
             id: foldersTab
             active: false
-            sourceComponent: FoldersTab {
-                home: section.home
-                topInset: section.topInset
-                bottomInset: section.bottomInset
-            }
+            sourceComponent: foldersComponent
         }
 
         Loader {
             id: playlistsTab
             active: false
-            sourceComponent: PlaylistsTab {
-                home: section.home
-                topInset: section.topInset
-                bottomInset: section.bottomInset
-            }
+            sourceComponent: playlistsComponent
         }
 
         Loader {
             id: favoritesTab
             active: false
-            sourceComponent: FavoritesTab {
-                home: section.home
-                topInset: section.topInset
-                bottomInset: section.bottomInset
-            }
+            sourceComponent: favoritesComponent
+        }
+    }
+
+    Component {
+        id: foldersComponent
+        FoldersTab {
+            home: section.home
+            topInset: section.topInset
+            bottomInset: section.bottomInset
+        }
+    }
+    Component {
+        id: playlistsComponent
+        PlaylistsTab {
+            home: section.home
+            topInset: section.topInset
+            bottomInset: section.bottomInset
+        }
+    }
+    Component {
+        id: favoritesComponent
+        FavoritesTab {
+            home: section.home
+            topInset: section.topInset
+            bottomInset: section.bottomInset
         }
     }
 
     // Each tab is made when it is first shown and kept afterwards.
     Connections {
         target: section.home
-        function onChanged() { section.visitTab(section.home.videoTab) }
+        // Later, not inside the change: a tab made while the tab view is moving to it crashes.
+        function onChanged() { Qt.callLater(section.visitTab, section.home.videoTab) }
     }
     function visitTab(tab) {
         if (tab === 1)

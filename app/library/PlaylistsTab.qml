@@ -13,13 +13,13 @@ Item {
     property real topInset: 0
     property real bottomInset: 0
 
-    readonly property PlaylistsTabState state: home.playlistsTab
+    readonly property PlaylistsTabState tabState: home.playlistsTab
 
     EmptyState {
         anchors.fill: parent
         anchors.topMargin: tab.topInset
         anchors.bottomMargin: tab.bottomInset
-        visible: tab.state.rows.count === 0
+        visible: tab.tabState.rows.count === 0
         icon: tab.home.hasQuery ? "search_off" : "playlist_play"
         title: tab.home.hasQuery ? AppStrings.noResults : AppStrings.noPlaylistsYet
     }
@@ -28,26 +28,29 @@ Item {
         id: list
         objectName: "playlistList"
         anchors.fill: parent
-        visible: tab.state.rows.count > 0
-        model: tab.state.rows
+        visible: tab.tabState.rows.count > 0
+        model: tab.tabState.rows
         reuseItems: true
-        header: Item { width: list.width; height: tab.topInset + 6 }
-        footer: Item { width: list.width; height: 88 + tab.bottomInset }
+        topMargin: tab.topInset + 6
+        // Free space under the last row, clear of the floating button.
+        bottomMargin: 88 + tab.bottomInset
         delegate: LibraryRow {
             id: row
             required property int index
             required property string playlistId
             required property string name
-            required property string subtitle
-            required property string thumbnailKey
+            required property string countText
+            required property string pictureKey
             objectName: "playlistRow:" + row.name
             width: ListView.view.width
             title: row.name
+            subtitle: row.countText
+            thumbnailKey: row.pictureKey
             icon: "playlist_play"
             entries: [AppStrings.renameAction, AppStrings.deletePlaylistAction]
-            onTapped: tab.state.open(row.index)
-            onEntryChosen: (entry) => entry === 0 ? tab.state.rename(row.index)
-                                                  : tab.state.remove(row.index)
+            onTapped: tab.tabState.open(row.index)
+            onEntryChosen: (entry) => entry === 0 ? tab.tabState.rename(row.index)
+                                                  : tab.tabState.remove(row.index)
         }
         ScrollBar.vertical: ScrollBar { }
     }

@@ -34,9 +34,9 @@ QVariant FolderListModel::data(const QModelIndex& index, int role) const {
             return kCreatedPrefix + path;
         case NameRole:
             return FileOpsService::nameOf(path);
-        case SubtitleRole:
+        case CountTextRole:
             return AppStrings::current().emptyCreatedFolder();
-        case ThumbnailKeyRole:
+        case PictureKeyRole:
             return QString();
         case IsCreatedRole:
             return true;
@@ -54,10 +54,10 @@ QVariant FolderListModel::data(const QModelIndex& index, int role) const {
         return folder->id;
     case NameRole:
         return folder->name;
-    case SubtitleRole:
+    case CountTextRole:
         return AppStrings::current().videoCount(
             fetched.count ? std::optional<int>(static_cast<int>(*fetched.count)) : std::nullopt);
-    case ThumbnailKeyRole:
+    case PictureKeyRole:
         if (!fetched.first) {
             return QString();
         }
@@ -74,8 +74,8 @@ QVariant FolderListModel::data(const QModelIndex& index, int role) const {
 QHash<int, QByteArray> FolderListModel::roleNames() const {
     return {{KeyRole, "key"},
             {NameRole, "name"},
-            {SubtitleRole, "subtitle"},
-            {ThumbnailKeyRole, "thumbnailKey"},
+            {CountTextRole, "countText"},
+            {PictureKeyRole, "pictureKey"},
             {IsCreatedRole, "isCreated"}};
 }
 
@@ -173,7 +173,7 @@ QCoro::Task<void> FolderListModel::fetch(MediaFolderPtr folder) {
     fetched.count = count;
     fetched.first = std::move(first);
     const QModelIndex changed = index(row);
-    Q_EMIT dataChanged(changed, changed, {SubtitleRole, ThumbnailKeyRole});
+    Q_EMIT dataChanged(changed, changed, {CountTextRole, PictureKeyRole});
 }
 
 int FolderListModel::rowOf(const MediaFolder* folder) const {

@@ -33,8 +33,8 @@ public:
     enum Role {
         KeyRole = Qt::UserRole + 1, // the folder id, or "empty:" and the created path
         NameRole,
-        SubtitleRole,     // "… videos" until counted, "1 video", "n videos"; the empty row's note
-        ThumbnailKeyRole, // the first video's picture, "" for none (yet)
+        CountTextRole,     // "… videos" until counted, "1 video", "n videos"; the empty row's note
+        PictureKeyRole, // the first video's picture, "" for none (yet)
         IsCreatedRole,    // a created folder without videos
     };
 

@@ -20,9 +20,9 @@ QVariant PlaylistListModel::data(const QModelIndex& index, int role) const {
         return row.playlist.id;
     case NameRole:
         return row.playlist.name;
-    case SubtitleRole:
+    case CountTextRole:
         return AppStrings::current().videoCount(row.videos);
-    case ThumbnailKeyRole:
+    case PictureKeyRole:
         if (!row.first) {
             return QString();
         }
@@ -36,8 +36,8 @@ QVariant PlaylistListModel::data(const QModelIndex& index, int role) const {
 QHash<int, QByteArray> PlaylistListModel::roleNames() const {
     return {{IdRole, "playlistId"},
             {NameRole, "name"},
-            {SubtitleRole, "subtitle"},
-            {ThumbnailKeyRole, "thumbnailKey"}};
+            {CountTextRole, "countText"},
+            {PictureKeyRole, "pictureKey"}};
 }
 
 std::optional<Playlist> PlaylistListModel::playlistAt(int row) const {

@@ -24,8 +24,8 @@ public:
     enum Role {
         IdRole = Qt::UserRole + 1,
         NameRole,
-        SubtitleRole,     // "1 video", "n videos"
-        ThumbnailKeyRole, // "" when no item is a library video
+        CountTextRole,     // "1 video", "n videos"
+        PictureKeyRole, // "" when no item is a library video
     };
 
     struct Row {
