@@ -10,17 +10,18 @@ import Vexalune
 GlassDialogFrame {
     id: dialog
 
+    // Goes before the dialog's closing transition ends: every use allows for null.
     required property TextPrompt prompt
 
-    title: prompt.title
+    title: prompt ? prompt.title : ""
 
     TextField {
         id: field
         objectName: "promptField"
         width: parent.width
-        text: dialog.prompt.initialText
-        placeholderText: dialog.prompt.hint
-        maximumLength: dialog.prompt.maxLength
+        text: dialog.prompt ? dialog.prompt.initialText : ""
+        placeholderText: dialog.prompt ? dialog.prompt.hint : ""
+        maximumLength: dialog.prompt ? dialog.prompt.maxLength : 32767
         selectByMouse: true
         Component.onCompleted: {
             field.selectAll();
@@ -37,8 +38,8 @@ GlassDialogFrame {
             anchors.left: parent.left
             anchors.right: counter.left
             anchors.rightMargin: 8
-            visible: dialog.prompt.note !== ""
-            text: dialog.prompt.note
+            visible: text !== ""
+            text: dialog.prompt ? dialog.prompt.note : ""
             color: AppTheme.onSurfaceVariant
             font.pixelSize: 12
             wrapMode: Text.Wrap
@@ -47,7 +48,7 @@ GlassDialogFrame {
         Text {
             id: counter
             anchors.right: parent.right
-            text: field.length + "/" + dialog.prompt.maxLength
+            text: field.length + "/" + field.maximumLength
             color: AppTheme.onSurfaceVariant
             font.pixelSize: 12
         }
@@ -57,7 +58,7 @@ GlassDialogFrame {
         objectName: "promptError"
         width: parent.width
         visible: text !== ""
-        text: dialog.prompt.errorText
+        text: dialog.prompt ? dialog.prompt.errorText : ""
         color: AppTheme.error
         font.pixelSize: 12
         wrapMode: Text.Wrap
@@ -75,9 +76,9 @@ GlassDialogFrame {
         }
         GlassDialogButton {
             objectName: "promptAction"
-            label: dialog.prompt.actionLabel
+            label: dialog.prompt ? dialog.prompt.actionLabel : ""
             filled: true
-            onClicked: dialog.prompt.submit(field.text)
+            onClicked: if (dialog.prompt) dialog.prompt.submit(field.text)
         }
     }
 
