@@ -26,6 +26,14 @@ const QList<MediaAssetPtr>& LibraryDerivedLists::visibleAll(const LibrarySnapsho
     return *m_visibleAll;
 }
 
+qint64 LibraryDerivedLists::visibleBytes(const LibrarySnapshot& library, const QString& query,
+                                        LibrarySortOrder order) {
+    if (!m_visibleAll || !m_visibleBytes) {
+        m_visibleBytes = LibraryLists::totalSize(visibleAll(library, query, order), library.sizes);
+    }
+    return *m_visibleBytes;
+}
+
 const QList<MediaAssetPtr>& LibraryDerivedLists::favorites(const LibrarySnapshot& library,
                                                            const QString& query,
                                                            LibrarySortOrder order) {
@@ -73,6 +81,7 @@ void LibraryDerivedLists::clearAll() {
 
 void LibraryDerivedLists::clearSearched() {
     m_visibleAll.reset();
+    m_visibleBytes.reset();
     m_favorites.reset();
 }
 

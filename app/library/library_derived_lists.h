@@ -31,6 +31,9 @@ public:
                                            LibrarySortOrder order);
     const QList<MediaAssetPtr>& favorites(const LibrarySnapshot& library, const QString& query,
                                           LibrarySortOrder order);
+    // The total size of the visible videos (the summary line's); kept with them.
+    qint64 visibleBytes(const LibrarySnapshot& library, const QString& query,
+                        LibrarySortOrder order);
     const QList<ContinueWatchingItem>& continueWatching(const LibrarySnapshot& library);
     const QHash<QString, double>& progressById(const LibrarySnapshot& library);
     const QSet<QString>& newIds(const LibrarySnapshot& library);
@@ -51,6 +54,7 @@ private:
     Sorter m_sort;
     Clock m_now;
     std::optional<QList<MediaAssetPtr>> m_visibleAll;
+    std::optional<qint64> m_visibleBytes;
     std::optional<QList<MediaAssetPtr>> m_favorites;
     std::optional<QList<ContinueWatchingItem>> m_continueWatching;
     std::optional<QHash<QString, double>> m_progressById;

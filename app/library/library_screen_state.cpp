@@ -244,6 +244,7 @@ QCoro::Task<void> LibraryScreenState::loadLibrary() {
 
 void LibraryScreenState::applyLoaded(LibrarySnapshot loaded) {
     m_library = std::move(loaded);
+    m_totalBytes = LibraryLists::totalSize(m_library.videos, m_library.sizes);
     m_loading = false;
     m_permissionDenied = false;
     m_loaded = true;
@@ -418,10 +419,9 @@ QString LibraryScreenState::summaryText() {
     if (m_library.sizes.isEmpty()) {
         return {};
     }
-    const QList<MediaAssetPtr>& visible = visibleAllVideos();
+    const int shown = static_cast<int>(visibleAllVideos().size());
     return AppStrings::of(this).librarySummary(
-        static_cast<int>(visible.size()),
-        formatBytes(LibraryLists::totalSize(visible, m_library.sizes)));
+        shown, formatBytes(m_lists.visibleBytes(m_library, query(), m_library.sortOrder)));
 }
 
 bool LibraryScreenState::showContinueWatching() {

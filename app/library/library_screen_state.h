@@ -228,7 +228,7 @@ public:
 
     // ---- the "Me" section's figures ----
     int videoCount() const { return static_cast<int>(m_library.videos.size()); }
-    qint64 totalBytes() const { return LibraryLists::totalSize(m_library.videos, m_library.sizes); }
+    qint64 totalBytes() const { return m_totalBytes; }
     double totalBytesForQml() const { return static_cast<double>(totalBytes()); }
     int playlistCount() const { return static_cast<int>(m_library.playlists.size()); }
     int favoriteCount() { return static_cast<int>(favoriteVideos().size()); }
@@ -273,6 +273,8 @@ private:
     int m_refreshing = 0;
 
     LibrarySnapshot m_library;
+    // The size of every video of the library, for the "Me" section.
+    qint64 m_totalBytes = 0;
     LibraryLoader m_loader;
     LibraryDerivedLists m_lists;
 

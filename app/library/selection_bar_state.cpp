@@ -7,9 +7,10 @@
 SelectionBarState::SelectionBarState(HomeTabHost& host, QObject* parent)
     : QObject(parent), m_host(host) {}
 
-QVariantList SelectionBarState::controlsForQml() const {
+namespace {
+QVariantList describe(const QList<SelectionControl>& controls) {
     QVariantList list;
-    for (const SelectionControl& control : m_controls) {
+    for (const SelectionControl& control : controls) {
         list.append(QVariantMap{{QStringLiteral("text"), control.text},
                                 {QStringLiteral("icon"), control.icon},
                                 {QStringLiteral("inMenu"), control.inMenu},
@@ -19,6 +20,7 @@ QVariantList SelectionBarState::controlsForQml() const {
     }
     return list;
 }
+} // namespace
 
 void SelectionBarState::update() {
     SelectionCallbacks callbacks;
@@ -41,7 +43,12 @@ void SelectionBarState::update() {
     }
     m_controls = m_host.environment()->selectionActions(this, m_host.selecting(),
                                                         std::move(callbacks), std::move(single));
-    Q_EMIT controlsChanged();
+    QVariantList shown = describe(m_controls);
+    // Most selection changes leave the controls as they were: the view keeps its buttons.
+    if (shown != m_shown) {
+        m_shown = std::move(shown);
+        Q_EMIT controlsChanged();
+    }
 }
 
 void SelectionBarState::trigger(int index) {

@@ -31,7 +31,7 @@ public:
     explicit SelectionBarState(HomeTabHost& host, QObject* parent = nullptr);
 
     const QList<SelectionControl>& controls() const { return m_controls; }
-    QVariantList controlsForQml() const;
+    QVariantList controlsForQml() const { return m_shown; }
 
     // Rebuilds the controls for the selection as it is now.
     void update();
@@ -57,5 +57,7 @@ Q_SIGNALS:
 private:
     HomeTabHost& m_host;
     QList<SelectionControl> m_controls;
+    // What the view draws; the view is told only when it changes.
+    QVariantList m_shown;
     async::AliveGuard m_alive;
 };
