@@ -75,10 +75,9 @@ Item {
         anchors.bottomMargin: 16
         width: 56
         height: 56
-        highlighted: true
         contentItem: AppIcon {
             name: home.newButton === 1 ? "create_new_folder" : "playlist_add"
-            color: newButton.palette.highlightedText
+            color: newButton.palette.buttonText
         }
         ToolTip.visible: hovered
         ToolTip.text: home.newButton === 1 ? AppStrings.createNewFolder : AppStrings.newPlaylist
