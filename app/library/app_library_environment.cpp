@@ -2,7 +2,6 @@
 
 #include "app/async/detach.h"
 #include "app/l10n/app_strings.h"
-#include "app/shell/navigator.h"
 #include "app/library/created_folders_store.h"
 #include "app/library/delete_actions.h"
 #include "app/library/desktop_media.h"
@@ -12,8 +11,8 @@
 #include "app/library/folder_route.h"
 #include "app/library/hidden_folders_store.h"
 #include "app/library/intent_service.h"
-#include "app/library/library_service.h"
 #include "app/library/library_dialogs.h"
+#include "app/library/library_service.h"
 #include "app/library/library_sort_order_label.h"
 #include "app/library/opened_items.h"
 #include "app/library/playlist_actions.h"
@@ -25,6 +24,7 @@
 #include "app/library/view_preference.h"
 #include "app/look/snackbars.h"
 #include "app/network/stream_history_store.h"
+#include "app/shell/navigator.h"
 
 #include <qcoro/qcorotimer.h>
 
@@ -185,10 +185,10 @@ QCoro::Task<bool> AppLibraryEnvironment::confirmHideFolder(QObject* context, QSt
     const AppStrings& texts = AppStrings::of(context);
     QList<library_dialogs::Button> buttons{{texts.cancelAction(), false},
                                            {texts.hideAction(), true, /*filled=*/true}};
-    auto asking = library_dialogs::ask(texts.hideFolderTitle(),
-                                       texts.hideFolderMessage(folderName), buttons);
+    auto asking =
+        library_dialogs::ask(texts.hideFolderTitle(), texts.hideFolderMessage(folderName), buttons);
     const QVariant answer = co_await asking;
-    co_return answer.typeId() == QMetaType::Bool && answer.toBool();
+    co_return answer.typeId() == QMetaType::Bool&& answer.toBool();
 }
 
 QCoro::Task<bool> AppLibraryEnvironment::confirmDeletePlaylist(QObject* context, QString name) {
@@ -199,7 +199,7 @@ QCoro::Task<bool> AppLibraryEnvironment::confirmDeletePlaylist(QObject* context,
     auto asking = library_dialogs::ask(texts.deletePlaylistAction(),
                                        texts.deletePlaylistMessage(name), buttons);
     const QVariant answer = co_await asking;
-    co_return answer.typeId() == QMetaType::Bool && answer.toBool();
+    co_return answer.typeId() == QMetaType::Bool&& answer.toBool();
 }
 
 void AppLibraryEnvironment::showMessage(QObject* context, QString text) {

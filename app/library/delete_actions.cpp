@@ -66,7 +66,7 @@ QCoro::Task<bool> confirmDelete(QObject* context, QString message) {
     };
     auto asking = library_dialogs::ask(texts.deleteTitle(), std::move(message), buttons);
     const QVariant answer = co_await asking;
-    co_return answer.typeId() == QMetaType::Bool && answer.toBool();
+    co_return answer.typeId() == QMetaType::Bool&& answer.toBool();
 }
 
 QCoro::Task<QStringList> confirmAndDeleteVideos(QObject* context, QStringList ids) {

@@ -69,12 +69,11 @@ QCoro::Task<bool> moveOrCopyVideos(QObject* context, QStringList ids, bool move)
     }
     progress.close();
     const AppStrings& after = AppStrings::of(screen);
-    const QString message =
-        count == 0  ? (move ? after.couldntMove() : after.couldntCopy())
-        : count < n ? (move ? after.movedPartial(n, count, destination->name)
-                            : after.copiedPartial(n, count, destination->name))
-                    : (move ? after.moved(count, destination->name)
-                            : after.copied(count, destination->name));
+    const QString message = count == 0  ? (move ? after.couldntMove() : after.couldntCopy())
+                            : count < n ? (move ? after.movedPartial(n, count, destination->name)
+                                                : after.copiedPartial(n, count, destination->name))
+                                        : (move ? after.moved(count, destination->name)
+                                                : after.copied(count, destination->name));
     library_dialogs::showMessage(screen, message);
     co_return count > 0;
 }
@@ -131,7 +130,9 @@ QCoro::Task<bool> renameVideo(QObject* context, MediaAssetPtr video) {
     options.maxLength = FileOpsService::kMaxFileNameLength;
     auto prompting = promptText(
         screen, texts.saveAction(), base, texts.renameTitle(),
-        [catalogue](const QString& text) { return FileOpsService::validateFileName(text, *catalogue); },
+        [catalogue](const QString& text) {
+            return FileOpsService::validateFileName(text, *catalogue);
+        },
         options);
     const std::optional<QString> result = co_await prompting;
     if (!result || *result == base) {

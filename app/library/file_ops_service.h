@@ -10,8 +10,8 @@
 // The desktop never reaches createFolder, copyVideos, moveVideos or renameVideo (the video
 // actions stop before them); pickFile opens the desktop's file dialog there.
 
-#include "app/models/media_folder.h"
 #include "app/library/folder_destination.h"
+#include "app/models/media_folder.h"
 
 #include <qcoro/qcorotask.h>
 

@@ -128,8 +128,7 @@ void FolderListModel::requestFetch(const MediaFolderPtr& folder) const {
     if (!m_flushQueued) {
         m_flushQueued = true;
         // Not inside data(): the answers change rows, which a view must not see while it asks.
-        QTimer::singleShot(0, const_cast<FolderListModel*>(this),
-                           &FolderListModel::startFetches);
+        QTimer::singleShot(0, const_cast<FolderListModel*>(this), &FolderListModel::startFetches);
     }
 }
 

@@ -33,9 +33,9 @@ public:
     enum Role {
         KeyRole = Qt::UserRole + 1, // the folder id, or "empty:" and the created path
         NameRole,
-        CountTextRole,     // "… videos" until counted, "1 video", "n videos"; the empty row's note
+        CountTextRole,  // "… videos" until counted, "1 video", "n videos"; the empty row's note
         PictureKeyRole, // the first video's picture, "" for none (yet)
-        IsCreatedRole,    // a created folder without videos
+        IsCreatedRole,  // a created folder without videos
     };
 
     explicit FolderListModel(QObject* parent = nullptr);

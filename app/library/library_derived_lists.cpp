@@ -27,7 +27,7 @@ const QList<MediaAssetPtr>& LibraryDerivedLists::visibleAll(const LibrarySnapsho
 }
 
 qint64 LibraryDerivedLists::visibleBytes(const LibrarySnapshot& library, const QString& query,
-                                        LibrarySortOrder order) {
+                                         LibrarySortOrder order) {
     if (!m_visibleAll || !m_visibleBytes) {
         m_visibleBytes = LibraryLists::totalSize(visibleAll(library, query, order), library.sizes);
     }

@@ -20,8 +20,8 @@
 class LibraryDerivedLists {
 public:
     // Sorts in place by the order (sizes by id, for the size orders).
-    using Sorter = std::function<void(LibrarySortOrder, QList<MediaAssetPtr>&,
-                                      const LibraryLists::Sizes&)>;
+    using Sorter =
+        std::function<void(LibrarySortOrder, QList<MediaAssetPtr>&, const LibraryLists::Sizes&)>;
     using Clock = std::function<QDateTime()>;
 
     LibraryDerivedLists(Sorter sort, Clock now) : m_sort(std::move(sort)), m_now(std::move(now)) {}

@@ -1,12 +1,12 @@
 #include "app/library/library_dialogs.h"
 
 #include "app/async/detach.h"
+#include "app/library/dialog_handle.h"
+#include "app/library/library_logging.h"
 #include "app/look/glass_dialog.h"
 #include "app/look/glass_sheet.h"
 #include "app/look/snackbars.h"
 #include "app/shell/navigator.h"
-#include "app/library/dialog_handle.h"
-#include "app/library/library_logging.h"
 
 #include <QQmlEngine>
 #include <QVariantList>
@@ -32,8 +32,8 @@ QCoro::Task<QVariant> ask(QString title, QString message, QList<Button> buttons)
                            {QStringLiteral("message"), message},
                            {QStringLiteral("actions"), actions}};
     try {
-        auto showing = showGlassDialog(contentUrl(QStringLiteral("GlassDialogFrame")),
-                                       std::move(properties));
+        auto showing =
+            showGlassDialog(contentUrl(QStringLiteral("GlassDialogFrame")), std::move(properties));
         co_return co_await showing;
     } catch (const std::exception& error) {
         qCWarning(lcLibrary) << "a dialog could not be shown:" << error.what();

@@ -29,17 +29,16 @@ void LibraryScreenState::setDefaultEnvironmentForTesting(
 LibraryScreenState::LibraryScreenState(std::shared_ptr<LibraryScreenEnvironment> environment,
                                        QObject* parent)
     : QObject(parent), m_env(std::move(environment)), m_loader(m_env),
-      m_lists(
-          [env = m_env](LibrarySortOrder order, QList<MediaAssetPtr>& list,
-                        const LibraryLists::Sizes& sizes) { env->sort(order, list, sizes); },
-          [env = m_env] { return env->now(); }),
+      m_lists([env = m_env](LibrarySortOrder order, QList<MediaAssetPtr>& list,
+                            const LibraryLists::Sizes& sizes) { env->sort(order, list, sizes); },
+              [env = m_env] { return env->now(); }),
       m_lastResumeReload(m_env->now()), m_foldersTab(*this, this), m_playlistsTab(*this, this),
       m_favoritesTab(*this, this), m_selectionBar(*this, this) {
     m_videosModel.setHeroPrefix(QStringLiteral("all"));
     m_continueModel.setHeroPrefix(QStringLiteral("continue"));
-    for (QObject* part : std::initializer_list<QObject*>{
-             &m_videosModel, &m_continueModel, &m_foldersTab, &m_playlistsTab, &m_favoritesTab,
-             &m_selectionBar}) {
+    for (QObject* part :
+         std::initializer_list<QObject*>{&m_videosModel, &m_continueModel, &m_foldersTab,
+                                         &m_playlistsTab, &m_favoritesTab, &m_selectionBar}) {
         QQmlEngine::setObjectOwnership(part, QQmlEngine::CppOwnership);
     }
     m_selectionBar.update();

@@ -5,11 +5,11 @@
 // created folders that hold no video, the hidden folder and video ids, the favourites, the video
 // playlists, the sizes and the sort order in force. A plain value.
 
-#include "app/models/media_asset.h"
-#include "app/models/media_folder.h"
 #include "app/library/library_sort_order.h"
 #include "app/library/playlist.h"
 #include "app/library/recent_entry.h"
+#include "app/models/media_asset.h"
+#include "app/models/media_folder.h"
 
 #include <QHash>
 #include <QList>

@@ -6,8 +6,8 @@
 //
 // Owns: the rows. UI thread.
 
-#include "app/models/media_asset.h"
 #include "app/library/playlist.h"
+#include "app/models/media_asset.h"
 
 #include <QAbstractListModel>
 #include <QHash>
@@ -24,7 +24,7 @@ public:
     enum Role {
         IdRole = Qt::UserRole + 1,
         NameRole,
-        CountTextRole,     // "1 video", "n videos"
+        CountTextRole,  // "1 video", "n videos"
         PictureKeyRole, // "" when no item is a library video
     };
 

@@ -25,15 +25,13 @@ void PlaylistsTabState::open(int row) {
 
 void PlaylistsTabState::rename(int row) {
     if (std::optional<Playlist> playlist = m_rows.playlistAt(row)) {
-        async::detach(renamePlaylist(std::move(*playlist)),
-                      QStringLiteral("playlists tab rename"));
+        async::detach(renamePlaylist(std::move(*playlist)), QStringLiteral("playlists tab rename"));
     }
 }
 
 void PlaylistsTabState::remove(int row) {
     if (std::optional<Playlist> playlist = m_rows.playlistAt(row)) {
-        async::detach(deletePlaylist(std::move(*playlist)),
-                      QStringLiteral("playlists tab delete"));
+        async::detach(deletePlaylist(std::move(*playlist)), QStringLiteral("playlists tab delete"));
     }
 }
 

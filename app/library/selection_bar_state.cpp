@@ -11,12 +11,12 @@ namespace {
 QVariantList describe(const QList<SelectionControl>& controls) {
     QVariantList list;
     for (const SelectionControl& control : controls) {
-        list.append(QVariantMap{{QStringLiteral("text"), control.text},
-                                {QStringLiteral("icon"), control.icon},
-                                {QStringLiteral("inMenu"), control.inMenu},
-                                {QStringLiteral("enabled"), control.enabled},
-                                {QStringLiteral("opensMenu"),
-                                 control.role == SelectionControl::Role::More}});
+        list.append(QVariantMap{
+            {QStringLiteral("text"), control.text},
+            {QStringLiteral("icon"), control.icon},
+            {QStringLiteral("inMenu"), control.inMenu},
+            {QStringLiteral("enabled"), control.enabled},
+            {QStringLiteral("opensMenu"), control.role == SelectionControl::Role::More}});
     }
     return list;
 }

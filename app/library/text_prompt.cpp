@@ -1,8 +1,8 @@
 #include "app/library/text_prompt.h"
 
-#include "app/look/glass_dialog.h"
 #include "app/library/library_dialogs.h"
 #include "app/library/library_logging.h"
+#include "app/look/glass_dialog.h"
 
 #include <QQmlEngine>
 
@@ -11,13 +11,14 @@
 
 namespace {
 bool isBlank(QChar c) {
-    // QChar::isSpace covers 9-13, 32, 0x85 and the Unicode separators; the byte-order mark goes too.
+    // QChar::isSpace covers 9-13, 32, 0x85 and the Unicode separators; the byte-order mark goes
+    // too.
     return c.isSpace() || c == QChar(0xFEFF);
 }
 } // namespace
 
-TextPrompt::TextPrompt(QString actionLabel, QString initialText, QString title,
-                       Validator validator, PromptOptions options, QObject* parent)
+TextPrompt::TextPrompt(QString actionLabel, QString initialText, QString title, Validator validator,
+                       PromptOptions options, QObject* parent)
     : QObject(parent), m_title(std::move(title)), m_actionLabel(std::move(actionLabel)),
       m_initialText(std::move(initialText)), m_validator(std::move(validator)),
       m_options(std::move(options)) {}
@@ -52,9 +53,9 @@ QCoro::Task<std::optional<QString>> promptText(QObject* context, QString actionL
                                                TextPrompt::Validator validator,
                                                PromptOptions options) {
     Q_UNUSED(context);
-    auto prompt = std::make_unique<TextPrompt>(std::move(actionLabel), std::move(initialText),
-                                               std::move(title), std::move(validator),
-                                               std::move(options));
+    auto prompt =
+        std::make_unique<TextPrompt>(std::move(actionLabel), std::move(initialText),
+                                     std::move(title), std::move(validator), std::move(options));
     QQmlEngine::setObjectOwnership(prompt.get(), QQmlEngine::CppOwnership);
     QVariantMap properties{{QStringLiteral("prompt"), QVariant::fromValue(prompt.get())}};
     QVariant answer;

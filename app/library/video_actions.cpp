@@ -1,14 +1,14 @@
 #include "app/library/video_actions.h"
 
-#include "app/l10n/app_strings.h"
-#include "app/shell/navigator.h"
-#include "app/player/player_route.h"
-#include "app/library/library_service.h"
-#include "app/music/music_controller.h"
-#include "app/library/recent_store.h"
 #include "app/account/settings_service.h"
+#include "app/l10n/app_strings.h"
+#include "app/library/library_service.h"
+#include "app/library/recent_store.h"
 #include "app/look/snackbars.h"
+#include "app/music/music_controller.h"
 #include "app/platform/file_clipboard.h"
+#include "app/player/player_route.h"
+#include "app/shell/navigator.h"
 
 #include <QPointer>
 #include <QQmlEngine>

@@ -33,8 +33,7 @@ public:
     Q_INVOKABLE void show(const QString& text);
     // Shows the text with an action until the user dismisses it or takes the action, which then
     // runs once. An empty text shows nothing.
-    void showLasting(const QString& text, const QString& actionLabel,
-                     std::function<void()> action);
+    void showLasting(const QString& text, const QString& actionLabel, std::function<void()> action);
 
     // The host's controls: the action of the lasting message shown (then it goes), and its
     // dismissal. Nothing happens when no lasting message shows.

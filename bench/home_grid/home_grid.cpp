@@ -110,9 +110,8 @@ public:
         std::shared_ptr<BenchFolder> folder;
         for (int i = 0; i < count; ++i) {
             auto asset = std::make_shared<BenchAsset>();
-            asset->id = QStringLiteral("/videos/folder %1/clip %2.mkv")
-                            .arg(i / kVideosPerFolder)
-                            .arg(i);
+            asset->id =
+                QStringLiteral("/videos/folder %1/clip %2.mkv").arg(i / kVideosPerFolder).arg(i);
             asset->title = QStringLiteral("Holiday clip %1 with a longer name.mkv").arg(i);
             asset->kind = MediaKind::Video;
             asset->durationSeconds = 30 + (i * 37) % 5000;
@@ -125,8 +124,8 @@ public:
             if (i % kVideosPerFolder == 0) {
                 folder = std::make_shared<BenchFolder>();
                 folder->id = QStringLiteral("/videos/folder %1").arg(i / kVideosPerFolder);
-                folder->name = QStringLiteral("Folder %1").arg(i / kVideosPerFolder, 4, 10,
-                                                                QLatin1Char('0'));
+                folder->name =
+                    QStringLiteral("Folder %1").arg(i / kVideosPerFolder, 4, 10, QLatin1Char('0'));
                 m_folders.append(folder);
             }
             folder->items.append(asset);
@@ -296,8 +295,8 @@ QQuickItem* findView(QQuickItem* root, bool list) {
 // The view whose model is the given one and whose delegates are on screen, or null.
 QQuickItem* shownViewOf(QQuickItem* root, QObject* model, double windowWidth) {
     for (QQuickItem* item : root->findChildren<QQuickItem*>()) {
-        if (!item->inherits("QQuickItemView") || item->property("model").value<QObject*>() != model ||
-            !item->isVisible()) {
+        if (!item->inherits("QQuickItemView") ||
+            item->property("model").value<QObject*>() != model || !item->isVisible()) {
             continue;
         }
         QQuickItem* content = item->property("contentItem").value<QQuickItem*>();
@@ -350,7 +349,8 @@ QCoro::Task<void> tabPhases(QQuickView& view, LibraryScreenState& home, FrameTic
         });
         QPropertyAnimation scroll(list, "contentY");
         const double start = list->property("contentY").toDouble();
-        const double distance = std::min(speed * seconds, list->property("contentHeight").toDouble());
+        const double distance =
+            std::min(speed * seconds, list->property("contentHeight").toDouble());
         scroll.setStartValue(start);
         scroll.setEndValue(start + distance);
         scroll.setDuration(seconds * 1000);

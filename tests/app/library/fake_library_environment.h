@@ -259,8 +259,8 @@ public:
         actions.append(Action{QStringLiteral("new folder"), {}});
         co_return nextName();
     }
-    QCoro::Task<std::optional<QString>> promptPlaylistName(QObject*,
-                                                           std::optional<QString> initial) override {
+    QCoro::Task<std::optional<QString>>
+    promptPlaylistName(QObject*, std::optional<QString> initial) override {
         actions.append(Action{QStringLiteral("playlist name"), {initial.value_or(QString())}});
         co_return nextName();
     }

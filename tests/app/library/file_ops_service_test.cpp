@@ -22,7 +22,8 @@ namespace pc = phone_channels;
 
 namespace {
 
-const QString kNotAllowed = QStringLiteral("The name can't start with . or contain \\ / : * ? \" < > |");
+const QString kNotAllowed =
+    QStringLiteral("The name can't start with . or contain \\ / : * ? \" < > |");
 const QString kTooLong = QStringLiteral("The name is too long");
 
 struct NameCase {
@@ -60,7 +61,7 @@ std::vector<NameCase> nameCases() {
         {"TooLongComesBeforeTheCharacters", true, QString(51, u'*'), kTooLong},
     };
     const QString refused = QStringLiteral("\\/:*?\"<>|");
-    const char* const names[] = {"Backslash", "Slash", "Colon", "Asterisk", "Question",
+    const char* const names[] = {"Backslash", "Slash", "Colon",   "Asterisk", "Question",
                                  "Quote",     "Less",  "Greater", "Bar"};
     for (int i = 0; i < refused.size(); ++i) {
         const QString text = QStringLiteral("a") + refused.at(i) + QStringLiteral("b");
@@ -92,19 +93,18 @@ TEST_P(PathHelpers, NameNormalFormAndDestination) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PathHelpers,
-    ::testing::Values(
-        PathCase{"Movies", QStringLiteral("Movies/Trips/"), QStringLiteral("Trips"),
-                 QStringLiteral("Movies/Trips/"), true},
-        PathCase{"WithoutSlash", QStringLiteral("DCIM/Camera"), QStringLiteral("Camera"),
-                 QStringLiteral("DCIM/Camera/"), true},
-        PathCase{"OtherCase", QStringLiteral("pictures/x/"), QStringLiteral("x"),
-                 QStringLiteral("pictures/x/"), true},
-        PathCase{"Downloads", QStringLiteral("Download/"), QStringLiteral("Download"),
-                 QStringLiteral("Download/"), false},
-        PathCase{"OnlySlashes", QStringLiteral("///"), QStringLiteral("///"),
-                 QStringLiteral("///"), false},
-        PathCase{"MoviesWithoutSlashIsNotUnderIt", QStringLiteral("Movies"),
-                 QStringLiteral("Movies"), QStringLiteral("Movies/"), false}),
+    ::testing::Values(PathCase{"Movies", QStringLiteral("Movies/Trips/"), QStringLiteral("Trips"),
+                               QStringLiteral("Movies/Trips/"), true},
+                      PathCase{"WithoutSlash", QStringLiteral("DCIM/Camera"),
+                               QStringLiteral("Camera"), QStringLiteral("DCIM/Camera/"), true},
+                      PathCase{"OtherCase", QStringLiteral("pictures/x/"), QStringLiteral("x"),
+                               QStringLiteral("pictures/x/"), true},
+                      PathCase{"Downloads", QStringLiteral("Download/"), QStringLiteral("Download"),
+                               QStringLiteral("Download/"), false},
+                      PathCase{"OnlySlashes", QStringLiteral("///"), QStringLiteral("///"),
+                               QStringLiteral("///"), false},
+                      PathCase{"MoviesWithoutSlashIsNotUnderIt", QStringLiteral("Movies"),
+                               QStringLiteral("Movies"), QStringLiteral("Movies/"), false}),
     testing_support::CaseName{});
 
 // ---- the phone road ----
@@ -131,8 +131,7 @@ protected:
 };
 
 TEST_F(FileOpsPhoneRoad, WithoutAnAnswerEveryOperationGivesItsNeutralResult) {
-    EXPECT_EQ(run(FileOpsService::copyVideos({QStringLiteral("1")}, QStringLiteral("Movies/"))),
-              0);
+    EXPECT_EQ(run(FileOpsService::copyVideos({QStringLiteral("1")}, QStringLiteral("Movies/"))), 0);
     EXPECT_TRUE(run(FileOpsService::moveVideos({QStringLiteral("1")}, QStringLiteral("Movies/")))
                     .isEmpty());
     EXPECT_FALSE(run(FileOpsService::renameVideo(QStringLiteral("1"), QStringLiteral("a.mp4"))));
@@ -173,8 +172,7 @@ TEST_F(FileOpsPhoneRoad, SendsTheIdsAndPathAndReadsTheAnswers) {
 
 TEST_F(FileOpsPhoneRoad, ACopyCountOutsideTheIdsIsClamped) {
     answerValue(pc::files, pc::copyVideosMethod, std::int64_t{-3});
-    EXPECT_EQ(run(FileOpsService::copyVideos({QStringLiteral("1")}, QStringLiteral("Movies/"))),
-              0);
+    EXPECT_EQ(run(FileOpsService::copyVideos({QStringLiteral("1")}, QStringLiteral("Movies/"))), 0);
 }
 
 TEST_F(FileOpsPhoneRoad, CreatedFoldersAreUniqueIgnoringCaseAndRemovedIgnoringCase) {
@@ -192,9 +190,11 @@ TEST_F(FileOpsPhoneRoad, CreatedFoldersAreUniqueIgnoringCaseAndRemovedIgnoringCa
 TEST_F(FileOpsPhoneRoad, DestinationsTakeAllowedShownFoldersThenOtherCreatedOnesByName) {
     client_.otherFolders = {
         folderAt(QStringLiteral("f1"), QStringLiteral("Camera"), QStringLiteral("DCIM/Camera")),
-        folderAt(QStringLiteral("f2"), QStringLiteral("Private"), QStringLiteral("Movies/Private/")),
+        folderAt(QStringLiteral("f2"), QStringLiteral("Private"),
+                 QStringLiteral("Movies/Private/")),
         folderAt(QStringLiteral("f3"), QStringLiteral("Download"), QStringLiteral("Download/")),
-        folderAt(QStringLiteral("f4"), QStringLiteral("avatars"), QStringLiteral("Pictures/avatars/")),
+        folderAt(QStringLiteral("f4"), QStringLiteral("avatars"),
+                 QStringLiteral("Pictures/avatars/")),
     };
     run(HiddenFoldersStore::setHidden(QStringLiteral("f2"), true));
     run(CreatedFoldersStore::add(QStringLiteral("dcim/camera/")));
@@ -215,7 +215,8 @@ TEST_F(FileOpsPhoneRoad, FolderPathsLeaveOutFoldersWithoutAPathOrAFirstVideo) {
         folderAt(QStringLiteral("f1"), QStringLiteral("Camera"), QStringLiteral("DCIM/Camera")),
         folderAt(QStringLiteral("f2"), QStringLiteral("Blank"), QString()), failing};
     const QHash<QString, QString> paths = run(FileOpsService::folderPaths(folders));
-    EXPECT_EQ(paths, (QHash<QString, QString>{{QStringLiteral("f1"), QStringLiteral("DCIM/Camera/")}}));
+    EXPECT_EQ(paths,
+              (QHash<QString, QString>{{QStringLiteral("f1"), QStringLiteral("DCIM/Camera/")}}));
 }
 
 } // namespace

@@ -5,11 +5,11 @@
 #include "app/library/desktop_media.h"
 #include "app/library/library_screen_state.h"
 
-#include "tests/app/library/fake_library_environment.h"
-#include "tests/app/library/test_assets.h"
 #include "support/case_name.h"
 #include "support/gate.h"
 #include "support/run_task.h"
+#include "tests/app/library/fake_library_environment.h"
+#include "tests/app/library/test_assets.h"
 
 #include <gtest/gtest.h>
 
@@ -539,14 +539,11 @@ TEST_P(HideFolder, WithAPinAsksFirst) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, HideFolder,
-    ::testing::Values(HideCase{"CancelChangesNothing",
-                               false,
-                               {},
-                               {QStringLiteral("Alpha"), QStringLiteral("Beach")}},
-                      HideCase{"HideHidesAndReloads",
-                               true,
-                               {QStringLiteral("/v/Alpha")},
-                               {QStringLiteral("Beach")}}),
+    ::testing::Values(
+        HideCase{
+            "CancelChangesNothing", false, {}, {QStringLiteral("Alpha"), QStringLiteral("Beach")}},
+        HideCase{
+            "HideHidesAndReloads", true, {QStringLiteral("/v/Alpha")}, {QStringLiteral("Beach")}}),
     testing_support::CaseName{});
 
 TEST_F(FoldersTab, ATapOpensTheFolderPageAndItsClosingReloads) {
@@ -578,8 +575,7 @@ class PlaylistsTab : public HomeTabsTest {
 protected:
     PlaylistsTab() {
         env->library.playlists = {
-            Playlist{QStringLiteral("1"), QStringLiteral("Trips"),
-                     {QStringLiteral("gone"), c, a}},
+            Playlist{QStringLiteral("1"), QStringLiteral("Trips"), {QStringLiteral("gone"), c, a}},
             Playlist{QStringLiteral("2"), QStringLiteral("Empty now"), {QStringLiteral("x")}},
             Playlist{QStringLiteral("3"), QStringLiteral("Hidden one"), {QStringLiteral("d")}},
         };

@@ -165,14 +165,15 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- the text prompt ----
 
 TEST(TextPromptCheck, TrimsBlanksAndTheByteOrderMarkAndKeepsTheErrorUntilTheTextPasses) {
-    TextPrompt prompt(QStringLiteral("Save"), QStringLiteral("clip"), QStringLiteral("Rename"),
-                      [](const QString& text) -> std::optional<QString> {
-                          if (text.isEmpty()) {
-                              return QStringLiteral("Enter a name");
-                          }
-                          return std::nullopt;
-                      },
-                      PromptOptions{});
+    TextPrompt prompt(
+        QStringLiteral("Save"), QStringLiteral("clip"), QStringLiteral("Rename"),
+        [](const QString& text) -> std::optional<QString> {
+            if (text.isEmpty()) {
+                return QStringLiteral("Enter a name");
+            }
+            return std::nullopt;
+        },
+        PromptOptions{});
     QSignalSpy accepted(&prompt, &TextPrompt::accepted);
     prompt.submit(QString::fromUtf8("\xEF\xBB\xBF \t\u00A0"));
     EXPECT_EQ(prompt.errorText(), QStringLiteral("Enter a name"));
@@ -185,8 +186,8 @@ TEST(TextPromptCheck, TrimsBlanksAndTheByteOrderMarkAndKeepsTheErrorUntilTheText
 // ---- sharing ----
 
 TEST(FileClipboardForm, ListsTheFilesAsUrlsInOrderAndInTheFileManagersForm) {
-    const auto data = FileClipboard::mimeDataFor(
-        {QStringLiteral("/v/b clip.mkv"), QStringLiteral("/v/a#1.mp4")});
+    const auto data =
+        FileClipboard::mimeDataFor({QStringLiteral("/v/b clip.mkv"), QStringLiteral("/v/a#1.mp4")});
     EXPECT_EQ(data->urls(), (QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/v/b clip.mkv")),
                                          QUrl::fromLocalFile(QStringLiteral("/v/a#1.mp4"))}));
     EXPECT_EQ(data->data(FileClipboard::kCopiedFilesType),

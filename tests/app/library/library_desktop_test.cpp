@@ -2,7 +2,6 @@
 // asking the real host side of the desktop channel (FFmpeg probe and thumbnails, the freedesktop
 // trash in a temporary data folder) over an in-process messenger pair.
 
-#include "app/platform/url_launcher.h"
 #include "app/library/app_library_environment.h"
 #include "app/library/desktop_media.h"
 #include "app/library/desktop_media_keys.h"
@@ -13,6 +12,7 @@
 #include "app/library/playlist_store.h"
 #include "app/library/recent_store.h"
 #include "app/library/video_memory_store.h"
+#include "app/platform/url_launcher.h"
 
 #include "host/desktop_channel_host.h"
 #include "host/platform/system_shell_services.h"

@@ -82,8 +82,7 @@ public Q_SLOTS:
 // The real shell, except that "reveal" asks the file manager on the given bus.
 class RevealOnBus final : public ShellServices {
 public:
-    explicit RevealOnBus(QDBusConnection bus)
-        : m_reveal(std::move(bus), [](const QUrl&) {}) {}
+    explicit RevealOnBus(QDBusConnection bus) : m_reveal(std::move(bus), [](const QUrl&) {}) {}
 
     std::vector<std::optional<MediaProbe>> probe(const QStringList& paths,
                                                  std::stop_token stop) override {
@@ -418,13 +417,12 @@ TEST_P(SelectionBar, ARightClickGivesTheBarWithItsControlsAndMoreEntries) {
 
 INSTANTIATE_TEST_SUITE_P(
     Selected, SelectionBar,
-    ::testing::Values(BarCase{"One",
-                              1,
-                              {QStringLiteral("Select all"), QStringLiteral("Add to playlist"),
-                               QStringLiteral("Show in folder"), QStringLiteral("Details")}},
-                      BarCase{"Two",
-                              2,
-                              {QStringLiteral("Select all"), QStringLiteral("Add to playlist")}}),
+    ::testing::Values(
+        BarCase{"One",
+                1,
+                {QStringLiteral("Select all"), QStringLiteral("Add to playlist"),
+                 QStringLiteral("Show in folder"), QStringLiteral("Details")}},
+        BarCase{"Two", 2, {QStringLiteral("Select all"), QStringLiteral("Add to playlist")}}),
     testing_support::CaseName{});
 
 TEST_F(LibraryViews, KeepChangesNothingAndDeleteTrashesTheFilesAndEveryTabAndStoreForgetsThem) {
@@ -435,7 +433,8 @@ TEST_F(LibraryViews, KeepChangesNothingAndDeleteTrashesTheFilesAndEveryTabAndSto
     ASSERT_TRUE(waitUntil([&] { return home_->selectedCount() == 2; }));
 
     ASSERT_NO_FATAL_FAILURE(clickWhenShown(QStringLiteral("selectionControl:Delete")));
-    ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("Move 2 videos to the Recycle Bin?")); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return shows(QStringLiteral("Move 2 videos to the Recycle Bin?")); }));
     EXPECT_TRUE(shows(QStringLiteral("Delete?")));
     ASSERT_NO_FATAL_FAILURE(clickWhenShown(QStringLiteral("dialogAction0"))); // Keep
     ASSERT_TRUE(waitUntil([&] { return !item(QStringLiteral("dialogAction0")); }));
@@ -480,7 +479,8 @@ TEST_F(LibraryViews, AShellThatRefusesOneOfThreeSaysCouldntDeleteAllOfThem) {
     ASSERT_NO_FATAL_FAILURE(clickTile(QStringLiteral("c_clip.mp4")));
     ASSERT_TRUE(waitUntil([&] { return home_->selectedCount() == 3; }));
     ASSERT_NO_FATAL_FAILURE(clickWhenShown(QStringLiteral("selectionControl:Delete")));
-    ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("Move 3 videos to the Recycle Bin?")); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return shows(QStringLiteral("Move 3 videos to the Recycle Bin?")); }));
     ASSERT_NO_FATAL_FAILURE(clickWhenShown(QStringLiteral("dialogAction1")));
     ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("Couldn't delete all of them")); }));
     ASSERT_EQ(shell->recycleCalls().size(), 1u);
@@ -616,7 +616,8 @@ TEST_F(LibraryViews, WithAPinCancelKeepsTheFolderAndHideRemovesItsVideosEverywhe
     EXPECT_FALSE(shows(QStringLiteral("Alpha")));
     EXPECT_EQ(idsShown(*home_->videosModel()), QStringList{c_});
     EXPECT_EQ(idsShown(*home_->favoritesTab()->videos()), QStringList{c_});
-    EXPECT_EQ(HiddenFoldersStore::hiddenFolderIds(), QStringList{at(QStringLiteral("Videos/Alpha"))});
+    EXPECT_EQ(HiddenFoldersStore::hiddenFolderIds(),
+              QStringList{at(QStringLiteral("Videos/Alpha"))});
 }
 
 TEST_F(LibraryViews, EscapeEndsTheSelectionFirstThenTheSearch) {

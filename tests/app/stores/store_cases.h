@@ -6,14 +6,14 @@
 #include "app/library/created_folders_store.h"
 #include "app/library/favorites_store.h"
 #include "app/library/hidden_folders_store.h"
-#include "app/network/pinned_server_store.h"
 #include "app/library/playlist_store.h"
-#include "app/stores/preference_keys.h"
-#include "app/stores/stored_value.h"
 #include "app/library/recent_store.h"
+#include "app/library/video_memory_store.h"
+#include "app/network/pinned_server_store.h"
 #include "app/network/stream_history_store.h"
 #include "app/network/stream_progress_store.h"
-#include "app/library/video_memory_store.h"
+#include "app/stores/preference_keys.h"
+#include "app/stores/stored_value.h"
 
 #include <qcoro/qcorotask.h>
 

@@ -103,9 +103,9 @@ QCoro::Task<void> arrange(QStringList args) {
     if (args.contains(QStringLiteral("--menu"))) {
         for (QWindow* window : QGuiApplication::topLevelWindows()) {
             auto* quick = qobject_cast<QQuickWindow*>(window);
-            QQuickItem* more = quick ? findItem(quick->contentItem(),
-                                                QStringLiteral("selectionControl:More"))
-                                     : nullptr;
+            QQuickItem* more =
+                quick ? findItem(quick->contentItem(), QStringLiteral("selectionControl:More"))
+                      : nullptr;
             if (more) {
                 QMetaObject::invokeMethod(more, "clicked");
             }
