@@ -37,8 +37,9 @@ public:
     // Removes the handler and stops the workers (see stopWorkers, with a one-second deadline).
     ~DesktopChannelHost() override;
 
-    // A frame forwarded by another launch (the stand-in for WM_COPYDATA). Only the forward tag is
-    // taken: its paths go to "openFiles" when there are any, and the window is raised either way.
+    // A frame forwarded by another launch over the single-instance socket. Only the forward tag
+    // is taken: its paths go to "openFiles" when there are any, and the window is raised either
+    // way.
     bool handleForward(std::uint32_t tag, QByteArrayView payload);
 
     // Stops the workers in the order recycle, probe, thumbnail workers: all are told to stop

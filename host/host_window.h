@@ -2,7 +2,7 @@
 
 // The main window: a Qt Quick view that hosts the application's root item, with the desktop
 // channel host beside it. Hidden until the application's root item exists (a hidden Qt window
-// never renders, so that moment stands in for the engine's first frame), painted in the
+// never renders, so the window shows with the application's first frame), painted in the
 // backdrop colour from the start so no white flash shows. Its title bar follows the desktop's
 // light or dark preference (TitleBarTheme). Forwards from other launches that
 // arrive before then wait and are delivered once the window is shown.
@@ -68,8 +68,9 @@ public:
 Q_SIGNALS:
     // The window was shown with the root item.
     void rootShown();
-    // The root item could not be created: the program cannot show anything and should end.
-    void rootFailed();
+    // The root item could not be created, or the window cannot render: the program cannot show
+    // anything and should end. The reason is for the report.
+    void rootFailed(const QString& reason);
 
 private:
     void onStatusChanged();

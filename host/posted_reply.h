@@ -1,7 +1,7 @@
 #pragma once
 
-// A finished worker job on its way back to the UI thread: the event that stands in for the
-// job reply window message. It owns the call's pending reply and the job's value; if it is
+// A finished worker job on its way back to the UI thread, posted to the channel host's event
+// queue. It owns the call's pending reply and the job's value; if it is
 // destroyed undelivered (its receiver went away), the reply is dropped and the caller learns
 // that no answer will come.
 

@@ -10,7 +10,7 @@ program_packages=(
     build-essential cmake ninja-build pkg-config git
     # Qt 6 and its QML modules
     qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
-    qt6-shadertools-dev qt6-5compat-dev libqt6opengl6-dev libqt6svg6-dev libgl-dev
+    qt6-shadertools-dev qt6-5compat-dev libqt6opengl6-dev qt6-svg-dev libgl-dev
     qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtquick
     qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-layouts
     qml6-module-qtquick-window qml6-module-qtquick-dialogs qml6-module-qtcore
@@ -35,16 +35,16 @@ test_packages=(
     clang libclang-rt-14-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth ffmpeg locales
+    # the real UPnP peers of tests/peers (run in a private network namespace made with iproute2);
+    # gmediarender plays through GStreamer's playbin (base) and HTTP source (good)
+    minidlna gmediarender gstreamer1.0-plugins-base gstreamer1.0-plugins-good iproute2
+    # the Cast tests: avahi answers mDNS in the test network; protoc decodes our frames; openssl
+    # makes our Cast receiver's certificate
+    avahi-daemon protobuf-compiler openssl
 )
-    fonts-material-design-icons-iconfont
-    # libraries
-    qcoro-qt6-dev libmpv-dev nlohmann-json3-dev libsqlite3-dev libxcb1-dev
-    libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
-    qtkeychain-qt6-dev libcpp-httplib-dev
-    # tests and benchmarks (mpv: the player benchmark compares against it; locales: localedef)
-    libgtest-dev libgmock-dev libbenchmark-dev ffmpegthumbnailer
-    xvfb xauth ffmpeg libgl1-mesa-dri libegl1 libglx-mesa0 dbus mpv locales
-)
+
+# Test peers whose packages start a system service of the same name; the tests start their own.
+test_services=(minidlna gmediarender avahi-daemon)
 
 missing=()
 packages=("${program_packages[@]}")
@@ -70,3 +70,15 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -q
 "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+
+# Where systemd runs, a peer's package just installed has enabled and started its service: a
+# machine that only runs the tests gets no LAN server. Services installed before are left alone.
+if [ -d /run/systemd/system ]; then
+    for service in "${test_services[@]}"; do
+        if [[ " ${missing[*]} " == *" $service "* ]]; then
+            "${sudo_cmd[@]}" systemctl disable --now "$service.service" >/dev/null 2>&1 || true
+            # avahi also listens through a socket unit that would start it again
+            "${sudo_cmd[@]}" systemctl disable --now "$service.socket" >/dev/null 2>&1 || true
+        fi
+    done
+fi

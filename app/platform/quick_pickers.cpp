@@ -18,7 +18,7 @@ const char* nameOf(PickerHost::Kind kind) {
     return kind == PickerHost::Kind::Folder ? "folder" : "file";
 }
 
-struct _DeleteLater {
+struct DeleteLater {
     void operator()(QObject* object) const { object->deleteLater(); }
 };
 } // namespace
@@ -58,7 +58,7 @@ QCoro::Task<std::optional<QString>> QuickPickers::pick(PickerHost::Kind kind) {
         co_return std::nullopt;
     }
     // Freed from the event loop: the relay is still inside its finished signal when this resumes.
-    const std::unique_ptr<PickerRelay, _DeleteLater> relay(
+    const std::unique_ptr<PickerRelay, DeleteLater> relay(
         new PickerRelay(dialog, PickerHost::chosenProperty(kind)));
     QMetaObject::invokeMethod(dialog, "open");
     if (!dialog || !dialog->property("visible").toBool()) {

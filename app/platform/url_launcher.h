@@ -1,8 +1,7 @@
 #pragma once
 
 // Opens an address in the desktop's default program for it (QDesktopServices::openUrl, which
-// hands it to xdg-open), the stand-in of the platform's URL launcher. Static; UI thread. Tests
-// replace the opener.
+// hands it to xdg-open). Static; UI thread. Tests replace the opener.
 
 #include <QUrl>
 

@@ -4,8 +4,10 @@ import Vexalune
 
 // The full-screen video player: a page of a StackView. Pushed with the `route` playItems makes,
 // or with the play list `items` (the value PlayerScreenState::itemsValue gives for a list of
-// PlayItem) and `startIndex`, optional `shuffle` and `heroTag`. A navigator asks `maybePop()` before it pops the page (the back
-// guard). All decisions are PlayerScreenState's; this file lays out its layers and binds them.
+// PlayItem) and `startIndex`, optional `shuffle` and `heroTag`. `maybePop()` is the back guard:
+// the navigator's way back and the controls' back button both ask it, and it closes the page
+// only outside full screen and the lock. All decisions are PlayerScreenState's; this file lays
+// out its layers, from the bottom up, and binds them.
 Rectangle {
     id: root
 
@@ -53,7 +55,7 @@ Rectangle {
         Keys.onPressed: (event) => { event.accepted = screen.handleKey(event.key, event.modifiers) }
         Component.onCompleted: forceActiveFocus()
 
-        // 1. The video.
+        // The video.
         MpvVideoItem {
             id: video
             anchors.fill: parent
@@ -63,7 +65,7 @@ Rectangle {
         // Hidden layers are made only while they show: a page that opens on a video creates
         // none of them, so its first frame (and the video output it waits for) comes sooner.
 
-        // 3. The artwork of an audio item.
+        // The artwork of an audio item.
         Loader {
             anchors.centerIn: parent
             active: screen.isAudio
@@ -100,7 +102,7 @@ Rectangle {
             }
         }
 
-        // 4. The opening picture, while the first item loads.
+        // The opening picture, while the first item loads.
         Loader {
             anchors.fill: parent
             active: screen.heroPresent
@@ -115,7 +117,7 @@ Rectangle {
             }
         }
 
-        // 5. The spinner.
+        // The spinner.
         BusyIndicator {
             objectName: "spinner"
             anchors.centerIn: parent
@@ -126,7 +128,7 @@ Rectangle {
             palette.dark: Qt.rgba(1, 1, 1, 0.7)
         }
 
-        // 6. The gesture layer: a tap shows or hides the controls (the other gestures come
+        // The gesture layer: a tap shows or hides the controls (the other gestures come
         // with the gestures feature).
         Item {
             anchors.fill: parent
@@ -136,7 +138,7 @@ Rectangle {
             }
         }
 
-        // 10. The controls.
+        // The controls.
         PlayerControls {
             id: controlsLayer
             objectName: "controls"
@@ -161,7 +163,7 @@ Rectangle {
             onPointerUp: screen.controlsPointerUp()
         }
 
-        // 11. The error view.
+        // The error view.
         Loader {
             anchors.centerIn: parent
             active: screen.errorVisible
@@ -227,7 +229,7 @@ Rectangle {
             }
         }
 
-        // 13. The lock layer.
+        // The lock layer.
         Loader {
             anchors.fill: parent
             active: screen.locked
@@ -267,7 +269,7 @@ Rectangle {
             }
         }
 
-        // 14. The desktop's mouse region: movement shows the controls; the cursor hides with them.
+        // The desktop's mouse region: movement shows the controls; the cursor hides with them.
         Item {
             objectName: "mouseRegion"
             anchors.fill: parent
@@ -290,5 +292,7 @@ Rectangle {
         onPopRequested: root.popSelf()
         onPopAllRequested: root.popSelf()
         onReclaimKeysRequested: Qt.callLater(root.reclaimKeys)
+        // Short messages ("File not found") show in the window's snackbar, which outlives the page.
+        onMessageRequested: (text) => Snackbars.show(text)
     }
 }

@@ -16,7 +16,7 @@ inline constexpr char normalEq[] = "normal";
 inline constexpr char subtitleFilePrefix[] = "file:";
 inline constexpr char subtitleIdPrefix[] = "id:";
 
-// libmpv's error texts of a media it cannot open (plain substring tests, case as written).
+// libmpv's error texts of a media it cannot open (plain substring tests, case-sensitive).
 inline constexpr const char* failureTexts[] = {
     "Failed to open",
     "Failed to recognize file format",

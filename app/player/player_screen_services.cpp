@@ -1,7 +1,8 @@
 #include "app/player/player_screen_services.h"
 
-#include "app/shell/screen_timer.h"
 #include "app/library/desktop_media.h"
+#include "app/library/thumbnail_cache.h"
+#include "app/shell/screen_timer.h"
 
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
@@ -12,9 +13,8 @@ PlayerScreenServices PlayerScreenServices::defaults() {
     PlayerScreenServices services;
     services.desktop = DesktopMedia::active();
     services.setFullscreen = [](bool on) { return DesktopMedia::setFullscreen(on); };
-    services.heroPicture = [](const MediaAsset&) -> std::optional<QByteArray> {
-        return std::nullopt;
-    };
+    // The picture the library's tile showed, when the cache still holds it; nothing is loaded.
+    services.heroPicture = [](const MediaAsset& asset) { return ThumbnailCache::peekFor(asset); };
     // No sidecar search on this build yet: the subtitle-file feature brings it.
     services.sidecarSubtitles = [](QString) -> QCoro::Task<QStringList> { co_return {}; };
     services.fileExists = [](QString path) -> QCoro::Task<bool> {

@@ -1,16 +1,22 @@
 #pragma once
 
-// The state of the full-screen video player (PlayerScreen.qml): the play queue with shuffle, the
-// load pipeline of each item (resume position, published item, headers, seek previews, recents,
-// remembered track choices), progress writes, moving between items, the end of an item, failure
-// detection with one retry, the buffering indicator, the controls' visibility, the touch lock,
-// full screen, the key table and the back guard, and giving the shared player back when the
-// screen closes.
+// The state of the full-screen video player (PlayerScreen.qml), and the one object its view
+// talks to. It takes the shared player when it opens and wires its collaborators, each with one
+// job:
+// - PlayQueue: the screen's copy of the play list, the playing entry and shuffle;
+// - PlayerLoader: the load pipeline of each item (its generations, the resume position, the
+//   recents, sidecar subtitles, remembered track choices) and the progress writes;
+// - FailureWatch: failure detection with its one retry, and the buffering indicator's delay;
+// - ControlsVisibility: when the controls show, and the touch lock;
+// - PlayerKeyTable: which action a key asks for;
+// - PlayerControlsState and SeekPreviewController: the bottom controls and their previews.
+// The screen itself keeps moving between items, the end of an item, rate changes, full screen,
+// the back guard, and giving the shared player back when it closes.
 //
-// Owns: its copy of the queue, its timers, its subscriptions to the shared player, the controls'
-// state and the seek-preview controller. While open it is the owner of the shared player of the
-// playback handler (its stop routine sits in the handler's stop slot under its own token); only
-// while it still holds that slot does its closing reset the player and release the handler.
+// Owns: its inputs, the collaborators above, its subscriptions to the shared player. While open
+// it is the owner of the shared player of the playback handler (its stop routine sits in the
+// handler's stop slot under its own token); only while it still holds that slot does its
+// closing reset the player and release the handler.
 //
 // Loads are superseded by a generation counter compared after every wait (a newer load, the stop
 // routine and the closing each raise it), together with an alive token, so a superseded load and
@@ -19,16 +25,18 @@
 #include "app/async/alive_guard.h"
 #include "app/async/generation.h"
 #include "app/models/play_item.h"
-#include "app/platform/player_reply.h"
-#include "app/player/player_screen_services.h"
-#include "app/player/player_prefs.h"
+#include "app/player/controls_visibility.h"
+#include "app/player/failure_watch.h"
+#include "app/player/play_queue.h"
 #include "app/player/player_controls_state.h"
+#include "app/player/player_loader.h"
+#include "app/player/player_prefs.h"
+#include "app/player/player_screen_services.h"
 #include "app/player/seek_preview_controller.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QObject>
-#include <QPointF>
 #include <QQmlParserStatus>
 #include <QStringList>
 #include <QVariant>
@@ -40,7 +48,6 @@
 #include <vector>
 
 class PlaybackAudioHandler;
-class ScreenTimer;
 class ScreenTimers;
 
 class PlayerScreenState : public QObject, public QQmlParserStatus {
@@ -84,29 +91,9 @@ class PlayerScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool canAddSubtitles READ canAddSubtitles NOTIFY changed)
 
 public:
-    static constexpr std::chrono::milliseconds kProgressInterval{5000};
-    static constexpr std::chrono::milliseconds kHideDelay{3000};
-    static constexpr std::chrono::milliseconds kUnlockDelay{3000};
-    static constexpr std::chrono::milliseconds kErrorCheckDelay{700};
-    static constexpr std::chrono::milliseconds kRemoteCheckDelay{30000};
-    static constexpr std::chrono::milliseconds kBufferingDelay{400};
-    static constexpr std::chrono::milliseconds kTrackWait{3000};
-    static constexpr qint64 kResumeMinimumMs = 5000;
-    static constexpr double kResumeMaximumFraction = 0.95;
-
     // Where a load waits (announced just before each wait), for tests that close or supersede
-    // there; TrackWait is the wait of the track-choice restoring that a load starts.
-    enum class LoadStage {
-        Idle,
-        AssetFile,
-        Headers,
-        Open,
-        RecordOpened,
-        Sidecars,
-        Done,
-        TrackWait
-    };
-    Q_ENUM(LoadStage)
+    // there.
+    using LoadStage = PlayerLoader::Stage;
 
     // The screen on the application's shared player and services (QML).
     explicit PlayerScreenState(QObject* parent = nullptr);
@@ -147,41 +134,44 @@ public:
 
     // ---- queue ----
     QList<PlayItem> queue() const;
-    int currentIndex() const { return m_currentIndex; }
-    int queueLength() const { return static_cast<int>(m_queue.size()); }
+    int currentIndex() const { return m_queue.currentIndex(); }
+    int queueLength() const { return m_queue.length(); }
     const PlayItem& currentItem() const;
-    bool isShuffled() const { return m_shuffled; }
-    bool canNext() const { return m_currentIndex < queueLength() - 1; }
-    bool canPrevious() const { return m_currentIndex > 0; }
+    bool isShuffled() const { return m_queue.isShuffled(); }
+    bool canNext() const { return m_queue.canNext(); }
+    bool canPrevious() const { return m_queue.canPrevious(); }
     Q_INVOKABLE void jumpTo(int index);
     Q_INVOKABLE void playNext();
     Q_INVOKABLE void playPrevious();
     void applyShuffle(bool on);
 
     // ---- loading ----
-    QCoro::Task<void> loadCurrent();
+    // Loads the playing item; fromStart ignores its kept position (the retry).
+    QCoro::Task<void> loadCurrent(bool fromStart = false);
     // The kept position to resume at, or none (the item starts at the beginning).
     static std::optional<std::chrono::milliseconds> resumePosition(qint64 positionMs,
-                                                                   qint64 durationMs);
+                                                                   qint64 durationMs) {
+        return PlayerLoader::resumePosition(positionMs, durationMs);
+    }
     void writeProgress();
     // The routine in the handler's stop slot.
     void handleStopRequested();
     // Writes the last position while everything still runs (the application is quitting).
     void onApplicationQuit();
-    LoadStage loadStage() const { return m_stage; }
+    LoadStage loadStage() const { return m_loader->stage(); }
     quint64 loadGeneration() const { return m_loadGeneration.current(); }
-    const std::optional<QString>& recentKey() const { return m_recentKey; }
-    const std::optional<QString>& streamKey() const { return m_streamKey; }
-    const std::optional<QString>& currentFile() const { return m_currentFile; }
-    const QStringList& sidecarSubtitles() const { return m_sidecars; }
-    bool progressTimerActive() const;
+    const std::optional<QString>& recentKey() const { return m_loader->recentKey(); }
+    const std::optional<QString>& streamKey() const { return m_loader->streamKey(); }
+    const std::optional<QString>& currentFile() const { return m_loader->currentFile(); }
+    const QStringList& sidecarSubtitles() const { return m_loader->sidecarSubtitles(); }
+    bool progressTimerActive() const { return m_loader->progressTimerActive(); }
 
-    QString title() const { return m_title; }
-    bool loading() const { return m_loading; }
-    bool failed() const { return m_failed; }
-    bool bufferingShown() const { return m_bufferingShown; }
-    bool spinnerVisible() const { return m_loading || (m_bufferingShown && !m_failed); }
-    bool errorVisible() const { return m_failed && !m_locked && !casting(); }
+    QString title() const { return m_loader->title(); }
+    bool loading() const { return m_loader->loading(); }
+    bool failed() const { return m_watch->failed(); }
+    bool bufferingShown() const { return m_watch->bufferingShown(); }
+    bool spinnerVisible() const { return loading() || (bufferingShown() && !failed()); }
+    bool errorVisible() const { return failed() && !locked() && !casting(); }
     QString errorTitle() const;
     QString errorHint() const;
     bool isAudio() const;
@@ -189,22 +179,20 @@ public:
     QByteArray heroPicture() const { return m_heroPicture.value_or(QByteArray()); }
     bool canAddSubtitles() const { return !isAudio(); }
 
-    // ---- failure detection ----
-    void handleError(const QString& text);
-    void checkForFailure(std::chrono::milliseconds delay);
+    // ---- failure ----
+    // The failed state: the error view shows, with the controls over it.
     void showFailure();
-    void handleBuffering(bool buffering);
     // "Try again" on the error view.
     Q_INVOKABLE void retry();
 
     // ---- visibility, lock, full screen ----
-    bool controlsVisible() const { return m_controlsVisible; }
-    bool controlsShown() const { return m_controlsVisible && !m_locked && !casting(); }
-    bool locked() const { return m_locked; }
-    bool unlockVisible() const { return m_unlockVisible; }
+    bool controlsVisible() const { return m_visibility->visible(); }
+    bool controlsShown() const { return controlsVisible() && !locked() && !casting(); }
+    bool locked() const { return m_visibility->locked(); }
+    bool unlockVisible() const { return m_visibility->unlockVisible(); }
     bool fullscreen() const { return m_fullscreen; }
-    bool cursorVisible() const { return controlsShown() || m_locked; }
-    bool hideTimerActive() const;
+    bool cursorVisible() const { return controlsShown() || locked(); }
+    bool hideTimerActive() const { return m_visibility->hideTimerActive(); }
     Q_INVOKABLE void showControlsBriefly();
     // The mouse over the screen (desktop); only a real movement shows the controls, not the
     // hover reports the window repeats while the picture changes under a still pointer.
@@ -225,7 +213,7 @@ public:
 
     // The back guard: pops (after writing the progress) only while neither full screen nor
     // locked; otherwise shows the unlock button or leaves full screen. True when it popped.
-    bool canPop() const { return !m_fullscreen && !m_locked; }
+    bool canPop() const { return !m_fullscreen && !locked(); }
     Q_INVOKABLE bool maybePop();
 
     // Entry points of the menu, the subtitle sheets and casting, which later features fill in.
@@ -241,6 +229,8 @@ public:
 
     // The stop-slot token of this screen.
     quint64 stopOwner() const { return m_stopOwner; }
+    // Open, and the shared player is still this screen's (no other user took its stop slot).
+    bool ownsPlayer() const;
 
     // The handler and services of screens made by QML (tests of the view); null restores the
     // application's own.
@@ -267,21 +257,12 @@ protected:
     void componentComplete() override;
 
 private:
-    struct QueueEntry {
-        PlayItem item;
-        int origin; // index in the given list: shuffle off finds the playing entry by it
-    };
-
     ScreenTimers& timers() const;
-    std::unique_ptr<ScreenTimer> makeTimer(bool repeating, void (PlayerScreenState::*slot)());
     void repaint();
-    void setStage(LoadStage stage);
-    static bool superseded(const async::AliveToken& alive, const PlayerScreenState* self,
-                           quint64 generation);
-    QCoro::Task<void> restoreChoices(PlayItem item, quint64 generation);
-    QCoro::Task<bool> waitForListedAudio();
-    QCoro::Task<void> mpvSet(QString name, QString value);
-    QCoro::Task<void> fullscreenRequest(bool on);
+    void syncControlsShown();
+    void onVisibilityChanged();
+    void onFileMissing();
+    void onItemReady();
     void applyRepeat();
     void addSubtitleFile(const QString& path, bool remember);
     void setSleepTimer() { m_sleepAtEnd = false; }
@@ -294,12 +275,6 @@ private:
     void restoreSystemUi();
     void onCompleted(bool completed);
     void onRate(double rate);
-    void runFailureCheck();
-    void onOpenWatch();
-    void onBufferingTimer();
-    void onHideTimer();
-    void onUnlockTimer();
-    void syncControlsShown();
 
     PlaybackAudioHandler* m_handler;
     PlayerScreenServices m_services;
@@ -309,27 +284,9 @@ private:
     bool m_shuffleInput = false;
     std::optional<QString> m_heroTag;
 
-    std::vector<QueueEntry> m_queue;
-    int m_currentIndex = 0;
-    bool m_shuffled = false;
+    PlayQueue m_queue;
     QString m_initialAssetId;
     std::optional<QByteArray> m_heroPicture;
-
-    async::Generation m_loadGeneration;
-    std::optional<quint64> m_openedGeneration;
-    std::optional<quint64> m_resumedGeneration;
-    std::optional<quint64> m_openWatchGeneration;
-    std::optional<quint64> m_failureCheckGeneration;
-    bool m_playFromStart = false;
-    bool m_loading = true;
-    bool m_failed = false;
-    bool m_bufferingShown = false;
-    LoadStage m_stage = LoadStage::Idle;
-    QString m_title;
-    std::optional<QString> m_currentFile;
-    std::optional<QString> m_recentKey;
-    std::optional<QString> m_streamKey;
-    QStringList m_sidecars;
     std::optional<QString> m_chosenSubtitleFile;
 
     PlayRepeat m_repeat = PlayRepeat::off;
@@ -338,26 +295,19 @@ private:
     bool m_mirror = false;
     std::optional<double> m_holdSavedRate;
     double m_brightness = 0.5;
-
-    bool m_controlsVisible = true;
-    bool m_locked = false;
-    bool m_unlockVisible = false;
     bool m_fullscreen = false;
-    std::optional<QPointF> m_mouse;
 
     bool m_started = false;
     bool m_disposed = false;
     quint64 m_stopOwner = 0;
 
+    // Raised by every load, the stop routine and the closing; the loader and the watch compare.
+    async::Generation m_loadGeneration;
     std::unique_ptr<SeekPreviewController> m_previews;
     std::unique_ptr<PlayerControlsState> m_controls;
-    std::unique_ptr<ScreenTimer> m_progressTimer;
-    std::unique_ptr<ScreenTimer> m_failureTimer;
-    std::unique_ptr<ScreenTimer> m_openWatchTimer;
-    std::unique_ptr<ScreenTimer> m_bufferingTimer;
-    std::unique_ptr<ScreenTimer> m_hideTimer;
-    std::unique_ptr<ScreenTimer> m_unlockTimer;
-    std::optional<PlayerReply<bool>> m_trackWait;
+    std::unique_ptr<ControlsVisibility> m_visibility;
+    std::unique_ptr<FailureWatch> m_watch;
+    std::unique_ptr<PlayerLoader> m_loader;
 
     QMetaObject::Connection m_completedSubscription;
     std::vector<QMetaObject::Connection> m_subscriptions;

@@ -6,7 +6,8 @@ import Vexalune
 // Connects Navigator to the window's page stack: shows the pages it pushes, closes pages when
 // asked, and reports the depth and every page that left the stack (with its `result`), so the
 // push awaiting it completes. Pages pushed through Navigator lie above the first page in push
-// order.
+// order. The way back asks the top page's `maybePop()` when it has one: the page answers
+// whether it may go, and may close itself (the player's back guard).
 Item {
     id: host
 
@@ -33,7 +34,13 @@ Item {
         }
 
         function onPopRequested() {
-            if (host.stack.depth > 1)
+            if (host.stack.depth <= 1)
+                return;
+            const top = host.stack.currentItem;
+            if (top && typeof top.maybePop === "function" && !top.maybePop())
+                return;
+            // A page that agreed may have closed itself already.
+            if (host.stack.currentItem === top && host.stack.depth > 1)
                 host.stack.pop();
         }
     }

@@ -1,26 +1,23 @@
 #include "app/shell/navigator.h"
 
-#include <qcoro/qcorosignal.h>
-
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QQmlEngine>
 
-struct Navigator::Waiting {
-    bool done = false;
-    QVariant result;
-};
+#include <utility>
 
 Navigator::Navigator() = default;
 
-Navigator::~Navigator() {
-    qDeleteAll(m_waiting);
-}
+Navigator::~Navigator() = default;
 
 Navigator& Navigator::instance() {
     static Navigator* navigator = new Navigator();
     return *navigator;
+}
+
+std::unique_ptr<Navigator> Navigator::createForTesting() {
+    return std::unique_ptr<Navigator>(new Navigator());
 }
 
 Navigator* Navigator::create(QQmlEngine* qmlEngine, QJSEngine* jsEngine) {
@@ -32,20 +29,20 @@ Navigator* Navigator::create(QQmlEngine* qmlEngine, QJSEngine* jsEngine) {
 }
 
 QCoro::Task<QVariant> Navigator::push(QString page, QVariantMap properties) {
-    if (m_hosts == 0) {
+    if (m_hostless) {
         co_return QVariant();
     }
     const int request = ++m_nextRequest;
-    auto* waiting = new Waiting();
-    m_waiting.insert(request, waiting);
-    Q_EMIT pushRequested(request, pageUrl(page), properties);
-    while (!waiting->done) {
-        co_await qCoro(this, &Navigator::closed);
+    // Each push waits on its own answer: pages closing one after another in one turn of the
+    // event loop resume each push once.
+    const PlayerReply<QVariant> closing;
+    m_waiting.insert(request, closing);
+    if (m_hosts > 0) {
+        Q_EMIT pushRequested(request, pageUrl(page), properties);
+    } else {
+        m_held.append(Held{request, pageUrl(page), std::move(properties)});
     }
-    QVariant result = waiting->result;
-    m_waiting.remove(request);
-    delete waiting;
-    co_return result;
+    co_return co_await closing;
 }
 
 void Navigator::popToRoot() {
@@ -54,6 +51,16 @@ void Navigator::popToRoot() {
 
 void Navigator::pop() {
     Q_EMIT popRequested();
+}
+
+void Navigator::setHostless(bool hostless) {
+    m_hostless = hostless;
+    if (hostless) {
+        const QList<Held> held = std::exchange(m_held, {});
+        for (const Held& push : held) {
+            pageClosed(push.request, QVariant());
+        }
+    }
 }
 
 QUrl Navigator::pageUrl(const QString& page) {
@@ -76,6 +83,13 @@ QUrl Navigator::pageUrl(const QString& page) {
 
 void Navigator::attachHost() {
     ++m_hosts;
+    // One at a time: a host that goes while it shows them leaves the rest waiting.
+    while (m_hosts > 0 && !m_held.isEmpty()) {
+        const Held push = m_held.takeFirst();
+        if (m_waiting.contains(push.request)) {
+            Q_EMIT pushRequested(push.request, push.page, push.properties);
+        }
+    }
 }
 
 void Navigator::detachHost() {
@@ -100,11 +114,12 @@ void Navigator::setDepth(int depth) {
 }
 
 void Navigator::pageClosed(int request, const QVariant& result) {
-    Waiting* waiting = m_waiting.value(request);
-    if (!waiting || waiting->done) {
+    const auto found = m_waiting.constFind(request);
+    if (found == m_waiting.cend()) {
         return;
     }
-    waiting->done = true;
-    waiting->result = result;
+    PlayerReply<QVariant> closing = *found;
+    m_waiting.erase(found);
+    closing.succeed(result);
     Q_EMIT closed(request);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// Reads the probe keys of one local media file from its headers with FFmpeg (the stand-in for
-// the Windows property store). Stateless; safe on any number of threads at once.
+// Reads the probe keys of one local media file (duration, picture size and its tags) from its
+// headers with FFmpeg. Stateless; safe on any number of threads at once.
 
 #include "host/platform/media_probe.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-// Makes the JPEG thumbnail of one local media file with FFmpeg and QImage (the stand-in for the
-// shell's thumbnail handlers): a frame from about a tenth into a video (at most 30 s in), or an
-// audio file's cover picture, turned upright by the stream's rotation, stretched by its pixel
-// aspect and fitted inside the asked box. Stateless; safe on any number of threads at once.
+// Makes the JPEG thumbnail of one local media file with FFmpeg and QImage: a frame from about a
+// tenth into a video (at most 30 s in), or an audio file's cover picture, turned upright by the
+// stream's rotation, stretched by its pixel aspect and fitted inside the asked box. Stateless; safe
+// on any number of threads at once.
 
 #include <QByteArray>
 #include <QSize>

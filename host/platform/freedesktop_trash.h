@@ -1,8 +1,8 @@
 #pragma once
 
-// Moves files into the freedesktop trash (the stand-in for the Recycle Bin) and tells which are
-// really gone. Never deletes: a file that cannot be trashed stays where it is. Safe on any
-// thread (the recycle worker uses it).
+// Moves files into the user's freedesktop trash, where the file manager can restore them, and
+// tells which are really gone. Never deletes: a file that cannot be trashed stays where it is. Safe
+// on any thread (the recycle worker uses it).
 //
 // Qt 6.4's QFile::moveToTrash "succeeds" into a folder "files" under the current directory when
 // the user's data folder does not exist, so the data folder is created first and every result

@@ -1,8 +1,8 @@
 #pragma once
 
 // What the desktop channel and the instance forward need of the main window: its real state,
-// its geometry, and the show and raise requests. Stands in for the window style, placement and
-// foreground calls of the Windows build. Used on the UI thread only.
+// its geometry, and the show and raise requests (full screen, restoring, bringing it to the
+// front). Used on the UI thread only.
 
 #include <QRect>
 

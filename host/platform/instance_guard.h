@@ -1,12 +1,13 @@
 #pragma once
 
-// Keeps one running instance per user: the lock file in the runtime folder stands in for the
-// named mutex, the socket beside it for the running instance's window. Used on the main thread
-// before the application object exists (it needs no event loop).
+// Keeps one running instance per user: the first launch holds a lock file in the runtime folder
+// and listens on a socket beside it; a later launch that finds the lock held hands its files to
+// that socket and exits. Used on the main thread before the application object exists (it
+// needs no event loop).
 //
 // A lock left by a killed instance is taken over (its process is gone); a lock whose live
 // holder does not answer is waited for a bounded time, then the launch runs as a second
-// instance, as the Windows build does when it finds the mutex but no window.
+// instance without the lock, so the user's files still open.
 
 #include <QByteArray>
 #include <QLockFile>
@@ -21,6 +22,8 @@ public:
         Primary,   // holds the lock: the caller starts the program and listens on socketPath()
         Forwarded, // a running instance took the connection: the caller exits with 0
         Secondary, // the lock is held but nobody answered: the caller starts without the lock
+        TooLarge,  // a running instance answered, but the payload is over the frame limit, which
+                   // it would drop: nothing was sent, and the caller exits with a message
     };
 
     // folder: the user's runtime folder (created when missing, mode 0700).
@@ -35,7 +38,9 @@ public:
 
     // Takes the lock, or forwards the payload (see forward_payload.h) to the instance that holds
     // it. A forward counts once the running instance accepted the connection, whatever happens
-    // to the frame later (the Windows build ignores the outcome of its send as well).
+    // to the frame later: the running instance is there and raises its window, so this launch
+    // has nothing better to do than exit. A payload over instance_protocol::kMaxPayloadBytes,
+    // which the receiver would drop, is not sent at all.
     Role claim(const QByteArray& payload, std::chrono::milliseconds findTimeout);
 
     bool holdsLock() const;
@@ -43,8 +48,8 @@ public:
     QString lockPath() const;
 
 private:
-    // True when a listener accepted the connection.
-    bool forward(const QByteArray& payload) const;
+    enum class Forward { NoListener, Sent, TooLarge };
+    Forward forward(const QByteArray& payload) const;
 
     QString folder_;
     std::unique_ptr<QLockFile> lock_;

@@ -1,8 +1,8 @@
 #pragma once
 
-// Names and limits of the single-instance guard and of the forward between two launches.
-// The lock file and the socket stand in for the named mutex and for the main window's
-// WM_COPYDATA; both live in the user's runtime folder, which only that user can enter.
+// Names and limits of the single-instance guard and of the forward between two launches: the
+// lock file tells a launch that an instance runs, the socket carries its files to it; both live
+// in the user's runtime folder, which only that user can enter.
 
 #include <QString>
 
@@ -11,11 +11,11 @@
 
 namespace instance_protocol {
 
-// The mutex name of the Windows build, reused for the lock and the socket.
+// The application's reverse-domain name, shared by every launch of this user.
 inline const QString kLockFileName = QStringLiteral("me.tamrix.Vexalune.lock");
 inline const QString kSocketName = QStringLiteral("me.tamrix.Vexalune.sock");
 
-// dwData of the forward: a frame with another tag is not taken.
+// The tag a forward frame starts with: a frame with another tag is not taken.
 inline constexpr std::uint32_t kForwardTag = 0x56580001;
 
 // A frame is [u32 LE tag][u32 LE byte count][UTF-16LE payload]; the receiver answers one byte.
@@ -26,7 +26,8 @@ inline constexpr char kAckNotTaken = 0;
 // The receiver refuses a frame announcing more than this, before allocating anything.
 inline constexpr std::uint32_t kMaxPayloadBytes = 1024 * 1024;
 
-// The sender's whole budget for connect, write and acknowledgement (SendMessageTimeout).
+// The sender's whole budget for connect, write and acknowledgement, so a running instance that
+// hangs cannot hold the new launch.
 inline constexpr std::chrono::milliseconds kForwardTimeout{5000};
 // The receiver drops a connection that has not delivered its frame by then.
 inline constexpr std::chrono::milliseconds kReceiveTimeout{5000};

@@ -1,7 +1,7 @@
 #pragma once
 
-// The listening side of the single-instance socket: the running instance's stand-in for
-// receiving WM_COPYDATA. Lives on the UI thread and hands each complete frame to its handler
+// The listening side of the single-instance socket: the running instance takes the files a
+// later launch forwards. Lives on the UI thread and hands each complete frame to its handler
 // there. The socket is reachable only by this user (runtime folder, user-only mode, and the
 // peer's uid checked); a frame over the size limit, or one not complete within the receive time
 // limit, is dropped unread.

@@ -1,7 +1,7 @@
 #pragma once
 
-// The user's videos, music, downloads and pictures folders (the stand-in for the Windows known
-// folders), from the desktop's user-dirs settings through QStandardPaths. Any thread.
+// The user's videos, music, downloads and pictures folders, from the desktop's user-dirs
+// settings through QStandardPaths. Any thread.
 
 #include <QString>
 

@@ -2,9 +2,8 @@
 
 // Keeps the main window's title bar light or dark after the desktop's colour-scheme preference
 // (the settings portal's org.freedesktop.appearance color-scheme: 1 prefers dark, anything else
-// or no portal means light), following its changes. The stand-in for the Windows registry value
-// "AppsUseLightTheme" and the immersive dark mode attribute; the application's own theme does not
-// enter into it. Where the window manager decorates X11 windows, the look is asked for through
+// or no portal means light), following its changes; the application's own theme does not enter
+// into it. Where the window manager decorates X11 windows, the look is asked for through
 // the _GTK_THEME_VARIANT property; elsewhere applying does nothing. UI thread only.
 
 #include <QDBusConnection>

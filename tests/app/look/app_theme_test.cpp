@@ -252,8 +252,9 @@ TEST_F(AppThemeTest, EachChangeNotifiesOnceAndRepeatsNotAtAll) {
     EXPECT_EQ(changes.count(), 3);
 }
 
-// Fault in the text: "accepts any index" with a palette of eight. The index is kept and stored,
-// and the theme shows deep purple, as the next start loads it (accent 0).
+// Any index is taken, though the palette has eight colours: the index is kept and stored as
+// given, and an index outside the palette shows deep purple, the colour the next start loads
+// for it (accent 0), so the look does not change at the restart.
 TEST_F(AppThemeTest, AnAccentOutsideThePaletteShowsDeepPurple) {
     AppTheme::setAccent(9);
     EXPECT_EQ(AppTheme::accent(), 9);
@@ -408,7 +409,6 @@ TEST_F(AppThemeTest, QmlBindingsFollowAChange) {
             property bool dark: AppTheme.dark
             property bool modeIsDark: AppTheme.mode === AppThemeMode.Dark
             property color videoPrimary: AppTheme.darkScheme.primary
-            property int duration: AppTheme.animationMs
         }
     )",
                       QUrl(QStringLiteral("qrc:/theme_test.qml")));
@@ -418,7 +418,6 @@ TEST_F(AppThemeTest, QmlBindingsFollowAChange) {
     EXPECT_TRUE(object->property("modeIsDark").toBool());
     EXPECT_EQ(object->property("primary").value<QColor>(), AppTheme::dark().primary);
     EXPECT_EQ(object->property("videoPrimary").value<QColor>(), AppTheme::dark().primary);
-    EXPECT_EQ(object->property("duration").toInt(), 200);
 
     AppTheme::setMode(AppThemeMode::Light);
     EXPECT_FALSE(object->property("dark").toBool());

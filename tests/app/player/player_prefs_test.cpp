@@ -78,7 +78,7 @@ struct LoadCase {
 
 class PlayerPrefsLoad : public PlayerPrefsTest, public ::testing::WithParamInterface<LoadCase> {};
 
-TEST_P(PlayerPrefsLoad, GivesTheSettingThePartsExpect) {
+TEST_P(PlayerPrefsLoad, KeepsEachValidValueAndClampsOrDefaultsTheRest) {
     store(GetParam().stored);
     runTask(PlayerPrefs::load());
     EXPECT_TRUE(GetParam().holds()) << PlayerPrefs::toJson().dump();

@@ -4,11 +4,13 @@
 
 #include "tests/app/player/player_screen_fixture.h"
 
-#include "app/player/player_prefs.h"
 #include "app/library/recent_store.h"
-#include "app/network/stream_progress_store.h"
+#include "app/library/thumbnail_cache.h"
+#include "app/library/thumbnail_source.h"
 #include "app/library/video_choices.h"
 #include "app/library/video_memory_store.h"
+#include "app/network/stream_progress_store.h"
+#include "app/player/player_prefs.h"
 
 #include "support/case_name.h"
 #include "support/run_task.h"
@@ -587,6 +589,34 @@ TEST_F(PlayerLoadTest, ClosingAfterAnotherOwnerTookThePlayerLeavesItAsThatOwnerS
     EXPECT_FALSE(handler->released());
 }
 
+// A file opened from outside while a video plays opens a second screen on the shared player,
+// while the first one's page is still on its way out with its timers running.
+TEST_F(PlayerLoadTest, AScreenThatLostThePlayerWritesNoProgressAndDoesNotTakeItBack) {
+    const PlayItem a = video(QStringLiteral("/videos/a.mp4"), 100s);
+    const PlayItem afterA = video(QStringLiteral("/videos/after-a.mp4"), 100s);
+    PlayerScreenState& old = open({a, afterA});
+    advance(6s);
+    ASSERT_EQ(RecentStore::progressFor(a.id())->dur, 100000);
+    const qint64 keptOfA = RecentStore::progressFor(a.id())->pos;
+
+    const PlayItem b = video(QStringLiteral("/videos/b.mp4"), 9s);
+    PlayerScreenState newer(*handler, services());
+    newer.setItems({b});
+    newer.start();
+    settle();
+    ASSERT_TRUE(handler->holdsStop(newer.stopOwner()));
+    // The old screen's progress ticks come and b plays to its end.
+    advance(12s, 500ms);
+
+    const std::optional<RecentEntry> entryOfA = RecentStore::progressFor(a.id());
+    EXPECT_EQ(entryOfA->dur, 100000) << "b's duration written under a's key";
+    EXPECT_EQ(entryOfA->pos, keptOfA);
+    EXPECT_EQ(RecentStore::progressFor(b.id())->dur, 9000);
+    EXPECT_EQ(old.currentIndex(), 0) << "b's end moved the old screen on";
+    EXPECT_EQ(calls(QStringLiteral("open")), 2);
+    EXPECT_EQ(handler->currentMedia()->id, b.id());
+}
+
 TEST_F(PlayerLoadTest, TheStopRoutineWritesSupersedesAndAsksToPopEverything) {
     std::shared_ptr<TestAsset> held;
     const PlayItem a = video(QStringLiteral("/videos/a.mp4"));
@@ -657,6 +687,34 @@ TEST_F(PlayerLoadTest, TheOpeningPictureShowsOnlyForTheFirstItem) {
     state.playNext();
     EXPECT_FALSE(state.heroPresent());
     EXPECT_TRUE(state.loading());
+}
+
+// The application's own services: the opening picture is the thumbnail the library's tiles put
+// in the cache.
+TEST_F(PlayerLoadTest, OnTheApplicationsServicesTheOpeningPictureIsTheCachedThumbnail) {
+    struct Source final : ThumbnailSource {
+        QCoro::Task<std::optional<QByteArray>> thumbnail(MediaAssetPtr) override {
+            co_return QByteArray("tile picture");
+        }
+    } source;
+    ThumbnailCache::resetForTesting();
+    ThumbnailCache::setSource(&source);
+    struct Restore {
+        ~Restore() {
+            ThumbnailCache::setSource(nullptr);
+            ThumbnailCache::resetForTesting();
+        }
+    } restore;
+    const PlayItem item = video(QStringLiteral("/videos/a.mp4"));
+    ASSERT_EQ(runTask(ThumbnailCache::load(item.asset())), QByteArray("tile picture"));
+
+    screen = std::make_unique<PlayerScreenState>(*handler, PlayerScreenServices::defaults());
+    screen->setItems({item});
+    screen->setHeroTag(QStringLiteral("all:/videos/a.mp4"));
+    screen->start();
+    EXPECT_TRUE(screen->heroPresent());
+    EXPECT_EQ(screen->heroPicture(), QByteArray("tile picture"));
+    closeScreen();
 }
 
 } // namespace

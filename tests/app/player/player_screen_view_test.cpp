@@ -3,16 +3,23 @@
 
 #include "tests/app/player/player_screen_fixture.h"
 
+#include "app/library/desktop_asset.h"
+#include "app/look/snackbars.h"
 #include "app/player/player_prefs.h"
+#include "app/shell/navigator.h"
 
-#include "support/find_item.h"
 #include "support/case_name.h"
+#include "support/find_item.h"
 #include "support/run_task.h"
 
+#include <QFile>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -42,6 +49,7 @@ protected:
     }
 
     void TearDown() override {
+        closeRequests.reset();
         page.reset();
         window.reset();
         engine.reset();
@@ -64,6 +72,7 @@ protected:
         ASSERT_NE(created, nullptr) << component.errorString().toStdString();
         page.reset(qobject_cast<QQuickItem*>(created));
         ASSERT_NE(page, nullptr);
+        closeRequests = std::make_unique<QSignalSpy>(page.get(), SIGNAL(closeRequested()));
         page->setParentItem(window->contentItem());
         page->setSize(QSizeF(800, 450));
         window->show();
@@ -83,6 +92,8 @@ protected:
     std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<QQuickWindow> window;
     std::unique_ptr<QQuickItem> page;
+    // The page's requests to close (no page stack holds it here).
+    std::unique_ptr<QSignalSpy> closeRequests;
     PlayerScreenState* state = nullptr;
 };
 
@@ -262,6 +273,84 @@ TEST_F(PlayerScreenViewTest, ThePlayerScreenClosesThroughItsBackButtonOnlyOutsid
     EXPECT_EQ(closes, 0);
     EXPECT_TRUE(state->maybePop());
     EXPECT_EQ(closes, 1);
+}
+
+TEST_F(PlayerScreenViewTest, ALibraryVideoDeletedSinceTheScanSaysFileNotFoundAndCloses) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("gone.mp4"));
+    QFile made(path);
+    ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    made.close();
+    const DesktopAssetPtr asset = DesktopAsset::fromDetails(path, 0, 0, {}, false);
+    ASSERT_TRUE(QFile::remove(path));
+    QSignalSpy messages(&Snackbars::instance(), &Snackbars::message);
+
+    ASSERT_NO_FATAL_FAILURE(show({PlayItem::asset(asset)}));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return closeRequests->count() > 0; }));
+    EXPECT_EQ(closeRequests->count(), 1);
+    ASSERT_EQ(messages.count(), 1) << "the screen's message reached no snackbar";
+    EXPECT_EQ(messages.first().first().toString(), QStringLiteral("File not found"));
+    EXPECT_EQ(calls(QStringLiteral("open")), 0);
+}
+
+// Every way back goes through the back guard: here the window's own, through the navigator.
+TEST_F(PlayerScreenViewTest, TheNavigatorsWayBackAsksTheBackGuardFirst) {
+    engine = std::make_unique<QQmlEngine>();
+    engine->addImportPath(QStringLiteral("qrc:/"));
+    window = std::make_unique<QQuickWindow>();
+    window->resize(800, 450);
+    QQmlComponent component(engine.get());
+    component.setData("import QtQuick\nimport QtQuick.Controls\nimport Vexalune\n"
+                      "Item {\n"
+                      "    anchors.fill: parent\n"
+                      "    StackView { id: stack; objectName: \"stack\"; anchors.fill: parent;"
+                      " initialItem: Item {} }\n"
+                      "    NavigatorHost { stack: stack }\n"
+                      "}\n",
+                      QUrl());
+    ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+    page.reset(qobject_cast<QQuickItem*>(component.create()));
+    ASSERT_NE(page, nullptr);
+    page->setParentItem(window->contentItem());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QQuickItem* stack = findItem(page.get(), QStringLiteral("stack"));
+    ASSERT_NE(stack, nullptr);
+    const auto depth = [stack] { return stack->property("depth").toInt(); };
+
+    Navigator& navigator = Navigator::instance();
+    auto pushed =
+        navigator.push(QStringLiteral("PlayerScreen"),
+                       {{QStringLiteral("items"),
+                         PlayerScreenState::itemsValue({video(QStringLiteral("/videos/a.mp4"))})},
+                        {QStringLiteral("startIndex"), 0}});
+    ASSERT_TRUE(testing_support::waitUntil([&] { return depth() == 2; }));
+    QPointer<QQuickItem> shown = stack->property("currentItem").value<QQuickItem*>();
+    ASSERT_TRUE(shown);
+    state = shown->property("screenState").value<PlayerScreenState*>();
+    ASSERT_NE(state, nullptr);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !state->loading(); }));
+
+    testing_support::runTask(state->setFullscreen(true));
+    navigator.pop();
+    settle();
+    EXPECT_EQ(depth(), 2) << "the back guard was not asked";
+    EXPECT_FALSE(state->fullscreen());
+    EXPECT_EQ(fullscreenRequests, (QList<bool>{true, false}));
+
+    state->lock();
+    advance(ControlsVisibility::kUnlockDelay + 100ms);
+    navigator.pop();
+    settle();
+    EXPECT_EQ(depth(), 2);
+    EXPECT_TRUE(state->unlockVisible());
+
+    state->unlock();
+    navigator.pop();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return depth() == 1 && shown.isNull(); }));
+    state = nullptr;
+    testing_support::runTask(std::move(pushed));
+    EXPECT_EQ(navigator.depth(), 1);
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <vector>
 
 namespace store_test {
@@ -32,6 +33,7 @@ struct StoreCase {
     std::function<QCoro::Task<void>(QString id)> write;
     // Whether the store holds something under the id.
     std::function<bool(const QString& id)> holds;
+    friend void PrintTo(const StoreCase& value, std::ostream* out) { *out << value.name; }
 };
 
 inline bool playlistNamed(PlaylistStore& store, const QString& name) {

@@ -1,0 +1,3 @@
+#include "app/network/upnp_logging.h"
+
+Q_LOGGING_CATEGORY(lcUpnp, "vexalune.upnp")
