@@ -4,7 +4,7 @@
 #include "app/l10n/app_strings.h"
 #include "app/library/file_ops_service.h"
 #include "app/library/thumbnail_cache.h"
-#include "app/library/thumbnail_images.h"
+#include "app/library/thumbnail_requests.h"
 
 #include <QTimer>
 
@@ -62,7 +62,7 @@ QVariant FolderListModel::data(const QModelIndex& index, int role) const {
             return QString();
         }
         // The picture's loader finds the asset of the key only while a row shows it.
-        ThumbnailImages::remember(fetched.first);
+        ThumbnailRequests::instance().remember(fetched.first);
         return ThumbnailCache::keyFor(*fetched.first);
     case IsCreatedRole:
         return false;

@@ -2,7 +2,7 @@
 
 #include "app/l10n/app_strings.h"
 #include "app/library/thumbnail_cache.h"
-#include "app/library/thumbnail_images.h"
+#include "app/library/thumbnail_requests.h"
 
 PlaylistListModel::PlaylistListModel(QObject* parent) : QAbstractListModel(parent) {}
 
@@ -26,7 +26,7 @@ QVariant PlaylistListModel::data(const QModelIndex& index, int role) const {
         if (!row.first) {
             return QString();
         }
-        ThumbnailImages::remember(row.first);
+        ThumbnailRequests::instance().remember(row.first);
         return ThumbnailCache::keyFor(*row.first);
     default:
         return {};
