@@ -114,8 +114,16 @@ Item {
             contentItem: AppIcon { name: "more_vert"; color: AppTheme.onSurfaceVariant }
             ToolTip.visible: hovered
             ToolTip.text: AppStrings.moreTooltip
-            onClicked: menu.popup(more, 0, more.height)
+            // The menu is made when it opens: rows scroll by the thousand and most never open it.
+            onClicked: {
+                const menu = menuComponent.createObject(more);
+                menu.closed.connect(menu.destroy);
+                menu.popup(more, 0, more.height);
+            }
+        }
 
+        Component {
+            id: menuComponent
             Menu {
                 id: menu
                 objectName: "rowMenu"
