@@ -1,9 +1,9 @@
 // The program itself with its home screen put into a given state, for screenshots (not a test):
-//   home_gallery [--tab N] [--select N] [--menu] [--delete] [--list]
+//   home_gallery [--tab N] [--section N] [--select N] [--menu] [--delete] [--add] [--list]
 // It runs like vexalune (use a throwaway HOME: the library and the preferences are the user's),
 // adds the first three videos to the favourites and two playlists once the library has loaded,
 // then shows the tab, selects the first N videos of the Videos tab, opens the selection's "More"
-// menu or asks to delete the selection.
+// menu, asks to delete the selection or to add it to a playlist.
 #include "app/app_main.h"
 #include "app/async/detach.h"
 #include "app/library/favorites_store.h"
@@ -110,6 +110,9 @@ QCoro::Task<void> arrange(QStringList args) {
                 QMetaObject::invokeMethod(more, "clicked");
             }
         }
+    }
+    if (args.contains(QStringLiteral("--add"))) {
+        home->selectionBar()->triggerRole(SelectionControl::Role::AddToPlaylist);
     }
     if (args.contains(QStringLiteral("--delete"))) {
         home->selectionBar()->triggerRole(SelectionControl::Role::Delete);
