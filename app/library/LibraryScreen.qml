@@ -75,9 +75,11 @@ Item {
         anchors.bottomMargin: 16
         width: 56
         height: 56
+        highlighted: true
+        // The style gives the icon its colour.
         contentItem: AppIcon {
             name: home.newButton === 1 ? "create_new_folder" : "playlist_add"
-            color: newButton.palette.buttonText
+            color: newButton.icon.color
         }
         ToolTip.visible: hovered
         ToolTip.text: home.newButton === 1 ? AppStrings.createNewFolder : AppStrings.newPlaylist
