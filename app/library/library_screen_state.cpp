@@ -523,12 +523,9 @@ QCoro::Task<void> LibraryScreenState::toggleFavorite(MediaAssetPtr video) {
 void LibraryScreenState::listenForOpenWith() {
     m_openedSubscription =
         m_env->subscribeOpened([this](const PlayItem& item) { playOpened(item); });
-    // Played once the event loop runs: the home page is made before the rest of the root, so
-    // the page stack's host may not be listening yet, and a push it misses is lost.
-    QMetaObject::invokeMethod(
-        this,
-        [this] { async::detach(playLaunchMedia(), QStringLiteral("home launch media")); },
-        Qt::QueuedConnection);
+    // The navigator holds a push made before the page stack's host attaches, so the launch
+    // files can be played straight away.
+    async::detach(playLaunchMedia(), QStringLiteral("home launch media"));
 }
 
 QCoro::Task<void> LibraryScreenState::playLaunchMedia() {
