@@ -40,6 +40,9 @@ test_packages=(
     # the real UPnP peers of tests/peers (run in a private network namespace made with iproute2);
     # gmediarender plays through GStreamer's playbin (base) and HTTP source (good)
     minidlna gmediarender gstreamer1.0-plugins-base gstreamer1.0-plugins-good iproute2
+    # the Cast tests: avahi answers mDNS in the test network; protoc decodes our frames; openssl
+    # makes our Cast receiver's certificate
+    avahi-daemon protobuf-compiler openssl
     # a WebDAV server (Apache mod_dav) and a Secret Service (gnome-keyring, on the tests' private
     # bus), both started by the tests themselves
     apache2-bin gnome-keyring
@@ -49,7 +52,7 @@ test_packages=(
 )
 
 # Test peers whose packages start a system service of the same name; the tests start their own.
-test_services=(minidlna gmediarender)
+test_services=(minidlna gmediarender avahi-daemon)
 
 missing=()
 packages=("${program_packages[@]}")
@@ -82,6 +85,8 @@ if [ -d /run/systemd/system ]; then
     for service in "${test_services[@]}"; do
         if [[ " ${missing[*]} " == *" $service "* ]]; then
             "${sudo_cmd[@]}" systemctl disable --now "$service.service" >/dev/null 2>&1 || true
+            # avahi also listens through a socket unit that would start it again
+            "${sudo_cmd[@]}" systemctl disable --now "$service.socket" >/dev/null 2>&1 || true
         fi
     done
 fi

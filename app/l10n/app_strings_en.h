@@ -93,6 +93,10 @@ public:
     QString sortDurationShortest() const override;
     QString sortSizeLargest() const override;
     QString sortSizeSmallest() const override;
+    QString sortArtistAZ() const override;
+    QString unknownAlbum() const override;
+    QString unknownArtist() const override;
+    QString unknownGenre() const override;
     // Texts of the subtitle and audio-track sheets and the subtitle search (player).
     QString subtitlesOff() const override;
     QString chooseSubtitleFile() const override;
@@ -147,6 +151,61 @@ public:
     QString permissionNeeded() const override;
     QString openSettingsAction() const override;
     QString checkAgainAction() const override;
+
+    // The library tabs, the selection and its actions (home).
+    QString noFoldersWithVideos() const override;
+    QString emptyCreatedFolder() const override;
+    QString removeFromList() const override;
+    QString hideAction() const override;
+    QString setPinFirst() const override;
+    QString setPinAction() const override;
+    QString hideFolderTitle() const override;
+    QString cancelAction() const override;
+    QString noPlaylistsYet() const override;
+    QString renameAction() const override;
+    QString deletePlaylistAction() const override;
+    QString keepAction() const override;
+    QString deleteAction() const override;
+    QString noFavoritesYet() const override;
+    QString noFavoritesMessage() const override;
+    QString dismissTooltip() const override;
+    QString createNewFolder() const override;
+    QString newPlaylist() const override;
+    QString moveCutTooltip() const override;
+    QString shareTooltip() const override;
+    QString selectAllAction() const override;
+    QString addToPlaylistAction() const override;
+    QString copyAction() const override;
+    QString showInFolderAction() const override;
+    QString detailsAction() const override;
+    QString deleteTitle() const override;
+    QString couldntDeleteAll() const override;
+    QString needsAndroid10() const override;
+    QString manageMediaTitle() const override;
+    QString manageMediaMessage() const override;
+    QString notNowAction() const override;
+    QString moveToWhichFolder() const override;
+    QString copyToWhichFolder() const override;
+    QString movingProgress() const override;
+    QString copyingProgress() const override;
+    QString couldntMove() const override;
+    QString couldntCopy() const override;
+    QString newFolderEntry() const override;
+    QString saveAction() const override;
+    QString renameTitle() const override;
+    QString couldntRename() const override;
+    QString newFolderTitle() const override;
+    QString folderNameHint() const override;
+    QString createdUnderMovies() const override;
+    QString createAction() const override;
+    QString addToWhichPlaylist() const override;
+    QString alreadyInPlaylist() const override;
+    QString playlistNameHint() const override;
+    QString enterName() const override;
+    QString enterFolderName() const override;
+    QString nameTooLong() const override;
+    QString nameNotAllowed() const override;
+    QString sharedToClipboard() const override;
 
 private:
     AppStringsEn() = default;

@@ -14,15 +14,20 @@ bool isSafeHeaderText(const QByteArray& text) {
 } // namespace
 
 QCoro::Task<HttpCallResult> HttpCall::run(QUrl url, HttpCallOptions options) {
-    // Declared before the client, so the reply's handlers never outlive what they touch.
+    // Destroyed last, which aborts whatever still runs. By then `call`, the context of every
+    // handler below, is gone, so no handler runs while the client tears the reply down.
+    QNetworkAccessManager client;
     HttpCallResult result;
     std::optional<HttpCallResult::Outcome> stop;
+    bool settled = false;
     HttpCall call;
+    // Precise: a coarse timer may fire up to 5 % early.
     QTimer whole;
     whole.setSingleShot(true);
+    whole.setTimerType(Qt::PreciseTimer);
     QTimer bodyTime;
     bodyTime.setSingleShot(true);
-    QNetworkAccessManager client;
+    bodyTime.setTimerType(Qt::PreciseTimer);
 
     QNetworkRequest request(url);
     request.setTransferTimeout(int(options.step.count()));
@@ -40,16 +45,19 @@ QCoro::Task<HttpCallResult> HttpCall::run(QUrl url, HttpCallOptions options) {
                                : client.sendCustomRequest(request, options.verb, options.body);
     reply->setReadBufferSize(options.readBuffer);
 
-    // Ends the wait from the next turn of the event loop, never from inside the reply's signals.
+    // The first decision holds. The wait ends from the next turn of the event loop, never from
+    // inside the reply's signals.
     const auto decide = [&](std::optional<HttpCallResult::Outcome> outcome) {
-        if (!stop) {
-            stop = outcome;
+        if (settled) {
+            return;
         }
+        settled = true;
+        stop = outcome;
         QMetaObject::invokeMethod(&call, &HttpCall::decided, Qt::QueuedConnection);
     };
     QObject::connect(reply, &QNetworkReply::metaDataChanged, &call, [&] {
         result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (stop || result.status <= 0) {
+        if (settled || result.status <= 0) {
             return;
         }
         if (!options.wantsBody(result.status)) {
@@ -61,7 +69,7 @@ QCoro::Task<HttpCallResult> HttpCall::run(QUrl url, HttpCallOptions options) {
         }
     });
     QObject::connect(reply, &QNetworkReply::readyRead, &call, [&] {
-        if (stop) {
+        if (settled) {
             return;
         }
         result.body += reply->readAll();

@@ -3,15 +3,17 @@
 // One write and one look-up per store, so that the rules every store shares (the queue, damaged
 // values) are tested as one table over all of them.
 
+#include "app/library/created_folders_store.h"
 #include "app/library/favorites_store.h"
 #include "app/library/hidden_folders_store.h"
-#include "app/network/pinned_server_store.h"
 #include "app/library/playlist_store.h"
-#include "app/stores/preference_keys.h"
 #include "app/library/recent_store.h"
+#include "app/library/video_memory_store.h"
+#include "app/network/pinned_server_store.h"
 #include "app/network/stream_history_store.h"
 #include "app/network/stream_progress_store.h"
-#include "app/library/video_memory_store.h"
+#include "app/stores/preference_keys.h"
+#include "app/stores/stored_value.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <vector>
 
 namespace store_test {
@@ -30,6 +33,7 @@ struct StoreCase {
     std::function<QCoro::Task<void>(QString id)> write;
     // Whether the store holds something under the id.
     std::function<bool(const QString& id)> holds;
+    friend void PrintTo(const StoreCase& value, std::ostream* out) { *out << value.name; }
 };
 
 inline bool playlistNamed(PlaylistStore& store, const QString& name) {
@@ -76,6 +80,11 @@ inline std::vector<StoreCase> storeCases() {
         {"Favorites", PreferenceKeys::favoriteVideoIds,
          [](QString id) -> QCoro::Task<void> { co_await FavoritesStore::toggle(id); },
          [](const QString& id) { return FavoritesStore::all().contains(id); }},
+        {"CreatedFolders", PreferenceKeys::createdFolders,
+         [](QString id) -> QCoro::Task<void> { co_await CreatedFoldersStore::add(id); },
+         [](const QString& id) {
+             return StoredValue::readIdSet(PreferenceKeys::createdFolders).ids.contains(id);
+         }},
     };
 }
 
