@@ -318,6 +318,7 @@ void takeShots(Bench& bench, const QString& folder) {
     bench.escape();
     bench.sheetsClosed();
 
+    state->trackSheets().applySubtitleChoice(QStringLiteral("no"));
     auto search = showSubtitleSearch(QStringLiteral("The Movie 2019"));
     bench.shot(QDir(folder).filePath(QStringLiteral("player-subtitle-search.png")));
     bench.escape();
