@@ -25,6 +25,8 @@ program_packages=(
     qcoro-qt6-dev libmpv-dev nlohmann-json3-dev libsqlite3-dev libxcb1-dev
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
     qtkeychain-qt6-dev libcpp-httplib-dev
+    # the system volume of the player's gestures (PulseAudio's client, also PipeWire's)
+    libpulse-dev
     # OpenGL drivers and the session bus
     libgl1-mesa-dri libegl1 libglx-mesa0 dbus
 )
@@ -38,6 +40,8 @@ test_packages=(
     # the real UPnP peers of tests/peers (run in a private network namespace made with iproute2);
     # gmediarender plays through GStreamer's playbin (base) and HTTP source (good)
     minidlna gmediarender gstreamer1.0-plugins-base gstreamer1.0-plugins-good iproute2
+    # a private sound server with a null output for the system-volume tests
+    pulseaudio
 )
 
 # Test peers whose packages start a system service of the same name; the tests start their own.

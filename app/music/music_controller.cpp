@@ -1,5 +1,7 @@
 #include "app/music/music_controller.h"
 
+#include "app/player/eq_filter.h"
+
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -72,4 +74,8 @@ std::optional<PlayItem> MusicController::current() const {
         return std::nullopt;
     }
     return m_queue.at(m_order.at(m_position));
+}
+
+QString MusicController::customEqFilter(const QList<double>& gains) {
+    return eq_filter::customEqFilter(gains);
 }
