@@ -39,7 +39,8 @@ Rectangle {
 
 
     function reclaimKeys() {
-        if (!keys.activeFocus) {
+        // A sheet opened meanwhile (the menu's row leads to another) keeps the focus.
+        if (!keys.activeFocus && !screen.sheetOpen()) {
             keys.forceActiveFocus();
         }
     }

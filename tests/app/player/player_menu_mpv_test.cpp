@@ -5,11 +5,11 @@
 
 #include "app/platform/media_player.h"
 #include "app/player/eq_filter.h"
+#include "app/player/playback_audio_handler.h"
 #include "app/player/player_equaliser.h"
 #include "app/player/player_menu.h"
 #include "app/player/player_prefs.h"
 #include "app/player/player_screen_state.h"
-#include "app/player/playback_audio_handler.h"
 
 #include "support/player_media_fixtures.h"
 #include "support/run_task.h"
