@@ -1,7 +1,8 @@
 // Shell jobs against the command-line tools a Linux desktop would otherwise call, side by side
-// on the same generated files: probe files per second (in batches of 64, as the library scan
-// asks) against sequential ffprobe runs, and thumbnail latency per file at 400 x 225 against
-// ffmpegthumbnailer.
+// on the same generated files of the common video containers: probe files per second (in
+// batches of 64, as the library scan asks) against sequential ffprobe runs, and thumbnail
+// latency per file at 400 x 225 against ffmpegthumbnailer. Each side also counts the files it
+// answered, so a container one of them cannot read shows.
 //
 // Usage: shell_jobs_bench [--files N] (default 1000). Needs ffmpeg, ffprobe, ffmpegthumbnailer.
 #include "host/platform/ffmpeg_thumbnailer.h"
@@ -65,16 +66,35 @@ int main(int argc, char** argv) {
                            QStringLiteral("-preset"),  QStringLiteral("veryfast"),
                            QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
                            QStringLiteral("-g"),       QStringLiteral("50")};
+    const QStringList seconds{QStringLiteral("-t"), QStringLiteral("6")};
+    // The containers a video folder holds, H.264 in the common ones and the codecs of older
+    // files in the others; MPEG program streams and FLV make their streams only while reading.
     const QStringList bases = {
         makeClip(folder.path(), QStringLiteral("base-1080.mp4"),
                  QStringLiteral("testsrc2=size=1920x1080:rate=25:duration=6"), h264),
         makeClip(folder.path(), QStringLiteral("base-720.mkv"),
                  QStringLiteral("testsrc2=size=1280x720:rate=30:duration=6"), h264),
-        makeClip(folder.path(), QStringLiteral("base-576.mp4"),
+        makeClip(folder.path(), QStringLiteral("base-720.ts"),
+                 QStringLiteral("testsrc2=size=1280x720:rate=25:duration=6"), h264),
+        makeClip(folder.path(), QStringLiteral("base-576.mpg"),
                  QStringLiteral("mandelbrot=size=720x576:rate=25"),
-                 h264 + QStringList{QStringLiteral("-t"), QStringLiteral("6")}),
-        makeClip(folder.path(), QStringLiteral("base-480.mkv"),
-                 QStringLiteral("smptebars=size=854x480:rate=24:duration=6"), h264),
+                 QStringList{QStringLiteral("-c:v"), QStringLiteral("mpeg2video"),
+                             QStringLiteral("-b:v"), QStringLiteral("4M")} +
+                     seconds),
+        makeClip(folder.path(), QStringLiteral("base-480.flv"),
+                 QStringLiteral("smptebars=size=854x480:rate=24:duration=6"),
+                 {QStringLiteral("-c:v"), QStringLiteral("flv"), QStringLiteral("-b:v"),
+                  QStringLiteral("2M")}),
+        makeClip(folder.path(), QStringLiteral("base-480.avi"),
+                 QStringLiteral("testsrc2=size=854x480:rate=25:duration=6"),
+                 {QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-b:v"),
+                  QStringLiteral("2M")}),
+        makeClip(folder.path(), QStringLiteral("base-720.webm"),
+                 QStringLiteral("testsrc2=size=1280x720:rate=30:duration=6"),
+                 {QStringLiteral("-c:v"), QStringLiteral("libvpx"), QStringLiteral("-deadline"),
+                  QStringLiteral("realtime"), QStringLiteral("-b:v"), QStringLiteral("2M")}),
+        makeClip(folder.path(), QStringLiteral("base-576.mp4"),
+                 QStringLiteral("mandelbrot=size=720x576:rate=25"), h264 + seconds),
     };
     if (bases.contains(QString())) {
         std::fprintf(stderr, "ffmpeg could not make the clips\n");
@@ -89,7 +109,9 @@ int main(int argc, char** argv) {
         QFile::copy(base, copy);
         files.append(copy);
     }
-    std::printf("%d generated clips (1080p, 720p, 576p and 480p H.264, 6 s each)\n\n", count);
+    std::printf("%d generated clips of 6 s, in turn: 1080p H.264 MP4, 720p H.264 MKV and TS, 576p "
+                "MPEG-2 MPG, 480p FLV, 480p MPEG-4 AVI, 720p VP8 WebM, 576p H.264 MP4\n\n",
+                count);
 
     // Probe: ours in batches of 64 (one "probe" call each), then ffprobe once per file.
     SystemShellServices shell;

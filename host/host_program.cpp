@@ -15,23 +15,35 @@
 #include "app/player/audio_handler.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QQuickWindow>
 #include <QRegularExpression>
-#include <QStringDecoder>
 
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <optional>
+#include <stdexcept>
 #include <system_error>
 
 const QString HostProgram::kVersion = QStringLiteral("1.0.2+3");
 const QString HostProgram::kDesktopFileName = QStringLiteral("vexalune");
 
 namespace {
+
+// Nothing is on screen and nothing will be: the failure is reported as fatal (through the
+// reporter the application installed; logged in any case), then the program ends with 1, since
+// a hidden process holding the instance lock would swallow every later launch.
+void endWithFatalReport(std::exception_ptr error, const QString& what) {
+    async::reportUncaught(std::move(error), what);
+    // Queued: a failure inside the entry's first synchronous part comes before the event loop
+    // runs, and an exit asked for then would be lost.
+    QMetaObject::invokeMethod(
+        qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+}
 
 QCoro::Task<void> runEntry(const HostProgram::AppEntry& entry, QStringList arguments,
                            engine::BinaryMessenger& messenger, HostWindow& window) {
@@ -40,32 +52,24 @@ QCoro::Task<void> runEntry(const HostProgram::AppEntry& entry, QStringList argum
     } catch (...) {
         if (window.isRootShown()) {
             async::reportUncaught(std::current_exception(), QStringLiteral("application entry"));
-            co_return;
+        } else {
+            endWithFatalReport(std::current_exception(), QStringLiteral("application entry"));
         }
-        // Nothing is on screen and nothing will be: a hidden process holding the instance lock
-        // would swallow every later launch, so end instead.
-        qCCritical(lcHost) << "the application failed before showing its window:"
-                           << async::describeException(std::current_exception());
-        QCoreApplication::exit(1);
         co_return;
     }
     if (!window.hasRootSource()) {
-        qCCritical(lcHost) << "the application ended its entry without a root item";
-        QCoreApplication::exit(1);
+        endWithFatalReport(std::make_exception_ptr(
+                               std::runtime_error("the application ended without a root item")),
+                           QStringLiteral("application entry"));
     }
 }
 
 } // namespace
 
-QStringList HostProgram::strictArguments(int argc, char** argv) {
+QStringList HostProgram::entryArguments(int argc, char** argv) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i) {
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString argument = decoder(QByteArrayView(argv[i]));
-        if (decoder.hasError()) {
-            argument.clear();
-        }
-        arguments.append(argument);
+        arguments.append(QFile::decodeName(QByteArray(argv[i])));
     }
     return arguments;
 }
@@ -88,14 +92,24 @@ QStringList HostProgram::forwardedArguments(const QStringList& arguments,
 
 int HostProgram::run(int argc, char** argv, const AppEntry& entry) {
     // Read before the application object exists: it removes the options it knows from argv.
-    const QStringList arguments = strictArguments(argc, argv);
+    const QStringList arguments = entryArguments(argc, argv);
 
     InstanceGuard guard(InstanceGuard::defaultFolder());
     const QByteArray payload =
         buildForwardPayload(forwardedArguments(arguments, QDir::currentPath()));
-    if (guard.claim(payload, instance_protocol::kFindInstanceTimeout) ==
-        InstanceGuard::Role::Forwarded) {
+    switch (guard.claim(payload, instance_protocol::kFindInstanceTimeout)) {
+    case InstanceGuard::Role::Forwarded:
         return 0;
+    case InstanceGuard::Role::TooLarge:
+        std::fprintf(stderr,
+                     "vexalune: the files to open are too many to hand to the running Vexalune "
+                     "(%lld bytes, at most %u); open fewer at a time.\n",
+                     static_cast<long long>(payload.size()),
+                     static_cast<unsigned>(instance_protocol::kMaxPayloadBytes));
+        return 1;
+    case InstanceGuard::Role::Primary:
+    case InstanceGuard::Role::Secondary:
+        break;
     }
 
     // The video item renders with libmpv's OpenGL API; a chosen Qt Quick backend (the
@@ -124,7 +138,11 @@ int HostProgram::run(int argc, char** argv, const AppEntry& entry) {
             return 1;
         }
         QObject::connect(window.get(), &HostWindow::rootFailed, &application,
-                         [] { QCoreApplication::exit(1); });
+                         [](const QString& reason) {
+                             endWithFatalReport(
+                                 std::make_exception_ptr(std::runtime_error(reason.toStdString())),
+                                 QStringLiteral("main window"));
+                         });
         // The start-up benchmark asks for a mark at the first frame and an exit right after.
         if (qEnvironmentVariableIsSet("VEXALUNE_QUIT_AFTER_FIRST_FRAME")) {
             HostWindow* shown = window.get();

@@ -23,12 +23,15 @@ public:
         QStringList arguments, engine::BinaryMessenger& messenger, engine::EngineView& view)>;
 
     // The process exit code: 0 after a normal end and after a forward to the running instance;
-    // 1 when the window or the application's root item cannot be created.
+    // 1 when the window or the application's root item cannot be created, when the application
+    // fails before its window shows (after its fatal report), and when the arguments are too
+    // many to forward (with a message on standard error).
     static int run(int argc, char** argv, const AppEntry& entry);
 
-    // The arguments from the second on, converted strictly: one that is not valid UTF-8
-    // becomes an empty string in its place.
-    static QStringList strictArguments(int argc, char** argv);
+    // The arguments from the second on, decoded as the file system's names are
+    // (QFile::decodeName), each in its place: a name in another encoding than UTF-8 keeps its
+    // readable parts and gets U+FFFD for each byte that is not UTF-8, so it still arrives.
+    static QStringList entryArguments(int argc, char** argv);
 
     // The arguments as another launch forwards them: relative paths are made absolute against
     // this process's working directory (the running instance has another one); options

@@ -27,7 +27,7 @@ HostWindow::HostWindow(engine::BinaryMessenger& messenger, std::shared_ptr<Shell
                 // Without a handler Qt would abort; nothing can be shown, so end cleanly.
                 qCCritical(lcHost) << "the window cannot render:" << message;
                 rootFailed_ = true;
-                Q_EMIT rootFailed();
+                Q_EMIT rootFailed(QStringLiteral("the window cannot render: ") + message);
             });
     titleBar_ = std::make_unique<TitleBarTheme>(*view_);
     titleBar_->start();
@@ -72,13 +72,17 @@ void HostWindow::onStatusChanged() {
             }
         }
         break;
-    case QQuickView::Error:
+    case QQuickView::Error: {
         rootFailed_ = true;
+        QStringList errors;
         for (const QQmlError& error : view_->errors()) {
             qCCritical(lcHost) << "root item:" << error.toString();
+            errors << error.toString();
         }
-        Q_EMIT rootFailed();
+        Q_EMIT rootFailed(QStringLiteral("the root item cannot be created: ") +
+                          errors.join(QStringLiteral("; ")));
         break;
+    }
     case QQuickView::Null:
     case QQuickView::Loading:
         break;

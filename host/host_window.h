@@ -68,8 +68,9 @@ public:
 Q_SIGNALS:
     // The window was shown with the root item.
     void rootShown();
-    // The root item could not be created: the program cannot show anything and should end.
-    void rootFailed();
+    // The root item could not be created, or the window cannot render: the program cannot show
+    // anything and should end. The reason is for the report.
+    void rootFailed(const QString& reason);
 
 private:
     void onStatusChanged();

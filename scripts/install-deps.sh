@@ -25,6 +25,8 @@ program_packages=(
     qcoro-qt6-dev libmpv-dev nlohmann-json3-dev libsqlite3-dev libxcb1-dev
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
     qtkeychain-qt6-dev libcpp-httplib-dev
+    # the keychain's Secret Service backend, which it loads at run time
+    libsecret-1-0
     # the system volume of the player's gestures (PulseAudio's client, also PipeWire's)
     libpulse-dev
     # OpenGL drivers and the session bus
@@ -40,12 +42,18 @@ test_packages=(
     # the real UPnP peers of tests/peers (run in a private network namespace made with iproute2);
     # gmediarender plays through GStreamer's playbin (base) and HTTP source (good)
     minidlna gmediarender gstreamer1.0-plugins-base gstreamer1.0-plugins-good iproute2
+    # the Cast tests: avahi answers mDNS in the test network; protoc decodes our frames; openssl
+    # makes our Cast receiver's certificate
+    avahi-daemon protobuf-compiler openssl
+    # a WebDAV server (Apache mod_dav) and a Secret Service (gnome-keyring, on the tests' private
+    # bus), both started by the tests themselves
+    apache2-bin gnome-keyring
     # a private sound server with a null output for the system-volume tests
     pulseaudio
 )
 
 # Test peers whose packages start a system service of the same name; the tests start their own.
-test_services=(minidlna gmediarender)
+test_services=(minidlna gmediarender avahi-daemon)
 
 missing=()
 packages=("${program_packages[@]}")
@@ -78,6 +86,8 @@ if [ -d /run/systemd/system ]; then
     for service in "${test_services[@]}"; do
         if [[ " ${missing[*]} " == *" $service "* ]]; then
             "${sudo_cmd[@]}" systemctl disable --now "$service.service" >/dev/null 2>&1 || true
+            # avahi also listens through a socket unit that would start it again
+            "${sudo_cmd[@]}" systemctl disable --now "$service.socket" >/dev/null 2>&1 || true
         fi
     done
 fi

@@ -109,8 +109,11 @@ Item {
             text: tile.title
             color: AppTheme.onSurface
             font.pixelSize: 13
-            lineHeightMode: Text.ProportionalHeight
-            lineHeight: 1.3
+            // Lines of exactly 1.3 times the font size, as the row height counts them
+            // (VideoGridTile::extentFor); a proportional height would scale the font's own
+            // line spacing and overflow the row.
+            lineHeightMode: Text.FixedHeight
+            lineHeight: font.pixelSize * 1.3
             wrapMode: Text.Wrap
             maximumLineCount: 2
             elide: Text.ElideRight
@@ -128,8 +131,8 @@ Item {
             text: tile.sizeText
             color: AppTheme.onSurfaceVariant
             font.pixelSize: 11
-            lineHeightMode: Text.ProportionalHeight
-            lineHeight: 1.3
+            lineHeightMode: Text.FixedHeight
+            lineHeight: font.pixelSize * 1.3
             elide: Text.ElideRight
         }
     }

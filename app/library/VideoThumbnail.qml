@@ -22,7 +22,9 @@ Item {
 
     // Whether the picture of this key arrived after the view started showing it.
     property bool fadeIn: false
+    // A video without a picture is answered with an image of no size: the placeholder stays.
     readonly property bool pictureShown: picture.status === Image.Ready
+                                         && picture.implicitWidth > 0
 
     implicitWidth: 272
     implicitHeight: width * 9 / 16
@@ -35,6 +37,7 @@ Item {
 
     // Under a picture that has fully faded in, the placeholder is not drawn at all.
     Rectangle {
+        objectName: "thumbnailPlaceholder"
         anchors.fill: parent
         radius: root.radius
         color: AppTheme.surfaceContainerHighest
@@ -53,7 +56,7 @@ Item {
     property real pictureOpacity: fadeIn ? 0 : 1
     states: State {
         name: "shown"
-        when: picture.status === Image.Ready && root.fadeIn
+        when: root.pictureShown && root.fadeIn
         PropertyChanges { root.pictureOpacity: 1 }
     }
     transitions: Transition {
@@ -78,7 +81,7 @@ Item {
     ShaderEffect {
         id: rounded
         readonly property bool active: GraphicsInfo.api !== GraphicsInfo.Software
-                                       && picture.status === Image.Ready
+                                       && root.pictureShown
         anchors.fill: parent
         visible: active
         opacity: root.pictureOpacity

@@ -12,15 +12,6 @@
 #include <cmath>
 #include <limits>
 
-namespace {
-
-qint64 _roundedSeconds(qint64 ms) {
-    // Halves away from zero.
-    return ms >= 0 ? (ms + 500) / 1000 : -((-ms + 500) / 1000);
-}
-
-} // namespace
-
 std::optional<qint64> DesktopAsset::integerDetail(const ProbeDetails& details, const QString& key) {
     const auto it = details.constFind(key);
     if (it == details.cend()) {
@@ -77,7 +68,7 @@ DesktopAssetPtr DesktopAsset::fromDetails(const QString& path, qint64 size, qint
     asset->height = int(std::clamp<qint64>(
         integerDetail(details, engine::desktop_channel::kFrameHeight).value_or(0), 0, 1 << 30));
     asset->durationSeconds =
-        _roundedSeconds(integerDetail(details, engine::desktop_channel::kDuration).value_or(0));
+        roundedSeconds(integerDetail(details, engine::desktop_channel::kDuration).value_or(0));
     const qint64 seconds = modifiedMs / 1000; // truncated
     asset->createdSeconds = seconds;
     asset->modifiedSeconds = seconds;

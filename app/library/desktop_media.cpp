@@ -9,6 +9,7 @@
 #include "app/async/shared_result.h"
 #include "app/platform/preferences.h"
 #include "app/platform/quick_pickers.h"
+#include "app/stores/preference_batch.h"
 
 #include "engine/desktop_channel_names.h"
 #include "engine/method_channel.h"
@@ -54,6 +55,11 @@ struct _State {
     QHash<QString, DesktopAssetPtr> byPath;
     std::optional<_ScanSlot> videoScan;
     std::optional<_ScanSlot> songScan;
+    // Successful recycles so far, and the count at which each path went while scans run: a scan
+    // leaves out what was recycled after it started (its walk may still have seen the file).
+    qint64 recycles = 0;
+    QHash<QString, qint64> recycledAt;
+    int runningScans = 0;
     std::optional<QMap<QString, QString>> knownFolders;
     async::SharedResult<QMap<QString, QString>> knownFoldersLoading;
     bool fullscreen = false;
@@ -299,7 +305,29 @@ QHash<QString, qint64> _sizesOf(const AssetList& assets) {
     return sizes;
 }
 
+// Counts a running scan; the last one to end forgets the recycled paths.
+class RunningScan {
+public:
+    RunningScan() : m_startedAfter(_state().recycles) { ++_state().runningScans; }
+    ~RunningScan() {
+        if (--_state().runningScans == 0) {
+            _state().recycledAt.clear();
+        }
+    }
+    RunningScan(const RunningScan&) = delete;
+    RunningScan& operator=(const RunningScan&) = delete;
+
+    // True when the file went to the trash after this scan started.
+    bool recycledSince(const DesktopAssetPtr& asset) const {
+        return _state().recycledAt.value(asset->id, 0) > m_startedAfter;
+    }
+
+private:
+    qint64 m_startedAfter;
+};
+
 QCoro::Task<AssetList> _runScan(bool music) {
+    const RunningScan running;
     const QStringList roots = co_await DesktopMedia::folders(music);
     FolderWalk::Options options;
     options.roots = roots;
@@ -324,8 +352,14 @@ QCoro::Task<AssetList> _runScan(bool music) {
         QHash<QString, DesktopAssetPtr>& byPath = _state().byPath;
         const qsizetype end = std::min(start + kIndexSlice, assets.size());
         for (qsizetype i = start; i < end; ++i) {
-            byPath.insert(assets[i]->id, assets[i]);
+            if (!running.recycledSince(assets[i])) {
+                byPath.insert(assets[i]->id, assets[i]);
+            }
         }
+    }
+    if (!_state().recycledAt.isEmpty()) {
+        assets.removeIf(
+            [&running](const DesktopAssetPtr& asset) { return running.recycledSince(asset); });
     }
     co_return assets;
 }
@@ -540,8 +574,14 @@ QCoro::Task<QMap<QString, QString>> DesktopMedia::knownFolders() {
 
 QCoro::Task<QStringList> DesktopMedia::folders(bool music) {
     const QString& key = music ? DesktopMediaKeys::kMusicFolders : DesktopMediaKeys::kVideoFolders;
-    if (auto stored = Preferences::instance().getStringList(key)) {
+    const Preferences& preferences = Preferences::instance();
+    if (auto stored = preferences.getStringList(key)) {
         co_return QStringList(*stored);
+    }
+    if (preferences.contains(key)) {
+        // A stored value of another type: the user chose folders once, so no defaults are
+        // scanned in their place; the value is kept aside when the list is next stored.
+        co_return QStringList();
     }
     const QMap<QString, QString> known = co_await knownFolders();
     QStringList result;
@@ -562,9 +602,12 @@ QCoro::Task<QStringList> DesktopMedia::folders(bool music) {
 
 QCoro::Task<void> DesktopMedia::setFolders(QStringList paths, bool music) {
     const QString& key = music ? DesktopMediaKeys::kMusicFolders : DesktopMediaKeys::kVideoFolders;
-    if (!Preferences::instance().setStringList(key, paths)) {
-        qCWarning(lcMedia) << "Could not store the folder list" << key;
-    }
+    const Preferences& preferences = Preferences::instance();
+    PreferenceBatch batch;
+    batch.keepAsideIf(preferences.contains(key) && !preferences.getStringList(key), key);
+    batch.set(key, paths);
+    // A refused write throws before anything is forgotten: the scans still match what is stored.
+    batch.commit();
     _forgetScans();
     co_return;
 }
@@ -628,9 +671,14 @@ QCoro::Task<QStringList> DesktopMedia::recycle(QStringList paths) {
         co_return QStringList();
     }
     if (!gone.isEmpty()) {
-        QHash<QString, DesktopAssetPtr>& byPath = _state().byPath;
+        _State& state = _state();
+        ++state.recycles;
         for (const QString& path : std::as_const(gone)) {
-            byPath.remove(pathKey(path));
+            const QString key = pathKey(path);
+            state.byPath.remove(key);
+            if (state.runningScans > 0) {
+                state.recycledAt.insert(key, state.recycles);
+            }
         }
         _forgetScans();
     }

@@ -87,9 +87,12 @@ public:
     static QCoro::Task<QMap<QString, QString>> knownFolders();
 
     // The folders of one kind: the stored list when there is one (also when empty), else the
-    // known music folder, or the known videos and downloads folders.
+    // known music folder, or the known videos and downloads folders. A stored value that is not a
+    // list reads as an empty list.
     static QCoro::Task<QStringList> folders(bool music);
-    // Stores the folders of one kind and forgets both kinds' scans.
+    // Stores the folders of one kind (a stored value that was not a list is kept aside under the
+    // key + ".damaged") and forgets both kinds' scans. Fails with PreferenceWriteError, forgetting
+    // nothing, when the store refuses the write.
     static QCoro::Task<void> setFolders(QStringList paths, bool music);
 
     // The scan of one kind, newest first. Fails only when something unexpected went wrong.
@@ -108,6 +111,7 @@ public:
 
     // Moves the files to the trash through the host; answers the paths that are gone (empty when
     // the call failed) and, when there are any, drops them from the index and forgets the scans.
+    // A scan that is still running leaves them out of the index and of its answer as well.
     static QCoro::Task<QStringList> recycle(QStringList paths);
     // Shows the file in the file manager; failures are ignored.
     static QCoro::Task<void> reveal(QString path);

@@ -18,10 +18,10 @@
 // as no songs. The others let an unexpected failure of DesktopMedia or the client reach the
 // caller.
 
-#include "app/models/media_asset.h"
-#include "app/models/media_folder.h"
 #include "app/library/audio_info.h"
 #include "app/library/audio_spectrum.h"
+#include "app/models/media_asset.h"
+#include "app/models/media_folder.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -106,8 +106,8 @@ public:
     // on failure. Phone (level 30+): into the media store's trash, only recents forget them.
     static QCoro::Task<QStringList> deleteVideos(QStringList ids);
     // Removes the ids from favourites, recent videos, video playlists and per-video memory, in
-    // that order. A failing store does not keep the later ones from forgetting; the first
-    // failure is rethrown after all four ran.
+    // that order (LibraryStores::forgetVideos). A failing store does not keep the later ones from
+    // forgetting; the first failure is rethrown after all four ran.
     static QCoro::Task<void> forgetVideos(QStringList ids);
     // Desktop: the files go to the trash; yields the paths that are gone. Empty on failure.
     static QCoro::Task<QStringList> deleteSongs(QStringList ids);

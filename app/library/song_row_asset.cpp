@@ -8,20 +8,6 @@
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <limits>
-
-qint64 SongRowAsset::roundedSeconds(qint64 milliseconds) {
-    if (milliseconds < 0) {
-        // The negation of the smallest value overflows; one millisecond less changes nothing.
-        const qint64 positive = milliseconds == std::numeric_limits<qint64>::min()
-                                    ? std::numeric_limits<qint64>::max()
-                                    : -milliseconds;
-        return -roundedSeconds(positive);
-    }
-    // Integer arithmetic: exact at any size, halves go up.
-    return milliseconds / 1000 + (milliseconds % 1000 >= 500 ? 1 : 0);
-}
-
 std::shared_ptr<const SongRowAsset> SongRowAsset::fromRow(const QString& id, const AudioInfo& row) {
     if (!row.fileName || !row.duration) {
         return nullptr;

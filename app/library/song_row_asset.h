@@ -20,9 +20,6 @@ public:
     // including its last "/" unless that "/" is the first character, mimeType = the row's.
     static std::shared_ptr<const SongRowAsset> fromRow(const QString& id, const AudioInfo& row);
 
-    // Milliseconds to whole seconds, halves away from zero.
-    static qint64 roundedSeconds(qint64 milliseconds);
-
     // The row's path, when a file is there.
     QCoro::Task<std::optional<QString>> file() const override;
     // The file URI of the row's path; none without a path.

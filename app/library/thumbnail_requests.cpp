@@ -2,7 +2,6 @@
 
 #include "app/async/detach.h"
 #include "app/library/thumbnail_cache.h"
-#include "app/library/thumbnail_images.h"
 #include "app/library/thumbnail_response.h"
 
 #include <QCoreApplication>
@@ -50,6 +49,21 @@ void ThumbnailRequests::settle(std::shared_ptr<ThumbnailJob> job) {
     pump();
 }
 
+void ThumbnailRequests::remember(const MediaAssetPtr& asset) {
+    if (!asset) {
+        return;
+    }
+    m_assets.insert(ThumbnailCache::keyFor(*asset), asset);
+    if (m_assets.size() >= m_pruneAt) {
+        m_assets.removeIf([](const auto& entry) { return entry.value().expired(); });
+        m_pruneAt = std::max<qsizetype>(1024, m_assets.size() * 2);
+    }
+}
+
+MediaAssetPtr ThumbnailRequests::assetFor(const QString& key) const {
+    return m_assets.value(key).lock();
+}
+
 void ThumbnailRequests::setAssetFinderForTesting(
     std::function<MediaAssetPtr(const QString&)> finder) {
     m_finder = std::move(finder);
@@ -62,7 +76,7 @@ void ThumbnailRequests::pump() {
         if (job->cancelled.load()) {
             continue;
         }
-        MediaAssetPtr asset = m_finder ? m_finder(job->key) : ThumbnailImages::assetFor(job->key);
+        MediaAssetPtr asset = m_finder ? m_finder(job->key) : assetFor(job->key);
         if (!asset) {
             ThumbnailResponse::answer(*job, std::nullopt);
             continue;

@@ -4,14 +4,16 @@
 // already cached answers at once; otherwise the request waits in a stack and at most
 // kMaxInFlight cache loads run at a time, newest request first, so a fast scroll asks only for
 // the tiles it stops at: requests whose tile left the screen before their turn are dropped
-// without asking the source.
+// without asking the source. Rows remember their asset here while they are shown, so a request,
+// which carries only the key, finds the asset to load.
 //
-// Owns: the waiting jobs. One instance for the process; lives on the UI thread, and post() may
-// be called from any thread.
+// Owns: the waiting jobs and the key → asset registry (weak references, pruned as it grows). One
+// instance for the process; lives on the UI thread, and post() may be called from any thread.
 
-#include "app/models/media_asset.h"
 #include "app/library/thumbnail_job.h"
+#include "app/models/media_asset.h"
 
+#include <QHash>
 #include <QObject>
 
 #include <functional>
@@ -36,8 +38,12 @@ public:
     int waiting() const { return static_cast<int>(m_waiting.size()); }
     int inFlight() const { return m_inFlight; }
 
-    // Replaces the finder of a key's asset (tests); an empty function restores
-    // ThumbnailImages::assetFor.
+    // Remembers the asset under its cache key; the asset of a key while it lives, or null. UI
+    // thread.
+    void remember(const MediaAssetPtr& asset);
+    MediaAssetPtr assetFor(const QString& key) const;
+
+    // Replaces the finder of a key's asset (tests); an empty function restores assetFor.
     void setAssetFinderForTesting(std::function<MediaAssetPtr(const QString&)> finder);
 
 private:
@@ -47,4 +53,7 @@ private:
     std::vector<std::shared_ptr<ThumbnailJob>> m_waiting;
     int m_inFlight = 0;
     std::function<MediaAssetPtr(const QString&)> m_finder;
+    QHash<QString, std::weak_ptr<const MediaAsset>> m_assets;
+    // Expired entries are dropped whenever the registry has doubled since the last pruning.
+    qsizetype m_pruneAt = 1024;
 };

@@ -36,11 +36,13 @@ QQuickTextureFactory* ThumbnailResponse::textureFactory() const {
         }
     }
     if (image.isNull()) {
-        image = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-    } else if (m_job->requestedSize.isValid() && !m_job->requestedSize.isEmpty() &&
-               (image.width() > m_job->requestedSize.width() ||
-                image.height() > m_job->requestedSize.height())) {
+        // No picture: an image of no size, which the view tells from a picture (an error would be
+        // logged by Qt Quick for every such tile).
+        return nullptr;
+    }
+    if (m_job->requestedSize.isValid() && !m_job->requestedSize.isEmpty() &&
+        (image.width() > m_job->requestedSize.width() ||
+         image.height() > m_job->requestedSize.height())) {
         image = image.scaled(m_job->requestedSize, Qt::KeepAspectRatioByExpanding,
                              Qt::SmoothTransformation);
     }

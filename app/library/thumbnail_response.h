@@ -17,6 +17,7 @@ public:
     explicit ThumbnailResponse(std::shared_ptr<ThumbnailJob> job);
     ~ThumbnailResponse() override;
 
+    // The decoded picture; none (an image of no size) when there is no picture.
     QQuickTextureFactory* textureFactory() const override;
     void cancel() override;
 

@@ -1,9 +1,9 @@
 #include "app/library/trash_service.h"
 
-#include "app/platform/phone_channel_names.h"
 #include "app/library/library_logging.h"
-#include "app/library/library_service.h"
+#include "app/library/library_stores.h"
 #include "app/library/phone_channel.h"
+#include "app/platform/phone_channel_names.h"
 
 #include <exception>
 
@@ -55,7 +55,7 @@ QCoro::Task<QStringList> TrashService::deleteForever(QStringList ids) {
         co_await idsAnswer(phone_channels::deleteForeverMethod, std::move(arguments));
     if (!deleted.isEmpty()) {
         try {
-            co_await LibraryService::forgetVideos(deleted);
+            co_await LibraryStores::forgetVideos(deleted);
         } catch (const std::exception& error) {
             // The files are gone whatever the stores say; the caller must still learn which.
             qCWarning(lcLibrary) << "forgetting deleted videos failed:" << error.what();

@@ -19,6 +19,6 @@ public:
     // Moves the videos into the trash (true) or restores them (false); the ids changed.
     static QCoro::Task<QStringList> setTrashed(QStringList ids, bool trashed);
     // Deletes the videos for good; the ids deleted, which are first forgotten by the library's
-    // stores (LibraryService::forgetVideos).
+    // stores (LibraryStores::forgetVideos, as LibraryService::forgetVideos does).
     static QCoro::Task<QStringList> deleteForever(QStringList ids);
 };

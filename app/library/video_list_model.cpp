@@ -1,9 +1,9 @@
 #include "app/library/video_list_model.h"
 
 #include "app/l10n/app_strings.h"
-#include "app/library/thumbnail_cache.h"
 #include "app/library/format_bytes.h"
-#include "app/library/thumbnail_images.h"
+#include "app/library/thumbnail_cache.h"
+#include "app/library/thumbnail_requests.h"
 #include "app/library/video_grid.h"
 #include "app/library/video_list_tile.h"
 #include "app/library/video_thumbnail.h"
@@ -29,7 +29,7 @@ QVariant VideoListModel::data(const QModelIndex& index, int role) const {
                                                         : AppStrings::current().untitledVideo();
     case ThumbnailKeyRole:
         // The picture's loader finds the asset of the key only while a row shows it.
-        ThumbnailImages::remember(video);
+        ThumbnailRequests::instance().remember(video);
         return ThumbnailCache::keyFor(*video);
     case LengthTextRole:
         return VideoThumbnail::lengthText(video->durationSeconds);

@@ -7,7 +7,10 @@ int LibrarySkeletonLayout::columns(double width) {
     if (!(width > 0)) {
         return 1;
     }
-    return std::max(1, static_cast<int>(std::ceil(width / (kMaxCellWidth + kColumnSpacing))));
+    // The fewest cells that keep each at most kMaxCellWidth: n cells and their n - 1 gaps must
+    // cover the width, n * (cell + gap) >= width + gap.
+    return std::max(1, static_cast<int>(
+                           std::ceil((width + kColumnSpacing) / (kMaxCellWidth + kColumnSpacing))));
 }
 
 QSizeF LibrarySkeletonLayout::cellSize(double width) {

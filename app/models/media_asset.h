@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -28,6 +29,19 @@ public:
     std::optional<qint64> modifiedSeconds; // part of the thumbnail key
     std::optional<QString> relativePath;   // the folder of the file, ending in a separator
     std::optional<QString> mimeType;
+
+    // Milliseconds as whole seconds, halves away from zero. Integer arithmetic, so it is exact
+    // and safe over the whole range (a damaged cache may hold any value).
+    static qint64 roundedSeconds(qint64 milliseconds) {
+        if (milliseconds < 0) {
+            // The negation of the smallest value overflows; one millisecond less changes nothing.
+            const qint64 positive = milliseconds == std::numeric_limits<qint64>::min()
+                                        ? std::numeric_limits<qint64>::max()
+                                        : -milliseconds;
+            return -roundedSeconds(positive);
+        }
+        return milliseconds / 1000 + (milliseconds % 1000 >= 500 ? 1 : 0);
+    }
 
     // createdSeconds as a local date-time; invalid when absent.
     QDateTime createdAt() const {

@@ -1,5 +1,6 @@
 #include "app/player/playback_audio_handler.h"
 
+#include "app/async/detach.h"
 #include "app/platform/audio_session.h"
 #include "app/platform/media_player.h"
 
@@ -49,13 +50,14 @@ void PlaybackAudioHandler::attachSession(AudioSession* session) {
     }
     // Every interruption event, beginning or end alike, pauses a playing player.
     connect(session, &AudioSession::interruption, this, &PlaybackAudioHandler::pauseIfPlaying);
-    connect(session, &AudioSession::becomingNoisy, this, [this] { m_player->pause(); });
+    connect(session, &AudioSession::becomingNoisy, this,
+            [this] { async::detach(m_player->pause(), QStringLiteral("pause for noisy output")); });
     m_session = session;
 }
 
 void PlaybackAudioHandler::pauseIfPlaying() {
     if (m_player->state().playing) {
-        m_player->pause();
+        async::detach(m_player->pause(), QStringLiteral("pause for an interruption"));
     }
 }
 

@@ -117,10 +117,20 @@ FfmpegInput::open(const QString& path, std::chrono::milliseconds timeLimit, std:
 }
 
 bool FfmpegInput::findStreamInfo() {
-    if (expired()) {
-        return false;
+    if (!streamInfo_) {
+        streamInfo_ = !expired() && avformat_find_stream_info(format_, nullptr) >= 0 && !expired();
     }
-    return avformat_find_stream_info(format_, nullptr) >= 0 && !expired();
+    return *streamInfo_;
+}
+
+int FfmpegInput::findVideoStream() {
+    int video = videoStreamIndex();
+    const bool headerless = (format_->ctx_flags & AVFMTCTX_NOHEADER) || format_->nb_streams == 0;
+    if (video < 0 && headerless) {
+        findStreamInfo();
+        video = videoStreamIndex();
+    }
+    return video;
 }
 
 int FfmpegInput::videoStreamIndex() const {

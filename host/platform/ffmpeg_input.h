@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <stop_token>
 
 class FfmpegInput {
@@ -27,9 +28,15 @@ public:
 
     AVFormatContext* context() const { return format_; }
 
-    // Reads ahead to fill in what the header does not say (bounded by the limits). False when
-    // it was interrupted or failed; what was found stays usable.
+    // Reads ahead to fill in what the header does not say (bounded by the limits), once: a second
+    // call answers the first one's outcome. False when it was interrupted or failed; what was
+    // found stays usable.
     bool findStreamInfo();
+
+    // The first video stream as videoStreamIndex gives it. A format that makes its streams only
+    // while reading (MPEG program streams, FLV) may show none in its header: then the stream-info
+    // read runs first. -1 when there is none.
+    int findVideoStream();
 
     // True once the stop token fired or the time limit passed.
     bool expired() const;
@@ -49,4 +56,5 @@ private:
     std::chrono::steady_clock::time_point deadline_;
     AVIOContext* io_ = nullptr;
     AVFormatContext* format_ = nullptr;
+    std::optional<bool> streamInfo_;
 };

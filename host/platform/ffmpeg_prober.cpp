@@ -86,10 +86,11 @@ std::optional<MediaProbe> FfmpegProber::probe(const QString& path, std::stop_tok
         return std::nullopt;
     }
     const AVFormatContext* format = input->context();
-    const int video = input->videoStreamIndex();
+    const int video = input->findVideoStream();
     const bool sizeMissing = video >= 0 && (format->streams[video]->codecpar->width <= 0 ||
                                             format->streams[video]->codecpar->height <= 0);
-    // Reading ahead decodes packets; most containers say everything in their header.
+    // Reading ahead decodes packets; most containers say everything in their header (a second
+    // call after findVideoStream's read does nothing).
     if (!durationMs(format) || sizeMissing) {
         input->findStreamInfo();
     }

@@ -192,7 +192,7 @@ QByteArray FfmpegThumbnailer::jpeg(const QString& path, int width, int height,
         return {};
     }
     QImage picture;
-    if (const int video = input->videoStreamIndex(); video >= 0) {
+    if (const int video = input->findVideoStream(); video >= 0) {
         picture = videoPicture(*input, video, box);
     } else if (const int cover = input->coverStreamIndex(); cover >= 0) {
         picture = coverPicture(*input, cover, box);

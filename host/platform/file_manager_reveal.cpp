@@ -9,6 +9,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <mutex>
+#include <system_error>
+#include <thread>
+
 namespace {
 const QString kService = QStringLiteral("org.freedesktop.FileManager1");
 const QString kObjectPath = QStringLiteral("/org/freedesktop/FileManager1");
@@ -17,42 +21,93 @@ const QString kShowItems = QStringLiteral("ShowItems");
 constexpr int kCallTimeoutMs = 5000;
 } // namespace
 
-FileManagerReveal::FileManagerReveal(QObject* parent)
-    : QObject(parent),
-      openFolder_([](const QUrl& folder) { QDesktopServices::openUrl(folder); }) {}
+// What the lookup threads share with the object: they post an answer only while it exists.
+struct FileManagerReveal::Shared {
+    std::mutex mutex;
+    FileManagerReveal* owner = nullptr; // guarded by mutex
+};
 
-FileManagerReveal::FileManagerReveal(QDBusConnection bus, FolderOpener openFolder, QObject* parent)
-    : QObject(parent), bus_(std::move(bus)), openFolder_(std::move(openFolder)) {}
+FileManagerReveal::FileManagerReveal(QObject* parent)
+    : QObject(parent), openFolder_([](const QUrl& folder) { QDesktopServices::openUrl(folder); }),
+      locate_(&FileManagerReveal::locate), shared_(std::make_shared<Shared>()) {
+    shared_->owner = this;
+}
+
+FileManagerReveal::FileManagerReveal(QDBusConnection bus, FolderOpener openFolder, QObject* parent,
+                                     Locator locate)
+    : QObject(parent), bus_(std::move(bus)), openFolder_(std::move(openFolder)),
+      locate_(locate ? std::move(locate) : Locator(&FileManagerReveal::locate)),
+      shared_(std::make_shared<Shared>()) {
+    shared_->owner = this;
+}
+
+FileManagerReveal::~FileManagerReveal() {
+    const std::lock_guard lock(shared_->mutex);
+    shared_->owner = nullptr;
+}
+
+std::optional<FileManagerReveal::Target> FileManagerReveal::locate(const QString& path) {
+    if (path.isEmpty() || !QDir::isAbsolutePath(path)) {
+        return std::nullopt;
+    }
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) {
+        return std::nullopt;
+    }
+    Target target;
+    target.item = QDir::cleanPath(path);
+    const QString folder = QFileInfo(target.item).absolutePath();
+    if (QFileInfo(folder).isDir()) {
+        target.folder = folder;
+    }
+    return target;
+}
 
 void FileManagerReveal::reveal(const QString& path) {
-    const QFileInfo info(path);
-    if (path.isEmpty() || !QDir::isAbsolutePath(path) || (!info.exists() && !info.isSymLink())) {
+    if (path.isEmpty() || !QDir::isAbsolutePath(path)) {
         return;
     }
+    try {
+        std::thread([shared = shared_, locate = locate_, path] {
+            const std::optional<Target> target = locate(path);
+            if (!target) {
+                return;
+            }
+            const std::lock_guard lock(shared->mutex);
+            if (FileManagerReveal* owner = shared->owner) {
+                // Bound to the owner: dropped unrun if it goes before the event loop gets here.
+                QMetaObject::invokeMethod(
+                    owner, [owner, found = *target] { owner->show(found); }, Qt::QueuedConnection);
+            }
+        }).detach();
+    } catch (const std::system_error& error) {
+        qCWarning(lcHost) << "cannot look up the file to show:" << error.what();
+    }
+}
+
+void FileManagerReveal::show(const Target& target) {
     if (!bus_) {
         bus_ = QDBusConnection::sessionBus();
     }
     if (!bus_->isConnected()) {
-        openParentFolder(path);
+        openFolder(target);
         return;
     }
     QDBusMessage call =
         QDBusMessage::createMethodCall(kService, kObjectPath, kInterface, kShowItems);
-    call << QStringList{QUrl::fromLocalFile(QDir::cleanPath(path)).toString(QUrl::FullyEncoded)}
-         << QString();
+    call << QStringList{QUrl::fromLocalFile(target.item).toString(QUrl::FullyEncoded)} << QString();
     auto* watcher = new QDBusPendingCallWatcher(bus_->asyncCall(call, kCallTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, path](auto* finished) {
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, target](auto* finished) {
         finished->deleteLater();
         if (finished->isError()) {
             qCDebug(lcHost) << "no file manager answered ShowItems:" << finished->error().name();
-            openParentFolder(path);
+            openFolder(target);
         }
     });
 }
 
-void FileManagerReveal::openParentFolder(const QString& path) {
-    const QString folder = QFileInfo(QDir::cleanPath(path)).absolutePath();
-    if (QFileInfo(folder).isDir()) {
-        openFolder_(QUrl::fromLocalFile(folder));
+void FileManagerReveal::openFolder(const Target& target) {
+    if (!target.folder.isEmpty()) {
+        openFolder_(QUrl::fromLocalFile(target.folder));
     }
 }

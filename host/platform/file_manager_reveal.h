@@ -1,8 +1,13 @@
 #pragma once
 
 // Shows a file selected in the user's file manager (org.freedesktop.FileManager1.ShowItems on
-// the session bus), else opens its folder. Lives on the UI thread; the bus call is asynchronous, so
-// nothing here blocks.
+// the session bus), else opens its folder.
+//
+// Lives on the UI thread, which never touches the disk for it: what is at the path is looked up
+// on a short-lived thread of its own (a hung network mount blocks only that thread, which is left
+// behind), and the answer comes back to the UI thread, where the bus call is made without
+// waiting. The lookup threads share only a small state with this object and stop posting once it
+// is gone.
 
 #include <QDBusConnection>
 #include <QObject>
@@ -10,6 +15,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class FileManagerReveal : public QObject {
@@ -17,18 +23,39 @@ class FileManagerReveal : public QObject {
 public:
     using FolderOpener = std::function<void(const QUrl& folder)>;
 
+    // What a reveal shows: the file, and the folder to open instead when no file manager takes
+    // it (empty when the folder is not there).
+    struct Target {
+        QString item;
+        QString folder;
+    };
+    // Looks at the disk for a path; none when nothing is to be shown. Runs on a lookup thread.
+    using Locator = std::function<std::optional<Target>(const QString& path)>;
+
     // Asks on the session bus, connected at the first reveal; the fallback is the desktop's URL
     // handler.
     explicit FileManagerReveal(QObject* parent = nullptr);
-    // bus: where the file manager is asked; openFolder: the fallback.
-    FileManagerReveal(QDBusConnection bus, FolderOpener openFolder, QObject* parent = nullptr);
+    // bus: where the file manager is asked; openFolder: the fallback; locate: the disk lookup
+    // (locate() by default).
+    FileManagerReveal(QDBusConnection bus, FolderOpener openFolder, QObject* parent = nullptr,
+                      Locator locate = {});
+    ~FileManagerReveal() override;
 
-    // Does nothing for an empty or relative path or one where nothing exists.
+    // Returns at once. Does nothing for an empty or relative path or one where nothing exists.
     void reveal(const QString& path);
 
+    // The disk lookup: none for an empty or relative path or one where nothing (not even a
+    // dangling link) exists; otherwise the cleaned path and its folder, when that is a folder.
+    static std::optional<Target> locate(const QString& path);
+
 private:
-    void openParentFolder(const QString& path);
+    struct Shared;
+
+    void show(const Target& target);
+    void openFolder(const Target& target);
 
     std::optional<QDBusConnection> bus_;
     FolderOpener openFolder_;
+    Locator locate_;
+    std::shared_ptr<Shared> shared_;
 };

@@ -56,8 +56,13 @@ InstanceGuard::Role InstanceGuard::claim(const QByteArray& payload,
             qCWarning(lcHost) << "instance lock unavailable:" << lockPath();
             return Role::Secondary;
         }
-        if (forward(payload)) {
+        switch (forward(payload)) {
+        case Forward::Sent:
             return Role::Forwarded;
+        case Forward::TooLarge:
+            return Role::TooLarge;
+        case Forward::NoListener:
+            break;
         }
         if (deadline.hasExpired()) {
             qCWarning(lcHost) << "a running instance holds the lock but does not answer;"
@@ -68,11 +73,16 @@ InstanceGuard::Role InstanceGuard::claim(const QByteArray& payload,
     }
 }
 
-bool InstanceGuard::forward(const QByteArray& payload) const {
+InstanceGuard::Forward InstanceGuard::forward(const QByteArray& payload) const {
     QLocalSocket socket;
     socket.connectToServer(socketPath());
     if (!socket.waitForConnected(200)) {
-        return false;
+        return Forward::NoListener;
+    }
+    // The receiver drops a frame over its limit unread: refuse here, where the user can be told.
+    if (payload.size() > qsizetype(instance_protocol::kMaxPayloadBytes)) {
+        socket.abort();
+        return Forward::TooLarge;
     }
     const QDeadlineTimer deadline(instance_protocol::kForwardTimeout);
     socket.write(encodeForwardFrame(instance_protocol::kForwardTag, payload));
@@ -90,5 +100,5 @@ bool InstanceGuard::forward(const QByteArray& payload) const {
         qCWarning(lcHost) << "the running instance did not acknowledge the forward";
     }
     socket.abort();
-    return true;
+    return Forward::Sent;
 }

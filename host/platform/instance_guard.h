@@ -22,6 +22,8 @@ public:
         Primary,   // holds the lock: the caller starts the program and listens on socketPath()
         Forwarded, // a running instance took the connection: the caller exits with 0
         Secondary, // the lock is held but nobody answered: the caller starts without the lock
+        TooLarge,  // a running instance answered, but the payload is over the frame limit, which
+                   // it would drop: nothing was sent, and the caller exits with a message
     };
 
     // folder: the user's runtime folder (created when missing, mode 0700).
@@ -37,7 +39,8 @@ public:
     // Takes the lock, or forwards the payload (see forward_payload.h) to the instance that holds
     // it. A forward counts once the running instance accepted the connection, whatever happens
     // to the frame later: the running instance is there and raises its window, so this launch
-    // has nothing better to do than exit.
+    // has nothing better to do than exit. A payload over instance_protocol::kMaxPayloadBytes,
+    // which the receiver would drop, is not sent at all.
     Role claim(const QByteArray& payload, std::chrono::milliseconds findTimeout);
 
     bool holdsLock() const;
@@ -45,8 +48,8 @@ public:
     QString lockPath() const;
 
 private:
-    // True when a listener accepted the connection.
-    bool forward(const QByteArray& payload) const;
+    enum class Forward { NoListener, Sent, TooLarge };
+    Forward forward(const QByteArray& payload) const;
 
     QString folder_;
     std::unique_ptr<QLockFile> lock_;

@@ -11,34 +11,36 @@
 
 namespace {
 
-struct StrictCase {
+struct EntryCase {
     const char* name;
     std::vector<std::string> argv;
     QStringList arguments;
-    friend void PrintTo(const StrictCase& value, std::ostream* out) { *out << value.name; }
+    friend void PrintTo(const EntryCase& value, std::ostream* out) { *out << value.name; }
 };
 
-class StrictArguments : public ::testing::TestWithParam<StrictCase> {};
+class EntryArguments : public ::testing::TestWithParam<EntryCase> {};
 
-TEST_P(StrictArguments, ConvertEachArgumentOrGiveAnEmptyOneInItsPlace) {
+TEST_P(EntryArguments, DecodeEachArgumentInItsPlace) {
     std::vector<std::string> storage = GetParam().argv;
     std::vector<char*> argv;
     for (std::string& argument : storage) {
         argv.push_back(argument.data());
     }
-    EXPECT_EQ(HostProgram::strictArguments(int(argv.size()), argv.data()), GetParam().arguments);
+    EXPECT_EQ(HostProgram::entryArguments(int(argv.size()), argv.data()), GetParam().arguments);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, StrictArguments,
+    Cases, EntryArguments,
     ::testing::Values(
-        StrictCase{"ProgramPathLeftOut", {"vexalune"}, {}},
-        StrictCase{
+        EntryCase{"ProgramPathLeftOut", {"vexalune"}, {}},
+        EntryCase{
             "EmptyArgumentKept", {"vexalune", "a.mkv", ""}, {QStringLiteral("a.mkv"), QString()}},
-        StrictCase{"Utf8", {"vexalune", "/m\xc3\xbcsic.mp3"}, {QStringLiteral("/m\u00fcsic.mp3")}},
-        StrictCase{"InvalidBecomesEmptyInPlace",
-                   {"vexalune", "a", "bad\xff.mkv", "--x"},
-                   {QStringLiteral("a"), QString(), QStringLiteral("--x")}}),
+        EntryCase{"Utf8", {"vexalune", "/m\xc3\xbcsic.mp3"}, {QStringLiteral("/m\u00fcsic.mp3")}},
+        // A Latin-1 name: still a video path in its place, its other characters kept.
+        EntryCase{
+            "LegacyEncodedNameKeptInPlace",
+            {"vexalune", "a", "/v/caf\xe9.mkv", "--x"},
+            {QStringLiteral("a"), QStringLiteral("/v/caf\ufffd.mkv"), QStringLiteral("--x")}}),
     testing_support::CaseName{});
 
 struct ForwardCase {

@@ -7,6 +7,9 @@
 
 #include <QTemporaryDir>
 
+#include <cstdint>
+#include <limits>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -49,6 +52,12 @@ const DurationCase kDurationCases[] = {
     {"JustBelowHalf", qlonglong(1499), 1, 1499},
     {"Zero", qlonglong(0), 0, 0},
     {"FractionDropped", 2500.9, 3, 2500},
+    {"NegativeHalfAwayFromZero", qlonglong(-1500), -2, -1500},
+    {"NegativeJustBelowHalf", qlonglong(-1499), -1, -1499},
+    {"Largest", std::numeric_limits<qlonglong>::max(), 9223372036854776, INT64_MAX},
+    {"Smallest", std::numeric_limits<qlonglong>::min(), -9223372036854776, INT64_MIN},
+    {"UnsignedAboveTheRangeIsTheLargest", std::numeric_limits<qulonglong>::max(), 9223372036854776,
+     INT64_MAX},
     {"NotANumber", QStringLiteral("1500"), 0, 0},
     {"Absent", QVariant(), 0, 0},
 };

@@ -2,6 +2,7 @@
 #include "tests/app/library/file_tree.h"
 
 #include "app/library/opened_files.h"
+#include "app/stores/preference_write_error.h"
 #include "engine/desktop_channel_names.h"
 
 #include "support/case_name.h"
@@ -178,6 +179,20 @@ TEST_F(DesktopMediaTest, SetFoldersStoresTheListAndForgetsBothScans) {
     EXPECT_THAT(idsOf(runTask(DesktopMedia::videos())), ElementsAre(second));
 }
 
+TEST_F(DesktopMediaTest, AStoredFolderListOfAnotherTypeScansNothingAndIsKeptAsideWhenReplaced) {
+    init();
+    host_->knownFoldersAnswer = knownFoldersAnswer();
+    ASSERT_TRUE(prefs_->setString(DesktopMediaKeys::kVideoFolders, QStringLiteral("/old/videos")));
+    EXPECT_THAT(runTask(DesktopMedia::folders(false)), IsEmpty());
+    EXPECT_THAT(runTask(DesktopMedia::videos()), IsEmpty());
+    EXPECT_EQ(host_->knownFoldersCalls, 0);
+
+    runTask(DesktopMedia::setFolders({at(QStringLiteral("one"))}, false));
+    EXPECT_THAT(runTask(DesktopMedia::folders(false)), ElementsAre(at(QStringLiteral("one"))));
+    EXPECT_EQ(prefs_->getString(DesktopMediaKeys::kVideoFolders + QStringLiteral(".damaged")),
+              QStringLiteral("/old/videos"));
+}
+
 // ---- scan reuse ----------------------------------------------------------------------------
 
 class DesktopMediaScanTest : public DesktopMediaTest {
@@ -279,6 +294,37 @@ TEST_F(DesktopMediaScanTest, RecycleDropsWhatIsGoneFromTheIndexAndScansAgain) {
     EXPECT_FALSE(QFile::exists(clip_));
     EXPECT_THAT(runTask(DesktopMedia::videos()), IsEmpty());
     EXPECT_EQ(walks_.load(), 2);
+}
+
+TEST_F(DesktopMediaScanTest, AFolderListTheStoreRefusesFailsAndKeepsTheScans) {
+    const auto before = runTask(DesktopMedia::videos());
+    prefs_->setFailureInjector([](const std::vector<PreferenceWrite>&) { return true; });
+    EXPECT_THROW(runTask(DesktopMedia::setFolders({at(QStringLiteral("elsewhere"))}, false)),
+                 PreferenceWriteError);
+    prefs_->setFailureInjector({});
+    EXPECT_THAT(runTask(DesktopMedia::folders(false)), ElementsAre(at(QStringLiteral("V"))));
+    const auto after = runTask(DesktopMedia::videos());
+    EXPECT_EQ(walks_.load(), 1);
+    ASSERT_EQ(after.size(), 1);
+    EXPECT_EQ(after[0], before[0]);
+}
+
+// A recycle that lands while a scan started before it is still probing wins: the trashed file
+// is neither indexed nor in that scan's answer.
+TEST_F(DesktopMediaScanTest, AFileRecycledDuringAScanStaysOutOfItsIndexAndAnswer) {
+    const QString other = makeFile(at(QStringLiteral("V/other.mp4")));
+    host_->probeMode = FakeDesktopHost::ProbeMode::Hold;
+    auto scan = DesktopMedia::videos();
+    ASSERT_TRUE(waitUntil([this] { return host_->heldReplies.size() == 1; }));
+    EXPECT_THAT(runTask(DesktopMedia::recycle({clip_})), ElementsAre(clip_));
+
+    engine::EncodableList answer;
+    answer.push_back(probeMap({{QStringLiteral("duration"), 1500}}));
+    answer.push_back(probeMap({{QStringLiteral("duration"), 1500}}));
+    host_->heldReplies[0].success(answer);
+    EXPECT_THAT(idsOf(runTask(std::move(scan))), ElementsAre(other));
+    EXPECT_EQ(DesktopMedia::indexedAsset(clip_), nullptr);
+    EXPECT_NE(DesktopMedia::indexedAsset(other), nullptr);
 }
 
 TEST_F(DesktopMediaScanTest, AnEmptyRecycleAnswerChangesNothing) {

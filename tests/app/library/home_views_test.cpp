@@ -280,4 +280,46 @@ TEST_F(HomeViews, TheLaunchFileOpensThePlayerPageAtStart) {
     ASSERT_TRUE(waitUntil([&] { return env->played.size() == 1; }));
 }
 
+// Every tile of a grid row is as tall as the row the grid gives it, titles of two lines and the
+// size line included, and the tiles with their gaps fill the row from margin to margin.
+TEST_F(HomeViews, GridTilesFillTheirRowAndTheirTextFitsTheRowHeight) {
+    QList<MediaAssetPtr> videos;
+    for (int i = 0; i < 10; ++i) {
+        videos << video(QStringLiteral("/v/%1.mkv").arg(i),
+                        QStringLiteral("A rather long title %1 that wraps onto a second line and "
+                                       "would go on to a third")
+                            .arg(i));
+        env->library.sizes.insert(QStringLiteral("/v/%1.mkv").arg(i), 734003200);
+    }
+    env->library.videos = videos;
+    show();
+    ASSERT_TRUE(waitUntil([&] { return grid() && grid()->property("count").toInt() == 10; }));
+    QTest::qWait(50);
+
+    QQuickItem* content = grid()->property("contentItem").value<QQuickItem*>();
+    QList<QQuickItem*> firstRow;
+    for (QQuickItem* child : content->childItems()) {
+        if (child->property("title").isValid() && child->property("index").toInt() < 5) {
+            firstRow << child;
+        }
+    }
+    ASSERT_EQ(firstRow.size(), 5);
+    const double margin = 12;
+    double right = 0;
+    for (QQuickItem* tile : firstRow) {
+        right = std::max(right, tile->mapToItem(grid(), QPointF(tile->width(), 0)).x());
+        // What the tile draws (all but its full-size mouse area) ends within its row.
+        double bottom = 0;
+        for (QQuickItem* part : tile->childItems()) {
+            if (!part->inherits("QQuickMouseArea")) {
+                bottom = std::max(bottom, part->y() + part->height());
+            }
+        }
+        EXPECT_GT(bottom, tile->width() * 9 / 16 + 40) << "two title lines and the size line";
+        EXPECT_LE(bottom, tile->height() + 0.5);
+    }
+    EXPECT_NEAR(right, grid()->width() - margin, 1.0);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+}
+
 } // namespace

@@ -84,16 +84,14 @@ const ColumnsCase kColumns[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, GridColumns, ::testing::ValuesIn(kColumns),
                          testing_support::CaseName{});
 
-TEST(GridTile, ExtentAtWidth272AndScaleOneIs213Point1) {
-    EXPECT_NEAR(VideoGridTile::extentFor(1.0, 272), 213.1, 1e-9);
-}
-
-TEST(GridTile, ExtentGrowsWithTheTextScale) {
-    EXPECT_NEAR(VideoGridTile::extentFor(2.0, 272), 153 + 6 + 67.6 + 2 + 28.6 + 4, 1e-9);
-}
-
-TEST(GridTile, TileWidthSharesTheWidthWithTheSpacing) {
-    EXPECT_DOUBLE_EQ(VideoGrid::tileWidthFor(1100, 5), (1100 - 48) / 5.0);
+// How tall a row is beside its text is shown by the home view's grid test; here only how the
+// height answers the two inputs.
+TEST(GridTile, ALargerTextScaleGivesTallerRowsAndAWiderTileOnlyAddsPicture) {
+    EXPECT_GT(VideoGridTile::extentFor(1.5, 272), VideoGridTile::extentFor(1.0, 272));
+    for (const double scale : {1.0, 2.0}) {
+        EXPECT_NEAR(VideoGridTile::extentFor(scale, 400) - VideoGridTile::extentFor(scale, 272),
+                    (400 - 272) * 9.0 / 16.0, 1e-9);
+    }
 }
 
 TEST(HeroTag, IsThePrefixAColonAndTheId) {

@@ -17,11 +17,14 @@ struct ColumnCase {
     double cellWidth;
 };
 
-// Columns: ceil(width / (260 + 12)); cells share the width less the 12-pixel gaps.
+// Cells share the width less the 12-pixel gaps, as few as keep each at most 260 wide.
 const ColumnCase kColumns[] = {
     {"ThousandPixelsGiveFour", 1000, 4, 241},
-    {"OneCellWithItsGapStaysOneColumn", 272, 1, 272},
-    {"JustOverOneCell", 273, 2, 130.5},
+    {"ExactlyOneFullCell", 260, 1, 260},
+    {"JustOverOneCell", 261, 2, 124.5},
+    {"OneCellAndAGapTakeTwo", 272, 2, 130},
+    {"ExactlyTwoFullCells", 532, 2, 260},
+    {"TwoCellsAndAGapTakeThree", 544, 3, 520.0 / 3},
     {"Narrow", 120, 1, 120},
     {"Wide", 1920, 8, 229.5},
     {"NoWidthStillOneColumn", 0, 1, 0},
@@ -34,6 +37,7 @@ TEST_P(SkeletonColumns, FollowTheWidthWithCellsAtMost260Wide) {
     EXPECT_EQ(LibrarySkeletonLayout::columns(c.width), c.columns);
     const QSizeF cell = LibrarySkeletonLayout::cellSize(c.width);
     EXPECT_NEAR(cell.width(), c.cellWidth, 1e-9);
+    EXPECT_LE(cell.width(), 260);
     EXPECT_NEAR(cell.height(), c.cellWidth / 1.28, 1e-9);
 }
 

@@ -368,9 +368,9 @@ private:
 
 TEST(MediaPlayer, StartsUnderAGermanNumericLocale) {
     GermanNumericLocale german;
-    if (!german.active()) {
-        GTEST_SKIP() << "localedef cannot make de_DE here";
-    }
+    // The test packages (scripts/install-deps.sh --tests) bring localedef and the locale
+    // sources with "locales": without them this is a set-up fault, not a reason to skip.
+    ASSERT_TRUE(german.active()) << "localedef could not make de_DE.UTF-8";
     std::unique_ptr<MediaPlayer> player;
     ASSERT_NO_THROW(player = std::make_unique<MediaPlayer>(silent()));
     EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");

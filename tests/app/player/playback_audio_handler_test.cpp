@@ -1,3 +1,4 @@
+#include "app/async/detach.h"
 #include "app/platform/audio_session.h"
 #include "app/platform/media_player.h"
 #include "app/player/playback_audio_handler.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <stdexcept>
 
 using namespace std::chrono_literals;
 using std::chrono::milliseconds;
@@ -233,6 +235,53 @@ TEST_F(PlaybackAudioHandlerTest, NoisyOutputPauses) {
     Q_EMIT session.becomingNoisy();
     EXPECT_TRUE(testing_support::waitUntil([&] { return !player->state().playing; }));
 }
+
+// A player whose pause fails, as libmpv's can once its core is gone.
+class RefusingPausePlayer final : public FakeMediaPlayer {
+public:
+    using FakeMediaPlayer::FakeMediaPlayer;
+    QCoro::Task<void> pause() override {
+        ++pauses;
+        throw std::runtime_error("pause refused");
+        co_return;
+    }
+    int pauses = 0;
+};
+
+struct SessionPauseCase {
+    const char* name;
+    void (AudioSession::*event)();
+    friend void PrintTo(const SessionPauseCase& value, std::ostream* out) { *out << value.name; }
+};
+
+class SessionPause : public ::testing::TestWithParam<SessionPauseCase> {};
+
+TEST_P(SessionPause, AFailedPauseIsReportedNotLost) {
+    FakeClock clock;
+    FakeAudioSession session;
+    auto owned = std::make_unique<RefusingPausePlayer>(&clock);
+    RefusingPausePlayer* player = owned.get();
+    PlaybackAudioHandler handler(std::move(owned), clock.source(), &session);
+    handler.setCurrentMedia(u"film"_qs, u"Film"_qs);
+    runTask(player->open(u"/media/film.mkv"_qs));
+    ASSERT_TRUE(player->state().playing);
+
+    QStringList reported;
+    async::setUncaughtErrorReporter([&reported](std::exception_ptr error, const QString&) {
+        reported << async::describeException(error);
+    });
+    Q_EMIT(session.*GetParam().event)();
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !reported.isEmpty(); }));
+    async::setUncaughtErrorReporter({});
+    EXPECT_EQ(player->pauses, 1);
+    EXPECT_EQ(reported, QStringList{u"pause refused"_qs});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, SessionPause,
+    ::testing::Values(SessionPauseCase{"Interruption", &AudioSession::interruption},
+                      SessionPauseCase{"NoisyOutput", &AudioSession::becomingNoisy}),
+    testing_support::CaseName{});
 
 TEST(PlaybackAudioHandlerStartUp, TheDefaultHandlerRunsLibmpvAndQuitsWhilePlaying) {
     auto handler = std::make_unique<PlaybackAudioHandler>();

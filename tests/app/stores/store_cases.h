@@ -5,13 +5,13 @@
 
 #include "app/library/favorites_store.h"
 #include "app/library/hidden_folders_store.h"
-#include "app/network/pinned_server_store.h"
 #include "app/library/playlist_store.h"
-#include "app/stores/preference_keys.h"
 #include "app/library/recent_store.h"
+#include "app/library/video_memory_store.h"
+#include "app/network/pinned_server_store.h"
 #include "app/network/stream_history_store.h"
 #include "app/network/stream_progress_store.h"
-#include "app/library/video_memory_store.h"
+#include "app/stores/preference_keys.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <vector>
 
 namespace store_test {
@@ -30,6 +31,7 @@ struct StoreCase {
     std::function<QCoro::Task<void>(QString id)> write;
     // Whether the store holds something under the id.
     std::function<bool(const QString& id)> holds;
+    friend void PrintTo(const StoreCase& value, std::ostream* out) { *out << value.name; }
 };
 
 inline bool playlistNamed(PlaylistStore& store, const QString& name) {

@@ -15,6 +15,8 @@
 #include <ostream>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -131,15 +133,6 @@ TEST_F(FfmpegMediaTest, ACoverPictureGivesNoWidthButServesAsTheThumbnail) {
     EXPECT_GT(qGreen(image.pixel(25, 25)), 100);
 }
 
-TEST_F(FfmpegMediaTest, AFullHdClipGivesAThumbnailOfTheAskedSize) {
-    EXPECT_EQ(picture(FfmpegThumbnailer::jpeg(fullHd, 400, 225, {})).size(), QSize(400, 225));
-    EXPECT_EQ(picture(FfmpegThumbnailer::jpeg(fullHd, 320, 180, {})).size(), QSize(320, 180));
-}
-
-TEST_F(FfmpegMediaTest, AThumbnailKeepsThePictureAspectInsideTheBox) {
-    EXPECT_EQ(picture(FfmpegThumbnailer::jpeg(fullHd, 400, 400, {})).size(), QSize(400, 225));
-}
-
 TEST_F(FfmpegMediaTest, ARotatedClipGivesAnUprightThumbnail) {
     const QImage reference(rotatedReference);
     ASSERT_EQ(reference.size(), QSize(180, 320));
@@ -154,15 +147,88 @@ TEST_F(FfmpegMediaTest, ARotatedClipGivesAnUprightThumbnail) {
     EXPECT_NE(qRed(reference.pixel(90, 40)) > 128, qRed(reference.pixel(90, 280)) > 128);
 }
 
-TEST_F(FfmpegMediaTest, NonSquarePixelsAreStretchedBeforeFitting) {
-    ASSERT_FALSE(anamorphic.isEmpty());
-    EXPECT_EQ(picture(FfmpegThumbnailer::jpeg(anamorphic, 400, 400, {})).size(), QSize(400, 300));
+struct BoxCase {
+    const char* name;
+    const char* clip; // "fullHd" or "anamorphic"
+    QSize box;
+    QSize thumbnail;
+    friend void PrintTo(const BoxCase& value, std::ostream* out) { *out << value.name; }
+};
+
+class ThumbnailBox : public FfmpegMediaTest, public ::testing::WithParamInterface<BoxCase> {};
+
+TEST_P(ThumbnailBox, FitsThePictureInsideTheBoxKeepingItsShownAspect) {
+    const BoxCase& c = GetParam();
+    const QString& clip = std::string(c.clip) == "fullHd" ? fullHd : anamorphic;
+    ASSERT_FALSE(clip.isEmpty());
+    EXPECT_EQ(picture(FfmpegThumbnailer::jpeg(clip, c.box.width(), c.box.height(), {})).size(),
+              c.thumbnail);
 }
 
-TEST_F(FfmpegMediaTest, AnOversizedBoxIsReducedToTheLargestServed) {
-    const QImage image = picture(FfmpegThumbnailer::jpeg(fullHd, 100000, 100000, {}));
-    EXPECT_EQ(image.width(), FfmpegThumbnailer::kMaxSide);
+const BoxCase kBoxes[] = {
+    {"TheAskedSize", "fullHd", {400, 225}, {400, 225}},
+    {"ASmallerAskedSize", "fullHd", {320, 180}, {320, 180}},
+    {"ASquareBoxKeepsTheAspect", "fullHd", {400, 400}, {400, 225}},
+    // PAL 720x576 with 16:15 pixels shows as 768x576 (4:3).
+    {"NonSquarePixelsAreStretchedFirst", "anamorphic", {400, 400}, {400, 300}},
+    {"AnOversizedBoxIsReducedToTheLargestServed",
+     "fullHd",
+     {100000, 100000},
+     {FfmpegThumbnailer::kMaxSide, FfmpegThumbnailer::kMaxSide * 9 / 16}},
+};
+INSTANTIATE_TEST_SUITE_P(Boxes, ThumbnailBox, ::testing::ValuesIn(kBoxes),
+                         testing_support::CaseName{});
+
+// Every container of the library's video extensions, each a 320x180 clip of one second: its
+// picture size is probed and it has a thumbnail. MPEG program streams and FLV create their
+// streams only while reading, so they need the stream-info read even when the duration is known.
+struct ContainerCase {
+    const char* name;
+    const char* extension;
+    std::vector<const char*> options; // ffmpeg output options
+    friend void PrintTo(const ContainerCase& value, std::ostream* out) { *out << value.name; }
+};
+
+class Container : public FfmpegMediaTest, public ::testing::WithParamInterface<ContainerCase> {
+protected:
+    static QString clipIn(const ContainerCase& c) {
+        QStringList arguments{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                              QStringLiteral("testsrc2=size=320x180:rate=25:duration=1")};
+        for (const char* option : c.options) {
+            arguments << QString::fromLatin1(option);
+        }
+        return testing_support::MediaFixtures(folder->path())
+            .make(QStringLiteral("container.") + QString::fromLatin1(c.extension), arguments);
+    }
+};
+
+TEST_P(Container, ProbesThePictureSizeAndHasAThumbnail) {
+    const QString clip = clipIn(GetParam());
+    ASSERT_FALSE(clip.isEmpty());
+    const auto probe = FfmpegProber::probe(clip, {});
+    ASSERT_TRUE(probe);
+    EXPECT_EQ(probe->width, 320);
+    EXPECT_EQ(probe->height, 180);
+    EXPECT_TRUE(probe->duration);
+    EXPECT_EQ(picture(FfmpegThumbnailer::jpeg(clip, 160, 90, {})).size(), QSize(160, 90));
 }
+
+const ContainerCase kContainers[] = {
+    {"MpegTransportStream", "ts", {"-c:v", "libx264", "-pix_fmt", "yuv420p"}},
+    {"BluRayTransportStream", "m2ts", {"-c:v", "libx264", "-pix_fmt", "yuv420p"}},
+    {"MpegProgramStream", "mpg", {"-c:v", "mpeg1video"}},
+    {"DvdVideoObject", "vob", {"-c:v", "mpeg2video"}},
+    {"FlashVideo", "flv", {"-c:v", "flv"}},
+    {"Avi", "avi", {"-c:v", "mpeg4"}},
+    {"WindowsMedia", "wmv", {"-c:v", "wmv2"}},
+    {"ThirdGenerationPartnership", "3gp", {"-c:v", "libx264", "-pix_fmt", "yuv420p"}},
+    {"OggTheora", "ogv", {"-c:v", "libtheora"}},
+    {"WebM", "webm", {"-c:v", "libvpx", "-deadline", "realtime"}},
+    {"Mp4", "mp4", {"-c:v", "libx264", "-pix_fmt", "yuv420p"}},
+    {"Matroska", "mkv", {"-c:v", "libx264", "-pix_fmt", "yuv420p"}},
+};
+INSTANTIATE_TEST_SUITE_P(VideoExtensions, Container, ::testing::ValuesIn(kContainers),
+                         testing_support::CaseName{});
 
 class NotMedia : public FfmpegMediaTest, public ::testing::WithParamInterface<const char*> {
 protected:

@@ -10,6 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -44,6 +49,7 @@ protected:
 TEST_F(FileManagerRevealTest, WithoutABusOpensTheFolderOfTheFile) {
     FileManagerReveal reveal(QDBusConnection(QStringLiteral("absent")), recordOpened);
     reveal.reveal(file);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !opened.isEmpty(); }));
     EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(folder.path())});
 }
 
@@ -52,6 +58,56 @@ TEST_F(FileManagerRevealTest, APathWhereNothingIsDoesNothing) {
     reveal.reveal(folder.filePath(QStringLiteral("missing.mkv")));
     reveal.reveal(QStringLiteral("relative.mkv"));
     reveal.reveal(QString());
+    testing_support::waitUntil([] { return false; }, 200ms);
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+// The disk is looked at off the UI thread, so a path on a hung mount never freezes the window:
+// reveal returns while the lookup still waits, and what it finds is shown afterwards.
+TEST_F(FileManagerRevealTest, TheFileIsLookedUpOffTheUiThread) {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    std::thread::id lookedUpOn;
+    const FileManagerReveal::Locator hungMount = [&](const QString& path) {
+        std::unique_lock lock(mutex);
+        lookedUpOn = std::this_thread::get_id();
+        released.wait_for(lock, 5s, [&] { return release; });
+        return FileManagerReveal::locate(path);
+    };
+    FileManagerReveal reveal(QDBusConnection(QStringLiteral("absent")), recordOpened, nullptr,
+                             hungMount);
+    reveal.reveal(file);
+    testing_support::waitUntil([] { return false; }, 100ms);
+    EXPECT_TRUE(opened.isEmpty());
+    {
+        const std::lock_guard lock(mutex);
+        EXPECT_NE(lookedUpOn, std::this_thread::get_id());
+        release = true;
+    }
+    released.notify_all();
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !opened.isEmpty(); }));
+    EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(folder.path())});
+}
+
+TEST_F(FileManagerRevealTest, ALookupEndingAfterTheRevealIsGoneShowsNothing) {
+    std::atomic<bool> release = false;
+    std::atomic<bool> done = false;
+    {
+        FileManagerReveal reveal(QDBusConnection(QStringLiteral("absent")), recordOpened, nullptr,
+                                 [&](const QString& path) {
+                                     while (!release) {
+                                         std::this_thread::sleep_for(1ms);
+                                     }
+                                     auto found = FileManagerReveal::locate(path);
+                                     done = true;
+                                     return found;
+                                 });
+        reveal.reveal(file);
+    }
+    release = true;
+    EXPECT_TRUE(testing_support::waitUntil([&] { return done.load(); }));
+    testing_support::waitUntil([] { return false; }, 100ms);
     EXPECT_TRUE(opened.isEmpty());
 }
 

@@ -4,6 +4,7 @@
 #include "host/platform/instance_protocol.h"
 #include "host/platform/instance_server.h"
 
+#include "support/case_name.h"
 #include "support/run_task.h"
 
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <ostream>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -90,6 +92,44 @@ TEST_F(InstanceGuardTest, ALaunchWithoutFilesStillReachesTheRunningInstance) {
     EXPECT_EQ(received.frames, 1);
     EXPECT_TRUE(received.payload.isEmpty());
 }
+
+struct SizeCase {
+    const char* name;
+    qsizetype bytes;
+    InstanceGuard::Role role;
+    int frames;
+    friend void PrintTo(const SizeCase& value, std::ostream* out) { *out << value.name; }
+};
+
+class ForwardSize : public InstanceGuardTest, public ::testing::WithParamInterface<SizeCase> {};
+
+// The receiver drops a frame over its limit, so the sender refuses it before sending anything.
+TEST_P(ForwardSize, APayloadOverTheReceiversLimitIsRefusedUnsent) {
+    InstanceGuard first(folder.path());
+    ASSERT_EQ(first.claim({}, 0ms), InstanceGuard::Role::Primary);
+    Received received;
+    InstanceServer server([&](std::uint32_t tag, const QByteArray& payload) {
+        received = {tag, payload, received.frames + 1};
+        return true;
+    });
+    ASSERT_TRUE(server.listen(first.socketPath()));
+
+    InstanceGuard second(folder.path());
+    const QByteArray payload(GetParam().bytes, 'a');
+    EXPECT_EQ(claimWhileServing(second, payload, 1s), GetParam().role);
+    testing_support::waitUntil([&] { return received.frames > 0; }, 200ms);
+    EXPECT_EQ(received.frames, GetParam().frames);
+    EXPECT_FALSE(second.holdsLock());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ForwardSize,
+    ::testing::Values(SizeCase{"AtTheLimitIsSent", qsizetype(instance_protocol::kMaxPayloadBytes),
+                               InstanceGuard::Role::Forwarded, 1},
+                      SizeCase{"OverTheLimitIsRefused",
+                               qsizetype(instance_protocol::kMaxPayloadBytes) + 2,
+                               InstanceGuard::Role::TooLarge, 0}),
+    testing_support::CaseName{});
 
 TEST_F(InstanceGuardTest, ALockHeldWithoutListenerEndsAsASecondInstance) {
     InstanceGuard first(folder.path());

@@ -1,0 +1,3 @@
+#include "app/network/cast_logging.h"
+
+Q_LOGGING_CATEGORY(lcCast, "vexalune.cast")

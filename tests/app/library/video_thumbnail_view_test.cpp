@@ -1,0 +1,163 @@
+// The picture of one video as the grid and lists show it, under the software renderer: a cached
+// picture shows at once, one that arrives later fades in over the placeholder, and a video
+// without a picture keeps its placeholder.
+#include "app/library/thumbnail_cache.h"
+#include "app/library/thumbnail_requests.h"
+#include "app/library/thumbnail_source.h"
+
+#include "support/find_item.h"
+#include "support/gate.h"
+#include "support/run_task.h"
+#include "tests/app/library/test_assets.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using testing_support::findItem;
+using testing_support::waitUntil;
+
+QByteArray redJpeg() {
+    QImage image(64, 36, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return bytes;
+}
+
+// Answers "cached" and "late" with a picture ("late" once its gate opens) and anything else
+// with none.
+class PictureSource final : public ThumbnailSource {
+public:
+    QCoro::Task<std::optional<QByteArray>> thumbnail(MediaAssetPtr asset) override {
+        asked << asset->id;
+        if (asset->id == u"late") {
+            co_await late.wait();
+        }
+        if (asset->id == u"missing") {
+            co_return std::nullopt;
+        }
+        co_return redJpeg();
+    }
+
+    QStringList asked;
+    testing_support::Gate late;
+};
+
+class VideoThumbnailView : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { QQuickWindow::setSceneGraphBackend(QStringLiteral("software")); }
+
+    void SetUp() override {
+        ThumbnailCache::resetForTesting();
+        ThumbnailCache::setSource(&source);
+        for (const char* id : {"cached", "late", "missing"}) {
+            const auto asset = home_testing::video(QString::fromLatin1(id), std::nullopt, 100);
+            assets.insert(ThumbnailCache::keyFor(*asset), asset);
+            keys.insert(QString::fromLatin1(id), ThumbnailCache::keyFor(*asset));
+        }
+        ThumbnailRequests::instance().setAssetFinderForTesting(
+            [this](const QString& key) { return assets.value(key); });
+    }
+
+    void TearDown() override {
+        source.late.open();
+        // The pictures go with the scene while the window still renders.
+        QTest::qWait(300);
+        if (view) {
+            view->setSource(QUrl());
+            QTest::qWait(100);
+        }
+        view.reset();
+        ThumbnailRequests::instance().setAssetFinderForTesting({});
+        ThumbnailCache::setSource(nullptr);
+        ThumbnailCache::resetForTesting();
+    }
+
+    void show() {
+        view = std::make_unique<QQuickView>();
+        view->engine()->addImportPath(QStringLiteral("qrc:/"));
+        QObject::connect(view->engine(), &QQmlEngine::warnings,
+                         [this](const QList<QQmlError>& errors) {
+                             for (const QQmlError& error : errors) {
+                                 warnings << error.toString();
+                             }
+                         });
+        view->setInitialProperties({{QStringLiteral("cachedKey"), keys.value(u"cached"_qs)},
+                                    {QStringLiteral("lateKey"), keys.value(u"late"_qs)},
+                                    {QStringLiteral("missingKey"), keys.value(u"missing"_qs)}});
+        view->setSource(QUrl(QStringLiteral("qrc:/home_views/ThumbnailsView.qml")));
+        ASSERT_TRUE(view->rootObject()) << view->errors().value(0).toString().toStdString();
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    }
+
+    QQuickItem* thumbnail(const char* name) {
+        return findItem(view->contentItem(), QString::fromLatin1(name));
+    }
+    // Whether the placeholder under the picture is drawn.
+    bool placeholderShown(QQuickItem* item) {
+        QQuickItem* placeholder = findItem(item, QStringLiteral("thumbnailPlaceholder"));
+        return placeholder && placeholder->isVisible();
+    }
+    // The picture's image item has its answer.
+    static bool answered(QQuickItem* item) {
+        for (QQuickItem* child : item->childItems()) {
+            if (child->inherits("QQuickImage")) {
+                return child->property("status").toInt() == 1; // Image.Ready
+            }
+        }
+        return false;
+    }
+
+    PictureSource source;
+    QHash<QString, MediaAssetPtr> assets;
+    QHash<QString, QString> keys;
+    std::unique_ptr<QQuickView> view;
+    QStringList warnings;
+};
+
+TEST_F(VideoThumbnailView, CachedLateAndMissingPictures) {
+    const auto cachedAsset = assets.value(keys.value(u"cached"_qs));
+    ASSERT_TRUE(testing_support::runTask(ThumbnailCache::load(cachedAsset)).has_value());
+    ASSERT_NO_FATAL_FAILURE(show());
+    QQuickItem* cached = thumbnail("cached");
+    QQuickItem* late = thumbnail("late");
+    QQuickItem* missing = thumbnail("missing");
+    ASSERT_TRUE(cached && late && missing);
+
+    // A cached picture shows at once, with no fade and no placeholder under it.
+    ASSERT_TRUE(waitUntil([&] { return cached->property("pictureShown").toBool(); }));
+    EXPECT_FALSE(cached->property("fadeIn").toBool());
+    EXPECT_FALSE(placeholderShown(cached));
+
+    // A video without a picture is answered, and its placeholder stays.
+    ASSERT_TRUE(waitUntil([&] { return answered(missing); }));
+    EXPECT_FALSE(missing->property("pictureShown").toBool());
+    EXPECT_TRUE(placeholderShown(missing));
+
+    // A picture still on its way leaves the placeholder, then fades in over it.
+    ASSERT_TRUE(waitUntil([&] { return source.asked.contains(u"late"_qs); }));
+    EXPECT_TRUE(late->property("fadeIn").toBool());
+    EXPECT_FALSE(late->property("pictureShown").toBool());
+    EXPECT_TRUE(placeholderShown(late));
+    source.late.open();
+    ASSERT_TRUE(waitUntil([&] { return late->property("pictureShown").toBool(); }));
+    EXPECT_TRUE(waitUntil([&] { return !placeholderShown(late); }));
+
+    EXPECT_TRUE(placeholderShown(missing));
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+}
+
+} // namespace
