@@ -78,10 +78,6 @@ std::optional<PlayItem> MusicController::current() const {
     return m_queue.at(m_order.at(m_position));
 }
 
-<<<<<<< HEAD
-QString MusicController::customEqFilter(const QList<double>& gains) {
-    return eq_filter::customEqFilter(gains);
-=======
 void MusicController::updateInfo(LibraryService::AudioInfoMap) {}
 
 void MusicController::applyReplayGain() {}
@@ -106,5 +102,8 @@ double MusicController::replayGainFactor(const QString& text) {
         gain = digits.startsWith(u'-') ? -24.0 : 6.0;
     }
     return std::pow(10.0, std::clamp(gain, -24.0, 6.0) / 20.0);
->>>>>>> main
+}
+
+QString MusicController::customEqFilter(const QList<double>& gains) {
+    return eq_filter::customEqFilter(gains);
 }

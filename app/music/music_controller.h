@@ -58,11 +58,6 @@ public:
     // video player opens) the session survives for a later resume.
     virtual void stop(bool handOver = false);
 
-<<<<<<< HEAD
-    // The audio-filter text of the five band gains of the custom equaliser (see
-    // eq_filter::customEqFilter, which the video player uses too).
-    static QString customEqFilter(const QList<double>& gains);
-=======
     // What the music library hands the controller (virtual for the controller and for tests;
     // for now they change nothing here):
     // the metadata rows of every song after each load;
@@ -78,7 +73,10 @@ public:
     // an optional fraction) in dB, clamped to -24..+6, as 10^(gain / 20); 1 for a text without
     // a number.
     static double replayGainFactor(const QString& text);
->>>>>>> main
+
+    // The audio-filter text of the five band gains of the custom equaliser (see
+    // eq_filter::customEqFilter, which the video player uses too).
+    static QString customEqFilter(const QList<double>& gains);
 
     // True while music holds the shared player.
     bool attached() const { return m_attached; }
