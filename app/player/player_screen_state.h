@@ -10,6 +10,11 @@
 // - ControlsVisibility: when the controls show, and the touch lock;
 // - PlayerKeyTable: which action a key asks for;
 // - PlayerControlsState and SeekPreviewController: the bottom controls and their previews;
+// - PlayerGestures: the gestures over the picture and their indicators;
+// - PlayerPicture: the aspect, rotation, mirror, picture adjustments and audio delay;
+// - PlayerEqualiser: the equaliser presets and custom bands;
+// - SleepTimer: the countdown to a pause, or the stop at the end of the video;
+// - PlayerSheets: the menu and the sheets it leads to;
 // - SubtitleFiles, TrackSheets and SubtitleOverlay: the item's subtitle files, the controls'
 //   subtitle and audio-track sheets, and the subtitles drawn over the picture.
 // The screen itself keeps moving between items, the end of an item, rate changes, full screen,
@@ -31,10 +36,15 @@
 #include "app/player/failure_watch.h"
 #include "app/player/play_queue.h"
 #include "app/player/player_controls_state.h"
+#include "app/player/player_equaliser.h"
+#include "app/player/player_gestures.h"
 #include "app/player/player_loader.h"
+#include "app/player/player_menu.h"
+#include "app/player/player_picture.h"
 #include "app/player/player_prefs.h"
 #include "app/player/player_screen_services.h"
 #include "app/player/seek_preview_controller.h"
+#include "app/player/sleep_timer.h"
 #include "app/player/subtitle_files.h"
 #include "app/player/subtitle_overlay.h"
 #include "app/player/track_sheets.h"
@@ -48,11 +58,13 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class PlaybackAudioHandler;
+class PlayerSheets;
 class ScreenTimers;
 
 class PlayerScreenState : public QObject, public QQmlParserStatus {
@@ -69,6 +81,10 @@ class PlayerScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QObject* player READ playerObject CONSTANT)
     Q_PROPERTY(PlayerControlsState* controls READ controls CONSTANT)
     Q_PROPERTY(SeekPreviewController* previews READ previews CONSTANT)
+    Q_PROPERTY(PlayerGestures* gestures READ gestures CONSTANT)
+    Q_PROPERTY(PlayerPicture* picture READ picture CONSTANT)
+    Q_PROPERTY(PlayerEqualiser* equaliser READ equaliser CONSTANT)
+    Q_PROPERTY(SleepTimer* sleep READ sleepTimer CONSTANT)
     Q_PROPERTY(SubtitleOverlay* subtitles READ subtitles CONSTANT)
     Q_PROPERTY(bool desktop READ desktop CONSTANT)
 
@@ -95,8 +111,11 @@ class PlayerScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool fullscreen READ fullscreen NOTIFY changed)
     Q_PROPERTY(bool cursorVisible READ cursorVisible NOTIFY changed)
     Q_PROPERTY(bool canAddSubtitles READ canAddSubtitles NOTIFY changed)
-    // The picture is turned or mirrored: the subtitles are drawn upright over it.
-    Q_PROPERTY(bool pictureTurned READ pictureTurned NOTIFY changed)
+    // The black layer over the picture that stands for the application's screen brightness.
+    Q_PROPERTY(double dimOpacity READ dimOpacity NOTIFY dimChanged)
+    // The picture's own size (0 before the first frame's details).
+    Q_PROPERTY(int videoWidth READ videoWidth NOTIFY videoSizeChanged)
+    Q_PROPERTY(int videoHeight READ videoHeight NOTIFY videoSizeChanged)
 
 public:
     // Where a load waits (announced just before each wait), for tests that close or supersede
@@ -128,6 +147,15 @@ public:
     AbstractMediaPlayer& player() const;
     PlayerControlsState* controls() const { return m_controls.get(); }
     SeekPreviewController* previews() const { return m_previews.get(); }
+    PlayerGestures* gestures() const { return m_gestures.get(); }
+    PlayerPicture* picture() const { return m_picture.get(); }
+    PlayerEqualiser* equaliser() const { return m_equaliser.get(); }
+    SleepTimer* sleepTimer() const { return m_sleep.get(); }
+    PlayerSheets* sheets() const { return m_sheets.get(); }
+    const PlayerScreenServices& services() const { return m_services; }
+    double dimOpacity() const { return m_dimOpacity; }
+    int videoWidth() const;
+    int videoHeight() const;
     SubtitleOverlay* subtitles() const { return m_subtitleOverlay.get(); }
     TrackSheets& trackSheets() const { return *m_trackSheets; }
     bool desktop() const { return m_services.desktop; }
@@ -190,7 +218,6 @@ public:
     bool heroPresent() const;
     QByteArray heroPicture() const { return m_heroPicture.value_or(QByteArray()); }
     bool canAddSubtitles() const { return !isAudio(); }
-    bool pictureTurned() const { return m_rotation % 4 != 0 || m_mirror; }
 
     // ---- failure ----
     // The failed state: the error view shows, with the controls over it.
@@ -229,14 +256,38 @@ public:
     bool canPop() const { return !m_fullscreen && !locked(); }
     Q_INVOKABLE bool maybePop();
 
-    // Entry points of the menu and casting, which later features fill in.
+    // The menu (its sheet opens; returns at once).
     Q_INVOKABLE void openMenu();
+    // What the menu decides from and changes in place.
+    PlayerMenu::Facts menuFacts() const;
+    PlayRepeat repeat() const { return m_repeat; }
+    // Takes the repeat mode, stores it as the shared "repeat" setting and sets the player's loop.
+    void setRepeat(PlayRepeat repeat);
+    bool pipSupported() const { return false; }
+    // The sleep timer: a countdown, or the stop at the end of the video; without arguments it
+    // clears both.
+    void setSleepTimer(std::optional<std::chrono::milliseconds> after = std::nullopt,
+                       bool atEnd = false);
+    // The equaliser: a preset, or the custom bands (remembered unless told otherwise).
+    QCoro::Task<void> setEq(EqPreset preset, bool remember = true);
+    QCoro::Task<void> setCustomEq(bool remember = true);
+    // A short message for the window's snackbar (nothing once the screen has closed).
+    void showMessage(const QString& text);
+    // Gives the "player keys" focus back (after a sheet closed).
+    void reclaimKeys();
+    // A sheet of the screen is open (it keeps the focus then).
+    Q_INVOKABLE bool sheetOpen() const;
     // The subtitle files: the picker and the online search (not for an audio item), adding a
     // file to the item's list and selecting it, and selecting a file or none.
     Q_INVOKABLE void pickSubtitleFile();
     Q_INVOKABLE void findSubtitles();
     void addSubtitleFile(const QString& path, bool remember = true);
     void selectSubtitle(const std::optional<QString>& path, bool remember = true);
+    // Entry points of screenshots and clips, and casting, which their own features fill in;
+    // the menu calls them.
+    Q_INVOKABLE void takeScreenshot();
+    Q_INVOKABLE void saveClip();
+    Q_INVOKABLE void startCast();
     void stopCast() {}
     bool casting() const { return false; }
 
@@ -265,8 +316,10 @@ Q_SIGNALS:
     void reclaimKeysRequested();
     // A short message for the snackbar host.
     void messageRequested(const QString& text);
-    // The menu entry point (filled in by the menu feature).
-    void menuRequested();
+    // The screen closes: its sheets close too.
+    void sheetsClosing();
+    void dimChanged();
+    void videoSizeChanged();
     void loadStageChanged(PlayerScreenState::LoadStage stage);
 
 protected:
@@ -283,10 +336,9 @@ private:
     void applyRepeat();
     // Runs a dialog's task, then gives the keys back to the screen.
     QCoro::Task<void> afterDialog(QCoro::Task<void> dialog);
-    void setSleepTimer() { m_sleepAtEnd = false; }
-    void setEq(const QString& preset, bool remember);
-    void setCustomEq(bool remember);
-    void initVolume() {}
+    void initVolume();
+    void stopVolume();
+    void setDim(double brightness);
     void initPip() {}
     void syncAutoPip() {}
     void syncPipAspect() {}
@@ -307,12 +359,9 @@ private:
     std::optional<QByteArray> m_heroPicture;
 
     PlayRepeat m_repeat = PlayRepeat::off;
-    bool m_sleepAtEnd = false;
-    int m_rotation = 0;
-    bool m_mirror = false;
-    std::optional<double> m_holdSavedRate;
-    double m_brightness = 0.5;
     bool m_fullscreen = false;
+    double m_dimOpacity = 0;
+    std::function<void()> m_stopVolume;
 
     bool m_started = false;
     bool m_disposed = false;
@@ -325,6 +374,11 @@ private:
     std::unique_ptr<ControlsVisibility> m_visibility;
     std::unique_ptr<FailureWatch> m_watch;
     std::unique_ptr<PlayerLoader> m_loader;
+    std::unique_ptr<PlayerGestures> m_gestures;
+    std::unique_ptr<PlayerPicture> m_picture;
+    std::unique_ptr<PlayerEqualiser> m_equaliser;
+    std::unique_ptr<SleepTimer> m_sleep;
+    std::unique_ptr<PlayerSheets> m_sheets;
     std::unique_ptr<SubtitleFiles> m_subtitleFiles;
     std::unique_ptr<SubtitleOverlay> m_subtitleOverlay;
     std::unique_ptr<TrackSheets> m_trackSheets;

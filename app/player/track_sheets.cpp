@@ -7,6 +7,8 @@
 #include "app/player/subtitle_names.h"
 #include "app/player/track_sheet_models.h"
 
+#include <QQmlEngine>
+
 #include <memory>
 
 using player_requests::fireAndForget;
@@ -64,6 +66,7 @@ QCoro::Task<void> TrackSheets::openSubtitleSheet() {
         co_return;
     }
     std::unique_ptr<SubtitleSheetModel, LaterDelete> model(makeSubtitleSheet().release());
+    QQmlEngine::setObjectOwnership(model.get(), QQmlEngine::CppOwnership);
     m_subtitleSheets.append(model.get());
     // A copy in this frame: a coroutine of the function may outlive this object.
     const SheetShower show = m_show;
@@ -89,6 +92,7 @@ QCoro::Task<void> TrackSheets::openAudioTrackSheet() {
         co_return;
     }
     std::unique_ptr<AudioTrackSheetModel, LaterDelete> model(makeAudioTrackSheet().release());
+    QQmlEngine::setObjectOwnership(model.get(), QQmlEngine::CppOwnership);
     m_audioSheets.append(model.get());
     const SheetShower show = m_show;
     QVariant answer;

@@ -76,6 +76,10 @@ public:
 
     // The screen closes: open sheets close, nothing is applied any more.
     void close();
+    // How many of these sheets are open.
+    int openSheets() const {
+        return static_cast<int>(m_subtitleSheets.size() + m_audioSheets.size());
+    }
 
     static GlassSheetOptions sheetOptions();
 

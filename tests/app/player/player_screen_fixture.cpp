@@ -110,19 +110,32 @@ PlayerScreenServices PlayerScreenTest::services() {
         const std::optional<QString> answer = foundSubtitle;
         co_return answer;
     };
+    s.setScreenBrightness = [this](double value) { brightnessSets.append(value); };
+    s.resetScreenBrightness = [this] { ++brightnessResets; };
+    s.watchSystemVolume = [this](std::function<void(double)> listener) {
+        volumeListener = std::move(listener);
+        return std::function<void()>([this] {
+            ++volumeStops;
+            volumeListener = nullptr;
+        });
+    };
+    s.setSystemVolume = [this](double value) { volumeSets.append(value); };
+    s.openExternally = [this](PlayItem item) -> QCoro::Task<bool> {
+        openedExternally.append(item);
+        co_return openExternallyAnswer;
+    };
     s.showSheet = [this](QUrl content, QVariantMap properties,
-                         GlassSheetOptions) -> QCoro::Task<QVariant> {
-        ShownSheet shown;
-        shown.content = content;
-        shown.properties = properties;
-        shownSheets.append(shown);
+                         GlassSheetOptions options) -> QCoro::Task<QVariant> {
+        sheetsShown.append(content.fileName());
+        sheetProperties.append(properties);
+        sheetOptions.append(options);
         if (sheetGate) {
             const PlayerReply<void> waiting = *sheetGate;
             co_await waiting;
         }
-        const QVariant answer = sheetAnswers.isEmpty() ? QVariant() : sheetAnswers.takeFirst();
-        co_return answer;
+        co_return sheetAnswers.isEmpty() ? QVariant() : sheetAnswers.takeFirst();
     };
+    s.doubleTapInterval = kDoubleTapInterval;
     s.timers = &timers;
     return s;
 }

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -77,6 +78,20 @@ protected:
     std::unique_ptr<PlaybackAudioHandler> handler;
     QList<bool> fullscreenRequests;
     QStringList sidecarFiles;
+    // What the screen asked of the brightness, the system volume, the launcher and the sheet
+    // presenter; the answers of the sheets shown next, in order (none: dismissed).
+    static constexpr std::chrono::milliseconds kDoubleTapInterval{300};
+    QList<double> brightnessSets;
+    int brightnessResets = 0;
+    QList<double> volumeSets;
+    std::function<void(double)> volumeListener;
+    int volumeStops = 0;
+    bool openExternallyAnswer = true;
+    QList<PlayItem> openedExternally;
+    QStringList sheetsShown;
+    QList<QVariantMap> sheetProperties;
+    QList<GlassSheetOptions> sheetOptions;
+    QList<QVariant> sheetAnswers;
     std::optional<PlayerReply<void>> sidecarGate;
     // What the file picker answers (none: cancelled), and how often it was shown.
     std::optional<QString> pickedFile;
@@ -84,14 +99,7 @@ protected:
     // What the online search answers, and the queries it was opened with.
     std::optional<QString> foundSubtitle;
     QStringList searchQueries;
-    // The glass sheets shown (their files and properties); each answers the next of
-    // sheetAnswers (none: dismissed), after sheetGate when one is set (taken once released).
-    struct ShownSheet {
-        QUrl content;
-        QVariantMap properties;
-    };
-    QList<ShownSheet> shownSheets;
-    QList<QVariant> sheetAnswers;
+    // Set: each sheet shown waits for it before it takes its answer from sheetAnswers.
     std::optional<PlayerReply<void>> sheetGate;
     std::unique_ptr<PlayerScreenState> screen;
 };

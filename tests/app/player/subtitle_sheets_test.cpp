@@ -115,7 +115,7 @@ protected:
         sheetGate = PlayerReply<void>();
         screen->controls()->openSubtitleSheet();
         settle();
-        return shownSheets.isEmpty() ? nullptr
+        return sheetProperties.isEmpty() ? nullptr
                                      : qobject_cast<SubtitleSheetModel*>(
                                            shownSheets.last()
                                                .properties.value(QStringLiteral("model"))
@@ -125,7 +125,7 @@ protected:
         sheetGate = PlayerReply<void>();
         screen->controls()->openAudioTrackSheet();
         settle();
-        return shownSheets.isEmpty() ? nullptr
+        return sheetProperties.isEmpty() ? nullptr
                                      : qobject_cast<AudioTrackSheetModel*>(
                                            shownSheets.last()
                                                .properties.value(QStringLiteral("model"))
@@ -170,7 +170,7 @@ TEST_F(SubtitleSheets, AVideoWithoutSubtitlesOffersOffThePickerAndTheSearch) {
     PlayerScreenState& state = open({video(QStringLiteral("/videos/a.mp4"))});
     SubtitleSheetModel* sheet = openSubtitleSheet();
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(shownSheets.last().content.fileName(), QStringLiteral("SubtitleSheet.qml"));
+    EXPECT_EQ(sheetsShown.last(), QStringLiteral("SubtitleSheet.qml"));
     EXPECT_EQ(labels(sheet->entries()), QStringList{QStringLiteral("Off")});
     EXPECT_TRUE(sheet->entries()[0].marked);
     EXPECT_TRUE(sheet->canPick());
@@ -337,7 +337,7 @@ TEST_F(SubtitleSheets, TheAudioSheetSwitchesTheTrackAndRemembersIt) {
     EXPECT_TRUE(state.controls()->hasAudioChoice());
     AudioTrackSheetModel* sheet = openAudioSheet();
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(shownSheets.last().content.fileName(), QStringLiteral("AudioTrackSheet.qml"));
+    EXPECT_EQ(sheetsShown.last(), QStringLiteral("AudioTrackSheet.qml"));
     EXPECT_EQ(labels(sheet->entries()),
               (QStringList{QStringLiteral("Track auto"), QStringLiteral("Track 1"),
                            QStringLiteral("Track 2")}));
