@@ -112,8 +112,6 @@ class AppStrings : public QObject {
     Q_PROPERTY(QString unknownGenre READ unknownGenre CONSTANT)
     // Texts of the subtitle and audio-track sheets and the subtitle search (player).
     Q_PROPERTY(QString subtitlesOff READ subtitlesOff CONSTANT)
-    Q_PROPERTY(QString chooseSubtitleFile READ chooseSubtitleFile CONSTANT)
-    Q_PROPERTY(QString findSubtitlesOnline READ findSubtitlesOnline CONSTANT)
     Q_PROPERTY(QString subtitleTrackPrefix READ subtitleTrackPrefix CONSTANT)
     Q_PROPERTY(QString subtitleFontSize READ subtitleFontSize CONSTANT)
     Q_PROPERTY(QString subtitleColor READ subtitleColor CONSTANT)
@@ -124,7 +122,6 @@ class AppStrings : public QObject {
     Q_PROPERTY(QString subtitlePositionLow READ subtitlePositionLow CONSTANT)
     Q_PROPERTY(QString subtitlePositionRaised READ subtitlePositionRaised CONSTANT)
     Q_PROPERTY(QString subtitlePositionHigh READ subtitlePositionHigh CONSTANT)
-    Q_PROPERTY(QString audioTrack READ audioTrack CONSTANT)
     Q_PROPERTY(QString audioTrackPrefix READ audioTrackPrefix CONSTANT)
     Q_PROPERTY(QString subtitleAdded READ subtitleAdded CONSTANT)
     Q_PROPERTY(QString notASubtitleFile READ notASubtitleFile CONSTANT)
@@ -381,8 +378,6 @@ public:
     virtual QString unknownGenre() const = 0;
     // Texts of the subtitle and audio-track sheets and the subtitle search (player).
     virtual QString subtitlesOff() const = 0;
-    virtual QString chooseSubtitleFile() const = 0;
-    virtual QString findSubtitlesOnline() const = 0;
     virtual QString subtitleTrackPrefix() const = 0;
     virtual QString subtitleFontSize() const = 0;
     virtual QString subtitleColor() const = 0;
@@ -393,7 +388,6 @@ public:
     virtual QString subtitlePositionLow() const = 0;
     virtual QString subtitlePositionRaised() const = 0;
     virtual QString subtitlePositionHigh() const = 0;
-    virtual QString audioTrack() const = 0;
     virtual QString audioTrackPrefix() const = 0;
     virtual QString subtitleAdded() const = 0;
     virtual QString notASubtitleFile() const = 0;

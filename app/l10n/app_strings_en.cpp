@@ -360,12 +360,6 @@ QString AppStringsEn::unknownGenre() const {
 QString AppStringsEn::subtitlesOff() const {
     return u"Off"_s;
 }
-QString AppStringsEn::chooseSubtitleFile() const {
-    return u"Choose a subtitle file"_s;
-}
-QString AppStringsEn::findSubtitlesOnline() const {
-    return u"Find subtitles online"_s;
-}
 QString AppStringsEn::subtitleTrackPrefix() const {
     return u"Subtitle "_s;
 }
@@ -395,9 +389,6 @@ QString AppStringsEn::subtitlePositionRaised() const {
 }
 QString AppStringsEn::subtitlePositionHigh() const {
     return u"High"_s;
-}
-QString AppStringsEn::audioTrack() const {
-    return u"Audio track"_s;
 }
 QString AppStringsEn::audioTrackPrefix() const {
     return u"Track "_s;

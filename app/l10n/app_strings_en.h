@@ -147,8 +147,6 @@ public:
     QString unknownGenre() const override;
     // Texts of the subtitle and audio-track sheets and the subtitle search (player).
     QString subtitlesOff() const override;
-    QString chooseSubtitleFile() const override;
-    QString findSubtitlesOnline() const override;
     QString subtitleTrackPrefix() const override;
     QString subtitleFontSize() const override;
     QString subtitleColor() const override;
@@ -159,7 +157,6 @@ public:
     QString subtitlePositionLow() const override;
     QString subtitlePositionRaised() const override;
     QString subtitlePositionHigh() const override;
-    QString audioTrack() const override;
     QString audioTrackPrefix() const override;
     QString subtitleAdded() const override;
     QString notASubtitleFile() const override;

@@ -215,7 +215,11 @@ TEST_F(PlayerMenuTest, RowsForOtherFeaturesRunOnlyAfterTheMenuClosed) {
     // Dismissed: nothing happens.
     screen->openMenu();
     settle();
-    EXPECT_EQ(sheetsShown.size(), 4);
+    EXPECT_EQ(
+        sheetsShown,
+        (QStringList{QStringLiteral("PlayerMenuSheet.qml"), QStringLiteral("AudioTrackSheet.qml"),
+                     QStringLiteral("PlayerMenuSheet.qml"), QStringLiteral("PictureSheet.qml"),
+                     QStringLiteral("PlayerMenuSheet.qml")}));
 }
 
 TEST_F(PlayerMenuTest, OpeningElsewherePausesAndSaysWhenItFailed) {

@@ -115,21 +115,19 @@ protected:
         sheetGate = PlayerReply<void>();
         screen->controls()->openSubtitleSheet();
         settle();
-        return sheetProperties.isEmpty() ? nullptr
-                                     : qobject_cast<SubtitleSheetModel*>(
-                                           shownSheets.last()
-                                               .properties.value(QStringLiteral("model"))
-                                               .value<QObject*>());
+        return sheetProperties.isEmpty()
+                   ? nullptr
+                   : qobject_cast<SubtitleSheetModel*>(
+                         sheetProperties.last().value(QStringLiteral("model")).value<QObject*>());
     }
     AudioTrackSheetModel* openAudioSheet() {
         sheetGate = PlayerReply<void>();
         screen->controls()->openAudioTrackSheet();
         settle();
-        return sheetProperties.isEmpty() ? nullptr
-                                     : qobject_cast<AudioTrackSheetModel*>(
-                                           shownSheets.last()
-                                               .properties.value(QStringLiteral("model"))
-                                               .value<QObject*>());
+        return sheetProperties.isEmpty()
+                   ? nullptr
+                   : qobject_cast<AudioTrackSheetModel*>(
+                         sheetProperties.last().value(QStringLiteral("model")).value<QObject*>());
     }
     void answer(const QVariant& value) {
         sheetAnswers.append(value);
