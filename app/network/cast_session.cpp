@@ -110,12 +110,17 @@ QCoro::Task<void> CastSession::pause() {
 
 QCoro::Task<void> CastSession::control(bool resume) {
     const std::shared_ptr<CastSession> self = shared_from_this();
-    if (session_) {
-        co_await (resume ? session_->play() : session_->pause());
-    } else if (const std::optional<UpnpDevice>& renderer = target_.dlna()) {
-        co_await (resume ? Upnp::play(*renderer) : Upnp::pause(*renderer));
-    } else {
+    // One co_await per call: g++ 12 mishandles a task chosen by ?: inside co_await.
+    if (session_ && resume) {
+        co_await session_->play();
+    } else if (session_) {
+        co_await session_->pause();
+    } else if (!target_.dlna()) {
         throw ChromecastException(kNotCasting);
+    } else if (resume) {
+        co_await Upnp::play(*target_.dlna());
+    } else {
+        co_await Upnp::pause(*target_.dlna());
     }
 }
 
