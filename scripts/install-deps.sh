@@ -41,6 +41,8 @@ test_packages=(
     # the Cast tests: avahi answers mDNS in the test network; protoc decodes our frames; openssl
     # makes our Cast receiver's certificate
     avahi-daemon protobuf-compiler openssl
+    # the local media server's tests fetch from it with curl
+    curl
 )
 
 # Test peers whose packages start a system service of the same name; the tests start their own.

@@ -1,6 +1,6 @@
 #include "app/network/local_media_server.h"
 
-#include "app/network/cast_logging.h"
+#include "app/network/media_server_logging.h"
 #include "app/network/media_mime_type.h"
 #include "app/network/media_server_thread.h"
 #include "app/network/socket_exception.h"
@@ -112,7 +112,7 @@ QCoro::Task<QUrl> LocalMediaServer::serve(QString file, std::optional<QString> r
     MediaServerSetup setup;
     setup.listener = bindListener(QHostAddress(*address), port, failure);
     if (setup.listener < 0) {
-        qCWarning(lcCast) << "the media server cannot listen:" << failure;
+        qCWarning(lcMediaServer) << "the media server cannot listen:" << failure;
         throw SocketException(failure);
     }
     setup.token = token_.toLatin1();

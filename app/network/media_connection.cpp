@@ -1,6 +1,6 @@
 #include "app/network/media_connection.h"
 
-#include "app/network/cast_logging.h"
+#include "app/network/media_server_logging.h"
 
 #include <QMetaObject>
 
@@ -185,7 +185,7 @@ void MediaConnection::onWritable() {
         }
         if (sent == 0) {
             // The file became shorter than announced: the answer cannot be completed.
-            qCDebug(lcCast) << "the served file ended early";
+            qCDebug(lcMediaServer) << "the served file ended early";
             close();
             return;
         }

@@ -1,6 +1,6 @@
 #include "app/network/media_http_server.h"
 
-#include "app/network/cast_logging.h"
+#include "app/network/media_server_logging.h"
 #include "app/network/media_connection.h"
 
 #include <fcntl.h>
@@ -11,7 +11,7 @@
 
 MediaHttpServer::MediaHttpServer(const MediaServerSetup& setup) : setup_(setup) {
     if (!setSocketDescriptor(setup_.listener)) {
-        qCWarning(lcCast) << "the media server cannot take its listener:" << errorString();
+        qCWarning(lcMediaServer) << "the media server cannot take its listener:" << errorString();
         ::close(setup_.listener);
     }
 }
