@@ -13,6 +13,7 @@
 
 #include "app/network/local_media_server.h"
 #include "app/platform/network_addresses.h"
+#include "bench/bench_figures.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -65,15 +66,6 @@ double seconds(Clock::duration duration) {
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
-}
-
-double quantile(std::vector<double> values, double q) {
-    std::sort(values.begin(), values.end());
-    if (values.empty()) {
-        return 0;
-    }
-    const auto index = size_t(q * double(values.size() - 1) + 0.5);
-    return values[std::min(index, values.size() - 1)];
 }
 
 int connectTo(quint16 port) {
@@ -376,9 +368,9 @@ int main(int argc, char** argv) {
     for (int round = 0; round < kFirstByteRounds; ++round) {
         for (size_t k = 0; k < servers.size(); ++k) {
             const size_t s = (k + size_t(round)) % servers.size();
-            const std::vector<double> waits = firstBytes(servers[s], random);
-            p50[s].push_back(quantile(waits, 0.5));
-            p95[s].push_back(quantile(waits, 0.95));
+            const bench::Figures waits = bench::figures(firstBytes(servers[s], random));
+            p50[s].push_back(waits.p50);
+            p95[s].push_back(waits.p95);
         }
     }
 

@@ -1,13 +1,18 @@
 // Feeds arbitrary bytes to the audio-spectrum parser. It must never crash or throw; what it
 // accepts must satisfy every rule of the byte form, what it refuses must break one of them, and
-// an accepted spectrum must read its frames from the caller's own bytes (no copy).
+// an accepted spectrum must read its frames from the caller's own bytes (no copy). An accepted
+// spectrum's level at any position and band (the input's last 16 bytes read as a 64-bit position
+// and a double, any bit pattern) and at the edges of its frames lies within 0..1.
 
 #include "app/library/audio_spectrum.h"
 
 #include <QByteArray>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
@@ -40,6 +45,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (sum > 255u * static_cast<unsigned>(size)) {
         __builtin_trap();
+    }
+
+    std::int64_t position = 0;
+    double band = 0;
+    if (size >= 16) {
+        std::memcpy(&position, data + size - 16, sizeof position);
+        std::memcpy(&band, data + size - 8, sizeof band);
+    }
+    const std::int64_t last = (spectrum->frameCount() - 1) * std::int64_t{frameMicros};
+    constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kLeast = std::numeric_limits<std::int64_t>::min();
+    const std::pair<std::int64_t, double> probes[] = {
+        {position, band},    {0, 0},
+        {last, bands - 1.0}, {last + 1, 0.5},
+        {last / 2, band},    {kMost, band},
+        {kLeast, band},      {position, -1e300},
+        {position, 1e300},   {position, std::numeric_limits<double>::quiet_NaN()},
+    };
+    for (const auto& [at, which] : probes) {
+        const double level = spectrum->levelAt(std::chrono::microseconds(at), which);
+        if (!(level >= 0.0 && level <= 1.0)) {
+            __builtin_trap();
+        }
     }
     return 0;
 }

@@ -25,6 +25,8 @@ program_packages=(
     qcoro-qt6-dev libmpv-dev nlohmann-json3-dev libsqlite3-dev libxcb1-dev
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
     qtkeychain-qt6-dev libcpp-httplib-dev
+    # the keychain's Secret Service backend, which it loads at run time
+    libsecret-1-0
     # OpenGL drivers and the session bus
     libgl1-mesa-dri libegl1 libglx-mesa0 dbus
 )
@@ -43,6 +45,9 @@ test_packages=(
     avahi-daemon protobuf-compiler openssl
     # the local media server's tests fetch from it with curl
     curl
+    # a WebDAV server (Apache mod_dav) and a Secret Service (gnome-keyring, on the tests' private
+    # bus), both started by the tests themselves
+    apache2-bin gnome-keyring
 )
 
 # Test peers whose packages start a system service of the same name; the tests start their own.

@@ -57,6 +57,11 @@ class AppStrings : public QObject {
     Q_PROPERTY(QString sortDurationShortest READ sortDurationShortest CONSTANT)
     Q_PROPERTY(QString sortSizeLargest READ sortSizeLargest CONSTANT)
     Q_PROPERTY(QString sortSizeSmallest READ sortSizeSmallest CONSTANT)
+    // The music sort order of its own, and the names of song groups without a tag (music).
+    Q_PROPERTY(QString sortArtistAZ READ sortArtistAZ CONSTANT)
+    Q_PROPERTY(QString unknownAlbum READ unknownAlbum CONSTANT)
+    Q_PROPERTY(QString unknownArtist READ unknownArtist CONSTANT)
+    Q_PROPERTY(QString unknownGenre READ unknownGenre CONSTANT)
 
     // Texts of the home screen, its Videos tab and the video tiles (home).
     Q_PROPERTY(QString homeTitle READ homeTitle CONSTANT)
@@ -193,6 +198,11 @@ public:
     virtual QString sortDurationShortest() const = 0;
     virtual QString sortSizeLargest() const = 0;
     virtual QString sortSizeSmallest() const = 0;
+    // The music sort order of its own, and the names of song groups without a tag (music).
+    virtual QString sortArtistAZ() const = 0;
+    virtual QString unknownAlbum() const = 0;
+    virtual QString unknownArtist() const = 0;
+    virtual QString unknownGenre() const = 0;
 
     // Texts of the home screen, its Videos tab and the video tiles (home).
     virtual QString homeTitle() const = 0;

@@ -289,6 +289,19 @@ QString AppStringsEn::sortSizeLargest() const {
 QString AppStringsEn::sortSizeSmallest() const {
     return u"Size (smallest first)"_s;
 }
+// The music sort order of its own, and the names of song groups without a tag (music).
+QString AppStringsEn::sortArtistAZ() const {
+    return u"Artist (A–Z)"_s;
+}
+QString AppStringsEn::unknownAlbum() const {
+    return u"Unknown album"_s;
+}
+QString AppStringsEn::unknownArtist() const {
+    return u"Unknown artist"_s;
+}
+QString AppStringsEn::unknownGenre() const {
+    return u"Unknown genre"_s;
+}
 
 // Texts of the home screen, its Videos tab and the video tiles (home).
 QString AppStringsEn::homeTitle() const {

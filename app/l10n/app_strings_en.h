@@ -93,6 +93,10 @@ public:
     QString sortDurationShortest() const override;
     QString sortSizeLargest() const override;
     QString sortSizeSmallest() const override;
+    QString sortArtistAZ() const override;
+    QString unknownAlbum() const override;
+    QString unknownArtist() const override;
+    QString unknownGenre() const override;
 
     // Texts of the home screen (home).
     QString homeTitle() const override;

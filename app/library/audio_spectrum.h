@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -33,6 +34,11 @@ public:
     QByteArrayView data() const { return QByteArrayView(bytes_).sliced(kHeaderSize); }
     // The number of whole frames (at least 1).
     qsizetype frameCount() const { return data().size() / bands_; }
+
+    // The level 0..1 at the position and band, each interpolated linearly between its two
+    // neighbours; the band is clamped to 0..bands - 1 (a NaN band counts as 0). 0 before the
+    // start and after the last frame's start. Defined for every input.
+    double levelAt(std::chrono::microseconds position, double band) const;
 
 private:
     AudioSpectrum(QByteArray bytes, int bands, std::uint32_t frameMicros)

@@ -54,6 +54,14 @@ QCoro::Task<bool> booleanAnswer(QString channel, QString method,
     co_return answer && answer->asBool().value_or(false);
 }
 
+LibraryService::AudioInfoMap songRows(const QList<DesktopAssetPtr>& songs) {
+    LibraryService::AudioInfoMap infos;
+    for (const DesktopAssetPtr& song : songs) {
+        infos.insert(song->id, AudioInfo::fromDesktop(*song));
+    }
+    return infos;
+}
+
 engine::EncodableValue optionalText(const std::optional<QString>& text) {
     return text ? engine::EncodableValue(*text) : engine::EncodableValue();
 }
@@ -175,9 +183,9 @@ QCoro::Task<LibraryService::AudioInfoMap> LibraryService::fetchAudioInfo() {
     if (DesktopMedia::active()) {
         try {
             const QList<DesktopAssetPtr> songs = co_await DesktopMedia::songs();
-            for (const DesktopAssetPtr& song : songs) {
-                infos.insert(song->id, AudioInfo::fromDesktop(*song));
-            }
+            // Tens of milliseconds at 10,000 songs: built on a worker from the shared assets.
+            QFuture<AudioInfoMap> rows = QtConcurrent::run(&songRows, songs);
+            infos = co_await rows;
         } catch (const std::exception& error) {
             qCWarning(lcLibrary) << "song rows failed:" << error.what();
             infos.clear();

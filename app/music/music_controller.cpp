@@ -1,8 +1,10 @@
 #include "app/music/music_controller.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <vector>
 
@@ -72,4 +74,30 @@ std::optional<PlayItem> MusicController::current() const {
         return std::nullopt;
     }
     return m_queue.at(m_order.at(m_position));
+}
+
+void MusicController::updateInfo(LibraryService::AudioInfoMap) {}
+
+void MusicController::applyReplayGain() {}
+
+void MusicController::removeSongs(QSet<QString>) {}
+
+QCoro::Task<void> MusicController::restore(QHash<QString, MediaAssetPtr>) {
+    co_return;
+}
+
+double MusicController::replayGainFactor(const QString& text) {
+    static const QRegularExpression number(QStringLiteral(R"([-+]?\d+(?:\.\d+)?)"));
+    const QRegularExpressionMatch match = number.match(text);
+    if (!match.hasMatch()) {
+        return 1.0;
+    }
+    const QString digits = match.captured();
+    bool ok = false;
+    double gain = digits.toDouble(&ok);
+    if (!ok || !std::isfinite(gain)) {
+        // Only a number too long for a double gets here; its sign says which end it clamps to.
+        gain = digits.startsWith(u'-') ? -24.0 : 6.0;
+    }
+    return std::pow(10.0, std::clamp(gain, -24.0, 6.0) / 20.0);
 }

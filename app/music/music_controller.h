@@ -14,10 +14,17 @@
 // Owns: the queue and the session flags. One instance for the life of the application, created
 // at first use. UI thread.
 
+#include "app/library/library_service.h"
+#include "app/models/media_asset.h"
 #include "app/models/play_item.h"
 
+#include <qcoro/qcorotask.h>
+
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
+#include <QString>
 
 #include <chrono>
 #include <optional>
@@ -50,6 +57,22 @@ public:
     // `handOver` the saved session is cleared too; with it (what playItems passes before the
     // video player opens) the session survives for a later resume.
     virtual void stop(bool handOver = false);
+
+    // What the music library hands the controller (virtual for the controller and for tests;
+    // for now they change nothing here):
+    // the metadata rows of every song after each load;
+    virtual void updateInfo(LibraryService::AudioInfoMap infos);
+    // "the replay-gain option or the song's factor changed: set the player's volume again";
+    virtual void applyReplayGain();
+    // the songs deleted from the machine, to take out of the queue;
+    virtual void removeSongs(QSet<QString> ids);
+    // once per run after the first load, every song by id, to rebuild the saved session from.
+    virtual QCoro::Task<void> restore(QHash<QString, MediaAssetPtr> songs);
+
+    // The volume factor of a replay-gain tag text: its first number (an optional sign, digits,
+    // an optional fraction) in dB, clamped to -24..+6, as 10^(gain / 20); 1 for a text without
+    // a number.
+    static double replayGainFactor(const QString& text);
 
     // True while music holds the shared player.
     bool attached() const { return m_attached; }

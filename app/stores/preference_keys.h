@@ -1,7 +1,7 @@
 #pragma once
 
-// The preference keys of the video library's stores, each exactly as stored. Code and tests use
-// these constants only; a key never appears as a literal anywhere else.
+// The preference keys of the library's and music's stores, each exactly as stored. Code and tests
+// use these constants only; a key never appears as a literal anywhere else.
 
 #include <QString>
 
@@ -45,6 +45,23 @@ inline const QString libraryGridColumns = QStringLiteral("library_grid_columns")
 inline const QString libraryListView = QStringLiteral("library_list_view");
 inline const QString alwaysOpenExternally = QStringLiteral("always_open_externally");
 inline const QString manageMediaOffered = QStringLiteral("manage_media_offered");
+
+// The music stores (MusicSessionStore, MusicResumeStore, MusicRecentStore, MusicPlayCountStore,
+// MusicFavoritesStore) and options (MusicPrefs, MusicReplayGain).
+inline const QString musicSession = QStringLiteral("music_session_v1");
+inline const QString musicSessionPosition = QStringLiteral("music_session_position");
+inline const QString longSongPositions = QStringLiteral("long_song_positions_v1");
+inline const QString recentSongIds = QStringLiteral("recent_song_ids_v1");
+inline const QString songPlayCounts = QStringLiteral("song_play_counts_v1");
+inline const QString favoriteSongIds = QStringLiteral("favorite_song_ids_v1");
+// A string list without a version suffix, unlike every other list key.
+inline const QString musicExcludedFolders = QStringLiteral("music_excluded_folders");
+inline const QString musicFade = QStringLiteral("music_fade");
+inline const QString musicSplitArtists = QStringLiteral("music_split_artists");
+inline const QString musicHideRecordings = QStringLiteral("music_hide_recordings");
+inline const QString musicHideShort = QStringLiteral("music_hide_short");
+inline const QString musicSort = QStringLiteral("music_sort");
+inline const QString musicReplayGain = QStringLiteral("music_replay_gain");
 
 // Appended to a key to keep aside a stored value that could not be read, before a store
 // replaces it (see PreferenceBatch::keepAside).

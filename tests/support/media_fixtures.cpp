@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <cstdio>
@@ -69,6 +70,47 @@ QString MediaFixtures::taggedMp3(const QString& fileName, const QStringList& tag
         arguments << QStringLiteral("-metadata") << tag;
     }
     return make(fileName, arguments);
+}
+
+QString MediaFixtures::silentMp3(const QString& fileName, double seconds) const {
+    return make(fileName,
+                {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                 QStringLiteral("anullsrc=r=8000:cl=mono"), QStringLiteral("-t"),
+                 QString::number(seconds), QStringLiteral("-c:a"), QStringLiteral("libmp3lame"),
+                 QStringLiteral("-b:a"), QStringLiteral("8k")});
+}
+
+QStringList MediaFixtures::taggedCopies(const QString& source,
+                                        const QList<TaggedCopy>& copies) const {
+    QStringList arguments{QStringLiteral("-hide_banner"),
+                          QStringLiteral("-nostdin"),
+                          QStringLiteral("-loglevel"),
+                          QStringLiteral("error"),
+                          QStringLiteral("-y"),
+                          QStringLiteral("-i"),
+                          source};
+    QStringList paths;
+    for (const TaggedCopy& copy : copies) {
+        const QString path = QDir(folder_).filePath(copy.fileName);
+        QDir().mkpath(QFileInfo(path).path());
+        arguments << QStringLiteral("-map") << QStringLiteral("0") << QStringLiteral("-c")
+                  << QStringLiteral("copy") << QStringLiteral("-map_metadata")
+                  << QStringLiteral("-1");
+        for (const QString& tag : copy.tags) {
+            arguments << QStringLiteral("-metadata") << tag;
+        }
+        arguments << path;
+        paths.append(path);
+    }
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
+    if (!ffmpeg.waitForFinished(300000) || ffmpeg.exitStatus() != QProcess::NormalExit ||
+        ffmpeg.exitCode() != 0) {
+        std::fprintf(stderr, "ffmpeg failed to copy %s: %s\n", qPrintable(source),
+                     ffmpeg.readAllStandardError().constData());
+        return {};
+    }
+    return paths;
 }
 
 QString MediaFixtures::textFile(const QString& fileName, const QByteArray& content) const {

@@ -4,6 +4,7 @@
 // writes into the given folder and returns the file's path, or an empty string when ffmpeg
 // failed (its error output is printed). Call from the test's own thread.
 
+#include <QList>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,20 @@ public:
     // A sine-tone MP3 with ID3v2 tags given as key=value pairs, of the given ID3v2 version.
     QString taggedMp3(const QString& fileName, const QStringList& tags, int id3Version = 4,
                       double seconds = 1.0) const;
+
+    // A silent mono MP3 of the given length at 8 kHz and 8 kbps (about 1 KB a second), untagged.
+    QString silentMp3(const QString& fileName, double seconds) const;
+
+    // One output of taggedCopies: a file name relative to the folder (its folders are made) and
+    // ID3v2 tags as key=value pairs.
+    struct TaggedCopy {
+        QString fileName;
+        QStringList tags;
+    };
+    // Copies of an audio file, its stream copied rather than encoded again and its own tags
+    // replaced by each copy's, all made by one ffmpeg run; the paths, or an empty list when
+    // ffmpeg failed.
+    QStringList taggedCopies(const QString& source, const QList<TaggedCopy>& copies) const;
 
     // A plain file with the given content (not media).
     QString textFile(const QString& fileName, const QByteArray& content) const;

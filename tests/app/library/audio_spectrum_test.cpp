@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -84,6 +87,75 @@ TEST(AudioSpectrum, StaysValidAfterTheCallerDroppedItsBytes) {
     }
     ASSERT_TRUE(spectrum);
     EXPECT_EQ(static_cast<unsigned char>(spectrum->data()[3]), 3);
+}
+
+// A spectrum of the given levels, frame after frame.
+AudioSpectrum spectrumOf(quint32 frameMicros, int bands, std::initializer_list<int> levels) {
+    QByteArray bytes = spectrumBytes(frameMicros, bands, 0);
+    for (int level : levels) {
+        bytes.append(static_cast<char>(level));
+    }
+    return *AudioSpectrum::parse(bytes);
+}
+
+struct LevelCase {
+    const char* name;
+    AudioSpectrum spectrum;
+    std::chrono::microseconds position;
+    double band;
+    double level; // times 255
+};
+
+class AudioSpectrumLevel : public ::testing::TestWithParam<LevelCase> {};
+
+TEST_P(AudioSpectrumLevel, InterpolatesBetweenFramesAndBands) {
+    const LevelCase& c = GetParam();
+    EXPECT_NEAR(c.spectrum.levelAt(c.position, c.band) * 255.0, c.level, 1e-6);
+}
+
+using std::chrono::microseconds;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr qint64 kLargest = std::numeric_limits<qint64>::max();
+constexpr qint64 kSmallest = std::numeric_limits<qint64>::min();
+
+// Three frames of two bands, 1000 µs each.
+const AudioSpectrum kThree = spectrumOf(1000, 2, {51, 102, 0, 255, 200, 100});
+// Two frames of the longest duration, 4294967295 µs.
+const AudioSpectrum kLongest = spectrumOf(0xFFFFFFFFu, 1, {10, 250});
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AudioSpectrumLevel,
+    ::testing::Values(
+        LevelCase{"StartOfAOneFrameSpectrum", spectrumOf(1000, 1, {77}), microseconds(0), 0, 77},
+        LevelCase{"BandBetweenTwo", kThree, microseconds(0), 0.5, 76.5},
+        LevelCase{"BandPastTheLastIsTheLast", kThree, microseconds(0), 1.5, 102},
+        LevelCase{"BandBelowZeroIsTheFirst", kThree, microseconds(0), -3, 51},
+        LevelCase{"NaNBandIsTheFirst", kThree, microseconds(0), kNaN, 51},
+        LevelCase{"InfiniteBandIsTheLast", kThree, microseconds(0), kInfinity, 102},
+        LevelCase{"HalfwayBetweenFrames", kThree, microseconds(500), 0, 25.5},
+        LevelCase{"BetweenFramesAndBands", kThree, microseconds(1250), 0.5,
+                  0.75 * 127.5 + 0.25 * 150},
+        LevelCase{"ExactlyTheLastFramesStart", kThree, microseconds(2000), 1, 100},
+        LevelCase{"JustPastTheLastFramesStart", kThree, microseconds(2001), 1, 0},
+        LevelCase{"BeforeTheStart", kThree, microseconds(-1), 0, 0},
+        LevelCase{"LargestPosition", kThree, microseconds(kLargest), 0, 0},
+        LevelCase{"SmallestPosition", kThree, microseconds(kSmallest), 0, 0},
+        LevelCase{"LongestFramesHalfway", kLongest, microseconds(2147483648), 0,
+                  10 + 240 * (2147483648.0 / 4294967295.0)},
+        LevelCase{"LongestFramesLastStart", kLongest, microseconds(4294967295), 0, 250},
+        LevelCase{"LongestFramesPastTheLastStart", kLongest, microseconds(4294967296), 0, 0}),
+    testing_support::CaseName{});
+
+TEST(AudioSpectrum, MixesOfFullLevelsNeverPassOne) {
+    const AudioSpectrum full = spectrumOf(997, 3, {255, 255, 255, 255, 255, 255});
+    double highest = 0;
+    for (int position = 0; position <= 997; ++position) {
+        for (int step = 0; step <= 200; ++step) {
+            highest = std::max(highest, full.levelAt(microseconds(position), step / 100.0));
+        }
+    }
+    EXPECT_EQ(highest, 1.0);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "tests/app/player/player_screen_fixture.h"
 
 #include "app/library/desktop_asset.h"
+#include "app/look/app_theme.h"
 #include "app/look/snackbars.h"
 #include "app/player/player_prefs.h"
 #include "app/shell/navigator.h"
@@ -18,9 +19,11 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVariantAnimation>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <functional>
@@ -262,6 +265,54 @@ TEST_F(PlayerScreenViewTest, AFailedItemShowsTheErrorViewWithItsTexts) {
     QQuickItem* spinner = findItem(page.get(), QStringLiteral("spinner"));
     ASSERT_NE(spinner, nullptr);
     EXPECT_FALSE(spinner->isVisible());
+}
+
+// The error view stands where the centre row would be: the row goes while it shows.
+TEST_F(PlayerScreenViewTest, TheErrorViewTakesThePlaceOfTheCentreControls) {
+    const PlayItem item = video(QStringLiteral("/videos/broken.mp4"));
+    fake->addMedia(item.id(), FakeMedia{.fails = true});
+    ASSERT_NO_FATAL_FAILURE(show({item}));
+    QQuickItem* centre = findItem(page.get(), QStringLiteral("centreControls"));
+    ASSERT_NE(centre, nullptr);
+    advance(800ms);
+    ASSERT_TRUE(state->errorVisible());
+    QQuickItem* error = findItem(page.get(), QStringLiteral("errorView"));
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_TRUE(state->controlsShown()) << "the failed state shows the controls";
+    EXPECT_FALSE(centre->isVisible());
+    EXPECT_TRUE(findItem(page.get(), QStringLiteral("seekSlider"))->isVisible());
+}
+
+TEST_F(PlayerScreenViewTest, ThePlayingScreenShowsTheCentreControls) {
+    ASSERT_NO_FATAL_FAILURE(show({video(QStringLiteral("/videos/a.mp4"))}));
+    QQuickItem* centre = findItem(page.get(), QStringLiteral("centreControls"));
+    ASSERT_NE(centre, nullptr);
+    EXPECT_FALSE(state->errorVisible());
+    EXPECT_TRUE(centre->isVisible());
+}
+
+// The player draws in the dark theme whatever the mode, its plain menus included.
+TEST_F(PlayerScreenViewTest, TheSpeedMenuIsDarkInTheLightTheme) {
+    AppTheme::setMode(AppThemeMode::Light);
+    const auto restore = qScopeGuard([] { AppTheme::setMode(AppThemeMode::Dark); });
+    if (QVariantAnimation& move = AppTheme::colorAnimation();
+        move.state() != QAbstractAnimation::Stopped) {
+        move.setCurrentTime(move.duration());
+    }
+    ASSERT_NO_FATAL_FAILURE(show({video(QStringLiteral("/videos/a.mp4"))}));
+    QObject* menu = page->findChild<QObject*>(QStringLiteral("speedMenu"));
+    ASSERT_NE(menu, nullptr);
+    const auto* fill = menu->property("background").value<QObject*>();
+    ASSERT_NE(fill, nullptr);
+    EXPECT_EQ(fill->property("color").value<QColor>(), AppTheme::darkGlass().menu());
+    EXPECT_NE(AppTheme::darkGlass().menu(), AppTheme::glass().menu());
+    QQuickItem* entry = nullptr;
+    QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, 0));
+    ASSERT_NE(entry, nullptr);
+    const auto* text = entry->property("contentItem").value<QObject*>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->property("color").value<QColor>(), AppTheme::dark().onSurface);
 }
 
 TEST_F(PlayerScreenViewTest, ThePlayerScreenClosesThroughItsBackButtonOnlyOutsideFullscreen) {

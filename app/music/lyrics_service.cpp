@@ -1,0 +1,5 @@
+#include "app/music/lyrics_service.h"
+
+QCoro::Task<void> LyricsService::forget(QSet<QString>) {
+    co_return;
+}
