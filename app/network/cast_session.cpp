@@ -85,6 +85,8 @@ QCoro::Task<void> CastSession::startOnRenderer(QUrl url, QString mimeType, micro
     // Renderers drop a seek until their stream runs, hence the wait; stop ends it at once.
     QTimer delay;
     delay.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early; the renderer gets its full 2 s.
+    delay.setTimerType(Qt::PreciseTimer);
     seekDelay_ = &delay;
     delay.start(options_.seekDelay);
     co_await delay;

@@ -1,7 +1,7 @@
 #include "app/network/local_media_server.h"
 
-#include "app/network/media_server_logging.h"
 #include "app/network/media_mime_type.h"
+#include "app/network/media_server_logging.h"
 #include "app/network/media_server_thread.h"
 #include "app/network/socket_exception.h"
 #include "app/platform/network_addresses.h"
@@ -119,8 +119,15 @@ QCoro::Task<QUrl> LocalMediaServer::serve(QString file, std::optional<QString> r
     setup.path = QFile::encodeName(file);
     setup.mimeType = mimeType_.toLatin1();
     setup.limits = limits_;
+    const int listener = setup.listener;
     thread_ = std::make_shared<MediaServerThread>(std::move(setup), observer_);
     thread_->start();
+    if (!thread_->isRunning() && !thread_->isFinished()) {
+        // No thread could be made: nothing will ever take the listener over.
+        thread_.reset();
+        ::close(listener);
+        throw SocketException(QStringLiteral("cannot start the media server"));
+    }
     file_ = file;
     port_ = port;
 

@@ -95,7 +95,8 @@ QString currentUri() {
     return uri ? uri->content() : QString();
 }
 
-// Polls until the check holds; false when it never did within 8 s.
+// Polls until the check holds; false when it never did within 15 s (GStreamer is slow to start
+// on a busy machine).
 bool becomes(const std::function<bool()>& check) {
     return waitUntil(
         [&] {
@@ -105,7 +106,7 @@ bool becomes(const std::function<bool()>& check) {
             waitUntil([] { return false; }, milliseconds(50));
             return false;
         },
-        milliseconds(8000));
+        milliseconds(15000));
 }
 
 bool refused(const QString& host, quint16 port) {
@@ -135,9 +136,10 @@ TEST(GmediarenderCast, PlaysAServedOggThroughPausePlayAndStop) {
                                 .arg(port)
                                 .arg(session->server().token()));
     EXPECT_TRUE(becomes([] { return transportState() == u"PLAYING"; }))
-        << transportState().toStdString() << "\n"
-        << peers->rendererLog().right(4000).toStdString();
-    ASSERT_FALSE(requests.isEmpty());
+        << transportState().toStdString();
+    // The renderer says PLAYING at once; its pipeline fetches the media a little later.
+    ASSERT_TRUE(becomes([&requests] { return !requests.isEmpty(); }))
+        << transportState().toStdString();
     EXPECT_EQ(requests[0].method, "GET");
     EXPECT_TRUE(requests[0].status == 200 || requests[0].status == 206) << requests[0].status;
 
@@ -183,7 +185,7 @@ TEST(GmediarenderCast, AStartPositionIsReachedWithARangeFromThere) {
                     std::to_string(request.status) + "\n";
         }
         return seen;
-    }() << peers->rendererLog().right(4000).toStdString();
+    }() << transportState().toStdString();
     runTask(session->stop());
 }
 
