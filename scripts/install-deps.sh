@@ -27,6 +27,8 @@ program_packages=(
     qtkeychain-qt6-dev libcpp-httplib-dev
     # the keychain's Secret Service backend, which it loads at run time
     libsecret-1-0
+    # the system volume of the player's gestures (PulseAudio's client, also PipeWire's)
+    libpulse-dev
     # OpenGL drivers and the session bus
     libgl1-mesa-dri libegl1 libglx-mesa0 dbus
 )
@@ -48,6 +50,8 @@ test_packages=(
     # a WebDAV server (Apache mod_dav) and a Secret Service (gnome-keyring, on the tests' private
     # bus), both started by the tests themselves
     apache2-bin gnome-keyring
+    # a private sound server with a null output for the system-volume tests
+    pulseaudio
 )
 
 # Test peers whose packages start a system service of the same name; the tests start their own.

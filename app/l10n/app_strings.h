@@ -48,6 +48,54 @@ class AppStrings : public QObject {
     Q_PROPERTY(QString mute READ mute CONSTANT)
     Q_PROPERTY(QString fullscreen READ fullscreen CONSTANT)
     Q_PROPERTY(QString tapToUnlock READ tapToUnlock CONSTANT)
+    // Plain texts of the player menu and its sheets.
+    Q_PROPERTY(QString eqNormal READ eqNormal CONSTANT)
+    Q_PROPERTY(QString eqBass READ eqBass CONSTANT)
+    Q_PROPERTY(QString eqTreble READ eqTreble CONSTANT)
+    Q_PROPERTY(QString eqVocal READ eqVocal CONSTANT)
+    Q_PROPERTY(QString eqNight READ eqNight CONSTANT)
+    Q_PROPERTY(QString eqCustom READ eqCustom CONSTANT)
+    Q_PROPERTY(QString equalizer READ equalizer CONSTANT)
+    Q_PROPERTY(QString equalizerUnavailable READ equalizerUnavailable CONSTANT)
+    Q_PROPERTY(QString aspectFit READ aspectFit CONSTANT)
+    Q_PROPERTY(QString aspectCrop READ aspectCrop CONSTANT)
+    Q_PROPERTY(QString aspectStretch READ aspectStretch CONSTANT)
+    Q_PROPERTY(QString aspectWide READ aspectWide CONSTANT)
+    Q_PROPERTY(QString aspectClassic READ aspectClassic CONSTANT)
+    Q_PROPERTY(QString aspectRatio READ aspectRatio CONSTANT)
+    Q_PROPERTY(QString repeat READ repeat CONSTANT)
+    Q_PROPERTY(QString repeatOff READ repeatOff CONSTANT)
+    Q_PROPERTY(QString repeatOne READ repeatOne CONSTANT)
+    Q_PROPERTY(QString repeatAll READ repeatAll CONSTANT)
+    Q_PROPERTY(QString sleepTimer READ sleepTimer CONSTANT)
+    Q_PROPERTY(QString volumeBoost READ volumeBoost CONSTANT)
+    Q_PROPERTY(QString shuffle READ shuffle CONSTANT)
+    Q_PROPERTY(QString queue READ queue CONSTANT)
+    Q_PROPERTY(QString audioTrack READ audioTrack CONSTANT)
+    Q_PROPERTY(QString keepPlayingInBackground READ keepPlayingInBackground CONSTANT)
+    Q_PROPERTY(QString keepPlayingInBackgroundHint READ keepPlayingInBackgroundHint CONSTANT)
+    Q_PROPERTY(QString pictureInPicture READ pictureInPicture CONSTANT)
+    Q_PROPERTY(QString pictureAndSync READ pictureAndSync CONSTANT)
+    Q_PROPERTY(QString bookmarks READ bookmarks CONSTANT)
+    Q_PROPERTY(QString findSubtitlesOnline READ findSubtitlesOnline CONSTANT)
+    Q_PROPERTY(QString chooseSubtitleFile READ chooseSubtitleFile CONSTANT)
+    Q_PROPERTY(QString takeScreenshot READ takeScreenshot CONSTANT)
+    Q_PROPERTY(QString saveAbClip READ saveAbClip CONSTANT)
+    Q_PROPERTY(QString castToTv READ castToTv CONSTANT)
+    Q_PROPERTY(QString openWithAnotherApp READ openWithAnotherApp CONSTANT)
+    Q_PROPERTY(QString pictureBrightness READ pictureBrightness CONSTANT)
+    Q_PROPERTY(QString pictureContrast READ pictureContrast CONSTANT)
+    Q_PROPERTY(QString pictureSaturation READ pictureSaturation CONSTANT)
+    Q_PROPERTY(QString frameByFrame READ frameByFrame CONSTANT)
+    Q_PROPERTY(QString frameBack READ frameBack CONSTANT)
+    Q_PROPERTY(QString frameForward READ frameForward CONSTANT)
+    Q_PROPERTY(QString rotatePicture READ rotatePicture CONSTANT)
+    Q_PROPERTY(QString mirrorPicture READ mirrorPicture CONSTANT)
+    Q_PROPERTY(QString reset READ reset CONSTANT)
+    Q_PROPERTY(QString sleepOff READ sleepOff CONSTANT)
+    Q_PROPERTY(QString sleepAtEnd READ sleepAtEnd CONSTANT)
+    Q_PROPERTY(QString noBookmarksYet READ noBookmarksYet CONSTANT)
+    Q_PROPERTY(QString deleteTooltip READ deleteTooltip CONSTANT)
     // Labels of the sort orders of the video lists (library).
     Q_PROPERTY(QString sortDateNewest READ sortDateNewest CONSTANT)
     Q_PROPERTY(QString sortDateOldest READ sortDateOldest CONSTANT)
@@ -92,6 +140,61 @@ class AppStrings : public QObject {
     Q_PROPERTY(QString permissionNeeded READ permissionNeeded CONSTANT)
     Q_PROPERTY(QString openSettingsAction READ openSettingsAction CONSTANT)
     Q_PROPERTY(QString checkAgainAction READ checkAgainAction CONSTANT)
+
+    // Plain texts of the library tabs, the selection and its actions (home).
+    Q_PROPERTY(QString noFoldersWithVideos READ noFoldersWithVideos CONSTANT)
+    Q_PROPERTY(QString emptyCreatedFolder READ emptyCreatedFolder CONSTANT)
+    Q_PROPERTY(QString removeFromList READ removeFromList CONSTANT)
+    Q_PROPERTY(QString hideAction READ hideAction CONSTANT)
+    Q_PROPERTY(QString setPinFirst READ setPinFirst CONSTANT)
+    Q_PROPERTY(QString setPinAction READ setPinAction CONSTANT)
+    Q_PROPERTY(QString hideFolderTitle READ hideFolderTitle CONSTANT)
+    Q_PROPERTY(QString cancelAction READ cancelAction CONSTANT)
+    Q_PROPERTY(QString noPlaylistsYet READ noPlaylistsYet CONSTANT)
+    Q_PROPERTY(QString renameAction READ renameAction CONSTANT)
+    Q_PROPERTY(QString deletePlaylistAction READ deletePlaylistAction CONSTANT)
+    Q_PROPERTY(QString keepAction READ keepAction CONSTANT)
+    Q_PROPERTY(QString deleteAction READ deleteAction CONSTANT)
+    Q_PROPERTY(QString noFavoritesYet READ noFavoritesYet CONSTANT)
+    Q_PROPERTY(QString noFavoritesMessage READ noFavoritesMessage CONSTANT)
+    Q_PROPERTY(QString dismissTooltip READ dismissTooltip CONSTANT)
+    Q_PROPERTY(QString createNewFolder READ createNewFolder CONSTANT)
+    Q_PROPERTY(QString newPlaylist READ newPlaylist CONSTANT)
+    Q_PROPERTY(QString moveCutTooltip READ moveCutTooltip CONSTANT)
+    Q_PROPERTY(QString shareTooltip READ shareTooltip CONSTANT)
+    Q_PROPERTY(QString selectAllAction READ selectAllAction CONSTANT)
+    Q_PROPERTY(QString addToPlaylistAction READ addToPlaylistAction CONSTANT)
+    Q_PROPERTY(QString copyAction READ copyAction CONSTANT)
+    Q_PROPERTY(QString showInFolderAction READ showInFolderAction CONSTANT)
+    Q_PROPERTY(QString detailsAction READ detailsAction CONSTANT)
+    Q_PROPERTY(QString deleteTitle READ deleteTitle CONSTANT)
+    Q_PROPERTY(QString couldntDeleteAll READ couldntDeleteAll CONSTANT)
+    Q_PROPERTY(QString needsAndroid10 READ needsAndroid10 CONSTANT)
+    Q_PROPERTY(QString manageMediaTitle READ manageMediaTitle CONSTANT)
+    Q_PROPERTY(QString manageMediaMessage READ manageMediaMessage CONSTANT)
+    Q_PROPERTY(QString notNowAction READ notNowAction CONSTANT)
+    Q_PROPERTY(QString moveToWhichFolder READ moveToWhichFolder CONSTANT)
+    Q_PROPERTY(QString copyToWhichFolder READ copyToWhichFolder CONSTANT)
+    Q_PROPERTY(QString movingProgress READ movingProgress CONSTANT)
+    Q_PROPERTY(QString copyingProgress READ copyingProgress CONSTANT)
+    Q_PROPERTY(QString couldntMove READ couldntMove CONSTANT)
+    Q_PROPERTY(QString couldntCopy READ couldntCopy CONSTANT)
+    Q_PROPERTY(QString newFolderEntry READ newFolderEntry CONSTANT)
+    Q_PROPERTY(QString saveAction READ saveAction CONSTANT)
+    Q_PROPERTY(QString renameTitle READ renameTitle CONSTANT)
+    Q_PROPERTY(QString couldntRename READ couldntRename CONSTANT)
+    Q_PROPERTY(QString newFolderTitle READ newFolderTitle CONSTANT)
+    Q_PROPERTY(QString folderNameHint READ folderNameHint CONSTANT)
+    Q_PROPERTY(QString createdUnderMovies READ createdUnderMovies CONSTANT)
+    Q_PROPERTY(QString createAction READ createAction CONSTANT)
+    Q_PROPERTY(QString addToWhichPlaylist READ addToWhichPlaylist CONSTANT)
+    Q_PROPERTY(QString alreadyInPlaylist READ alreadyInPlaylist CONSTANT)
+    Q_PROPERTY(QString playlistNameHint READ playlistNameHint CONSTANT)
+    Q_PROPERTY(QString enterName READ enterName CONSTANT)
+    Q_PROPERTY(QString enterFolderName READ enterFolderName CONSTANT)
+    Q_PROPERTY(QString nameTooLong READ nameTooLong CONSTANT)
+    Q_PROPERTY(QString nameNotAllowed READ nameNotAllowed CONSTANT)
+    Q_PROPERTY(QString sharedToClipboard READ sharedToClipboard CONSTANT)
 
 public:
     ~AppStrings() override;
@@ -154,6 +257,7 @@ public:
     // Also handed around as a function value labelling the choices of a seconds picker.
     Q_INVOKABLE virtual QString secondsValue(int n) const = 0;
     Q_INVOKABLE virtual QString selectedCount(int n) const = 0;
+    Q_INVOKABLE virtual QString sleepMinutes(int minutes) const = 0;
     Q_INVOKABLE virtual QString sleepRemaining(int minutes) const = 0;
     Q_INVOKABLE virtual QString songCount(int n) const = 0;
     Q_INVOKABLE virtual QString speedTimes(const QString& rate) const = 0;
@@ -189,6 +293,54 @@ public:
     virtual QString mute() const = 0;
     virtual QString fullscreen() const = 0;
     virtual QString tapToUnlock() const = 0;
+    // Plain texts of the player menu and its sheets.
+    virtual QString eqNormal() const = 0;
+    virtual QString eqBass() const = 0;
+    virtual QString eqTreble() const = 0;
+    virtual QString eqVocal() const = 0;
+    virtual QString eqNight() const = 0;
+    virtual QString eqCustom() const = 0;
+    virtual QString equalizer() const = 0;
+    virtual QString equalizerUnavailable() const = 0;
+    virtual QString aspectFit() const = 0;
+    virtual QString aspectCrop() const = 0;
+    virtual QString aspectStretch() const = 0;
+    virtual QString aspectWide() const = 0;
+    virtual QString aspectClassic() const = 0;
+    virtual QString aspectRatio() const = 0;
+    virtual QString repeat() const = 0;
+    virtual QString repeatOff() const = 0;
+    virtual QString repeatOne() const = 0;
+    virtual QString repeatAll() const = 0;
+    virtual QString sleepTimer() const = 0;
+    virtual QString volumeBoost() const = 0;
+    virtual QString shuffle() const = 0;
+    virtual QString queue() const = 0;
+    virtual QString audioTrack() const = 0;
+    virtual QString keepPlayingInBackground() const = 0;
+    virtual QString keepPlayingInBackgroundHint() const = 0;
+    virtual QString pictureInPicture() const = 0;
+    virtual QString pictureAndSync() const = 0;
+    virtual QString bookmarks() const = 0;
+    virtual QString findSubtitlesOnline() const = 0;
+    virtual QString chooseSubtitleFile() const = 0;
+    virtual QString takeScreenshot() const = 0;
+    virtual QString saveAbClip() const = 0;
+    virtual QString castToTv() const = 0;
+    virtual QString openWithAnotherApp() const = 0;
+    virtual QString pictureBrightness() const = 0;
+    virtual QString pictureContrast() const = 0;
+    virtual QString pictureSaturation() const = 0;
+    virtual QString frameByFrame() const = 0;
+    virtual QString frameBack() const = 0;
+    virtual QString frameForward() const = 0;
+    virtual QString rotatePicture() const = 0;
+    virtual QString mirrorPicture() const = 0;
+    virtual QString reset() const = 0;
+    virtual QString sleepOff() const = 0;
+    virtual QString sleepAtEnd() const = 0;
+    virtual QString noBookmarksYet() const = 0;
+    virtual QString deleteTooltip() const = 0;
     // Labels of the sort orders of the video lists (library).
     virtual QString sortDateNewest() const = 0;
     virtual QString sortDateOldest() const = 0;
@@ -233,6 +385,61 @@ public:
     virtual QString permissionNeeded() const = 0;
     virtual QString openSettingsAction() const = 0;
     virtual QString checkAgainAction() const = 0;
+
+    // The library tabs, the selection and its actions (home).
+    virtual QString noFoldersWithVideos() const = 0;
+    virtual QString emptyCreatedFolder() const = 0;
+    virtual QString removeFromList() const = 0;
+    virtual QString hideAction() const = 0;
+    virtual QString setPinFirst() const = 0;
+    virtual QString setPinAction() const = 0;
+    virtual QString hideFolderTitle() const = 0;
+    virtual QString cancelAction() const = 0;
+    virtual QString noPlaylistsYet() const = 0;
+    virtual QString renameAction() const = 0;
+    virtual QString deletePlaylistAction() const = 0;
+    virtual QString keepAction() const = 0;
+    virtual QString deleteAction() const = 0;
+    virtual QString noFavoritesYet() const = 0;
+    virtual QString noFavoritesMessage() const = 0;
+    virtual QString dismissTooltip() const = 0;
+    virtual QString createNewFolder() const = 0;
+    virtual QString newPlaylist() const = 0;
+    virtual QString moveCutTooltip() const = 0;
+    virtual QString shareTooltip() const = 0;
+    virtual QString selectAllAction() const = 0;
+    virtual QString addToPlaylistAction() const = 0;
+    virtual QString copyAction() const = 0;
+    virtual QString showInFolderAction() const = 0;
+    virtual QString detailsAction() const = 0;
+    virtual QString deleteTitle() const = 0;
+    virtual QString couldntDeleteAll() const = 0;
+    virtual QString needsAndroid10() const = 0;
+    virtual QString manageMediaTitle() const = 0;
+    virtual QString manageMediaMessage() const = 0;
+    virtual QString notNowAction() const = 0;
+    virtual QString moveToWhichFolder() const = 0;
+    virtual QString copyToWhichFolder() const = 0;
+    virtual QString movingProgress() const = 0;
+    virtual QString copyingProgress() const = 0;
+    virtual QString couldntMove() const = 0;
+    virtual QString couldntCopy() const = 0;
+    virtual QString newFolderEntry() const = 0;
+    virtual QString saveAction() const = 0;
+    virtual QString renameTitle() const = 0;
+    virtual QString couldntRename() const = 0;
+    virtual QString newFolderTitle() const = 0;
+    virtual QString folderNameHint() const = 0;
+    virtual QString createdUnderMovies() const = 0;
+    virtual QString createAction() const = 0;
+    virtual QString addToWhichPlaylist() const = 0;
+    virtual QString alreadyInPlaylist() const = 0;
+    virtual QString playlistNameHint() const = 0;
+    virtual QString enterName() const = 0;
+    virtual QString enterFolderName() const = 0;
+    virtual QString nameTooLong() const = 0;
+    virtual QString nameNotAllowed() const = 0;
+    virtual QString sharedToClipboard() const = 0;
 
 protected:
     AppStrings();

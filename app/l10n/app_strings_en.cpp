@@ -202,6 +202,10 @@ QString AppStringsEn::selectedCount(int n) const {
     return num(n) + u" selected"_s;
 }
 
+QString AppStringsEn::sleepMinutes(int minutes) const {
+    return num(minutes) + u" minutes"_s;
+}
+
 QString AppStringsEn::sleepRemaining(int minutes) const {
     return num(minutes) + u" min left"_s;
 }
@@ -264,6 +268,55 @@ QString AppStringsEn::speed() const { return u"Speed"_s; }
 QString AppStringsEn::mute() const { return u"Mute"_s; }
 QString AppStringsEn::fullscreen() const { return u"Fullscreen"_s; }
 QString AppStringsEn::tapToUnlock() const { return u"Tap to unlock"_s; }
+
+// Plain texts of the player menu and its sheets.
+QString AppStringsEn::eqNormal() const { return u"Normal"_s; }
+QString AppStringsEn::eqBass() const { return u"Bass boost"_s; }
+QString AppStringsEn::eqTreble() const { return u"Treble boost"_s; }
+QString AppStringsEn::eqVocal() const { return u"Clear voice"_s; }
+QString AppStringsEn::eqNight() const { return u"Night mode"_s; }
+QString AppStringsEn::eqCustom() const { return u"Custom"_s; }
+QString AppStringsEn::equalizer() const { return u"Equalizer"_s; }
+QString AppStringsEn::equalizerUnavailable() const { return u"The equalizer isn't available on this device"_s; }
+QString AppStringsEn::aspectFit() const { return u"Fit"_s; }
+QString AppStringsEn::aspectCrop() const { return u"Fill (crop)"_s; }
+QString AppStringsEn::aspectStretch() const { return u"Stretch"_s; }
+QString AppStringsEn::aspectWide() const { return u"16:9"_s; }
+QString AppStringsEn::aspectClassic() const { return u"4:3"_s; }
+QString AppStringsEn::aspectRatio() const { return u"Aspect ratio"_s; }
+QString AppStringsEn::repeat() const { return u"Repeat"_s; }
+QString AppStringsEn::repeatOff() const { return u"Off"_s; }
+QString AppStringsEn::repeatOne() const { return u"This one"_s; }
+QString AppStringsEn::repeatAll() const { return u"Whole list"_s; }
+QString AppStringsEn::sleepTimer() const { return u"Sleep timer"_s; }
+QString AppStringsEn::volumeBoost() const { return u"Volume boost"_s; }
+QString AppStringsEn::shuffle() const { return u"Shuffle"_s; }
+QString AppStringsEn::queue() const { return u"Queue"_s; }
+QString AppStringsEn::audioTrack() const { return u"Audio track"_s; }
+QString AppStringsEn::keepPlayingInBackground() const { return u"Keep playing in the background"_s; }
+QString AppStringsEn::keepPlayingInBackgroundHint() const { return u"Sound only when you leave the app, instead of a floating window"_s; }
+QString AppStringsEn::pictureInPicture() const { return u"Picture-in-Picture"_s; }
+QString AppStringsEn::pictureAndSync() const { return u"Picture & sync"_s; }
+QString AppStringsEn::bookmarks() const { return u"Bookmarks"_s; }
+QString AppStringsEn::findSubtitlesOnline() const { return u"Find subtitles online"_s; }
+QString AppStringsEn::chooseSubtitleFile() const { return u"Choose a subtitle file"_s; }
+QString AppStringsEn::takeScreenshot() const { return u"Take screenshot"_s; }
+QString AppStringsEn::saveAbClip() const { return u"Save A-B as a clip"_s; }
+QString AppStringsEn::castToTv() const { return u"Cast to TV"_s; }
+QString AppStringsEn::openWithAnotherApp() const { return u"Open with another app"_s; }
+QString AppStringsEn::pictureBrightness() const { return u"Brightness"_s; }
+QString AppStringsEn::pictureContrast() const { return u"Contrast"_s; }
+QString AppStringsEn::pictureSaturation() const { return u"Saturation"_s; }
+QString AppStringsEn::frameByFrame() const { return u"Frame by frame"_s; }
+QString AppStringsEn::frameBack() const { return u"Previous frame"_s; }
+QString AppStringsEn::frameForward() const { return u"Next frame"_s; }
+QString AppStringsEn::rotatePicture() const { return u"Rotate picture"_s; }
+QString AppStringsEn::mirrorPicture() const { return u"Mirror picture"_s; }
+QString AppStringsEn::reset() const { return u"Reset"_s; }
+QString AppStringsEn::sleepOff() const { return u"Off"_s; }
+QString AppStringsEn::sleepAtEnd() const { return u"When this video ends"_s; }
+QString AppStringsEn::noBookmarksYet() const { return u"No bookmarks yet"_s; }
+QString AppStringsEn::deleteTooltip() const { return u"Delete"_s; }
 // Labels of the sort orders of the video lists (library).
 QString AppStringsEn::sortDateNewest() const {
     return u"Date (newest first)"_s;
@@ -387,4 +440,165 @@ QString AppStringsEn::openSettingsAction() const {
 }
 QString AppStringsEn::checkAgainAction() const {
     return u"Check again"_s;
+}
+
+// Texts of the library tabs, the selection and its actions (home).
+QString AppStringsEn::noFoldersWithVideos() const {
+    return u"No folders with videos"_s;
+}
+QString AppStringsEn::emptyCreatedFolder() const {
+    return u"Empty — move or copy videos into it"_s;
+}
+QString AppStringsEn::removeFromList() const {
+    return u"Remove from list"_s;
+}
+QString AppStringsEn::hideAction() const {
+    return u"Hide"_s;
+}
+QString AppStringsEn::setPinFirst() const {
+    return u"Set a PIN in Settings first to hide a folder"_s;
+}
+QString AppStringsEn::setPinAction() const {
+    return u"Set PIN"_s;
+}
+QString AppStringsEn::hideFolderTitle() const {
+    return u"Hide folder?"_s;
+}
+QString AppStringsEn::cancelAction() const {
+    return u"Cancel"_s;
+}
+QString AppStringsEn::noPlaylistsYet() const {
+    return u"No playlists yet"_s;
+}
+QString AppStringsEn::renameAction() const {
+    return u"Rename"_s;
+}
+QString AppStringsEn::deletePlaylistAction() const {
+    return u"Delete playlist"_s;
+}
+QString AppStringsEn::keepAction() const {
+    return u"Keep"_s;
+}
+QString AppStringsEn::deleteAction() const {
+    return u"Delete"_s;
+}
+QString AppStringsEn::noFavoritesYet() const {
+    return u"No favorite videos yet"_s;
+}
+QString AppStringsEn::noFavoritesMessage() const {
+    return u"Tap the star on a video to keep it here"_s;
+}
+QString AppStringsEn::dismissTooltip() const {
+    return u"Dismiss"_s;
+}
+QString AppStringsEn::createNewFolder() const {
+    return u"Create new folder"_s;
+}
+QString AppStringsEn::newPlaylist() const {
+    return u"New playlist"_s;
+}
+QString AppStringsEn::moveCutTooltip() const {
+    return u"Move (cut)"_s;
+}
+QString AppStringsEn::shareTooltip() const {
+    return u"Share"_s;
+}
+QString AppStringsEn::selectAllAction() const {
+    return u"Select all"_s;
+}
+QString AppStringsEn::addToPlaylistAction() const {
+    return u"Add to playlist"_s;
+}
+QString AppStringsEn::copyAction() const {
+    return u"Copy"_s;
+}
+QString AppStringsEn::showInFolderAction() const {
+    return u"Show in folder"_s;
+}
+QString AppStringsEn::detailsAction() const {
+    return u"Details"_s;
+}
+QString AppStringsEn::deleteTitle() const {
+    return u"Delete?"_s;
+}
+QString AppStringsEn::couldntDeleteAll() const {
+    return u"Couldn't delete all of them"_s;
+}
+QString AppStringsEn::needsAndroid10() const {
+    return u"This needs Android 10 or newer"_s;
+}
+QString AppStringsEn::manageMediaTitle() const {
+    return u"Stop asking every time?"_s;
+}
+QString AppStringsEn::manageMediaMessage() const {
+    return u"Android asks for confirmation whenever an app renames, moves or deletes a video. Turn on \"Media management\" for Vexalune on the next screen and it stops asking. You can turn it off again in Settings."_s;
+}
+QString AppStringsEn::notNowAction() const {
+    return u"Not now"_s;
+}
+QString AppStringsEn::moveToWhichFolder() const {
+    return u"Move to which folder?"_s;
+}
+QString AppStringsEn::copyToWhichFolder() const {
+    return u"Copy to which folder?"_s;
+}
+QString AppStringsEn::movingProgress() const {
+    return u"Moving..."_s;
+}
+QString AppStringsEn::copyingProgress() const {
+    return u"Copying..."_s;
+}
+QString AppStringsEn::couldntMove() const {
+    return u"Couldn't move"_s;
+}
+QString AppStringsEn::couldntCopy() const {
+    return u"Couldn't copy"_s;
+}
+QString AppStringsEn::newFolderEntry() const {
+    return u"New folder..."_s;
+}
+QString AppStringsEn::saveAction() const {
+    return u"Save"_s;
+}
+QString AppStringsEn::renameTitle() const {
+    return u"Rename"_s;
+}
+QString AppStringsEn::couldntRename() const {
+    return u"Couldn't rename"_s;
+}
+QString AppStringsEn::newFolderTitle() const {
+    return u"New folder"_s;
+}
+QString AppStringsEn::folderNameHint() const {
+    return u"Folder name"_s;
+}
+QString AppStringsEn::createdUnderMovies() const {
+    return u"It will be created under Movies/"_s;
+}
+QString AppStringsEn::createAction() const {
+    return u"Create"_s;
+}
+QString AppStringsEn::addToWhichPlaylist() const {
+    return u"Add to which playlist?"_s;
+}
+QString AppStringsEn::alreadyInPlaylist() const {
+    return u"Already in that playlist"_s;
+}
+QString AppStringsEn::playlistNameHint() const {
+    return u"Playlist name"_s;
+}
+QString AppStringsEn::enterName() const {
+    return u"Enter a name"_s;
+}
+QString AppStringsEn::enterFolderName() const {
+    return u"Enter a folder name"_s;
+}
+QString AppStringsEn::nameTooLong() const {
+    return u"The name is too long"_s;
+}
+QString AppStringsEn::nameNotAllowed() const {
+    return u"The name can't start with . or contain \\ / : * ? \" < > |"_s;
+}
+QString AppStringsEn::sharedToClipboard() const {
+    return u"Copied to the clipboard — paste the files where you want to share them"_s;
 }
