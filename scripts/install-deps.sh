@@ -25,6 +25,8 @@ program_packages=(
     qcoro-qt6-dev libmpv-dev nlohmann-json3-dev libsqlite3-dev libxcb1-dev
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
     qtkeychain-qt6-dev libcpp-httplib-dev
+    # the system volume of the player's gestures (PulseAudio's client, also PipeWire's)
+    libpulse-dev
     # OpenGL drivers and the session bus
     libgl1-mesa-dri libegl1 libglx-mesa0 dbus
 )
@@ -41,6 +43,8 @@ test_packages=(
     # the Cast tests: avahi answers mDNS in the test network; protoc decodes our frames; openssl
     # makes our Cast receiver's certificate
     avahi-daemon protobuf-compiler openssl
+    # a private sound server with a null output for the system-volume tests
+    pulseaudio
 )
 
 # Test peers whose packages start a system service of the same name; the tests start their own.

@@ -48,6 +48,54 @@ class AppStrings : public QObject {
     Q_PROPERTY(QString mute READ mute CONSTANT)
     Q_PROPERTY(QString fullscreen READ fullscreen CONSTANT)
     Q_PROPERTY(QString tapToUnlock READ tapToUnlock CONSTANT)
+    // Plain texts of the player menu and its sheets.
+    Q_PROPERTY(QString eqNormal READ eqNormal CONSTANT)
+    Q_PROPERTY(QString eqBass READ eqBass CONSTANT)
+    Q_PROPERTY(QString eqTreble READ eqTreble CONSTANT)
+    Q_PROPERTY(QString eqVocal READ eqVocal CONSTANT)
+    Q_PROPERTY(QString eqNight READ eqNight CONSTANT)
+    Q_PROPERTY(QString eqCustom READ eqCustom CONSTANT)
+    Q_PROPERTY(QString equalizer READ equalizer CONSTANT)
+    Q_PROPERTY(QString equalizerUnavailable READ equalizerUnavailable CONSTANT)
+    Q_PROPERTY(QString aspectFit READ aspectFit CONSTANT)
+    Q_PROPERTY(QString aspectCrop READ aspectCrop CONSTANT)
+    Q_PROPERTY(QString aspectStretch READ aspectStretch CONSTANT)
+    Q_PROPERTY(QString aspectWide READ aspectWide CONSTANT)
+    Q_PROPERTY(QString aspectClassic READ aspectClassic CONSTANT)
+    Q_PROPERTY(QString aspectRatio READ aspectRatio CONSTANT)
+    Q_PROPERTY(QString repeat READ repeat CONSTANT)
+    Q_PROPERTY(QString repeatOff READ repeatOff CONSTANT)
+    Q_PROPERTY(QString repeatOne READ repeatOne CONSTANT)
+    Q_PROPERTY(QString repeatAll READ repeatAll CONSTANT)
+    Q_PROPERTY(QString sleepTimer READ sleepTimer CONSTANT)
+    Q_PROPERTY(QString volumeBoost READ volumeBoost CONSTANT)
+    Q_PROPERTY(QString shuffle READ shuffle CONSTANT)
+    Q_PROPERTY(QString queue READ queue CONSTANT)
+    Q_PROPERTY(QString audioTrack READ audioTrack CONSTANT)
+    Q_PROPERTY(QString keepPlayingInBackground READ keepPlayingInBackground CONSTANT)
+    Q_PROPERTY(QString keepPlayingInBackgroundHint READ keepPlayingInBackgroundHint CONSTANT)
+    Q_PROPERTY(QString pictureInPicture READ pictureInPicture CONSTANT)
+    Q_PROPERTY(QString pictureAndSync READ pictureAndSync CONSTANT)
+    Q_PROPERTY(QString bookmarks READ bookmarks CONSTANT)
+    Q_PROPERTY(QString findSubtitlesOnline READ findSubtitlesOnline CONSTANT)
+    Q_PROPERTY(QString chooseSubtitleFile READ chooseSubtitleFile CONSTANT)
+    Q_PROPERTY(QString takeScreenshot READ takeScreenshot CONSTANT)
+    Q_PROPERTY(QString saveAbClip READ saveAbClip CONSTANT)
+    Q_PROPERTY(QString castToTv READ castToTv CONSTANT)
+    Q_PROPERTY(QString openWithAnotherApp READ openWithAnotherApp CONSTANT)
+    Q_PROPERTY(QString pictureBrightness READ pictureBrightness CONSTANT)
+    Q_PROPERTY(QString pictureContrast READ pictureContrast CONSTANT)
+    Q_PROPERTY(QString pictureSaturation READ pictureSaturation CONSTANT)
+    Q_PROPERTY(QString frameByFrame READ frameByFrame CONSTANT)
+    Q_PROPERTY(QString frameBack READ frameBack CONSTANT)
+    Q_PROPERTY(QString frameForward READ frameForward CONSTANT)
+    Q_PROPERTY(QString rotatePicture READ rotatePicture CONSTANT)
+    Q_PROPERTY(QString mirrorPicture READ mirrorPicture CONSTANT)
+    Q_PROPERTY(QString reset READ reset CONSTANT)
+    Q_PROPERTY(QString sleepOff READ sleepOff CONSTANT)
+    Q_PROPERTY(QString sleepAtEnd READ sleepAtEnd CONSTANT)
+    Q_PROPERTY(QString noBookmarksYet READ noBookmarksYet CONSTANT)
+    Q_PROPERTY(QString deleteTooltip READ deleteTooltip CONSTANT)
     // Labels of the sort orders of the video lists (library).
     Q_PROPERTY(QString sortDateNewest READ sortDateNewest CONSTANT)
     Q_PROPERTY(QString sortDateOldest READ sortDateOldest CONSTANT)
@@ -154,6 +202,7 @@ public:
     // Also handed around as a function value labelling the choices of a seconds picker.
     Q_INVOKABLE virtual QString secondsValue(int n) const = 0;
     Q_INVOKABLE virtual QString selectedCount(int n) const = 0;
+    Q_INVOKABLE virtual QString sleepMinutes(int minutes) const = 0;
     Q_INVOKABLE virtual QString sleepRemaining(int minutes) const = 0;
     Q_INVOKABLE virtual QString songCount(int n) const = 0;
     Q_INVOKABLE virtual QString speedTimes(const QString& rate) const = 0;
@@ -189,6 +238,54 @@ public:
     virtual QString mute() const = 0;
     virtual QString fullscreen() const = 0;
     virtual QString tapToUnlock() const = 0;
+    // Plain texts of the player menu and its sheets.
+    virtual QString eqNormal() const = 0;
+    virtual QString eqBass() const = 0;
+    virtual QString eqTreble() const = 0;
+    virtual QString eqVocal() const = 0;
+    virtual QString eqNight() const = 0;
+    virtual QString eqCustom() const = 0;
+    virtual QString equalizer() const = 0;
+    virtual QString equalizerUnavailable() const = 0;
+    virtual QString aspectFit() const = 0;
+    virtual QString aspectCrop() const = 0;
+    virtual QString aspectStretch() const = 0;
+    virtual QString aspectWide() const = 0;
+    virtual QString aspectClassic() const = 0;
+    virtual QString aspectRatio() const = 0;
+    virtual QString repeat() const = 0;
+    virtual QString repeatOff() const = 0;
+    virtual QString repeatOne() const = 0;
+    virtual QString repeatAll() const = 0;
+    virtual QString sleepTimer() const = 0;
+    virtual QString volumeBoost() const = 0;
+    virtual QString shuffle() const = 0;
+    virtual QString queue() const = 0;
+    virtual QString audioTrack() const = 0;
+    virtual QString keepPlayingInBackground() const = 0;
+    virtual QString keepPlayingInBackgroundHint() const = 0;
+    virtual QString pictureInPicture() const = 0;
+    virtual QString pictureAndSync() const = 0;
+    virtual QString bookmarks() const = 0;
+    virtual QString findSubtitlesOnline() const = 0;
+    virtual QString chooseSubtitleFile() const = 0;
+    virtual QString takeScreenshot() const = 0;
+    virtual QString saveAbClip() const = 0;
+    virtual QString castToTv() const = 0;
+    virtual QString openWithAnotherApp() const = 0;
+    virtual QString pictureBrightness() const = 0;
+    virtual QString pictureContrast() const = 0;
+    virtual QString pictureSaturation() const = 0;
+    virtual QString frameByFrame() const = 0;
+    virtual QString frameBack() const = 0;
+    virtual QString frameForward() const = 0;
+    virtual QString rotatePicture() const = 0;
+    virtual QString mirrorPicture() const = 0;
+    virtual QString reset() const = 0;
+    virtual QString sleepOff() const = 0;
+    virtual QString sleepAtEnd() const = 0;
+    virtual QString noBookmarksYet() const = 0;
+    virtual QString deleteTooltip() const = 0;
     // Labels of the sort orders of the video lists (library).
     virtual QString sortDateNewest() const = 0;
     virtual QString sortDateOldest() const = 0;

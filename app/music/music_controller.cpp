@@ -1,5 +1,7 @@
 #include "app/music/music_controller.h"
 
+#include "app/player/eq_filter.h"
+
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -100,4 +102,8 @@ double MusicController::replayGainFactor(const QString& text) {
         gain = digits.startsWith(u'-') ? -24.0 : 6.0;
     }
     return std::pow(10.0, std::clamp(gain, -24.0, 6.0) / 20.0);
+}
+
+QString MusicController::customEqFilter(const QList<double>& gains) {
+    return eq_filter::customEqFilter(gains);
 }

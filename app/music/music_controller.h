@@ -74,6 +74,10 @@ public:
     // a number.
     static double replayGainFactor(const QString& text);
 
+    // The audio-filter text of the five band gains of the custom equaliser (see
+    // eq_filter::customEqFilter, which the video player uses too).
+    static QString customEqFilter(const QList<double>& gains);
+
     // True while music holds the shared player.
     bool attached() const { return m_attached; }
     // True while a session is saved (from start until a stop without hand-over).

@@ -55,6 +55,10 @@ inline constexpr char audioDelay[] = "audio-delay";
 inline constexpr char brightness[] = "brightness";
 inline constexpr char contrast[] = "contrast";
 inline constexpr char saturation[] = "saturation";
+// The picture fills the video item: the player screen lays out its aspect itself.
+inline constexpr char keepaspect[] = "keepaspect";
+// The frame shown, counted from the start (the frame steps' tests).
+inline constexpr char estimatedFrameNumber[] = "estimated-frame-number";
 } // namespace property
 
 // Commands and their flags.
@@ -73,6 +77,11 @@ inline constexpr char subAdd[] = "sub-add";
 inline constexpr char select[] = "select";
 inline constexpr char autoFlag[] = "auto";
 inline constexpr char cached[] = "cached";
+// The audio filter chain ("af set <text>") and the frame steps of the picture sheet.
+inline constexpr char af[] = "af";
+inline constexpr char set[] = "set";
+inline constexpr char frameStep[] = "frame-step";
+inline constexpr char frameBackStep[] = "frame-back-step";
 } // namespace command
 
 // Per-file options of loadfile and the values of the options above.

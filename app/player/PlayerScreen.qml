@@ -55,11 +55,49 @@ Rectangle {
         Keys.onPressed: (event) => { event.accepted = screen.handleKey(event.key, event.modifiers) }
         Component.onCompleted: forceActiveFocus()
 
-        // The video.
-        MpvVideoItem {
-            id: video
+        // The video: in a box of the aspect mode's shape (VideoLayout), mirrored, then turned
+        // about its centre; the zoom and pan of the gestures act around it, clipped to the screen.
+        Item {
+            id: videoFrame
+            objectName: "videoFrame"
             anchors.fill: parent
-            player: screen.player
+            clip: true
+            Item {
+                anchors.fill: parent
+                transform: [
+                    Scale {
+                        origin.x: videoFrame.width / 2
+                        origin.y: videoFrame.height / 2
+                        xScale: screen.gestures.zoom
+                        yScale: screen.gestures.zoom
+                    },
+                    Translate { x: screen.gestures.panX; y: screen.gestures.panY }
+                ]
+                MpvVideoItem {
+                    id: video
+                    objectName: "video"
+                    readonly property rect box: VideoLayout.box(videoFrame.width, videoFrame.height,
+                                                                screen.videoWidth, screen.videoHeight,
+                                                                screen.picture.aspect,
+                                                                screen.picture.rotation)
+                    x: box.x
+                    y: box.y
+                    width: box.width
+                    height: box.height
+                    player: screen.player
+                    transform: [
+                        Scale {
+                            origin.x: video.width / 2
+                            xScale: screen.picture.mirror ? -1 : 1
+                        },
+                        Rotation {
+                            origin.x: video.width / 2
+                            origin.y: video.height / 2
+                            angle: screen.picture.rotation * 90
+                        }
+                    ]
+                }
+            }
         }
 
         // Hidden layers are made only while they show: a page that opens on a video creates
@@ -128,14 +166,82 @@ Rectangle {
             palette.dark: Qt.rgba(1, 1, 1, 0.7)
         }
 
-        // The gesture layer: a tap shows or hides the controls (the other gestures come
-        // with the gestures feature).
+        // The application's screen brightness: black over the picture, under the indicators
+        // and the controls.
+        Rectangle {
+            objectName: "dim"
+            anchors.fill: parent
+            color: "black"
+            opacity: screen.dimOpacity
+            visible: opacity > 0
+        }
+
+        // The gesture layer: taps, double taps, long presses, one-pointer drags and pinches,
+        // each handed to PlayerGestures as it comes.
         Item {
+            id: gestureLayer
+            objectName: "gestureLayer"
             anchors.fill: parent
             visible: !screen.locked
             TapHandler {
-                onTapped: screen.toggleControls()
+                objectName: "gestureTap"
+                onTapped: (eventPoint) => {
+                    if (tapCount === 2) {
+                        screen.gestures.doubleTapDown(eventPoint.position.x, eventPoint.position.y);
+                        screen.gestures.doubleTap(gestureLayer.width);
+                    } else {
+                        screen.gestures.tap();
+                    }
+                }
+                onLongPressed: screen.gestures.longPressStart()
+                onPressedChanged: if (!pressed) screen.gestures.longPressEnd()
+                onCanceled: screen.gestures.longPressEnd()
             }
+            DragHandler {
+                id: dragGesture
+                target: null
+                maximumPointCount: 1
+                onActiveChanged: {
+                    if (active) {
+                        screen.gestures.scaleStart(centroid.pressPosition.x, centroid.pressPosition.y);
+                    } else {
+                        screen.gestures.scaleEnd();
+                    }
+                }
+                onTranslationChanged: {
+                    if (active) {
+                        screen.gestures.scaleUpdate(1, centroid.pressPosition.x + translation.x,
+                                                    centroid.pressPosition.y + translation.y, 1,
+                                                    gestureLayer.width, gestureLayer.height);
+                    }
+                }
+            }
+            PinchHandler {
+                target: null
+                minimumPointCount: 2
+                maximumPointCount: 2
+                onActiveChanged: {
+                    if (active) {
+                        screen.gestures.scaleStart(centroid.position.x, centroid.position.y);
+                    } else {
+                        screen.gestures.scaleEnd();
+                    }
+                }
+                onUpdated: {
+                    if (active) {
+                        screen.gestures.scaleUpdate(2, centroid.position.x, centroid.position.y,
+                                                    activeScale, gestureLayer.width,
+                                                    gestureLayer.height);
+                    }
+                }
+            }
+        }
+
+        // The brightness or volume bar, the seek indicator and the hold pill.
+        PlayerIndicators {
+            anchors.fill: parent
+            gestures: screen.gestures
+            previews: screen.previews
         }
 
         // The controls.

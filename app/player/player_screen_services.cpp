@@ -1,8 +1,15 @@
 #include "app/player/player_screen_services.h"
 
 #include "app/library/desktop_media.h"
+#include "app/library/library_service.h"
 #include "app/library/thumbnail_cache.h"
+#include "app/look/glass_popup_error.h"
+#include "app/platform/screen_brightness.h"
+#include "app/platform/system_volume.h"
 #include "app/shell/screen_timer.h"
+
+#include <QGuiApplication>
+#include <QStyleHints>
 
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
@@ -21,10 +28,40 @@ PlayerScreenServices PlayerScreenServices::defaults() {
         // A stat may wait on a slow or network disk: off the UI thread.
         co_return co_await QtConcurrent::run([path] { return QFileInfo(path).isFile(); });
     };
-    // No application brightness on the desktop: the screen keeps its default value.
+    // The desktop's application brightness is the dimming layer over the picture.
     services.screenBrightness = []() -> QCoro::Task<std::optional<double>> {
-        co_return std::nullopt;
+        co_return ScreenBrightness::instance().value();
     };
+    services.setScreenBrightness = [](double value) {
+        ScreenBrightness::instance().setValue(value);
+    };
+    services.resetScreenBrightness = [] { ScreenBrightness::instance().reset(); };
+    services.watchSystemVolume = [](std::function<void(double)> listener) {
+        return SystemVolume::instance().watch(std::move(listener));
+    };
+    services.setSystemVolume = [](double value) { SystemVolume::instance().setVolume(value); };
+    services.openExternally = [](PlayItem item) -> QCoro::Task<bool> {
+        if (item.asset()) {
+            co_return co_await LibraryService::openExternally(item.asset());
+        }
+        if (item.uri()) {
+            co_return co_await LibraryService::openUrlExternally(*item.uri());
+        }
+        co_return false;
+    };
+    services.showSheet = [](QUrl content, QVariantMap properties,
+                            GlassSheetOptions options) -> QCoro::Task<QVariant> {
+        try {
+            co_return co_await showGlassSheet(std::move(content), std::move(properties), options);
+        } catch (const GlassPopupError&) {
+            // No window to show it in.
+            co_return QVariant();
+        }
+    };
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        services.doubleTapInterval =
+            std::chrono::milliseconds(app->styleHints()->mouseDoubleClickInterval());
+    }
     services.timers = &ScreenTimers::system();
     return services;
 }

@@ -2,18 +2,25 @@
 
 // What the player screen asks of the rest of the application besides the shared player and the
 // stores: full screen on the desktop, the opening picture from the thumbnail cache, sidecar
-// subtitle files, file existence, the application's screen brightness, and its timers. A plain
+// subtitle files, file existence, the application's screen brightness, the system volume,
+// opening an item in another program, the sheet presenter, and its timers. A plain
 // bundle of functions so tests hand in fakes; defaults() wires the application's own services.
 // UI thread.
 
+#include "app/look/glass_sheet.h"
 #include "app/models/media_asset.h"
+#include "app/models/play_item.h"
 
 #include <qcoro/qcorotask.h>
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
+#include <QVariant>
+#include <QVariantMap>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -32,6 +39,23 @@ struct PlayerScreenServices {
     std::function<QCoro::Task<bool>(QString path)> fileExists;
     // The brightness the application uses (0..1), or none when unavailable.
     std::function<QCoro::Task<std::optional<double>>()> screenBrightness;
+    // Sets the application's brightness (0..1), and back to its normal value; failures are
+    // the callee's to swallow.
+    std::function<void(double value)> setScreenBrightness;
+    std::function<void()> resetScreenBrightness;
+    // Starts listening to the system volume (0..1): each value reaches `listener` on the UI
+    // thread; the answer stops the listening. Sets the system volume.
+    std::function<std::function<void()>(std::function<void(double)> listener)> watchSystemVolume;
+    std::function<void(double value)> setSystemVolume;
+    // Opens the item in the desktop's program for it; false when it cannot be opened.
+    std::function<QCoro::Task<bool>(PlayItem item)> openExternally;
+    // Shows a glass sheet of the content and answers what it was closed with (invalid when it
+    // was dismissed or could not be shown).
+    std::function<QCoro::Task<QVariant>(QUrl content, QVariantMap properties,
+                                        GlassSheetOptions options)>
+        showSheet;
+    // The longest gap between the taps of a double tap.
+    std::chrono::milliseconds doubleTapInterval{400};
     // The timers of the screen; ScreenTimers::system() when null.
     ScreenTimers* timers = nullptr;
 

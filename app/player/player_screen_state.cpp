@@ -5,12 +5,14 @@
 #include "app/library/video_choices.h"
 #include "app/library/video_memory_store.h"
 #include "app/platform/mpv_names.h"
+#include "app/platform/screen_brightness.h"
 #include "app/player/audio_handler.h"
 #include "app/player/playback_audio_handler.h"
 #include "app/player/player_key_table.h"
 #include "app/player/player_log.h"
 #include "app/player/player_requests.h"
 #include "app/player/player_screen_names.h"
+#include "app/player/player_sheets.h"
 #include "app/shell/screen_timer.h"
 
 #include <QCoreApplication>
@@ -65,12 +67,56 @@ PlayerScreenState::PlayerScreenState(PlaybackAudioHandler& handler, PlayerScreen
             co_return std::nullopt;
         };
     }
+    if (!m_services.setScreenBrightness) {
+        m_services.setScreenBrightness = [](double) {};
+    }
+    if (!m_services.resetScreenBrightness) {
+        m_services.resetScreenBrightness = [] {};
+    }
+    if (!m_services.watchSystemVolume) {
+        m_services.watchSystemVolume = [](std::function<void(double)>) {
+            return std::function<void()>([] {});
+        };
+    }
+    if (!m_services.setSystemVolume) {
+        m_services.setSystemVolume = [](double) {};
+    }
+    if (!m_services.openExternally) {
+        m_services.openExternally = [](PlayItem) -> QCoro::Task<bool> { co_return false; };
+    }
+    if (!m_services.showSheet) {
+        m_services.showSheet = [](QUrl, QVariantMap, GlassSheetOptions) -> QCoro::Task<QVariant> {
+            co_return QVariant();
+        };
+    }
     m_controls = std::make_unique<PlayerControlsState>(player(), m_previews.get());
     m_controls->setSeekSeconds(PlayerPrefs::tapSec);
     m_visibility = std::make_unique<ControlsVisibility>(timers(), m_services.desktop);
     m_watch = std::make_unique<FailureWatch>(player(), m_loadGeneration, timers());
     m_loader = std::make_unique<PlayerLoader>(*m_handler, m_services, timers(), m_loadGeneration,
                                               *m_watch, *m_controls, *m_previews);
+    m_gestures = std::make_unique<PlayerGestures>(
+        player(), *m_controls, m_previews.get(), timers(),
+        PlayerGestures::Hooks{
+            .setBrightness =
+                [this](double value) {
+                    m_services.setScreenBrightness(value);
+                    setDim(value);
+                },
+            .setVolume = [this](double value) { m_services.setSystemVolume(value); },
+            .showControlsBriefly = [this] { showControlsBriefly(); },
+            .toggleControls = [this] { toggleControls(); },
+        },
+        m_services.doubleTapInterval);
+    m_picture = std::make_unique<PlayerPicture>(player());
+    m_equaliser = std::make_unique<PlayerEqualiser>(player());
+    m_sleep = std::make_unique<SleepTimer>(
+        timers(), [this] { fireAndForget(player().pause(), "sleep pause"); });
+    m_sheets = std::make_unique<PlayerSheets>(*this);
+    connect(&player(), &AbstractMediaPlayer::widthChanged, this,
+            &PlayerScreenState::videoSizeChanged);
+    connect(&player(), &AbstractMediaPlayer::heightChanged, this,
+            &PlayerScreenState::videoSizeChanged);
 
     connect(m_visibility.get(), &ControlsVisibility::changed, this,
             &PlayerScreenState::onVisibilityChanged);
@@ -175,6 +221,8 @@ void PlayerScreenState::start() {
     m_started = true;
     m_queue.reset(m_items, m_startIndex);
     m_repeat = PlayerPrefs::repeat;
+    m_picture->loadAspect();
+    m_equaliser->loadGains();
 
     // The opening picture of the first item, while it loads.
     const PlayItem& first = currentItem();
@@ -217,6 +265,10 @@ void PlayerScreenState::start() {
     async::detach(mpvSet(p, QString::fromLatin1(mpv_names::property::subAuto),
                          QString::fromLatin1(mpv_names::value::no)),
                   QStringLiteral("player sub-auto"));
+    // The video item's box has the picture's shape (VideoLayout): libmpv fills it.
+    async::detach(mpvSet(p, QString::fromLatin1(mpv_names::property::keepaspect),
+                         QString::fromLatin1(mpv_names::value::no)),
+                  QStringLiteral("player keepaspect"));
     const async::AliveToken stillOpen = m_alive.token();
     async::detach(loadCurrent(), QStringLiteral("player load"));
     if (!stillOpen.alive() || m_disposed) {
@@ -233,7 +285,8 @@ void PlayerScreenState::start() {
                 co_return;
             }
             if (brightness && alive.alive() && !self->m_disposed) {
-                self->m_brightness = *brightness;
+                self->m_gestures->setBrightness(*brightness);
+                self->setDim(*brightness);
                 self->repaint();
             }
         }(this, m_alive.token()),
@@ -260,7 +313,9 @@ void PlayerScreenState::dispose() {
         return;
     }
     m_visibility->close();
-    m_sleepAtEnd = false;
+    m_gestures->close();
+    m_sleep->close();
+    Q_EMIT sheetsClosing();
     disconnect(m_completedSubscription);
     for (const QMetaObject::Connection& subscription : m_subscriptions) {
         disconnect(subscription);
@@ -270,6 +325,11 @@ void PlayerScreenState::dispose() {
     m_watch->close();
     m_previews->dispose();
     stopCast();
+    // The volume listener and the brightness are the screen's, whoever holds the player now:
+    // a listener left running would call into a closed screen, a dimmed picture would carry over
+    // to the next one.
+    stopVolume();
+    m_services.resetScreenBrightness();
     // Another user has taken the shared player: it stays as that user set it.
     if (!m_handler->holdsStop(m_stopOwner)) {
         return;
@@ -278,8 +338,8 @@ void PlayerScreenState::dispose() {
     m_loader->writeProgress();
     m_handler->clearOnStop(m_stopOwner);
     AbstractMediaPlayer& p = player();
-    if (m_holdSavedRate) {
-        fireAndForget(p.setRate(*m_holdSavedRate), "player rate");
+    if (const std::optional<double> saved = m_gestures->holdSavedRate()) {
+        fireAndForget(p.setRate(*saved), "player rate");
     }
     fireAndForget(p.setVolume(100), "player volume");
     fireAndForget(p.setLoop(LoopMode::None), "player loop");
@@ -290,6 +350,9 @@ void PlayerScreenState::dispose() {
         async::detach(mpvSet(p, QString::fromLatin1(name), QStringLiteral("0")),
                       QStringLiteral("player reset"));
     }
+    async::detach(mpvSet(p, QString::fromLatin1(mpv_names::property::keepaspect),
+                         QString::fromLatin1(mpv_names::value::yes)),
+                  QStringLiteral("player reset"));
     fireAndForget(m_handler->release(), "handler release");
     restoreSystemUi();
 }
@@ -365,8 +428,7 @@ QCoro::Task<void> PlayerScreenState::loadCurrent(bool fromStart) {
         return []() -> QCoro::Task<void> { co_return; }();
     }
     // Each item starts with an upright picture and plays here, not on a receiver.
-    m_rotation = 0;
-    m_mirror = false;
+    m_picture->resetOrientation();
     stopCast();
     return m_loader->load(currentItem(), fromStart);
 }
@@ -379,11 +441,7 @@ void PlayerScreenState::onFileMissing() {
 void PlayerScreenState::onItemReady() {
     m_chosenSubtitleFile.reset();
     // The equaliser setting carries from item to item.
-    if (PlayerPrefs::eq == QLatin1String(player_screen_names::customEq)) {
-        setCustomEq(false);
-    } else if (PlayerPrefs::eq != QLatin1String(player_screen_names::normalEq)) {
-        setEq(PlayerPrefs::eq, false);
-    }
+    async::detach(m_equaliser->applyStored(), QStringLiteral("player equaliser"));
 }
 
 void PlayerScreenState::writeProgress() {
@@ -415,7 +473,7 @@ void PlayerScreenState::onCompleted(bool completed) {
         return;
     }
     writeProgress();
-    if (m_sleepAtEnd) {
+    if (m_sleep->atEnd()) {
         setSleepTimer();
         return;
     }
@@ -443,7 +501,7 @@ void PlayerScreenState::onCompleted(bool completed) {
 
 void PlayerScreenState::onRate(double rate) {
     // The rate of another owner (music, a newer screen) is not the video speed setting.
-    if (!ownsPlayer() || m_holdSavedRate || rate == PlayerPrefs::speed) {
+    if (!ownsPlayer() || m_gestures->holdsRate() || rate == PlayerPrefs::speed) {
         return;
     }
     PlayerPrefs::speed = rate;
@@ -462,14 +520,83 @@ void PlayerScreenState::addSubtitleFile(const QString& path, bool remember) {
     m_chosenSubtitleFile = path;
 }
 
-void PlayerScreenState::setEq(const QString& preset, bool remember) {
-    // The equaliser presets come with the menu's equaliser.
-    Q_UNUSED(preset);
-    Q_UNUSED(remember);
+QCoro::Task<void> PlayerScreenState::setEq(EqPreset preset, bool remember) {
+    return m_equaliser->setEq(preset, remember);
 }
 
-void PlayerScreenState::setCustomEq(bool remember) {
-    Q_UNUSED(remember);
+QCoro::Task<void> PlayerScreenState::setCustomEq(bool remember) {
+    return m_equaliser->setCustomEq(remember);
+}
+
+void PlayerScreenState::setRepeat(PlayRepeat repeat) {
+    if (m_disposed) {
+        return;
+    }
+    m_repeat = repeat;
+    repaint();
+    PlayerPrefs::repeat = repeat;
+    fireAndForget(PlayerPrefs::save(), "player prefs save");
+    applyRepeat();
+}
+
+void PlayerScreenState::setSleepTimer(std::optional<milliseconds> after, bool atEnd) {
+    m_sleep->set(after, atEnd);
+}
+
+PlayerMenu::Facts PlayerScreenState::menuFacts() const {
+    const PlayItem& item = currentItem();
+    return PlayerMenu::Facts{
+        .audio = item.isAudio(),
+        .libraryVideo = item.asset() != nullptr && !item.isAudio(),
+        .queueLength = queueLength(),
+        .hasAudioChoice = m_controls && m_controls->hasAudioChoice(),
+        .pipSupported = pipSupported(),
+    };
+}
+
+int PlayerScreenState::videoWidth() const {
+    return player().state().width;
+}
+
+int PlayerScreenState::videoHeight() const {
+    return player().state().height;
+}
+
+void PlayerScreenState::showMessage(const QString& text) {
+    if (!m_disposed) {
+        Q_EMIT messageRequested(text);
+    }
+}
+
+void PlayerScreenState::reclaimKeys() {
+    if (!m_disposed) {
+        Q_EMIT reclaimKeysRequested();
+    }
+}
+
+void PlayerScreenState::setDim(double brightness) {
+    const double dim = ScreenBrightness::dimFor(brightness);
+    if (dim != m_dimOpacity) {
+        m_dimOpacity = dim;
+        Q_EMIT dimChanged();
+    }
+}
+
+void PlayerScreenState::initVolume() {
+    // Each system volume becomes the gestures' start value; nothing is redrawn for it.
+    m_stopVolume = m_services.watchSystemVolume([alive = m_alive.token(), this](double value) {
+        if (alive.alive() && !m_disposed) {
+            m_gestures->setVolume(value);
+        }
+    });
+}
+
+void PlayerScreenState::stopVolume() {
+    if (m_stopVolume) {
+        std::function<void()> stop = std::move(m_stopVolume);
+        m_stopVolume = nullptr;
+        stop();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -641,12 +768,23 @@ bool PlayerScreenState::maybePop() {
 }
 
 void PlayerScreenState::openMenu() {
-    Q_EMIT menuRequested();
+    if (m_disposed || !m_started) {
+        return;
+    }
+    async::detach(m_sheets->openMenu(), QStringLiteral("player menu"));
 }
 
+// The subtitle-file and subtitle-search features fill these in.
 void PlayerScreenState::pickSubtitleFile() {}
 
 void PlayerScreenState::findSubtitles() {}
+
+// The capture and casting features fill these in.
+void PlayerScreenState::takeScreenshot() {}
+
+void PlayerScreenState::saveClip() {}
+
+void PlayerScreenState::startCast() {}
 
 void PlayerScreenState::onEmbeddedSubtitle(const QString& trackId) {
     m_chosenSubtitleFile.reset();

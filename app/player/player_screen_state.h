@@ -9,7 +9,12 @@
 // - FailureWatch: failure detection with its one retry, and the buffering indicator's delay;
 // - ControlsVisibility: when the controls show, and the touch lock;
 // - PlayerKeyTable: which action a key asks for;
-// - PlayerControlsState and SeekPreviewController: the bottom controls and their previews.
+// - PlayerControlsState and SeekPreviewController: the bottom controls and their previews;
+// - PlayerGestures: the gestures over the picture and their indicators;
+// - PlayerPicture: the aspect, rotation, mirror, picture adjustments and audio delay;
+// - PlayerEqualiser: the equaliser presets and custom bands;
+// - SleepTimer: the countdown to a pause, or the stop at the end of the video;
+// - PlayerSheets: the menu and the sheets it leads to.
 // The screen itself keeps moving between items, the end of an item, rate changes, full screen,
 // the back guard, and giving the shared player back when it closes.
 //
@@ -29,10 +34,15 @@
 #include "app/player/failure_watch.h"
 #include "app/player/play_queue.h"
 #include "app/player/player_controls_state.h"
+#include "app/player/player_equaliser.h"
+#include "app/player/player_gestures.h"
 #include "app/player/player_loader.h"
+#include "app/player/player_menu.h"
+#include "app/player/player_picture.h"
 #include "app/player/player_prefs.h"
 #include "app/player/player_screen_services.h"
 #include "app/player/seek_preview_controller.h"
+#include "app/player/sleep_timer.h"
 
 #include <QByteArray>
 #include <QList>
@@ -43,11 +53,13 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class PlaybackAudioHandler;
+class PlayerSheets;
 class ScreenTimers;
 
 class PlayerScreenState : public QObject, public QQmlParserStatus {
@@ -64,6 +76,10 @@ class PlayerScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QObject* player READ playerObject CONSTANT)
     Q_PROPERTY(PlayerControlsState* controls READ controls CONSTANT)
     Q_PROPERTY(SeekPreviewController* previews READ previews CONSTANT)
+    Q_PROPERTY(PlayerGestures* gestures READ gestures CONSTANT)
+    Q_PROPERTY(PlayerPicture* picture READ picture CONSTANT)
+    Q_PROPERTY(PlayerEqualiser* equaliser READ equaliser CONSTANT)
+    Q_PROPERTY(SleepTimer* sleep READ sleepTimer CONSTANT)
     Q_PROPERTY(bool desktop READ desktop CONSTANT)
 
     Q_PROPERTY(QString title READ title NOTIFY changed)
@@ -89,6 +105,11 @@ class PlayerScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool fullscreen READ fullscreen NOTIFY changed)
     Q_PROPERTY(bool cursorVisible READ cursorVisible NOTIFY changed)
     Q_PROPERTY(bool canAddSubtitles READ canAddSubtitles NOTIFY changed)
+    // The black layer over the picture that stands for the application's screen brightness.
+    Q_PROPERTY(double dimOpacity READ dimOpacity NOTIFY dimChanged)
+    // The picture's own size (0 before the first frame's details).
+    Q_PROPERTY(int videoWidth READ videoWidth NOTIFY videoSizeChanged)
+    Q_PROPERTY(int videoHeight READ videoHeight NOTIFY videoSizeChanged)
 
 public:
     // Where a load waits (announced just before each wait), for tests that close or supersede
@@ -120,6 +141,15 @@ public:
     AbstractMediaPlayer& player() const;
     PlayerControlsState* controls() const { return m_controls.get(); }
     SeekPreviewController* previews() const { return m_previews.get(); }
+    PlayerGestures* gestures() const { return m_gestures.get(); }
+    PlayerPicture* picture() const { return m_picture.get(); }
+    PlayerEqualiser* equaliser() const { return m_equaliser.get(); }
+    SleepTimer* sleepTimer() const { return m_sleep.get(); }
+    PlayerSheets* sheets() const { return m_sheets.get(); }
+    const PlayerScreenServices& services() const { return m_services; }
+    double dimOpacity() const { return m_dimOpacity; }
+    int videoWidth() const;
+    int videoHeight() const;
     bool desktop() const { return m_services.desktop; }
 
     // Opens the screen (QML does so when the component is complete): takes the shared player
@@ -216,10 +246,32 @@ public:
     bool canPop() const { return !m_fullscreen && !locked(); }
     Q_INVOKABLE bool maybePop();
 
-    // Entry points of the menu, the subtitle sheets and casting, which later features fill in.
+    // The menu (its sheet opens; returns at once).
     Q_INVOKABLE void openMenu();
+    // What the menu decides from and changes in place.
+    PlayerMenu::Facts menuFacts() const;
+    PlayRepeat repeat() const { return m_repeat; }
+    // Takes the repeat mode, stores it as the shared "repeat" setting and sets the player's loop.
+    void setRepeat(PlayRepeat repeat);
+    bool pipSupported() const { return false; }
+    // The sleep timer: a countdown, or the stop at the end of the video; without arguments it
+    // clears both.
+    void setSleepTimer(std::optional<std::chrono::milliseconds> after = std::nullopt,
+                       bool atEnd = false);
+    // The equaliser: a preset, or the custom bands (remembered unless told otherwise).
+    QCoro::Task<void> setEq(EqPreset preset, bool remember = true);
+    QCoro::Task<void> setCustomEq(bool remember = true);
+    // A short message for the window's snackbar (nothing once the screen has closed).
+    void showMessage(const QString& text);
+    // Gives the "player keys" focus back (after a sheet closed).
+    void reclaimKeys();
+    // Entry points of the subtitle files, screenshots and clips, and casting, which their own
+    // features fill in; the menu calls them.
     Q_INVOKABLE void pickSubtitleFile();
     Q_INVOKABLE void findSubtitles();
+    Q_INVOKABLE void takeScreenshot();
+    Q_INVOKABLE void saveClip();
+    Q_INVOKABLE void startCast();
     void stopCast() {}
     bool casting() const { return false; }
 
@@ -248,8 +300,10 @@ Q_SIGNALS:
     void reclaimKeysRequested();
     // A short message for the snackbar host.
     void messageRequested(const QString& text);
-    // The menu entry point (filled in by the menu feature).
-    void menuRequested();
+    // The screen closes: its sheets close too.
+    void sheetsClosing();
+    void dimChanged();
+    void videoSizeChanged();
     void loadStageChanged(PlayerScreenState::LoadStage stage);
 
 protected:
@@ -265,10 +319,9 @@ private:
     void onItemReady();
     void applyRepeat();
     void addSubtitleFile(const QString& path, bool remember);
-    void setSleepTimer() { m_sleepAtEnd = false; }
-    void setEq(const QString& preset, bool remember);
-    void setCustomEq(bool remember);
-    void initVolume() {}
+    void initVolume();
+    void stopVolume();
+    void setDim(double brightness);
     void initPip() {}
     void syncAutoPip() {}
     void syncPipAspect() {}
@@ -290,12 +343,9 @@ private:
     std::optional<QString> m_chosenSubtitleFile;
 
     PlayRepeat m_repeat = PlayRepeat::off;
-    bool m_sleepAtEnd = false;
-    int m_rotation = 0;
-    bool m_mirror = false;
-    std::optional<double> m_holdSavedRate;
-    double m_brightness = 0.5;
     bool m_fullscreen = false;
+    double m_dimOpacity = 0;
+    std::function<void()> m_stopVolume;
 
     bool m_started = false;
     bool m_disposed = false;
@@ -308,6 +358,11 @@ private:
     std::unique_ptr<ControlsVisibility> m_visibility;
     std::unique_ptr<FailureWatch> m_watch;
     std::unique_ptr<PlayerLoader> m_loader;
+    std::unique_ptr<PlayerGestures> m_gestures;
+    std::unique_ptr<PlayerPicture> m_picture;
+    std::unique_ptr<PlayerEqualiser> m_equaliser;
+    std::unique_ptr<SleepTimer> m_sleep;
+    std::unique_ptr<PlayerSheets> m_sheets;
 
     QMetaObject::Connection m_completedSubscription;
     std::vector<QMetaObject::Connection> m_subscriptions;
