@@ -110,6 +110,8 @@ class AppStrings : public QObject {
     Q_PROPERTY(QString unknownAlbum READ unknownAlbum CONSTANT)
     Q_PROPERTY(QString unknownArtist READ unknownArtist CONSTANT)
     Q_PROPERTY(QString unknownGenre READ unknownGenre CONSTANT)
+    // The name of a song that has no title (music).
+    Q_PROPERTY(QString song READ song CONSTANT)
 
     // Texts of the home screen, its Videos tab and the video tiles (home).
     Q_PROPERTY(QString homeTitle READ homeTitle CONSTANT)
@@ -300,6 +302,8 @@ public:
     virtual QString unknownAlbum() const = 0;
     virtual QString unknownArtist() const = 0;
     virtual QString unknownGenre() const = 0;
+    // The name of a song that has no title (music).
+    virtual QString song() const = 0;
 
     // Texts of the home screen, its Videos tab and the video tiles (home).
     virtual QString homeTitle() const = 0;

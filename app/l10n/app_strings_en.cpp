@@ -355,6 +355,10 @@ QString AppStringsEn::unknownArtist() const {
 QString AppStringsEn::unknownGenre() const {
     return u"Unknown genre"_s;
 }
+// The name of a song that has no title (music).
+QString AppStringsEn::song() const {
+    return u"Song"_s;
+}
 
 // Texts of the home screen, its Videos tab and the video tiles (home).
 QString AppStringsEn::homeTitle() const {

@@ -145,6 +145,7 @@ public:
     QString unknownAlbum() const override;
     QString unknownArtist() const override;
     QString unknownGenre() const override;
+    QString song() const override;
 
     // Texts of the home screen (home).
     QString homeTitle() const override;
