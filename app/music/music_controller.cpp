@@ -138,8 +138,11 @@ QCoro::Task<void> MusicController::fetchInfos() {
     const async::AliveToken alive = m_alive.token();
     AudioInfoMap infos;
     try {
-        infos = m_services.fetchAudioInfo ? co_await m_services.fetchAudioInfo()
-                                          : co_await LibraryService::fetchAudioInfo();
+        // Not a conditional expression: GCC 12 runs both of its co_awaits.
+        QCoro::Task<AudioInfoMap> fetching = m_services.fetchAudioInfo
+                                                 ? m_services.fetchAudioInfo()
+                                                 : LibraryService::fetchAudioInfo();
+        infos = co_await fetching;
     } catch (const std::exception& error) {
         qCDebug(lcMusic) << "no song metadata:" << error.what();
         co_return;

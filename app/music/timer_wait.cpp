@@ -6,6 +6,7 @@
 #include <QMetaObject>
 
 #include <coroutine>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -16,19 +17,19 @@ struct Fired {
     std::coroutine_handle<> waiter;
 };
 
-// Suspends until the timer has fired.
+// Suspends until the timer has fired. Holds no ownership: GCC 12 may destroy a temporary inside
+// a co_await expression twice, so the awaiter must be trivially destructible.
 struct FiredAwaiter {
-    std::shared_ptr<Fired> fired;
+    Fired* fired;
     bool await_ready() const noexcept { return fired->done; }
     void await_suspend(std::coroutine_handle<> waiter) noexcept { fired->waiter = waiter; }
     void await_resume() const noexcept {}
 };
 
-} // namespace
-
-QCoro::Task<void> waitFor(ScreenTimers& timers, std::chrono::milliseconds interval) {
-    auto fired = std::make_shared<Fired>();
-    const std::unique_ptr<ScreenTimer> timer = timers.create(false, [fired] {
+// The callback is built outside the coroutine: GCC 12 destroys a capturing lambda that is a
+// temporary inside a coroutine twice.
+std::function<void()> resumeOnFire(std::shared_ptr<Fired> fired) {
+    return [fired] {
         fired->done = true;
         if (fired->waiter) {
             // Resumed from the event loop: the timer is destroyed outside its own callback.
@@ -41,7 +42,14 @@ QCoro::Task<void> waitFor(ScreenTimers& timers, std::chrono::milliseconds interv
                 },
                 Qt::QueuedConnection);
         }
-    });
+    };
+}
+
+} // namespace
+
+QCoro::Task<void> waitFor(ScreenTimers& timers, std::chrono::milliseconds interval) {
+    auto fired = std::make_shared<Fired>();
+    const std::unique_ptr<ScreenTimer> timer = timers.create(false, resumeOnFire(fired));
     timer->start(interval);
-    co_await FiredAwaiter{fired};
+    co_await FiredAwaiter{fired.get()};
 }
