@@ -25,6 +25,8 @@ program_packages=(
     qcoro-qt6-dev libmpv-dev nlohmann-json3-dev libsqlite3-dev libxcb1-dev
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libavfilter-dev
     qtkeychain-qt6-dev libcpp-httplib-dev
+    # the keychain's Secret Service backend, which it loads at run time
+    libsecret-1-0
     # the system volume of the player's gestures (PulseAudio's client, also PipeWire's)
     libpulse-dev
     # OpenGL drivers and the session bus
@@ -43,6 +45,9 @@ test_packages=(
     # the Cast tests: avahi answers mDNS in the test network; protoc decodes our frames; openssl
     # makes our Cast receiver's certificate
     avahi-daemon protobuf-compiler openssl
+    # a WebDAV server (Apache mod_dav) and a Secret Service (gnome-keyring, on the tests' private
+    # bus), both started by the tests themselves
+    apache2-bin gnome-keyring
     # a private sound server with a null output for the system-volume tests
     pulseaudio
 )

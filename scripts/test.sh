@@ -26,7 +26,12 @@ cmake --build --preset fuzz -j "$jobs"
 for target in build/fuzz/fuzz/fuzz_*; do
     [ -f "$target" ] && [ -x "$target" ] || continue
     corpus=$(mktemp -d)
+    # fuzz/seeds/<target> (the tests' fixtures), when present, seeds the run; it is only read.
+    seeds=()
+    if [ -d "fuzz/seeds/$(basename "$target")" ]; then
+        seeds=("fuzz/seeds/$(basename "$target")")
+    fi
     echo "fuzzing $(basename "$target")"
-    "$target" -max_total_time=30 -rss_limit_mb=1024 -timeout=5 "$corpus"
+    "$target" -max_total_time=30 -rss_limit_mb=1024 -timeout=5 "$corpus" "${seeds[@]}"
     rm -rf "$corpus"
 done

@@ -5,7 +5,9 @@ import Vexalune
 // A frosted panel: its content inside `padding` on a translucent fill with a hairline border and
 // rounded corners, over a blur of what lies beneath (`blurSource`, the shared backdrop unless
 // set; it must not contain the panel), all within `margin`. `dark` is the form for dark media
-// (black at 0.32, border white at 0.18); otherwise the style's panel fill and border.
+// (black at 0.32, border white at 0.18); otherwise the style's panel fill and border. Where
+// nothing blurs (no shader effects, or a software rasteriser) the fill is denser, so that its
+// text reads over whatever lies beneath, light or dark.
 Item {
     id: panel
 
@@ -21,7 +23,8 @@ Item {
     property bool dark: false
     property Item blurSource: GlassEffects.backdrop
 
-    readonly property color fill: dark ? Qt.rgba(0, 0, 0, 0.32) : GlassTheme.panel
+    readonly property color fill: dark ? GlassTheme.darkPanelFill(blurred)
+                                       : (blurred ? GlassTheme.panel : GlassTheme.flatPanel)
     readonly property color borderColor: dark ? Qt.rgba(1, 1, 1, 0.18) : GlassTheme.border
     readonly property bool blurred: frost.active
 

@@ -16,6 +16,8 @@ T.Popup {
     property real maxFraction: 0
     property bool hasTint: false
     property color tint: "transparent"
+    // Drawn, content and all, in the dark theme whatever the mode.
+    property bool dark: false
     property var result: null
     property real reveal: 0
     property real dragOffset: 0
@@ -30,6 +32,7 @@ T.Popup {
         sheet.close();
     }
 
+    ThemeScope.dark: sheet.dark
     modal: true
     dim: false
     focus: true
@@ -76,9 +79,9 @@ T.Popup {
             width: parent.width
             height: parent.height + 28
             radius: 28
-            color: GlassSheetLayout.fill(sheet.hasTint, sheet.tint, GlassTheme.sheet)
+            color: GlassSheetLayout.fill(sheet.hasTint, sheet.tint, sheet.ThemeScope.glass.sheet)
             border.width: 1
-            border.color: GlassTheme.border
+            border.color: sheet.ThemeScope.glass.border
         }
 
         DragHandler {

@@ -118,7 +118,7 @@ Item {
             height: strip.height + 2 * strip.marginY
             visible: LiquidLens.ready && GlassEffects.shaders && status !== ShaderEffect.Error
                      && navState.entryWidth > 0
-            property var src: lensSource
+            property var source: lensSource
             property size areaSize: Qt.size(width, height)
             property vector4d bubble: Qt.vector4d(navState.bubble.x + strip.marginX,
                                                   navState.bubble.y + strip.marginY,
@@ -134,24 +134,32 @@ Item {
             y: navState.bubble.y
             width: navState.bubble.width
             height: navState.bubble.height
-            readonly property color tintColor: AppTheme.dark ? "white" : AppTheme.primary
-            readonly property bool dark: AppTheme.dark
+            // White in the dark theme, the primary in the light one; in between while the
+            // theme changes brightness, as every other colour moves.
+            readonly property real darkness: AppTheme.darkness
+            readonly property color tintColor: Qt.rgba(mix(AppTheme.primary.r, 1),
+                                                       mix(AppTheme.primary.g, 1),
+                                                       mix(AppTheme.primary.b, 1), 1)
+
+            function mix(light: real, dark: real): real {
+                return light + (dark - light) * bubble.darkness;
+            }
 
             Rectangle {
                 anchors.fill: parent
                 radius: height / 2
                 antialiasing: true
                 border.width: 1.2
-                border.color: Qt.rgba(1, 1, 1, bubble.dark ? 0.42 : 0.9)
+                border.color: Qt.rgba(1, 1, 1, bubble.mix(0.9, 0.42))
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
                     GradientStop {
                         position: 0
-                        color: Qt.rgba(bubble.tintColor.r, bubble.tintColor.g, bubble.tintColor.b, bubble.dark ? 0.26 : 0.22)
+                        color: Qt.rgba(bubble.tintColor.r, bubble.tintColor.g, bubble.tintColor.b, bubble.mix(0.22, 0.26))
                     }
                     GradientStop {
                         position: 0.55
-                        color: Qt.rgba(bubble.tintColor.r, bubble.tintColor.g, bubble.tintColor.b, bubble.dark ? 0.07 : 0.08)
+                        color: Qt.rgba(bubble.tintColor.r, bubble.tintColor.g, bubble.tintColor.b, bubble.mix(0.08, 0.07))
                     }
                     GradientStop {
                         position: 1
@@ -167,7 +175,7 @@ Item {
                 radius: height / 2
                 antialiasing: true
                 gradient: Gradient {
-                    GradientStop { position: 0; color: Qt.rgba(1, 1, 1, bubble.dark ? 0.2 : 0.5) }
+                    GradientStop { position: 0; color: Qt.rgba(1, 1, 1, bubble.mix(0.5, 0.2)) }
                     GradientStop { position: 0.5; color: Qt.rgba(1, 1, 1, 0) }
                 }
             }

@@ -10,6 +10,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QQmlEngine>
+#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -60,6 +61,23 @@ ColorScheme build(const QColor& seed, bool dark, bool black) {
 }
 } // namespace
 
+// What QML shows of the theme; interpolated as a whole while a change animates.
+struct AppTheme::Colors {
+    ColorScheme inUse;
+    ColorScheme light;
+    ColorScheme dark;
+    GlassStyle glass;
+    GlassStyle darkGlass;
+    double darkness = 1.0;
+
+    Colors lerp(const Colors& to, double t) const {
+        return {inUse.lerp(to.inUse, t),         light.lerp(to.light, t),
+                dark.lerp(to.dark, t),           glass.lerp(to.glass, t),
+                darkGlass.lerp(to.darkGlass, t), darkness + (to.darkness - darkness) * t};
+    }
+    bool operator==(const Colors&) const = default;
+};
+
 struct AppTheme::State {
     AppThemeMode mode = AppThemeMode::Dark;
     int accent = 0;
@@ -79,9 +97,18 @@ struct AppTheme::State {
         ColorScheme dark;
     };
     std::optional<Built> built;
+
+    // The colours on screen, and the move from `from` to `to` that the animation makes.
+    std::optional<Colors> shown;
+    Colors from;
+    Colors to;
+    // Never destroyed: Qt's animation timer is gone by the time static objects are.
+    QVariantAnimation* animation = nullptr;
 };
 
-AppTheme::AppTheme() = default;
+AppTheme::AppTheme() {
+    connect(this, &AppTheme::changes, this, [] { followColors(); });
+}
 
 AppTheme::~AppTheme() = default;
 
@@ -225,6 +252,94 @@ QColor AppTheme::tabIndicatorFill() {
     const ColorScheme current = scheme();
     QColor fill = current.primary;
     fill.setAlphaF(current.dark ? 0.24f : 0.16f);
+    return fill;
+}
+
+GlassStyle AppTheme::glass() {
+    return GlassStyle::from(scheme().primary, isDark(), isDark() && isBlack());
+}
+
+GlassStyle AppTheme::darkGlass() {
+    return GlassStyle::from(dark().primary, true, isBlack());
+}
+
+AppTheme::Colors AppTheme::targetColors() {
+    return {scheme(), light(), dark(), glass(), darkGlass(), isDark() ? 1.0 : 0.0};
+}
+
+const AppTheme::Colors& AppTheme::shown() {
+    State& s = state();
+    if (!s.shown) {
+        s.shown = targetColors();
+        s.to = *s.shown;
+    }
+    return *s.shown;
+}
+
+QVariantAnimation& AppTheme::colorAnimation() {
+    State& s = state();
+    if (s.animation == nullptr) {
+        s.animation = new QVariantAnimation;
+        s.animation->setStartValue(0.0);
+        s.animation->setEndValue(1.0);
+        s.animation->setDuration(animationMs());
+        connect(s.animation, &QVariantAnimation::valueChanged, &instance(), [](const QVariant& t) {
+            State& state = AppTheme::state();
+            state.shown = state.from.lerp(state.to, t.toDouble());
+            Q_EMIT instance().colorsChanged();
+        });
+    }
+    return *s.animation;
+}
+
+void AppTheme::followColors() {
+    State& s = state();
+    if (!s.shown) {
+        // Nothing shows the colours yet (the load at start-up): they start at the choice.
+        shown();
+        Q_EMIT instance().colorsChanged();
+        return;
+    }
+    const Colors target = targetColors();
+    QVariantAnimation& animation = colorAnimation();
+    if (target == s.to) {
+        return;
+    }
+    animation.stop();
+    s.to = target;
+    // From wherever the colours are, also halfway through an earlier change.
+    s.from = *s.shown;
+    animation.start();
+}
+
+const ColorScheme& AppTheme::shownScheme() {
+    return shown().inUse;
+}
+
+const ColorScheme& AppTheme::shownLight() {
+    return shown().light;
+}
+
+const ColorScheme& AppTheme::shownDark() {
+    return shown().dark;
+}
+
+const GlassStyle& AppTheme::shownGlass() {
+    return shown().glass;
+}
+
+const GlassStyle& AppTheme::shownDarkGlass() {
+    return shown().darkGlass;
+}
+
+double AppTheme::shownDarkness() {
+    return shown().darkness;
+}
+
+QColor AppTheme::shownTabIndicatorFill() {
+    // The pill's alpha follows the brightness with the colours: 0.24 dark, 0.16 light.
+    QColor fill = shown().inUse.primary;
+    fill.setAlphaF(static_cast<float>(0.16 + 0.08 * shown().darkness));
     return fill;
 }
 

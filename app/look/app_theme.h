@@ -2,6 +2,7 @@
 
 #include "app/look/app_theme_mode.h"
 #include "app/look/color_scheme.h"
+#include "app/look/glass_style.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -16,6 +17,7 @@
 
 class QQmlEngine;
 class QJSEngine;
+class QVariantAnimation;
 class SystemColorScheme;
 
 namespace engine {
@@ -28,9 +30,12 @@ class BinaryMessenger;
 // colour properties are the roles of the scheme in use (dark or light, by mode and, in system
 // mode, by the desktop's preference).
 //
-// A change sets every property at once and emits `changes` once, so a consumer animates it with
-// `Behavior on color { ColorAnimation { duration: AppTheme.animationMs } }` and nothing is
-// rebuilt. Lives on the UI thread.
+// A change sets the choice at once and emits `changes` once; the colours QML reads (every role,
+// the three schemes, the glass styles) then move from the old theme to the new one over
+// `animationMs` (200 ms), emitting `colorsChanged` at each step, so every binding to them
+// follows the change without an animation of its own and nothing is rebuilt. The static
+// scheme getters give the end of that move. Until something first reads the colours (the load
+// at start-up, before the window shows) they simply take the choice. Lives on the UI thread.
 class AppTheme : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -42,9 +47,12 @@ class AppTheme : public QObject {
     Q_PROPERTY(bool dark READ isDark NOTIFY changes)
     // The dark scheme is the black variant (black mode).
     Q_PROPERTY(bool black READ isBlack NOTIFY changes)
-    Q_PROPERTY(ColorScheme scheme READ scheme NOTIFY changes)
-    Q_PROPERTY(ColorScheme lightScheme READ light NOTIFY changes)
-    Q_PROPERTY(ColorScheme darkScheme READ dark NOTIFY changes)
+    Q_PROPERTY(ColorScheme scheme READ shownScheme NOTIFY colorsChanged)
+    Q_PROPERTY(ColorScheme lightScheme READ shownLight NOTIFY colorsChanged)
+    Q_PROPERTY(ColorScheme darkScheme READ shownDark NOTIFY colorsChanged)
+    // 1 in the dark scheme, 0 in the light one, in between while the theme moves from one to the
+    // other: for colours that differ by brightness alone.
+    Q_PROPERTY(qreal darkness READ shownDarkness NOTIFY colorsChanged)
     Q_PROPERTY(int animationMs READ animationMs CONSTANT)
     // Component styles of the glass look.
     Q_PROPERTY(int cardRadius READ cardRadius CONSTANT)
@@ -53,44 +61,44 @@ class AppTheme : public QObject {
     Q_PROPERTY(int snackBarRadius READ snackBarRadius CONSTANT)
     Q_PROPERTY(int textFieldRadius READ textFieldRadius CONSTANT)
     Q_PROPERTY(int tabSplashRadius READ tabSplashRadius CONSTANT)
-    Q_PROPERTY(QColor tabIndicatorFill READ tabIndicatorFill NOTIFY changes)
-    Q_PROPERTY(QColor primary READ primary NOTIFY changes)
-    Q_PROPERTY(QColor onPrimary READ onPrimary NOTIFY changes)
-    Q_PROPERTY(QColor primaryContainer READ primaryContainer NOTIFY changes)
-    Q_PROPERTY(QColor onPrimaryContainer READ onPrimaryContainer NOTIFY changes)
-    Q_PROPERTY(QColor secondary READ secondary NOTIFY changes)
-    Q_PROPERTY(QColor onSecondary READ onSecondary NOTIFY changes)
-    Q_PROPERTY(QColor secondaryContainer READ secondaryContainer NOTIFY changes)
-    Q_PROPERTY(QColor onSecondaryContainer READ onSecondaryContainer NOTIFY changes)
-    Q_PROPERTY(QColor tertiary READ tertiary NOTIFY changes)
-    Q_PROPERTY(QColor onTertiary READ onTertiary NOTIFY changes)
-    Q_PROPERTY(QColor tertiaryContainer READ tertiaryContainer NOTIFY changes)
-    Q_PROPERTY(QColor onTertiaryContainer READ onTertiaryContainer NOTIFY changes)
-    Q_PROPERTY(QColor error READ error NOTIFY changes)
-    Q_PROPERTY(QColor onError READ onError NOTIFY changes)
-    Q_PROPERTY(QColor errorContainer READ errorContainer NOTIFY changes)
-    Q_PROPERTY(QColor onErrorContainer READ onErrorContainer NOTIFY changes)
-    Q_PROPERTY(QColor background READ background NOTIFY changes)
-    Q_PROPERTY(QColor onBackground READ onBackground NOTIFY changes)
-    Q_PROPERTY(QColor surface READ surface NOTIFY changes)
-    Q_PROPERTY(QColor onSurface READ onSurface NOTIFY changes)
-    Q_PROPERTY(QColor surfaceVariant READ surfaceVariant NOTIFY changes)
-    Q_PROPERTY(QColor onSurfaceVariant READ onSurfaceVariant NOTIFY changes)
-    Q_PROPERTY(QColor outline READ outline NOTIFY changes)
-    Q_PROPERTY(QColor outlineVariant READ outlineVariant NOTIFY changes)
-    Q_PROPERTY(QColor shadow READ shadow NOTIFY changes)
-    Q_PROPERTY(QColor scrim READ scrim NOTIFY changes)
-    Q_PROPERTY(QColor inverseSurface READ inverseSurface NOTIFY changes)
-    Q_PROPERTY(QColor inverseOnSurface READ inverseOnSurface NOTIFY changes)
-    Q_PROPERTY(QColor inversePrimary READ inversePrimary NOTIFY changes)
-    Q_PROPERTY(QColor surfaceTint READ surfaceTint NOTIFY changes)
-    Q_PROPERTY(QColor surfaceDim READ surfaceDim NOTIFY changes)
-    Q_PROPERTY(QColor surfaceBright READ surfaceBright NOTIFY changes)
-    Q_PROPERTY(QColor surfaceContainerLowest READ surfaceContainerLowest NOTIFY changes)
-    Q_PROPERTY(QColor surfaceContainerLow READ surfaceContainerLow NOTIFY changes)
-    Q_PROPERTY(QColor surfaceContainer READ surfaceContainer NOTIFY changes)
-    Q_PROPERTY(QColor surfaceContainerHigh READ surfaceContainerHigh NOTIFY changes)
-    Q_PROPERTY(QColor surfaceContainerHighest READ surfaceContainerHighest NOTIFY changes)
+    Q_PROPERTY(QColor tabIndicatorFill READ shownTabIndicatorFill NOTIFY colorsChanged)
+    Q_PROPERTY(QColor primary READ primary NOTIFY colorsChanged)
+    Q_PROPERTY(QColor onPrimary READ onPrimary NOTIFY colorsChanged)
+    Q_PROPERTY(QColor primaryContainer READ primaryContainer NOTIFY colorsChanged)
+    Q_PROPERTY(QColor onPrimaryContainer READ onPrimaryContainer NOTIFY colorsChanged)
+    Q_PROPERTY(QColor secondary READ secondary NOTIFY colorsChanged)
+    Q_PROPERTY(QColor onSecondary READ onSecondary NOTIFY colorsChanged)
+    Q_PROPERTY(QColor secondaryContainer READ secondaryContainer NOTIFY colorsChanged)
+    Q_PROPERTY(QColor onSecondaryContainer READ onSecondaryContainer NOTIFY colorsChanged)
+    Q_PROPERTY(QColor tertiary READ tertiary NOTIFY colorsChanged)
+    Q_PROPERTY(QColor onTertiary READ onTertiary NOTIFY colorsChanged)
+    Q_PROPERTY(QColor tertiaryContainer READ tertiaryContainer NOTIFY colorsChanged)
+    Q_PROPERTY(QColor onTertiaryContainer READ onTertiaryContainer NOTIFY colorsChanged)
+    Q_PROPERTY(QColor error READ error NOTIFY colorsChanged)
+    Q_PROPERTY(QColor onError READ onError NOTIFY colorsChanged)
+    Q_PROPERTY(QColor errorContainer READ errorContainer NOTIFY colorsChanged)
+    Q_PROPERTY(QColor onErrorContainer READ onErrorContainer NOTIFY colorsChanged)
+    Q_PROPERTY(QColor background READ background NOTIFY colorsChanged)
+    Q_PROPERTY(QColor onBackground READ onBackground NOTIFY colorsChanged)
+    Q_PROPERTY(QColor surface READ surface NOTIFY colorsChanged)
+    Q_PROPERTY(QColor onSurface READ onSurface NOTIFY colorsChanged)
+    Q_PROPERTY(QColor surfaceVariant READ surfaceVariant NOTIFY colorsChanged)
+    Q_PROPERTY(QColor onSurfaceVariant READ onSurfaceVariant NOTIFY colorsChanged)
+    Q_PROPERTY(QColor outline READ outline NOTIFY colorsChanged)
+    Q_PROPERTY(QColor outlineVariant READ outlineVariant NOTIFY colorsChanged)
+    Q_PROPERTY(QColor shadow READ shadow NOTIFY colorsChanged)
+    Q_PROPERTY(QColor scrim READ scrim NOTIFY colorsChanged)
+    Q_PROPERTY(QColor inverseSurface READ inverseSurface NOTIFY colorsChanged)
+    Q_PROPERTY(QColor inverseOnSurface READ inverseOnSurface NOTIFY colorsChanged)
+    Q_PROPERTY(QColor inversePrimary READ inversePrimary NOTIFY colorsChanged)
+    Q_PROPERTY(QColor surfaceTint READ surfaceTint NOTIFY colorsChanged)
+    Q_PROPERTY(QColor surfaceDim READ surfaceDim NOTIFY colorsChanged)
+    Q_PROPERTY(QColor surfaceBright READ surfaceBright NOTIFY colorsChanged)
+    Q_PROPERTY(QColor surfaceContainerLowest READ surfaceContainerLowest NOTIFY colorsChanged)
+    Q_PROPERTY(QColor surfaceContainerLow READ surfaceContainerLow NOTIFY colorsChanged)
+    Q_PROPERTY(QColor surfaceContainer READ surfaceContainer NOTIFY colorsChanged)
+    Q_PROPERTY(QColor surfaceContainerHigh READ surfaceContainerHigh NOTIFY colorsChanged)
+    Q_PROPERTY(QColor surfaceContainerHighest READ surfaceContainerHighest NOTIFY colorsChanged)
 
 public:
     // The accent palette, index 0 to 7: deep purple, indigo, blue, teal, green, orange, red, pink.
@@ -133,6 +141,21 @@ public:
     static ColorScheme dark();
     // The scheme in use.
     static ColorScheme scheme();
+    // The glass styles of the scheme in use and of the dark scheme (the video player's).
+    static GlassStyle glass();
+    static GlassStyle darkGlass();
+
+    // The colours on screen: those of the getters above, or on their way there from the last
+    // theme while the change animates.
+    static const ColorScheme& shownScheme();
+    static const ColorScheme& shownLight();
+    static const ColorScheme& shownDark();
+    static const GlassStyle& shownGlass();
+    static const GlassStyle& shownDarkGlass();
+    static double shownDarkness();
+    static QColor shownTabIndicatorFill();
+    // The animation of the colours (tests step it).
+    static QVariantAnimation& colorAnimation();
 
     // Installs the desktop's colour-scheme source (not owned; nullptr: the portal, from load()).
     static void setSystemColorScheme(SystemColorScheme* source);
@@ -156,43 +179,43 @@ public:
     // The selected tab's pill: the primary at alpha 0.24 (dark) or 0.16 (light).
     static QColor tabIndicatorFill();
 
-    QColor primary() const { return scheme().primary; }
-    QColor onPrimary() const { return scheme().onPrimary; }
-    QColor primaryContainer() const { return scheme().primaryContainer; }
-    QColor onPrimaryContainer() const { return scheme().onPrimaryContainer; }
-    QColor secondary() const { return scheme().secondary; }
-    QColor onSecondary() const { return scheme().onSecondary; }
-    QColor secondaryContainer() const { return scheme().secondaryContainer; }
-    QColor onSecondaryContainer() const { return scheme().onSecondaryContainer; }
-    QColor tertiary() const { return scheme().tertiary; }
-    QColor onTertiary() const { return scheme().onTertiary; }
-    QColor tertiaryContainer() const { return scheme().tertiaryContainer; }
-    QColor onTertiaryContainer() const { return scheme().onTertiaryContainer; }
-    QColor error() const { return scheme().error; }
-    QColor onError() const { return scheme().onError; }
-    QColor errorContainer() const { return scheme().errorContainer; }
-    QColor onErrorContainer() const { return scheme().onErrorContainer; }
-    QColor background() const { return scheme().background; }
-    QColor onBackground() const { return scheme().onBackground; }
-    QColor surface() const { return scheme().surface; }
-    QColor onSurface() const { return scheme().onSurface; }
-    QColor surfaceVariant() const { return scheme().surfaceVariant; }
-    QColor onSurfaceVariant() const { return scheme().onSurfaceVariant; }
-    QColor outline() const { return scheme().outline; }
-    QColor outlineVariant() const { return scheme().outlineVariant; }
-    QColor shadow() const { return scheme().shadow; }
-    QColor scrim() const { return scheme().scrim; }
-    QColor inverseSurface() const { return scheme().inverseSurface; }
-    QColor inverseOnSurface() const { return scheme().inverseOnSurface; }
-    QColor inversePrimary() const { return scheme().inversePrimary; }
-    QColor surfaceTint() const { return scheme().surfaceTint; }
-    QColor surfaceDim() const { return scheme().surfaceDim; }
-    QColor surfaceBright() const { return scheme().surfaceBright; }
-    QColor surfaceContainerLowest() const { return scheme().surfaceContainerLowest; }
-    QColor surfaceContainerLow() const { return scheme().surfaceContainerLow; }
-    QColor surfaceContainer() const { return scheme().surfaceContainer; }
-    QColor surfaceContainerHigh() const { return scheme().surfaceContainerHigh; }
-    QColor surfaceContainerHighest() const { return scheme().surfaceContainerHighest; }
+    QColor primary() const { return shownScheme().primary; }
+    QColor onPrimary() const { return shownScheme().onPrimary; }
+    QColor primaryContainer() const { return shownScheme().primaryContainer; }
+    QColor onPrimaryContainer() const { return shownScheme().onPrimaryContainer; }
+    QColor secondary() const { return shownScheme().secondary; }
+    QColor onSecondary() const { return shownScheme().onSecondary; }
+    QColor secondaryContainer() const { return shownScheme().secondaryContainer; }
+    QColor onSecondaryContainer() const { return shownScheme().onSecondaryContainer; }
+    QColor tertiary() const { return shownScheme().tertiary; }
+    QColor onTertiary() const { return shownScheme().onTertiary; }
+    QColor tertiaryContainer() const { return shownScheme().tertiaryContainer; }
+    QColor onTertiaryContainer() const { return shownScheme().onTertiaryContainer; }
+    QColor error() const { return shownScheme().error; }
+    QColor onError() const { return shownScheme().onError; }
+    QColor errorContainer() const { return shownScheme().errorContainer; }
+    QColor onErrorContainer() const { return shownScheme().onErrorContainer; }
+    QColor background() const { return shownScheme().background; }
+    QColor onBackground() const { return shownScheme().onBackground; }
+    QColor surface() const { return shownScheme().surface; }
+    QColor onSurface() const { return shownScheme().onSurface; }
+    QColor surfaceVariant() const { return shownScheme().surfaceVariant; }
+    QColor onSurfaceVariant() const { return shownScheme().onSurfaceVariant; }
+    QColor outline() const { return shownScheme().outline; }
+    QColor outlineVariant() const { return shownScheme().outlineVariant; }
+    QColor shadow() const { return shownScheme().shadow; }
+    QColor scrim() const { return shownScheme().scrim; }
+    QColor inverseSurface() const { return shownScheme().inverseSurface; }
+    QColor inverseOnSurface() const { return shownScheme().inverseOnSurface; }
+    QColor inversePrimary() const { return shownScheme().inversePrimary; }
+    QColor surfaceTint() const { return shownScheme().surfaceTint; }
+    QColor surfaceDim() const { return shownScheme().surfaceDim; }
+    QColor surfaceBright() const { return shownScheme().surfaceBright; }
+    QColor surfaceContainerLowest() const { return shownScheme().surfaceContainerLowest; }
+    QColor surfaceContainerLow() const { return shownScheme().surfaceContainerLow; }
+    QColor surfaceContainer() const { return shownScheme().surfaceContainer; }
+    QColor surfaceContainerHigh() const { return shownScheme().surfaceContainerHigh; }
+    QColor surfaceContainerHighest() const { return shownScheme().surfaceContainerHighest; }
 
 Q_SIGNALS:
     void modeChanged();
@@ -201,6 +224,8 @@ Q_SIGNALS:
     // Any of mode, accent and device colour changed, or (in system mode) the desktop's
     // preference did: the colours in use may differ.
     void changes();
+    // The colours on screen moved a step.
+    void colorsChanged();
 
 public:
     ~AppTheme() override;
@@ -209,6 +234,11 @@ private:
     AppTheme();
 
     struct State;
+    struct Colors;
     static State& state();
     static void refresh();
+    static Colors targetColors();
+    static const Colors& shown();
+    // Heads for the colours of the current choice: animated, or at once while loading.
+    static void followColors();
 };

@@ -1,5 +1,6 @@
 #include "app/look/color_scheme.h"
 
+#include "app/look/glass_style.h"
 #include "app/look/hct.h"
 #include "app/look/tonal_palette.h"
 
@@ -57,5 +58,60 @@ ColorScheme ColorScheme::fromSeed(const QColor& seed, bool dark) {
     c.surfaceContainer = pick(n, 94, 12);
     c.surfaceContainerHigh = pick(n, 92, 17);
     c.surfaceContainerHighest = pick(n, 90, 22);
+    return c;
+}
+
+ColorScheme ColorScheme::lerp(const ColorScheme& other, double t) const {
+    if (t <= 0.0) {
+        return *this;
+    }
+    if (t >= 1.0) {
+        return other;
+    }
+    ColorScheme c;
+    c.dark = other.dark;
+    c.primary = GlassStyle::lerpColor(primary, other.primary, t);
+    c.onPrimary = GlassStyle::lerpColor(onPrimary, other.onPrimary, t);
+    c.primaryContainer = GlassStyle::lerpColor(primaryContainer, other.primaryContainer, t);
+    c.onPrimaryContainer = GlassStyle::lerpColor(onPrimaryContainer, other.onPrimaryContainer, t);
+    c.secondary = GlassStyle::lerpColor(secondary, other.secondary, t);
+    c.onSecondary = GlassStyle::lerpColor(onSecondary, other.onSecondary, t);
+    c.secondaryContainer = GlassStyle::lerpColor(secondaryContainer, other.secondaryContainer, t);
+    c.onSecondaryContainer =
+        GlassStyle::lerpColor(onSecondaryContainer, other.onSecondaryContainer, t);
+    c.tertiary = GlassStyle::lerpColor(tertiary, other.tertiary, t);
+    c.onTertiary = GlassStyle::lerpColor(onTertiary, other.onTertiary, t);
+    c.tertiaryContainer = GlassStyle::lerpColor(tertiaryContainer, other.tertiaryContainer, t);
+    c.onTertiaryContainer =
+        GlassStyle::lerpColor(onTertiaryContainer, other.onTertiaryContainer, t);
+    c.error = GlassStyle::lerpColor(error, other.error, t);
+    c.onError = GlassStyle::lerpColor(onError, other.onError, t);
+    c.errorContainer = GlassStyle::lerpColor(errorContainer, other.errorContainer, t);
+    c.onErrorContainer = GlassStyle::lerpColor(onErrorContainer, other.onErrorContainer, t);
+    c.background = GlassStyle::lerpColor(background, other.background, t);
+    c.onBackground = GlassStyle::lerpColor(onBackground, other.onBackground, t);
+    c.surface = GlassStyle::lerpColor(surface, other.surface, t);
+    c.onSurface = GlassStyle::lerpColor(onSurface, other.onSurface, t);
+    c.surfaceVariant = GlassStyle::lerpColor(surfaceVariant, other.surfaceVariant, t);
+    c.onSurfaceVariant = GlassStyle::lerpColor(onSurfaceVariant, other.onSurfaceVariant, t);
+    c.outline = GlassStyle::lerpColor(outline, other.outline, t);
+    c.outlineVariant = GlassStyle::lerpColor(outlineVariant, other.outlineVariant, t);
+    c.shadow = GlassStyle::lerpColor(shadow, other.shadow, t);
+    c.scrim = GlassStyle::lerpColor(scrim, other.scrim, t);
+    c.inverseSurface = GlassStyle::lerpColor(inverseSurface, other.inverseSurface, t);
+    c.inverseOnSurface = GlassStyle::lerpColor(inverseOnSurface, other.inverseOnSurface, t);
+    c.inversePrimary = GlassStyle::lerpColor(inversePrimary, other.inversePrimary, t);
+    c.surfaceTint = GlassStyle::lerpColor(surfaceTint, other.surfaceTint, t);
+    c.surfaceDim = GlassStyle::lerpColor(surfaceDim, other.surfaceDim, t);
+    c.surfaceBright = GlassStyle::lerpColor(surfaceBright, other.surfaceBright, t);
+    c.surfaceContainerLowest =
+        GlassStyle::lerpColor(surfaceContainerLowest, other.surfaceContainerLowest, t);
+    c.surfaceContainerLow =
+        GlassStyle::lerpColor(surfaceContainerLow, other.surfaceContainerLow, t);
+    c.surfaceContainer = GlassStyle::lerpColor(surfaceContainer, other.surfaceContainer, t);
+    c.surfaceContainerHigh =
+        GlassStyle::lerpColor(surfaceContainerHigh, other.surfaceContainerHigh, t);
+    c.surfaceContainerHighest =
+        GlassStyle::lerpColor(surfaceContainerHighest, other.surfaceContainerHighest, t);
     return c;
 }

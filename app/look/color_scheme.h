@@ -54,6 +54,10 @@ class ColorScheme {
 public:
     static ColorScheme fromSeed(const QColor& seed, bool dark);
 
+    // Every role linearly interpolated towards other at t (0: this scheme, 1: other); `dark` is
+    // other's once t is above 0. Theme animations use it.
+    ColorScheme lerp(const ColorScheme& other, double t) const;
+
     bool operator==(const ColorScheme&) const = default;
 
     bool dark = false;

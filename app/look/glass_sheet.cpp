@@ -18,6 +18,7 @@ QCoro::Task<QVariant> showGlassSheet(QUrl content, QVariantMap properties,
         {QStringLiteral("scrollControlled"), options.isScrollControlled},
         {QStringLiteral("maxFraction"), options.maxHeightFraction.value_or(0.0)},
         {QStringLiteral("hasTint"), options.backgroundColor.has_value()},
+        {QStringLiteral("dark"), options.dark},
     };
     if (options.backgroundColor) {
         popupProperties.insert(QStringLiteral("tint"), *options.backgroundColor);

@@ -16,6 +16,9 @@ struct GlassSheetOptions {
     bool isScrollControlled = false;
     // A further limit as a fraction of the window's height (e.g. 0.7), none when unset.
     std::optional<double> maxHeightFraction;
+    // The sheet and its content are drawn in the dark theme whatever the mode (the video
+    // player's sheets); otherwise in the theme in use.
+    bool dark = false;
 };
 
 // Shows a glass bottom sheet over the window's popup host and returns the value it was closed

@@ -91,6 +91,12 @@ GlassStyle GlassStyle::lerp(const std::optional<GlassStyle>& other, double t) co
                       lerpColor(m_sheet, other->m_sheet, t), lerpColor(m_menu, other->m_menu, t));
 }
 
+QColor GlassStyle::flatPanel() const {
+    QColor fill = alphaBlend(m_panel, m_background);
+    fill.setAlphaF(0.88f);
+    return fill;
+}
+
 QColor GlassStyle::alphaBlend(const QColor& fg, const QColor& bg) {
     const double a = fg.alphaF();
     if (a <= 0.0) {

@@ -19,6 +19,7 @@ class GlassStyle {
     Q_PROPERTY(QColor border READ border CONSTANT FINAL)
     Q_PROPERTY(QColor sheet READ sheet CONSTANT FINAL)
     Q_PROPERTY(QColor menu READ menu CONSTANT FINAL)
+    Q_PROPERTY(QColor flatPanel READ flatPanel CONSTANT FINAL)
 
 public:
     GlassStyle() = default;
@@ -45,6 +46,10 @@ public:
     QColor border() const { return m_border; }
     QColor sheet() const { return m_sheet; }
     QColor menu() const { return m_menu; }
+    // The panel's fill where nothing blurs beneath it (no shader effects, or a software
+    // rasteriser): the panel over the backdrop at alpha 0.88, so that the theme's text reads over
+    // any picture scrolled under it, light or dark.
+    QColor flatPanel() const;
 
     bool operator==(const GlassStyle& other) const = default;
 

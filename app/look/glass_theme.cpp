@@ -4,17 +4,17 @@
 
 #include <QJSEngine>
 
-GlassTheme::GlassTheme()
-    : m_primary(AppTheme::scheme().primary), m_dark(AppTheme::isDark()),
-      m_black(AppTheme::isBlack()), m_style(GlassStyle::from(m_primary, m_dark, m_black)),
-      m_start(m_style), m_target(m_style) {
-    m_animation.setStartValue(0.0);
-    m_animation.setEndValue(1.0);
-    m_animation.setDuration(kAnimationMs);
-    QObject::connect(&m_animation, &QVariantAnimation::valueChanged, this,
-                     [this](const QVariant& t) { apply(m_start.lerp(m_target, t.toDouble())); });
+GlassTheme::GlassTheme() : m_primary(AppTheme::scheme().primary), m_dark(AppTheme::isDark()) {
+    QObject::connect(&AppTheme::instance(), &AppTheme::colorsChanged, this,
+                     &GlassTheme::styleChanged);
     QObject::connect(&AppTheme::instance(), &AppTheme::changes, this, [this] {
-        setScheme(AppTheme::scheme().primary, AppTheme::isDark(), AppTheme::isBlack());
+        const QColor primary = AppTheme::scheme().primary;
+        const bool dark = AppTheme::isDark();
+        if (primary != m_primary || dark != m_dark) {
+            m_primary = primary;
+            m_dark = dark;
+            Q_EMIT schemeChanged();
+        }
     });
 }
 
@@ -30,32 +30,18 @@ GlassTheme* GlassTheme::create(QQmlEngine*, QJSEngine*) {
     return &instance();
 }
 
-void GlassTheme::setScheme(const QColor& primary, bool dark, bool black, bool animate) {
-    const bool schemeChangedNow = primary != m_primary || dark != m_dark;
-    m_primary = primary;
-    m_dark = dark;
-    m_black = black;
-    if (schemeChangedNow) {
-        Q_EMIT schemeChanged();
-    }
-    const GlassStyle target = GlassStyle::from(primary, dark, black);
-    if (target == m_target && (animate || target == m_style)) {
-        return;
-    }
-    m_animation.stop();
-    m_target = target;
-    if (!animate) {
-        apply(target);
-        return;
-    }
-    m_start = m_style;
-    m_animation.start();
+GlassStyle GlassTheme::style() const {
+    return AppTheme::shownGlass();
 }
 
-void GlassTheme::apply(const GlassStyle& style) {
-    if (style == m_style) {
-        return;
-    }
-    m_style = style;
-    Q_EMIT styleChanged();
+GlassStyle GlassTheme::darkStyle() const {
+    return AppTheme::shownDarkGlass();
+}
+
+GlassStyle GlassTheme::targetStyle() const {
+    return AppTheme::glass();
+}
+
+QColor GlassTheme::darkPanelFill(bool blurred) {
+    return QColor::fromRgbF(0.0f, 0.0f, 0.0f, blurred ? 0.32f : 0.72f);
 }

@@ -4,49 +4,51 @@
 
 #include <QColor>
 #include <QObject>
-#include <QVariantAnimation>
 #include <QtQml/qqmlregistration.h>
 
 class QJSEngine;
 class QQmlEngine;
 
 // The process-wide glass style that every view draws with (GlassStyle::of: the style of the theme
-// in use). It follows AppTheme's scheme (its primary colour and brightness, and the black mode)
-// and moves from the old style to the new one over 200 ms, so a theme change never jumps.
-// Lives on the UI thread.
+// in use), and the dark theme's style that the video player draws with. Both are AppTheme's
+// shown colours, so they move from the old style to the new one with the rest of the theme over
+// 200 ms and a theme change never jumps. Lives on the UI thread.
 class GlassTheme : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(GlassStyle style READ style NOTIFY styleChanged FINAL)
+    Q_PROPERTY(GlassStyle darkStyle READ darkStyle NOTIFY styleChanged FINAL)
     Q_PROPERTY(QColor background READ background NOTIFY styleChanged FINAL)
     Q_PROPERTY(QColor panel READ panel NOTIFY styleChanged FINAL)
     Q_PROPERTY(QColor border READ border NOTIFY styleChanged FINAL)
     Q_PROPERTY(QColor sheet READ sheet NOTIFY styleChanged FINAL)
     Q_PROPERTY(QColor menu READ menu NOTIFY styleChanged FINAL)
+    // The panel's fill where nothing blurs beneath it (GlassStyle::flatPanel).
+    Q_PROPERTY(QColor flatPanel READ flatPanel NOTIFY styleChanged FINAL)
     Q_PROPERTY(bool dark READ dark NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor primary READ primary NOTIFY schemeChanged FINAL)
 
 public:
-    static constexpr int kAnimationMs = 200;
-
     static GlassTheme& instance();
     static GlassTheme* create(QQmlEngine*, QJSEngine*);
 
-    // The scheme the style is made from (AppTheme's, from its every change); animated unless
-    // animate is false.
-    void setScheme(const QColor& primary, bool dark, bool black, bool animate = true);
-
-    const GlassStyle& style() const { return m_style; }
+    GlassStyle style() const;
+    GlassStyle darkStyle() const;
     // The style the running animation ends on (the current one when none runs).
-    const GlassStyle& targetStyle() const { return m_target; }
-    QColor background() const { return m_style.background(); }
-    QColor panel() const { return m_style.panel(); }
-    QColor border() const { return m_style.border(); }
-    QColor sheet() const { return m_style.sheet(); }
-    QColor menu() const { return m_style.menu(); }
+    GlassStyle targetStyle() const;
+    QColor background() const { return style().background(); }
+    QColor panel() const { return style().panel(); }
+    QColor border() const { return style().border(); }
+    QColor sheet() const { return style().sheet(); }
+    QColor menu() const { return style().menu(); }
+    QColor flatPanel() const { return style().flatPanel(); }
     bool dark() const { return m_dark; }
     QColor primary() const { return m_primary; }
+
+    // The dark form of GlassPanel (for dark media): black at 0.32 over a blur, or at 0.72 where
+    // nothing blurs, so that white text reads over any picture.
+    Q_INVOKABLE static QColor darkPanelFill(bool blurred);
 
 Q_SIGNALS:
     void styleChanged();
@@ -54,13 +56,7 @@ Q_SIGNALS:
 
 private:
     GlassTheme();
-    void apply(const GlassStyle& style);
 
     QColor m_primary;
     bool m_dark = true;
-    bool m_black = false;
-    GlassStyle m_style;
-    GlassStyle m_start;
-    GlassStyle m_target;
-    QVariantAnimation m_animation;
 };

@@ -1,7 +1,6 @@
 #include "app/platform/media_input_check.h"
 
 #include <QDir>
-#include <QUrl>
 
 const QStringList& MediaInputCheck::allowedSchemes() {
     static const QStringList schemes{
@@ -42,6 +41,11 @@ std::optional<QString> MediaInputCheck::playerLocation(const QString& location) 
         return std::nullopt;
     }
     return location;
+}
+
+bool MediaInputCheck::isWebAddress(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
 }
 
 std::optional<QStringList> MediaInputCheck::headerLines(const MediaHeaders& headers) {

@@ -8,6 +8,7 @@
 #include <QByteArrayList>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <optional>
 
@@ -20,6 +21,11 @@ public:
     // The text to give libmpv for a location: an absolute local path, a file: URL (as its local
     // path) or a URL with an allowed scheme and a host. None when it is refused.
     static std::optional<QString> playerLocation(const QString& location);
+
+    // True for an http or https address with a host: what may be fetched from an outside list
+    // (a list, a logo, a download). The network client would otherwise also read file:, data:
+    // and qrc: addresses.
+    static bool isWebAddress(const QUrl& url);
 
     // The "Name: value" lines of the headers, or none when any name is empty or any name or
     // value holds CR, LF or NUL (which would inject further headers), or a name holds ':'.

@@ -36,7 +36,7 @@ Item {
 
             PlayerSheetRow {
                 objectName: "bookmarkAdd"
-                icon: "bookmark_add"
+                symbol: "bookmark_add"
                 text: sheet.bookmarks.addLabel
                 onClicked: sheet.bookmarks.addAtPosition()
             }
@@ -59,7 +59,7 @@ Item {
                     required property int index
                     required property var modelData
                     objectName: "bookmark" + index
-                    icon: "bookmark"
+                    symbol: "bookmark"
                     text: modelData.text
                     onClicked: sheet.done(modelData.ms)
                     ToolButton {

@@ -78,7 +78,7 @@ Item {
             }
             PlayerSheetRow {
                 objectName: "audioDelayRow"
-                icon: "graphic_eq"
+                symbol: "graphic_eq"
                 text: sheet.picture.audioDelayLabel
                 IconButton {
                     objectName: "delayMinus"
@@ -92,7 +92,7 @@ Item {
                 }
             }
             PlayerSheetRow {
-                icon: "movie"
+                symbol: "movie"
                 text: AppStrings.frameByFrame
                 IconButton {
                     objectName: "frameBack"
@@ -110,7 +110,7 @@ Item {
             PlayerSheetRow {
                 objectName: "rotateRow"
                 dense: true
-                icon: "rotate_right"
+                symbol: "rotate_right"
                 text: AppStrings.rotatePicture
                 trailing: sheet.picture.rotationLabel
                 onClicked: sheet.picture.rotate()
@@ -118,7 +118,7 @@ Item {
             PlayerSheetRow {
                 objectName: "mirrorRow"
                 dense: true
-                icon: "flip"
+                symbol: "flip"
                 text: AppStrings.mirrorPicture
                 onClicked: sheet.picture.mirror = !sheet.picture.mirror
                 Switch {

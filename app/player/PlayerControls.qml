@@ -15,6 +15,8 @@ Item {
     property bool hasPrevious
     property bool hasNext
     property bool fullscreen
+    // Whether the centre row (previous, step back, play, step forward, next) shows.
+    property bool centreShown: true
     property color primary: "#8ab4f8"
 
     signal backRequested()
@@ -100,8 +102,10 @@ Item {
     }
 
     RowLayout {
+        objectName: "centreControls"
         anchors.centerIn: parent
         spacing: 16
+        visible: controlsView.centreShown
 
         IconButton {
             symbol: "skip_previous"
@@ -273,6 +277,7 @@ Item {
                 onClicked: speedMenu.open()
                 Menu {
                     id: speedMenu
+                    objectName: "speedMenu"
                     y: -height
                     Repeater {
                         model: controlsView.controls.rates

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Vexalune
 
@@ -15,7 +14,28 @@ Item {
     Loader {
         anchors.centerIn: parent
         active: indicators.gestures.indicatorKind !== 0
-        sourceComponent: GlassPanel {
+        sourceComponent: levelIndicatorComponent
+    }
+
+    // The seek indicator.
+    Loader {
+        anchors.centerIn: parent
+        active: indicators.gestures.seeking
+        sourceComponent: seekIndicatorComponent
+    }
+
+    // The hold pill.
+    Loader {
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: parent.top
+        anchors.topMargin: 16
+        active: indicators.gestures.holding
+        sourceComponent: holdPillComponent
+    }
+
+    Component {
+        id: levelIndicatorComponent
+        GlassPanel {
             objectName: "levelIndicator"
             dark: true
             blur: 18
@@ -49,11 +69,9 @@ Item {
         }
     }
 
-    // The seek indicator.
-    Loader {
-        anchors.centerIn: parent
-        active: indicators.gestures.seeking
-        sourceComponent: GlassPanel {
+    Component {
+        id: seekIndicatorComponent
+        GlassPanel {
             objectName: "seekIndicator"
             dark: true
             blur: 18
@@ -85,13 +103,9 @@ Item {
         }
     }
 
-    // The hold pill.
-    Loader {
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.top: parent.top
-        anchors.topMargin: 16
-        active: indicators.gestures.holding
-        sourceComponent: GlassPanel {
+    Component {
+        id: holdPillComponent
+        GlassPanel {
             objectName: "holdPill"
             dark: true
             blur: 18

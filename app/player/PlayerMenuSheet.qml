@@ -42,7 +42,7 @@ Item {
             PlayerSheetRow {
                 objectName: "menuAspect"
                 visible: sheet.shows(PlayerMenu.AspectRatio)
-                icon: "aspect_ratio"
+                symbol: "aspect_ratio"
                 text: sheet.menu.title(PlayerMenu.AspectRatio)
                 trailing: sheet.menu.aspectLabel
                 onClicked: sheet.menu.cycleAspect()
@@ -50,7 +50,7 @@ Item {
             PlayerSheetRow {
                 objectName: "menuRepeat"
                 visible: sheet.shows(PlayerMenu.Repeat)
-                icon: "repeat"
+                symbol: "repeat"
                 text: sheet.menu.title(PlayerMenu.Repeat)
                 trailing: sheet.menu.repeatLabel
                 onClicked: sheet.menu.cycleRepeat()
@@ -58,7 +58,7 @@ Item {
             PlayerSheetRow {
                 objectName: "menuSleep"
                 visible: sheet.shows(PlayerMenu.SleepTimer)
-                icon: "bedtime"
+                symbol: "bedtime"
                 text: sheet.menu.title(PlayerMenu.SleepTimer)
                 trailing: sheet.menu.sleepLabel
                 onClicked: sheet.menu.openSleepSheet()
@@ -151,7 +151,7 @@ Item {
             PlayerSheetRow {
                 objectName: "menuShuffle"
                 visible: sheet.shows(PlayerMenu.Shuffle)
-                icon: "shuffle"
+                symbol: "shuffle"
                 text: sheet.menu.title(PlayerMenu.Shuffle)
                 onClicked: sheet.menu.setShuffled(!sheet.menu.shuffled)
                 Switch {
@@ -163,7 +163,7 @@ Item {
             PlayerSheetRow {
                 objectName: "menuQueue"
                 visible: sheet.shows(PlayerMenu.Queue)
-                icon: "queue_music"
+                symbol: "queue_music"
                 text: sheet.menu.title(PlayerMenu.Queue)
                 trailing: sheet.menu.queueLabel
                 onClicked: sheet.done(PlayerMenu.Queue)
@@ -171,14 +171,14 @@ Item {
             PlayerSheetRow {
                 objectName: "menuAudioTrack"
                 visible: sheet.shows(PlayerMenu.AudioTrack)
-                icon: "audiotrack"
+                symbol: "audiotrack"
                 text: sheet.menu.title(PlayerMenu.AudioTrack)
                 onClicked: sheet.done(PlayerMenu.AudioTrack)
             }
             PlayerSheetRow {
                 objectName: "menuBackground"
                 visible: sheet.shows(PlayerMenu.Background)
-                icon: "headphones"
+                symbol: "headphones"
                 text: sheet.menu.title(PlayerMenu.Background)
                 subtitle: AppStrings.keepPlayingInBackgroundHint
                 onClicked: sheet.menu.setBackground(!sheet.menu.background)
@@ -190,58 +190,58 @@ Item {
             }
             PlayerSheetRow {
                 visible: sheet.shows(PlayerMenu.PictureInPicture)
-                icon: "picture_in_picture"
+                symbol: "picture_in_picture"
                 text: sheet.menu.title(PlayerMenu.PictureInPicture)
                 onClicked: sheet.done(PlayerMenu.PictureInPicture)
             }
             PlayerSheetRow {
                 objectName: "menuPicture"
                 visible: sheet.shows(PlayerMenu.PictureAndSync)
-                icon: "tune"
+                symbol: "tune"
                 text: sheet.menu.title(PlayerMenu.PictureAndSync)
                 onClicked: sheet.done(PlayerMenu.PictureAndSync)
             }
             PlayerSheetRow {
                 objectName: "menuBookmarks"
                 visible: sheet.shows(PlayerMenu.Bookmarks)
-                icon: "bookmarks"
+                symbol: "bookmarks"
                 text: sheet.menu.title(PlayerMenu.Bookmarks)
                 onClicked: sheet.done(PlayerMenu.Bookmarks)
             }
             PlayerSheetRow {
                 visible: sheet.shows(PlayerMenu.FindSubtitles)
-                icon: "travel_explore"
+                symbol: "travel_explore"
                 text: sheet.menu.title(PlayerMenu.FindSubtitles)
                 onClicked: sheet.done(PlayerMenu.FindSubtitles)
             }
             PlayerSheetRow {
                 visible: sheet.shows(PlayerMenu.ChooseSubtitle)
-                icon: "subtitles"
+                symbol: "subtitles"
                 text: sheet.menu.title(PlayerMenu.ChooseSubtitle)
                 onClicked: sheet.done(PlayerMenu.ChooseSubtitle)
             }
             PlayerSheetRow {
                 visible: sheet.shows(PlayerMenu.Screenshot)
-                icon: "photo_camera"
+                symbol: "photo_camera"
                 text: sheet.menu.title(PlayerMenu.Screenshot)
                 onClicked: sheet.done(PlayerMenu.Screenshot)
             }
             PlayerSheetRow {
                 visible: sheet.shows(PlayerMenu.SaveClip)
-                icon: "content_cut"
+                symbol: "content_cut"
                 text: sheet.menu.title(PlayerMenu.SaveClip)
                 onClicked: sheet.done(PlayerMenu.SaveClip)
             }
             PlayerSheetRow {
                 visible: sheet.shows(PlayerMenu.Cast)
-                icon: "cast"
+                symbol: "cast"
                 text: sheet.menu.title(PlayerMenu.Cast)
                 onClicked: sheet.done(PlayerMenu.Cast)
             }
             PlayerSheetRow {
                 objectName: "menuOpenWith"
                 visible: sheet.shows(PlayerMenu.OpenWith)
-                icon: "open_in_new"
+                symbol: "open_in_new"
                 text: sheet.menu.title(PlayerMenu.OpenWith)
                 onClicked: sheet.done(PlayerMenu.OpenWith)
             }

@@ -22,6 +22,8 @@ Rectangle {
     signal closeRequested()
 
     color: "black"
+    // The screen and everything it opens are drawn in the dark theme, whatever the mode.
+    ThemeScope.dark: true
 
     function maybePop() {
         return screen.maybePop();
@@ -39,7 +41,8 @@ Rectangle {
 
 
     function reclaimKeys() {
-        if (!keys.activeFocus) {
+        // A sheet opened meanwhile (the menu's row leads to another) keeps the focus.
+        if (!keys.activeFocus && !screen.sheetOpen()) {
             keys.forceActiveFocus();
         }
     }
@@ -254,6 +257,8 @@ Rectangle {
             hasPrevious: screen.canPrevious
             hasNext: screen.canNext
             fullscreen: screen.fullscreen
+            // The error view stands where the centre row would be.
+            centreShown: !screen.errorVisible
             primary: AppTheme.darkScheme.primary
             opacity: screen.controlsShown ? 1 : 0
             enabled: screen.controlsShown

@@ -8,7 +8,7 @@ import Vexalune
 ItemDelegate {
     id: row
 
-    property string icon
+    property string symbol
     property string leading
     property string subtitle
     property string trailing
@@ -35,18 +35,18 @@ ItemDelegate {
 
         Item {
             id: lead
-            width: row.icon.length > 0 || row.leading.length > 0 ? 28 : 0
+            width: row.symbol.length > 0 || row.leading.length > 0 ? 28 : 0
             height: parent.height
             AppIcon {
                 anchors.centerIn: parent
-                visible: row.icon.length > 0
-                name: row.icon
+                visible: row.symbol.length > 0
+                name: row.symbol
                 size: 20
                 color: row.selected ? row.accent : Qt.rgba(1, 1, 1, 0.7)
             }
             Text {
                 anchors.centerIn: parent
-                visible: row.icon.length === 0
+                visible: row.symbol.length === 0
                 text: row.leading
                 color: Qt.rgba(1, 1, 1, 0.7)
             }

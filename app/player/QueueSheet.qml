@@ -36,7 +36,7 @@ Item {
             objectName: "queueRow" + index
             dense: true
             width: ListView.view.width
-            icon: modelData.current ? "play_arrow" : ""
+            symbol: modelData.current ? "play_arrow" : ""
             leading: modelData.marker
             text: modelData.title
             trailing: modelData.time

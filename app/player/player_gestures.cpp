@@ -9,6 +9,7 @@
 #include "app/shell/screen_timer.h"
 
 #include <QLocale>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -154,7 +155,8 @@ QPointF PlayerGestures::clampPan(QPointF offset, QSizeF size) const {
 // ---- taps and holds ----
 
 void PlayerGestures::tap() {
-    if (m_closed) {
+    // A long press ends with a release that some input stacks also report as a tap.
+    if (m_closed || m_longPressed) {
         return;
     }
     m_tapTimer->start(m_doubleTapInterval);
@@ -199,6 +201,7 @@ void PlayerGestures::doubleTap(double width) {
 }
 
 void PlayerGestures::longPressStart() {
+    m_longPressed = true;
     if (m_closed || !PlayerPrefs::gHold || m_holdSavedRate || !m_player.state().playing) {
         return;
     }
@@ -216,6 +219,10 @@ void PlayerGestures::longPressStart() {
 }
 
 void PlayerGestures::longPressEnd() {
+    if (m_longPressed) {
+        // The release's own reports come within this turn of the event loop.
+        QTimer::singleShot(0, this, [this] { m_longPressed = false; });
+    }
     if (!m_holdSavedRate) {
         return;
     }

@@ -161,6 +161,7 @@ private:
     std::optional<QPointF> m_doubleTapAt;
     std::optional<double> m_holdSavedRate;
     bool m_restoringRate = false;
+    bool m_longPressed = false;
     bool m_closed = false;
     async::AliveGuard m_alive; // last: dies first
 };

@@ -6,6 +6,7 @@
 #include "app/look/glass_popup_error.h"
 #include "app/platform/screen_brightness.h"
 #include "app/platform/system_volume.h"
+#include "app/player/player_log.h"
 #include "app/shell/screen_timer.h"
 
 #include <QGuiApplication>
@@ -53,8 +54,9 @@ PlayerScreenServices PlayerScreenServices::defaults() {
                             GlassSheetOptions options) -> QCoro::Task<QVariant> {
         try {
             co_return co_await showGlassSheet(std::move(content), std::move(properties), options);
-        } catch (const GlassPopupError&) {
-            // No window to show it in.
+        } catch (const GlassPopupError& error) {
+            // No window to show it in, or its content did not load.
+            qCWarning(lcPlayerScreen) << "sheet not shown:" << error.what();
             co_return QVariant();
         }
     };

@@ -574,6 +574,10 @@ void PlayerScreenState::reclaimKeys() {
     }
 }
 
+bool PlayerScreenState::sheetOpen() const {
+    return m_sheets->openSheets() > 0;
+}
+
 void PlayerScreenState::setDim(double brightness) {
     const double dim = ScreenBrightness::dimFor(brightness);
     if (dim != m_dimOpacity) {

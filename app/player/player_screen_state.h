@@ -265,6 +265,8 @@ public:
     void showMessage(const QString& text);
     // Gives the "player keys" focus back (after a sheet closed).
     void reclaimKeys();
+    // A sheet of the screen is open (it keeps the focus then).
+    Q_INVOKABLE bool sheetOpen() const;
     // Entry points of the subtitle files, screenshots and clips, and casting, which their own
     // features fill in; the menu calls them.
     Q_INVOKABLE void pickSubtitleFile();

@@ -50,7 +50,16 @@ public:
     QCoro::Task<QVariant> command(const QStringList& args) override {
         PlayerReply<void> reply = m_player.answer("mpv.command");
         m_player.m_mpvCommands.append(args);
+        // "af set <text>" as libmpv does it: a refused chain fails and the old one stays.
+        const bool filterSet = args.size() == 3 && args.at(0) == u"af" && args.at(1) == u"set";
+        const bool refused = filterSet && m_player.m_refusedFilters.contains(args.at(2));
+        if (filterSet && !refused) {
+            m_player.m_mpvProperties.insert(args.at(0), args.at(2));
+        }
         co_await reply;
+        if (refused) {
+            throw MediaPlayerError(Reason::Rejected, "filter refused");
+        }
         co_return QVariant();
     }
 

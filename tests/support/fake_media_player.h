@@ -61,6 +61,8 @@ public:
     void setMpvPresent(bool present) { m_mpvPresent = present; }
     const QMap<QString, QString>& mpvProperties() const { return m_mpvProperties; }
     const QList<QStringList>& mpvCommands() const { return m_mpvCommands; }
+    // An audio filter text the back end's "af set" refuses (the chain in force stays).
+    void refuseFilter(const QString& text) { m_refusedFilters.append(text); }
     // The names of the operations called, in order ("open", "play", "seek"...).
     const QStringList& calls() const { return m_calls; }
     // Players made by createIndependent that still exist.
@@ -125,6 +127,7 @@ private:
     qint64 m_nextEntry = 1;
     QMap<QString, QString> m_mpvProperties;
     QList<QStringList> m_mpvCommands;
+    QStringList m_refusedFilters;
     QStringList m_calls;
     QList<QPointer<FakeMediaPlayer>> m_independents;
 };

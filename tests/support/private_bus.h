@@ -4,13 +4,23 @@
 // fake desktop services on it without a session bus. Test thread only.
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 
 namespace testing_support {
 
 class PrivateBus {
 public:
+    struct Options {
+        // A bus configuration of its own (e.g. one that starts no services on demand); empty
+        // for the standard session configuration.
+        QString configFile;
+        // The daemon's environment, which the services it starts inherit.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    };
+
     PrivateBus();
+    explicit PrivateBus(const Options& options);
     ~PrivateBus();
     PrivateBus(const PrivateBus&) = delete;
     PrivateBus& operator=(const PrivateBus&) = delete;

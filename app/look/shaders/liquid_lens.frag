@@ -11,11 +11,11 @@ layout(std140, binding = 0) uniform buf {
     vec4 bubble;    // left, top, width, height within the area, pixels
     float edge;     // thickness of the refracting rim, pixels
 };
-layout(binding = 1) uniform sampler2D src;
+layout(binding = 1) uniform sampler2D source;
 
 void main() {
     vec2 p = qt_TexCoord0 * areaSize;
-    vec4 direct = texture(src, qt_TexCoord0);
+    vec4 direct = texture(source, qt_TexCoord0);
     vec2 centre = bubble.xy + bubble.zw * 0.5;
     float radius = min(bubble.z, bubble.w) * 0.5;
     vec2 halfCore = max(bubble.zw * 0.5 - vec2(radius), vec2(0.0));
@@ -36,9 +36,9 @@ void main() {
     pos += normal * rim * edge * 1.4;
     vec2 split = normal * rim * 1.6;
 
-    vec4 g = texture(src, pos / areaSize);
-    float red = texture(src, (pos + split) / areaSize).r;
-    float blue = texture(src, (pos - split) / areaSize).b;
+    vec4 g = texture(source, pos / areaSize);
+    float red = texture(source, (pos + split) / areaSize).r;
+    float blue = texture(source, (pos - split) / areaSize).b;
     vec4 bent = vec4(red, g.g, blue, g.a);
     bent.rgb += vec3(0.05) * rim * bent.a;
 

@@ -13,6 +13,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QSignalSpy>
+#include <QVariantAnimation>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
@@ -395,7 +396,8 @@ TEST_F(AppThemeTest, TabIndicatorIsTheTranslucentPrimary) {
     EXPECT_NEAR(AppTheme::tabIndicatorFill().alphaF(), 0.16, 0.003);
 }
 
-// QML sees the scheme in use and updates its bindings in place when the mode changes.
+// QML sees the scheme in use and updates its bindings in place when the mode changes: the choice
+// at once, the colours at the end of the theme's move.
 TEST_F(AppThemeTest, QmlBindingsFollowAChange) {
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
@@ -422,6 +424,11 @@ TEST_F(AppThemeTest, QmlBindingsFollowAChange) {
     AppTheme::setMode(AppThemeMode::Light);
     EXPECT_FALSE(object->property("dark").toBool());
     EXPECT_FALSE(object->property("modeIsDark").toBool());
+    // The colours set out from where they were.
+    EXPECT_EQ(object->property("primary").value<QColor>(), AppTheme::dark().primary);
+    QVariantAnimation& move = AppTheme::colorAnimation();
+    ASSERT_EQ(move.state(), QAbstractAnimation::Running);
+    move.setCurrentTime(move.duration());
     EXPECT_EQ(object->property("primary").value<QColor>(), AppTheme::light().primary);
     EXPECT_EQ(object->property("surface").value<QColor>(), AppTheme::light().surface);
     EXPECT_EQ(object->property("videoPrimary").value<QColor>(), AppTheme::dark().primary);

@@ -96,6 +96,28 @@ PlayerScreenServices PlayerScreenTest::services() {
         co_return files;
     };
     s.fileExists = [](QString) -> QCoro::Task<bool> { co_return true; };
+    s.setScreenBrightness = [this](double value) { brightnessSets.append(value); };
+    s.resetScreenBrightness = [this] { ++brightnessResets; };
+    s.watchSystemVolume = [this](std::function<void(double)> listener) {
+        volumeListener = std::move(listener);
+        return std::function<void()>([this] {
+            ++volumeStops;
+            volumeListener = nullptr;
+        });
+    };
+    s.setSystemVolume = [this](double value) { volumeSets.append(value); };
+    s.openExternally = [this](PlayItem item) -> QCoro::Task<bool> {
+        openedExternally.append(item);
+        co_return openExternallyAnswer;
+    };
+    s.showSheet = [this](QUrl content, QVariantMap properties,
+                         GlassSheetOptions options) -> QCoro::Task<QVariant> {
+        sheetsShown.append(content.fileName());
+        sheetProperties.append(properties);
+        sheetOptions.append(options);
+        co_return sheetAnswers.isEmpty() ? QVariant() : sheetAnswers.takeFirst();
+    };
+    s.doubleTapInterval = kDoubleTapInterval;
     s.timers = &timers;
     return s;
 }

@@ -6,8 +6,8 @@
 
 #include "app/models/play_item.h"
 #include "app/platform/player_reply.h"
-#include "app/player/player_screen_state.h"
 #include "app/player/playback_audio_handler.h"
+#include "app/player/player_screen_state.h"
 
 #include "support/fake_clock.h"
 #include "support/fake_media_player.h"
@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -73,6 +74,20 @@ protected:
     std::unique_ptr<PlaybackAudioHandler> handler;
     QList<bool> fullscreenRequests;
     QStringList sidecarFiles;
+    // What the screen asked of the brightness, the system volume, the launcher and the sheet
+    // presenter; the answers of the sheets shown next, in order (none: dismissed).
+    static constexpr std::chrono::milliseconds kDoubleTapInterval{300};
+    QList<double> brightnessSets;
+    int brightnessResets = 0;
+    QList<double> volumeSets;
+    std::function<void(double)> volumeListener;
+    int volumeStops = 0;
+    bool openExternallyAnswer = true;
+    QList<PlayItem> openedExternally;
+    QStringList sheetsShown;
+    QList<QVariantMap> sheetProperties;
+    QList<GlassSheetOptions> sheetOptions;
+    QList<QVariant> sheetAnswers;
     std::optional<PlayerReply<void>> sidecarGate;
     std::unique_ptr<PlayerScreenState> screen;
 };

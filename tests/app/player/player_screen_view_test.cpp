@@ -4,8 +4,10 @@
 #include "tests/app/player/player_screen_fixture.h"
 
 #include "app/library/desktop_asset.h"
+#include "app/look/app_theme.h"
 #include "app/look/snackbars.h"
 #include "app/player/player_prefs.h"
+#include "app/player/player_sheets.h"
 #include "app/shell/navigator.h"
 
 #include "support/case_name.h"
@@ -18,12 +20,16 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVariantAnimation>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <functional>
+#include <string_view>
 
 Q_IMPORT_QML_PLUGIN(VexalunePlugin)
 
@@ -264,6 +270,54 @@ TEST_F(PlayerScreenViewTest, AFailedItemShowsTheErrorViewWithItsTexts) {
     EXPECT_FALSE(spinner->isVisible());
 }
 
+// The error view stands where the centre row would be: the row goes while it shows.
+TEST_F(PlayerScreenViewTest, TheErrorViewTakesThePlaceOfTheCentreControls) {
+    const PlayItem item = video(QStringLiteral("/videos/broken.mp4"));
+    fake->addMedia(item.id(), FakeMedia{.fails = true});
+    ASSERT_NO_FATAL_FAILURE(show({item}));
+    QQuickItem* centre = findItem(page.get(), QStringLiteral("centreControls"));
+    ASSERT_NE(centre, nullptr);
+    advance(800ms);
+    ASSERT_TRUE(state->errorVisible());
+    QQuickItem* error = findItem(page.get(), QStringLiteral("errorView"));
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_TRUE(state->controlsShown()) << "the failed state shows the controls";
+    EXPECT_FALSE(centre->isVisible());
+    EXPECT_TRUE(findItem(page.get(), QStringLiteral("seekSlider"))->isVisible());
+}
+
+TEST_F(PlayerScreenViewTest, ThePlayingScreenShowsTheCentreControls) {
+    ASSERT_NO_FATAL_FAILURE(show({video(QStringLiteral("/videos/a.mp4"))}));
+    QQuickItem* centre = findItem(page.get(), QStringLiteral("centreControls"));
+    ASSERT_NE(centre, nullptr);
+    EXPECT_FALSE(state->errorVisible());
+    EXPECT_TRUE(centre->isVisible());
+}
+
+// The player draws in the dark theme whatever the mode, its plain menus included.
+TEST_F(PlayerScreenViewTest, TheSpeedMenuIsDarkInTheLightTheme) {
+    AppTheme::setMode(AppThemeMode::Light);
+    const auto restore = qScopeGuard([] { AppTheme::setMode(AppThemeMode::Dark); });
+    if (QVariantAnimation& move = AppTheme::colorAnimation();
+        move.state() != QAbstractAnimation::Stopped) {
+        move.setCurrentTime(move.duration());
+    }
+    ASSERT_NO_FATAL_FAILURE(show({video(QStringLiteral("/videos/a.mp4"))}));
+    QObject* menu = page->findChild<QObject*>(QStringLiteral("speedMenu"));
+    ASSERT_NE(menu, nullptr);
+    const auto* fill = menu->property("background").value<QObject*>();
+    ASSERT_NE(fill, nullptr);
+    EXPECT_EQ(fill->property("color").value<QColor>(), AppTheme::darkGlass().menu());
+    EXPECT_NE(AppTheme::darkGlass().menu(), AppTheme::glass().menu());
+    QQuickItem* entry = nullptr;
+    QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, 0));
+    ASSERT_NE(entry, nullptr);
+    const auto* text = entry->property("contentItem").value<QObject*>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->property("color").value<QColor>(), AppTheme::dark().onSurface);
+}
+
 TEST_F(PlayerScreenViewTest, ThePlayerScreenClosesThroughItsBackButtonOnlyOutsideFullscreen) {
     ASSERT_NO_FATAL_FAILURE(show({video(QStringLiteral("/videos/a.mp4"))}));
     int closes = 0;
@@ -351,6 +405,240 @@ TEST_F(PlayerScreenViewTest, TheNavigatorsWayBackAsksTheBackGuardFirst) {
     state = nullptr;
     testing_support::runTask(std::move(pushed));
     EXPECT_EQ(navigator.depth(), 1);
+}
+
+// ---- gestures over the picture, with real input ----
+
+class PlayerGesturesViewTest : public PlayerScreenViewTest {
+protected:
+    int seekCalls() const { return calls(QStringLiteral("seek")); }
+    QList<QStringList> relativeSeeks() const {
+        QList<QStringList> seeks;
+        for (const QStringList& command : fake->mpvCommands()) {
+            if (command.value(0) == u"seek") {
+                seeks.append(command);
+            }
+        }
+        return seeks;
+    }
+    // Past the platform's double-click interval, so the next click starts a new count.
+    void pauseBetweenClicks() {
+        QTest::qWait(qGuiApp->styleHints()->mouseDoubleClickInterval() + 50);
+    }
+};
+
+TEST_F(PlayerGesturesViewTest, AMouseDragSeeksOnlyWhenReleased) {
+    ASSERT_NO_FATAL_FAILURE(show({video(QStringLiteral("/videos/a.mp4"), 600s)}));
+    state->controls()->playPause(); // paused, so the position holds still
+    settle();
+    const auto from = fake->state().position;
+    QTest::mousePress(window.get(), Qt::LeftButton, {}, QPoint(100, 220));
+    for (int x = 110; x <= 500; x += 10) {
+        QTest::mouseMove(window.get(), QPoint(x, 222));
+    }
+    settle();
+    EXPECT_TRUE(state->gestures()->seeking());
+    EXPECT_TRUE(findItem(page.get(), QStringLiteral("seekIndicator")));
+    EXPECT_EQ(seekCalls(), 0) << "only the preview follows the drag";
+    QTest::mouseRelease(window.get(), Qt::LeftButton, {}, QPoint(500, 222));
+    settle();
+    EXPECT_EQ(seekCalls(), 1);
+    // 400 of 800 pixels: half of two minutes.
+    EXPECT_EQ(fake->state().position, from + 60s);
+    EXPECT_FALSE(state->gestures()->seeking());
+}
+
+TEST_F(PlayerGesturesViewTest, OneClickTogglesTheControlsOnceAfterTheDoubleClickInterval) {
+    ASSERT_NO_FATAL_FAILURE(show({video(QStringLiteral("/videos/a.mp4"), 600s)}));
+    ASSERT_TRUE(state->controlsVisible());
+    // Clear of the controls' buttons.
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(650, 150));
+    settle();
+    EXPECT_TRUE(state->controlsVisible()) << "a second click may still come";
+    advance(kDoubleTapInterval + 50ms, 10ms);
+    EXPECT_FALSE(state->controlsVisible());
+    advance(1s);
+    EXPECT_FALSE(state->controlsVisible()) << "toggled once";
+}
+
+TEST_F(PlayerGesturesViewTest, ADoubleClickInTheLeftThirdSeeksBackByTheStep) {
+    PlayerPrefs::tapSec = 10;
+    ASSERT_NO_FATAL_FAILURE(show({video(QStringLiteral("/videos/a.mp4"), 600s)}));
+    advance(30s, 1s);
+    QTest::mouseDClick(window.get(), Qt::LeftButton, {}, QPoint(100, 150));
+    settle();
+    advance(kDoubleTapInterval + 50ms, 10ms);
+    const QList<QStringList> seeks = relativeSeeks();
+    ASSERT_EQ(seeks.size(), 1);
+    EXPECT_EQ(seeks.first().value(1), QStringLiteral("-10.000"));
+    EXPECT_TRUE(state->controlsVisible()) << "shown briefly, not toggled";
+}
+
+TEST_F(PlayerGesturesViewTest, ATwoFingerPinchZoomsAndAMiddleDoubleClickResetsIt) {
+    ASSERT_NO_FATAL_FAILURE(show({video(QStringLiteral("/videos/a.mp4"), 600s)}));
+    static QPointingDevice* touch = QTest::createTouchDevice();
+    QTest::touchEvent(window.get(), touch).press(0, QPoint(350, 225)).press(1, QPoint(450, 225));
+    settle();
+    for (int step = 1; step <= 30; ++step) {
+        QTest::touchEvent(window.get(), touch)
+            .move(0, QPoint(350 - 5 * step, 225))
+            .move(1, QPoint(450 + 5 * step, 225));
+        settle(4);
+    }
+    QTest::touchEvent(window.get(), touch)
+        .release(0, QPoint(200, 225))
+        .release(1, QPoint(600, 225));
+    settle();
+    // Apart from 100 to 400 pixels; the pinch counts from where it was recognised.
+    EXPECT_GT(state->gestures()->zoom(), 1.8);
+    EXPECT_LE(state->gestures()->zoom(), 4.0);
+    EXPECT_EQ(seekCalls(), 0);
+    EXPECT_TRUE(relativeSeeks().isEmpty());
+
+    pauseBetweenClicks();
+    QTest::mouseDClick(window.get(), Qt::LeftButton, {}, QPoint(400, 120));
+    settle();
+    EXPECT_DOUBLE_EQ(state->gestures()->zoom(), 1.0);
+    EXPECT_TRUE(relativeSeeks().isEmpty());
+}
+
+TEST_F(PlayerGesturesViewTest, ALongPressPlaysFasterUntilReleased) {
+    PlayerPrefs::holdSpeed = 2.0;
+    ASSERT_NO_FATAL_FAILURE(show({video(QStringLiteral("/videos/a.mp4"), 600s)}));
+    QTest::mousePress(window.get(), Qt::LeftButton, {}, QPoint(650, 150));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return state->gestures()->holding(); }, 3s));
+    settle();
+    EXPECT_DOUBLE_EQ(fake->state().rate, 2.0);
+    QQuickItem* pill = findItem(page.get(), QStringLiteral("holdPill"));
+    EXPECT_TRUE(pill);
+    QTest::mouseRelease(window.get(), Qt::LeftButton, {}, QPoint(650, 150));
+    settle();
+    EXPECT_FALSE(state->gestures()->holding());
+    EXPECT_DOUBLE_EQ(fake->state().rate, 1.0);
+    advance(kDoubleTapInterval + 50ms, 10ms);
+    EXPECT_TRUE(state->controlsVisible()) << "a long press is no tap";
+}
+
+// ---- the menu in a window with its popup host ----
+
+class PlayerMenuViewTest : public PlayerScreenViewTest {
+protected:
+    void SetUp() override {
+        PlayerScreenViewTest::SetUp();
+        PlayerScreenServices shared = services();
+        // The real sheet presenter, over the window's popup host.
+        shared.showSheet = PlayerScreenServices::defaults().showSheet;
+        PlayerScreenState::setSharedForTesting(handler.get(), &shared);
+    }
+
+    void showWithHost(const QList<PlayItem>& items) {
+        engine = std::make_unique<QQmlEngine>();
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        window = std::make_unique<QQuickWindow>();
+        // Tall enough that the whole menu shows without scrolling.
+        window->resize(800, 1400);
+        QQmlComponent component(engine.get());
+        component.setData("import QtQuick\nimport Vexalune\n"
+                          "Item { id: root; property var items\n"
+                          "  PlayerScreen { id: player; objectName: \"page\"; anchors.fill: parent;"
+                          " items: root.items }\n"
+                          "  GlassPopupHost { anchors.fill: parent; scene: player } }",
+                          QUrl());
+        ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+        QObject* created = component.createWithInitialProperties(
+            {{QStringLiteral("items"), PlayerScreenState::itemsValue(items)}});
+        ASSERT_NE(created, nullptr) << component.errorString().toStdString();
+        page.reset(qobject_cast<QQuickItem*>(created));
+        page->setParentItem(window->contentItem());
+        page->setSize(QSizeF(800, 1400));
+        window->show();
+        window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        settle();
+        state = findItem(page.get(), QStringLiteral("page"))
+                    ->property("screenState")
+                    .value<PlayerScreenState*>();
+        ASSERT_NE(state, nullptr);
+    }
+
+    QQuickItem* waitForItem(const QString& name) {
+        QQuickItem* found = nullptr;
+        testing_support::waitUntil(
+            [&] {
+                found = findItem(window->contentItem(), name);
+                return found != nullptr && found->isVisible() && found->height() > 0;
+            },
+            3s);
+        return found;
+    }
+
+    void click(QQuickItem* item) {
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
+        settle();
+    }
+};
+
+TEST_F(PlayerMenuViewTest, TheMenuShowsItsRowsActsInPlaceAndGivesTheKeysBack) {
+    ASSERT_NO_FATAL_FAILURE(showWithHost({video(QStringLiteral("/videos/a.mp4"), 600s)}));
+    state->openMenu();
+    QQuickItem* aspect = waitForItem(QStringLiteral("menuAspect"));
+    ASSERT_TRUE(aspect);
+    ASSERT_TRUE(waitForItem(QStringLiteral("menuBookmarks")));
+    EXPECT_FALSE(findItem(window->contentItem(), QStringLiteral("menuQueue"))->isVisible())
+        << "one item: no queue row";
+    // Wait for the sheet to settle in place, then step the aspect.
+    QTest::qWait(400);
+    click(aspect);
+    EXPECT_EQ(PlayerPrefs::aspect, 1);
+    EXPECT_EQ(state->picture()->aspectLabel(), QStringLiteral("Fill (crop)"));
+
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return state->sheets()->openSheets() == 0; }, 3s));
+    settle();
+    QQuickItem* keys = findItem(page.get(), QStringLiteral("playerKeys"));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return keys->hasActiveFocus(); }, 2s));
+    QTest::keyClick(window.get(), Qt::Key_Space);
+    settle();
+    EXPECT_FALSE(fake->state().playing) << "Space works again without a click";
+}
+
+TEST_F(PlayerMenuViewTest, EachSheetOpensFromTheMenu) {
+    ASSERT_NO_FATAL_FAILURE(showWithHost({video(QStringLiteral("/videos/a.mp4"), 600s),
+                                          video(QStringLiteral("/videos/b.mp4"), 600s)}));
+    for (const char* sheetRow : {"menuQueue", "menuPicture", "menuBookmarks"}) {
+        state->openMenu();
+        QQuickItem* row = waitForItem(QString::fromLatin1(sheetRow));
+        ASSERT_TRUE(row) << sheetRow;
+        QTest::qWait(400);
+        click(row);
+        const char* content = std::string_view(sheetRow) == "menuQueue"     ? "queueRow1"
+                              : std::string_view(sheetRow) == "menuPicture" ? "pictureReset"
+                                                                            : "bookmarkAdd";
+        EXPECT_TRUE(waitForItem(QString::fromLatin1(content))) << sheetRow;
+        QTest::qWait(300);
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        ASSERT_TRUE(
+            testing_support::waitUntil([&] { return state->sheets()->openSheets() == 0; }, 3s))
+            << sheetRow;
+        settle();
+    }
+    state->openMenu();
+    QQuickItem* sleep = waitForItem(QStringLiteral("menuSleep"));
+    ASSERT_TRUE(sleep);
+    QTest::qWait(400);
+    click(sleep);
+    QQuickItem* thirty = waitForItem(QStringLiteral("sleep30"));
+    ASSERT_TRUE(thirty);
+    QTest::qWait(400);
+    click(thirty);
+    EXPECT_EQ(state->sleepTimer()->label(), QStringLiteral("30 min left"));
+    // The sleep sheet stood over the menu, which shows the new label and closes last.
+    ASSERT_TRUE(testing_support::waitUntil([&] { return state->sheets()->openSheets() == 1; }, 3s));
+    QTest::qWait(300);
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return state->sheets()->openSheets() == 0; }, 3s));
 }
 
 } // namespace

@@ -9,6 +9,7 @@ Item {
 
     property int section: 0
     property bool skeleton: false
+    property bool controls: false
 
     Item {
         id: scene
@@ -22,7 +23,7 @@ Item {
                 anchors.fill: parent
 
                 Grid {
-                    visible: !root.skeleton
+                    visible: !root.skeleton && !root.controls
                     x: 24
                     y: 36
                     width: parent.width * 0.58
@@ -79,7 +80,14 @@ Item {
                 }
             }
 
+            Loader {
+                anchors.fill: parent
+                active: root.controls
+                source: "GalleryControls.qml"
+            }
+
             EmptyState {
+                visible: !root.controls
                 x: parent.width * 0.62
                 y: 96
                 width: parent.width * 0.34
@@ -92,6 +100,7 @@ Item {
 
             // The dark form, as the player's hold pill uses it.
             GlassPanel {
+                visible: !root.controls
                 anchors.right: parent.right
                 anchors.rightMargin: 24
                 y: 12

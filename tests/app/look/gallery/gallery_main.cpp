@@ -1,9 +1,9 @@
 // Shows the shared glass views in one frame, for screenshots:
-// widget_gallery [--light] [--dialog] [--sheet] [--skeleton] [--section N]
-#include "app/platform/preferences.h"
+// widget_gallery [--light] [--dialog] [--sheet] [--skeleton] [--controls] [--section N]
 #include "app/look/app_theme.h"
 #include "app/look/glass_dialog.h"
 #include "app/look/glass_sheet.h"
+#include "app/platform/preferences.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     view.rootObject()->setProperty("skeleton", args.contains(QStringLiteral("--skeleton")));
+    view.rootObject()->setProperty("controls", args.contains(QStringLiteral("--controls")));
     const int sectionAt = static_cast<int>(args.indexOf(QStringLiteral("--section")));
     if (sectionAt > 0 && sectionAt + 1 < args.size()) {
         view.rootObject()->setProperty("section", args.at(sectionAt + 1).toInt());

@@ -1,0 +1,62 @@
+import QtQuick
+import QtQuick.Controls.impl
+import QtQuick.Templates as T
+import Vexalune
+
+// An outlined field with rounded corners: the outline colour, on-surface while hovered, a
+// thicker primary line while it has the focus; no fill, so the glass shows through.
+T.TextField {
+    id: control
+
+    implicitWidth: implicitBackgroundWidth + leftInset + rightInset
+                   || Math.max(contentWidth, placeholder.implicitWidth) + leftPadding + rightPadding
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             contentHeight + topPadding + bottomPadding,
+                             placeholder.implicitHeight + topPadding + bottomPadding)
+
+    topPadding: 8
+    bottomPadding: 8
+    leftPadding: 16
+    rightPadding: 16
+    font.pixelSize: 16
+
+    color: control.enabled ? control.ThemeScope.scheme.onSurface
+                           : Color.transparent(control.ThemeScope.scheme.onSurface, 0.38)
+    selectionColor: Color.transparent(control.ThemeScope.scheme.primary, 0.4)
+    selectedTextColor: control.ThemeScope.scheme.onSurface
+    placeholderTextColor: control.enabled ? control.ThemeScope.scheme.onSurfaceVariant
+                                          : Color.transparent(control.ThemeScope.scheme.onSurface, 0.38)
+    verticalAlignment: TextInput.AlignVCenter
+
+    PlaceholderText {
+        id: placeholder
+        x: control.leftPadding
+        y: control.topPadding
+        width: control.width - (control.leftPadding + control.rightPadding)
+        height: control.height - (control.topPadding + control.bottomPadding)
+
+        text: control.placeholderText
+        font: control.font
+        color: control.placeholderTextColor
+        verticalAlignment: control.verticalAlignment
+        visible: !control.length && !control.preeditText && (!control.activeFocus || control.horizontalAlignment !== Qt.AlignHCenter)
+        elide: Text.ElideRight
+        renderType: control.renderType
+    }
+
+    background: Rectangle {
+        implicitWidth: 200
+        implicitHeight: 48
+        radius: AppTheme.textFieldRadius
+        color: "transparent"
+        border.width: control.activeFocus ? 2 : 1
+        border.color: {
+            const scheme = control.ThemeScope.scheme;
+            if (!control.enabled)
+                return Color.transparent(scheme.onSurface, 0.12);
+            if (control.activeFocus)
+                return scheme.primary;
+            return control.hovered ? scheme.onSurface : scheme.outline;
+        }
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+// Why a WebDAV listing failed; the WebDAV screens word each one for the user.
+
+#include <QString>
+
+#include <exception>
+#include <string>
+
+enum class WebDavError {
+    // No connection, a time-out, an answer that cannot be read (too large, not UTF-8).
+    unreachable,
+    // Status 401 or 403.
+    unauthorized,
+    // Status 404.
+    notFound,
+    // Any other status than 207, or a body that is not XML.
+    notWebDav,
+};
+
+// The name of the reason, as written above.
+QString webDavErrorName(WebDavError error);
+
+// The one failure of a listing. what() gives "WebDavException: " and the reason's name.
+class WebDavException : public std::exception {
+public:
+    explicit WebDavException(WebDavError error);
+
+    WebDavError error() const { return m_error; }
+    const char* what() const noexcept override { return m_what.c_str(); }
+
+private:
+    WebDavError m_error;
+    std::string m_what;
+};

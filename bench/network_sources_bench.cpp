@@ -1,0 +1,155 @@
+// The network sources' two heavy paths, printed in one run:
+//  - listing a 1,000-entry folder of a real Apache mod_dav on loopback with WebDav::list
+//    (PROPFIND, multistatus parse, sort), 50 times: median, p95 and worst, target p95 <= 150 ms;
+//  - M3u::parse of a generated list of 50,000 channels (about 9.6 MB), 20 times: median, p95
+//    and worst, target <= 200 ms.
+// Run it from the release build: build/release/bench/network_sources_bench
+// (needs apache2-bin, which scripts/install-deps.sh --tests installs). Exits 1 when a target
+// is missed.
+
+#include "app/network/m3u.h"
+#include "app/network/web_dav.h"
+
+#include "peers/apache_dav.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <qcoro/qcorotask.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <vector>
+
+namespace {
+
+struct Figures {
+    double median = 0;
+    double p95 = 0;
+    double worst = 0;
+};
+
+Figures figuresOf(std::vector<double> milliseconds) {
+    std::sort(milliseconds.begin(), milliseconds.end());
+    const auto at = [&](double share) {
+        const auto index = std::size_t(share * double(milliseconds.size() - 1) + 0.5);
+        return milliseconds[std::min(index, milliseconds.size() - 1)];
+    };
+    return {at(0.5), at(0.95), milliseconds.back()};
+}
+
+// Runs the task on this thread's event loop; its value, or none when it failed.
+template <class T> std::optional<T> wait(QCoro::Task<T> task) {
+    std::optional<T> value;
+    bool done = false;
+    auto runner = [](QCoro::Task<T> inner, std::optional<T>& out,
+                     bool& finished) -> QCoro::Task<void> {
+        try {
+            out.emplace(co_await inner);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "failed: %s\n", error.what());
+        }
+        finished = true;
+    }(std::move(task), value, done);
+    while (!done) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    }
+    return value;
+}
+
+bool benchListing() {
+    testing_peers::ApacheDav apache;
+    if (!apache.error().isEmpty()) {
+        std::fprintf(stderr, "Apache did not start: %s\n", qPrintable(apache.error()));
+        return false;
+    }
+    const QDir folder(QDir(apache.davFolder()).filePath(QStringLiteral("big")));
+    for (int i = 0; i < 1000; ++i) {
+        const QString name =
+            i % 10 == 0 ? QStringLiteral("Folder %1/inside.mp4").arg(i, 4, 10, QLatin1Char('0'))
+                        : QStringLiteral("Episode %1 – a song.mp3").arg(i, 4, 10, QLatin1Char('0'));
+        testing_peers::ApacheDav::writeFile(folder.filePath(name), QByteArray(i, 'x'));
+    }
+    WebDavServer server;
+    server.name = QStringLiteral("Apache");
+    server.url = apache.url(QStringLiteral("/dav/"));
+    server.user = testing_peers::ApacheDav::user;
+    server.pass = testing_peers::ApacheDav::password;
+    const QUrl big = apache.url(QStringLiteral("/dav/big/"));
+
+    std::vector<double> times;
+    for (int run = 0; run < 52; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        const auto entries = wait(WebDav::list(server, big));
+        const double elapsed = double(clock.nsecsElapsed()) / 1e6;
+        if (!entries || entries->size() != 1000) {
+            std::fprintf(stderr, "listing gave %lld entries\n",
+                         entries ? qlonglong(entries->size()) : -1LL);
+            return false;
+        }
+        // The first two warm Apache's and the client's caches.
+        if (run >= 2) {
+            times.push_back(elapsed);
+        }
+    }
+    const Figures figures = figuresOf(times);
+    const bool met = figures.p95 <= 150.0;
+    std::printf("WebDAV listing of 1,000 entries (Apache, loopback), %zu runs: median %.1f ms, "
+                "p95 %.1f ms, worst %.1f ms; target p95 <= 150 ms: %s\n",
+                times.size(), figures.median, figures.p95, figures.worst, met ? "met" : "MISSED");
+    return met;
+}
+
+QString channelList(int count) {
+    QString text = QStringLiteral("#EXTM3U x-tvg-url=\"https://epg.example.com/guide.xml.gz\"\n");
+    for (int i = 0; i < count; ++i) {
+        text += QStringLiteral("#EXTINF:-1 tvg-id=\"ch%1\" tvg-name=\"Channel %1\" "
+                               "tvg-logo=\"https://logos.example.com/%1.png\" "
+                               "group-title=\"Group %2\",Channel %1 HD\n"
+                               "https://stream.example.com/live/user/secret/%1.ts\n")
+                    .arg(i, 6, 10, QLatin1Char('0'))
+                    .arg(i % 40);
+    }
+    return text;
+}
+
+bool benchParse() {
+    const QString text = channelList(50000);
+    const QUrl base(QStringLiteral("https://panel.example.com/get.php?type=m3u_plus"));
+    std::vector<double> times;
+    for (int run = 0; run < 21; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        const QList<M3uChannel> channels = M3u::parse(text, base);
+        const double elapsed = double(clock.nsecsElapsed()) / 1e6;
+        if (channels.size() != 50000) {
+            std::fprintf(stderr, "parse gave %lld channels\n", qlonglong(channels.size()));
+            return false;
+        }
+        if (run >= 1) {
+            times.push_back(elapsed);
+        }
+    }
+    const Figures figures = figuresOf(times);
+    const bool met = figures.worst <= 200.0;
+    std::printf("M3u::parse of 50,000 channels (%.1f MB), %zu runs: median %.1f ms, p95 %.1f ms, "
+                "worst %.1f ms; target <= 200 ms: %s\n",
+                double(text.toUtf8().size()) / 1e6, times.size(), figures.median, figures.p95,
+                figures.worst, met ? "met" : "MISSED");
+    return met;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const bool parse = benchParse();
+    const bool listing = benchListing();
+    return parse && listing ? 0 : 1;
+}
