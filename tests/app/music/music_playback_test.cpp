@@ -251,7 +251,8 @@ TEST_F(MusicPlayback, AHandOverKeepsTheSessionAndThePlayerAndAPlainStopForgetsTh
 
 TEST_F(MusicPlayback, StopWithoutMusicChangesNothing) {
     int changes = 0;
-    QObject::connect(&rig.controller, &MusicController::changed, [&] { ++changes; });
+    QObject scope;
+    QObject::connect(&rig.controller, &MusicController::changed, &scope, [&] { ++changes; });
     rig.controller.stop(true);
     rig.controller.stop(false);
     EXPECT_EQ(changes, 0);
