@@ -13,6 +13,7 @@
 #include "app/network/chromecast_discovery.h"
 #include "app/network/chromecast_exception.h"
 #include "app/network/chromecast_session.h"
+#include "bench/bench_figures.h"
 #include "peers/avahi_peer.h"
 #include "support/fake_cast_receiver.h"
 #include "support/run_task.h"
@@ -32,32 +33,15 @@ using testing_support::waitUntil;
 
 namespace {
 
+using bench::elapsedMs;
+using bench::Figures;
+using bench::figures;
+
 constexpr int kDiscoveryRuns = 10;
 constexpr int kStartRuns = 20;
 constexpr int kPauseRuns = 200;
 
 const QUrl kUrl(QStringLiteral("http://127.0.0.1:8080/0123456789abcdef/media.mp4"));
-
-struct Figures {
-    double p50 = 0;
-    double p95 = 0;
-};
-
-Figures figures(std::vector<double> samples) {
-    if (samples.empty()) {
-        return {};
-    }
-    std::sort(samples.begin(), samples.end());
-    auto at = [&samples](double q) {
-        const auto index = static_cast<size_t>(q * static_cast<double>(samples.size() - 1) + 0.5);
-        return samples[std::min(index, samples.size() - 1)];
-    };
-    return {at(0.5), at(0.95)};
-}
-
-double elapsedMs(const QElapsedTimer& clock) {
-    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
-}
 
 // One search with a single query; the milliseconds until avahi's receiver is found, or -1.
 double timeDiscovery() {

@@ -8,13 +8,14 @@
 // Run it from the release build: build/release/bench/library_scan_bench [folder]
 // The files go into a temporary folder (or the given one) and are removed afterwards.
 
-#include "app/platform/preferences.h"
 #include "app/library/desktop_media.h"
 #include "app/library/desktop_media_keys.h"
 #include "app/library/probe_cache.h"
+#include "app/platform/preferences.h"
 
 #include "engine/local_messenger_pair.h"
 
+#include "bench/heartbeat.h"
 #include "support/fake_desktop_host.h"
 
 #include <QCoreApplication>
@@ -37,41 +38,10 @@
 
 namespace {
 
+using bench::Heartbeat;
+
 constexpr int kFolders = 500;
 constexpr int kFilesPerFolder = 100;
-
-// The longest gap between two ticks of a 1 ms timer while it runs.
-class Heartbeat {
-public:
-    Heartbeat() {
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const qint64 now = clock_.nsecsElapsed();
-            longest_ = std::max(longest_, now - last_);
-            last_ = now;
-        });
-    }
-    void start() {
-        longest_ = 0;
-        clock_.start();
-        last_ = 0;
-        timer_.start();
-    }
-    // Milliseconds, the timer's own interval included.
-    double stop() {
-        timer_.stop();
-        const qint64 now = clock_.nsecsElapsed();
-        longest_ = std::max(longest_, now - last_);
-        return double(longest_) / 1e6;
-    }
-
-private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0;
-    qint64 longest_ = 0;
-};
 
 template <typename T> T run(QCoro::Task<T> task) {
     std::optional<T> value;

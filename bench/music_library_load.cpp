@@ -23,6 +23,7 @@
 
 #include "engine/local_messenger_pair.h"
 
+#include "bench/heartbeat.h"
 #include "support/fake_window_control.h"
 #include "support/media_fixtures.h"
 
@@ -44,41 +45,11 @@
 
 namespace {
 
+using bench::Heartbeat;
+
 constexpr int kSongs = 10000;
 constexpr int kFolders = 100;
 constexpr int kPerRun = 250;
-
-// The longest gap between two ticks of a 1 ms timer while it runs.
-class Heartbeat {
-public:
-    Heartbeat() {
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const qint64 now = clock_.nsecsElapsed();
-            longest_ = std::max(longest_, now - last_);
-            last_ = now;
-        });
-    }
-    void start() {
-        longest_ = 0;
-        last_ = 0;
-        clock_.start();
-        timer_.start();
-    }
-    // Milliseconds, the timer's own interval included.
-    double stop() {
-        timer_.stop();
-        longest_ = std::max(longest_, clock_.nsecsElapsed() - last_);
-        return double(longest_) / 1e6;
-    }
-
-private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0;
-    qint64 longest_ = 0;
-};
 
 void run(QCoro::Task<void> task) {
     bool done = false;

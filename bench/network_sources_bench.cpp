@@ -10,6 +10,7 @@
 #include "app/network/m3u.h"
 #include "app/network/web_dav.h"
 
+#include "bench/bench_figures.h"
 #include "peers/apache_dav.h"
 
 #include <QCoreApplication>
@@ -27,21 +28,6 @@
 #include <vector>
 
 namespace {
-
-struct Figures {
-    double median = 0;
-    double p95 = 0;
-    double worst = 0;
-};
-
-Figures figuresOf(std::vector<double> milliseconds) {
-    std::sort(milliseconds.begin(), milliseconds.end());
-    const auto at = [&](double share) {
-        const auto index = std::size_t(share * double(milliseconds.size() - 1) + 0.5);
-        return milliseconds[std::min(index, milliseconds.size() - 1)];
-    };
-    return {at(0.5), at(0.95), milliseconds.back()};
-}
 
 // Runs the task on this thread's event loop; its value, or none when it failed.
 template <class T> std::optional<T> wait(QCoro::Task<T> task) {
@@ -98,11 +84,11 @@ bool benchListing() {
             times.push_back(elapsed);
         }
     }
-    const Figures figures = figuresOf(times);
+    const bench::Figures figures = bench::figures(times);
     const bool met = figures.p95 <= 150.0;
     std::printf("WebDAV listing of 1,000 entries (Apache, loopback), %zu runs: median %.1f ms, "
                 "p95 %.1f ms, worst %.1f ms; target p95 <= 150 ms: %s\n",
-                times.size(), figures.median, figures.p95, figures.worst, met ? "met" : "MISSED");
+                times.size(), figures.p50, figures.p95, figures.worst, met ? "met" : "MISSED");
     return met;
 }
 
@@ -136,11 +122,11 @@ bool benchParse() {
             times.push_back(elapsed);
         }
     }
-    const Figures figures = figuresOf(times);
+    const bench::Figures figures = bench::figures(times);
     const bool met = figures.worst <= 200.0;
     std::printf("M3u::parse of 50,000 channels (%.1f MB), %zu runs: median %.1f ms, p95 %.1f ms, "
                 "worst %.1f ms; target <= 200 ms: %s\n",
-                double(text.toUtf8().size()) / 1e6, times.size(), figures.median, figures.p95,
+                double(text.toUtf8().size()) / 1e6, times.size(), figures.p50, figures.p95,
                 figures.worst, met ? "met" : "MISSED");
     return met;
 }

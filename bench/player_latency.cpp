@@ -7,8 +7,9 @@
 #include "app/platform/media_player.h"
 #include "app/platform/mpv_video_item.h"
 #include "app/platform/preferences.h"
-#include "app/player/player_screen_state.h"
 #include "app/player/playback_audio_handler.h"
+#include "app/player/player_screen_state.h"
+#include "bench/bench_figures.h"
 #include "tests/support/player_media_fixtures.h"
 #include "tests/support/run_task.h"
 
@@ -43,24 +44,10 @@ using testing_support::waitUntil;
 
 namespace {
 
+using bench::Figures;
+using bench::figures;
+
 constexpr int runs = 20;
-
-struct Figures {
-    double p50 = 0;
-    double p95 = 0;
-};
-
-Figures figures(std::vector<double> samples) {
-    if (samples.empty()) {
-        return {};
-    }
-    std::sort(samples.begin(), samples.end());
-    auto at = [&samples](double q) {
-        const auto index = static_cast<size_t>(q * static_cast<double>(samples.size() - 1) + 0.5);
-        return samples[std::min(index, samples.size() - 1)];
-    };
-    return {at(0.5), at(0.95)};
-}
 
 // Seek targets spread over the file, the same for both players.
 std::vector<double> seekTargets(double duration) {

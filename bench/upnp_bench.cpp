@@ -8,6 +8,7 @@
 
 #include "app/network/upnp.h"
 #include "app/network/upnp_names.h"
+#include "bench/bench_figures.h"
 #include "peers/upnp_peers.h"
 #include "support/run_task.h"
 
@@ -25,25 +26,11 @@ using testing_support::waitUntil;
 
 namespace {
 
+using bench::Figures;
+using bench::figures;
+
 constexpr int kRuns = 20;
 constexpr int kFolderItems = 1000;
-
-struct Figures {
-    double p50 = 0;
-    double p95 = 0;
-};
-
-Figures figures(std::vector<double> samples) {
-    if (samples.empty()) {
-        return {};
-    }
-    std::sort(samples.begin(), samples.end());
-    auto at = [&samples](double q) {
-        const auto index = static_cast<size_t>(q * static_cast<double>(samples.size() - 1) + 0.5);
-        return samples[std::min(index, samples.size() - 1)];
-    };
-    return {at(0.5), at(0.95)};
-}
 
 // Fetches and parses the description, then notes the time.
 QCoro::Task<void> describeAndNote(QUrl url, const QElapsedTimer* clock, double* doneMs) {

@@ -54,21 +54,6 @@ private:
     std::vector<std::coroutine_handle<>> waiters_;
 };
 
-template <class T>
-QCoro::Task<void> settleShared(std::shared_ptr<SharedResultState<T>> state, QCoro::Task<T> task) {
-    try {
-        if constexpr (std::is_void_v<T>) {
-            co_await task;
-            state->value.emplace();
-        } else {
-            state->value.emplace(co_await task);
-        }
-    } catch (...) {
-        state->error = std::current_exception();
-    }
-    state->finish();
-}
-
 // The factory lives in this frame until its task has finished, so a lambda coroutine's captures
 // stay valid across its waits.
 template <class T, class F>
@@ -85,6 +70,13 @@ QCoro::Task<void> settleSharedFrom(std::shared_ptr<SharedResultState<T>> state, 
         state->error = std::current_exception();
     }
     state->finish();
+}
+
+// A task that is already running settles the same way, through a factory that hands it over.
+template <class T>
+QCoro::Task<void> settleShared(std::shared_ptr<SharedResultState<T>> state, QCoro::Task<T> task) {
+    return settleSharedFrom<T>(std::move(state),
+                               [task = std::move(task)]() mutable { return std::move(task); });
 }
 } // namespace detail
 

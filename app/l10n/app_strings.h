@@ -143,6 +143,61 @@ class AppStrings : public QObject {
     Q_PROPERTY(QString openSettingsAction READ openSettingsAction CONSTANT)
     Q_PROPERTY(QString checkAgainAction READ checkAgainAction CONSTANT)
 
+    // Plain texts of the library tabs, the selection and its actions (home).
+    Q_PROPERTY(QString noFoldersWithVideos READ noFoldersWithVideos CONSTANT)
+    Q_PROPERTY(QString emptyCreatedFolder READ emptyCreatedFolder CONSTANT)
+    Q_PROPERTY(QString removeFromList READ removeFromList CONSTANT)
+    Q_PROPERTY(QString hideAction READ hideAction CONSTANT)
+    Q_PROPERTY(QString setPinFirst READ setPinFirst CONSTANT)
+    Q_PROPERTY(QString setPinAction READ setPinAction CONSTANT)
+    Q_PROPERTY(QString hideFolderTitle READ hideFolderTitle CONSTANT)
+    Q_PROPERTY(QString cancelAction READ cancelAction CONSTANT)
+    Q_PROPERTY(QString noPlaylistsYet READ noPlaylistsYet CONSTANT)
+    Q_PROPERTY(QString renameAction READ renameAction CONSTANT)
+    Q_PROPERTY(QString deletePlaylistAction READ deletePlaylistAction CONSTANT)
+    Q_PROPERTY(QString keepAction READ keepAction CONSTANT)
+    Q_PROPERTY(QString deleteAction READ deleteAction CONSTANT)
+    Q_PROPERTY(QString noFavoritesYet READ noFavoritesYet CONSTANT)
+    Q_PROPERTY(QString noFavoritesMessage READ noFavoritesMessage CONSTANT)
+    Q_PROPERTY(QString dismissTooltip READ dismissTooltip CONSTANT)
+    Q_PROPERTY(QString createNewFolder READ createNewFolder CONSTANT)
+    Q_PROPERTY(QString newPlaylist READ newPlaylist CONSTANT)
+    Q_PROPERTY(QString moveCutTooltip READ moveCutTooltip CONSTANT)
+    Q_PROPERTY(QString shareTooltip READ shareTooltip CONSTANT)
+    Q_PROPERTY(QString selectAllAction READ selectAllAction CONSTANT)
+    Q_PROPERTY(QString addToPlaylistAction READ addToPlaylistAction CONSTANT)
+    Q_PROPERTY(QString copyAction READ copyAction CONSTANT)
+    Q_PROPERTY(QString showInFolderAction READ showInFolderAction CONSTANT)
+    Q_PROPERTY(QString detailsAction READ detailsAction CONSTANT)
+    Q_PROPERTY(QString deleteTitle READ deleteTitle CONSTANT)
+    Q_PROPERTY(QString couldntDeleteAll READ couldntDeleteAll CONSTANT)
+    Q_PROPERTY(QString needsAndroid10 READ needsAndroid10 CONSTANT)
+    Q_PROPERTY(QString manageMediaTitle READ manageMediaTitle CONSTANT)
+    Q_PROPERTY(QString manageMediaMessage READ manageMediaMessage CONSTANT)
+    Q_PROPERTY(QString notNowAction READ notNowAction CONSTANT)
+    Q_PROPERTY(QString moveToWhichFolder READ moveToWhichFolder CONSTANT)
+    Q_PROPERTY(QString copyToWhichFolder READ copyToWhichFolder CONSTANT)
+    Q_PROPERTY(QString movingProgress READ movingProgress CONSTANT)
+    Q_PROPERTY(QString copyingProgress READ copyingProgress CONSTANT)
+    Q_PROPERTY(QString couldntMove READ couldntMove CONSTANT)
+    Q_PROPERTY(QString couldntCopy READ couldntCopy CONSTANT)
+    Q_PROPERTY(QString newFolderEntry READ newFolderEntry CONSTANT)
+    Q_PROPERTY(QString saveAction READ saveAction CONSTANT)
+    Q_PROPERTY(QString renameTitle READ renameTitle CONSTANT)
+    Q_PROPERTY(QString couldntRename READ couldntRename CONSTANT)
+    Q_PROPERTY(QString newFolderTitle READ newFolderTitle CONSTANT)
+    Q_PROPERTY(QString folderNameHint READ folderNameHint CONSTANT)
+    Q_PROPERTY(QString createdUnderMovies READ createdUnderMovies CONSTANT)
+    Q_PROPERTY(QString createAction READ createAction CONSTANT)
+    Q_PROPERTY(QString addToWhichPlaylist READ addToWhichPlaylist CONSTANT)
+    Q_PROPERTY(QString alreadyInPlaylist READ alreadyInPlaylist CONSTANT)
+    Q_PROPERTY(QString playlistNameHint READ playlistNameHint CONSTANT)
+    Q_PROPERTY(QString enterName READ enterName CONSTANT)
+    Q_PROPERTY(QString enterFolderName READ enterFolderName CONSTANT)
+    Q_PROPERTY(QString nameTooLong READ nameTooLong CONSTANT)
+    Q_PROPERTY(QString nameNotAllowed READ nameNotAllowed CONSTANT)
+    Q_PROPERTY(QString sharedToClipboard READ sharedToClipboard CONSTANT)
+
 public:
     ~AppStrings() override;
 
@@ -334,6 +389,61 @@ public:
     virtual QString permissionNeeded() const = 0;
     virtual QString openSettingsAction() const = 0;
     virtual QString checkAgainAction() const = 0;
+
+    // The library tabs, the selection and its actions (home).
+    virtual QString noFoldersWithVideos() const = 0;
+    virtual QString emptyCreatedFolder() const = 0;
+    virtual QString removeFromList() const = 0;
+    virtual QString hideAction() const = 0;
+    virtual QString setPinFirst() const = 0;
+    virtual QString setPinAction() const = 0;
+    virtual QString hideFolderTitle() const = 0;
+    virtual QString cancelAction() const = 0;
+    virtual QString noPlaylistsYet() const = 0;
+    virtual QString renameAction() const = 0;
+    virtual QString deletePlaylistAction() const = 0;
+    virtual QString keepAction() const = 0;
+    virtual QString deleteAction() const = 0;
+    virtual QString noFavoritesYet() const = 0;
+    virtual QString noFavoritesMessage() const = 0;
+    virtual QString dismissTooltip() const = 0;
+    virtual QString createNewFolder() const = 0;
+    virtual QString newPlaylist() const = 0;
+    virtual QString moveCutTooltip() const = 0;
+    virtual QString shareTooltip() const = 0;
+    virtual QString selectAllAction() const = 0;
+    virtual QString addToPlaylistAction() const = 0;
+    virtual QString copyAction() const = 0;
+    virtual QString showInFolderAction() const = 0;
+    virtual QString detailsAction() const = 0;
+    virtual QString deleteTitle() const = 0;
+    virtual QString couldntDeleteAll() const = 0;
+    virtual QString needsAndroid10() const = 0;
+    virtual QString manageMediaTitle() const = 0;
+    virtual QString manageMediaMessage() const = 0;
+    virtual QString notNowAction() const = 0;
+    virtual QString moveToWhichFolder() const = 0;
+    virtual QString copyToWhichFolder() const = 0;
+    virtual QString movingProgress() const = 0;
+    virtual QString copyingProgress() const = 0;
+    virtual QString couldntMove() const = 0;
+    virtual QString couldntCopy() const = 0;
+    virtual QString newFolderEntry() const = 0;
+    virtual QString saveAction() const = 0;
+    virtual QString renameTitle() const = 0;
+    virtual QString couldntRename() const = 0;
+    virtual QString newFolderTitle() const = 0;
+    virtual QString folderNameHint() const = 0;
+    virtual QString createdUnderMovies() const = 0;
+    virtual QString createAction() const = 0;
+    virtual QString addToWhichPlaylist() const = 0;
+    virtual QString alreadyInPlaylist() const = 0;
+    virtual QString playlistNameHint() const = 0;
+    virtual QString enterName() const = 0;
+    virtual QString enterFolderName() const = 0;
+    virtual QString nameTooLong() const = 0;
+    virtual QString nameNotAllowed() const = 0;
+    virtual QString sharedToClipboard() const = 0;
 
 protected:
     AppStrings();

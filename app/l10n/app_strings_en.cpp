@@ -445,3 +445,164 @@ QString AppStringsEn::openSettingsAction() const {
 QString AppStringsEn::checkAgainAction() const {
     return u"Check again"_s;
 }
+
+// Texts of the library tabs, the selection and its actions (home).
+QString AppStringsEn::noFoldersWithVideos() const {
+    return u"No folders with videos"_s;
+}
+QString AppStringsEn::emptyCreatedFolder() const {
+    return u"Empty — move or copy videos into it"_s;
+}
+QString AppStringsEn::removeFromList() const {
+    return u"Remove from list"_s;
+}
+QString AppStringsEn::hideAction() const {
+    return u"Hide"_s;
+}
+QString AppStringsEn::setPinFirst() const {
+    return u"Set a PIN in Settings first to hide a folder"_s;
+}
+QString AppStringsEn::setPinAction() const {
+    return u"Set PIN"_s;
+}
+QString AppStringsEn::hideFolderTitle() const {
+    return u"Hide folder?"_s;
+}
+QString AppStringsEn::cancelAction() const {
+    return u"Cancel"_s;
+}
+QString AppStringsEn::noPlaylistsYet() const {
+    return u"No playlists yet"_s;
+}
+QString AppStringsEn::renameAction() const {
+    return u"Rename"_s;
+}
+QString AppStringsEn::deletePlaylistAction() const {
+    return u"Delete playlist"_s;
+}
+QString AppStringsEn::keepAction() const {
+    return u"Keep"_s;
+}
+QString AppStringsEn::deleteAction() const {
+    return u"Delete"_s;
+}
+QString AppStringsEn::noFavoritesYet() const {
+    return u"No favorite videos yet"_s;
+}
+QString AppStringsEn::noFavoritesMessage() const {
+    return u"Tap the star on a video to keep it here"_s;
+}
+QString AppStringsEn::dismissTooltip() const {
+    return u"Dismiss"_s;
+}
+QString AppStringsEn::createNewFolder() const {
+    return u"Create new folder"_s;
+}
+QString AppStringsEn::newPlaylist() const {
+    return u"New playlist"_s;
+}
+QString AppStringsEn::moveCutTooltip() const {
+    return u"Move (cut)"_s;
+}
+QString AppStringsEn::shareTooltip() const {
+    return u"Share"_s;
+}
+QString AppStringsEn::selectAllAction() const {
+    return u"Select all"_s;
+}
+QString AppStringsEn::addToPlaylistAction() const {
+    return u"Add to playlist"_s;
+}
+QString AppStringsEn::copyAction() const {
+    return u"Copy"_s;
+}
+QString AppStringsEn::showInFolderAction() const {
+    return u"Show in folder"_s;
+}
+QString AppStringsEn::detailsAction() const {
+    return u"Details"_s;
+}
+QString AppStringsEn::deleteTitle() const {
+    return u"Delete?"_s;
+}
+QString AppStringsEn::couldntDeleteAll() const {
+    return u"Couldn't delete all of them"_s;
+}
+QString AppStringsEn::needsAndroid10() const {
+    return u"This needs Android 10 or newer"_s;
+}
+QString AppStringsEn::manageMediaTitle() const {
+    return u"Stop asking every time?"_s;
+}
+QString AppStringsEn::manageMediaMessage() const {
+    return u"Android asks for confirmation whenever an app renames, moves or deletes a video. Turn on \"Media management\" for Vexalune on the next screen and it stops asking. You can turn it off again in Settings."_s;
+}
+QString AppStringsEn::notNowAction() const {
+    return u"Not now"_s;
+}
+QString AppStringsEn::moveToWhichFolder() const {
+    return u"Move to which folder?"_s;
+}
+QString AppStringsEn::copyToWhichFolder() const {
+    return u"Copy to which folder?"_s;
+}
+QString AppStringsEn::movingProgress() const {
+    return u"Moving..."_s;
+}
+QString AppStringsEn::copyingProgress() const {
+    return u"Copying..."_s;
+}
+QString AppStringsEn::couldntMove() const {
+    return u"Couldn't move"_s;
+}
+QString AppStringsEn::couldntCopy() const {
+    return u"Couldn't copy"_s;
+}
+QString AppStringsEn::newFolderEntry() const {
+    return u"New folder..."_s;
+}
+QString AppStringsEn::saveAction() const {
+    return u"Save"_s;
+}
+QString AppStringsEn::renameTitle() const {
+    return u"Rename"_s;
+}
+QString AppStringsEn::couldntRename() const {
+    return u"Couldn't rename"_s;
+}
+QString AppStringsEn::newFolderTitle() const {
+    return u"New folder"_s;
+}
+QString AppStringsEn::folderNameHint() const {
+    return u"Folder name"_s;
+}
+QString AppStringsEn::createdUnderMovies() const {
+    return u"It will be created under Movies/"_s;
+}
+QString AppStringsEn::createAction() const {
+    return u"Create"_s;
+}
+QString AppStringsEn::addToWhichPlaylist() const {
+    return u"Add to which playlist?"_s;
+}
+QString AppStringsEn::alreadyInPlaylist() const {
+    return u"Already in that playlist"_s;
+}
+QString AppStringsEn::playlistNameHint() const {
+    return u"Playlist name"_s;
+}
+QString AppStringsEn::enterName() const {
+    return u"Enter a name"_s;
+}
+QString AppStringsEn::enterFolderName() const {
+    return u"Enter a folder name"_s;
+}
+QString AppStringsEn::nameTooLong() const {
+    return u"The name is too long"_s;
+}
+QString AppStringsEn::nameNotAllowed() const {
+    return u"The name can't start with . or contain \\ / : * ? \" < > |"_s;
+}
+QString AppStringsEn::sharedToClipboard() const {
+    return u"Copied to the clipboard — paste the files where you want to share them"_s;
+}

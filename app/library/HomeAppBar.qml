@@ -4,9 +4,10 @@ import QtQuick.Controls
 import Vexalune
 
 // The app bar of the home screen over the sections it shows (none over music, which draws its
-// own): in section 0 the title or the search field with the search button and the view menu,
-// and the tab bar below; in selection mode the close button and the count; in sections 2 and 3
-// a plain bar titled "Network" or "Me". A frosted panel over the layer beneath it.
+// own): in section 0 the title or the search field with the search button, "Recent" and the
+// view menu, and the tab bar below; in selection mode the close button, the count and the
+// selection's controls (its buttons, then "More" with the menu of the rest); in sections 2 and
+// 3 a plain bar titled "Network" or "Me". A frosted panel over the layer beneath it.
 GlassPanel {
     id: bar
 
@@ -22,13 +23,14 @@ GlassPanel {
             anchors.right: parent.right
             height: 64
 
-            // Selection mode: close and count.
+            // Selection mode: close and count, the selection's controls at the end.
             Row {
                 visible: bar.home.selecting
                 anchors.verticalCenter: parent.verticalCenter
                 x: 8
                 spacing: 8
                 ToolButton {
+                    objectName: "selectionClose"
                     anchors.verticalCenter: parent.verticalCenter
                     contentItem: AppIcon { name: "close"; color: AppTheme.onSurface }
                     onClicked: bar.home.exitSelection()
@@ -38,6 +40,58 @@ GlassPanel {
                     text: AppStrings.selectedCount(bar.home.selectedCount)
                     color: AppTheme.onSurface
                     font.pixelSize: 20
+                }
+            }
+
+            Row {
+                id: selectionActions
+                visible: bar.home.selecting
+                anchors.right: parent.right
+                anchors.rightMargin: 8
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 4
+
+                Repeater {
+                    model: bar.home.selectionBar.controls
+                    delegate: ToolButton {
+                        id: control
+                        required property int index
+                        required property var modelData
+                        objectName: "selectionControl:" + control.modelData.text
+                        visible: !control.modelData.inMenu
+                        enabled: control.modelData.enabled
+                        contentItem: AppIcon {
+                            name: control.modelData.icon
+                            color: AppTheme.onSurface
+                            opacity: control.enabled ? 1 : 0.38
+                        }
+                        ToolTip.visible: hovered
+                        ToolTip.text: control.modelData.text
+                        onClicked: {
+                            if (control.modelData.opensMenu)
+                                selectionMenu.popup(control, 0, control.height);
+                            else
+                                bar.home.selectionBar.trigger(control.index);
+                        }
+                    }
+                }
+
+                Menu {
+                    id: selectionMenu
+                    objectName: "selectionMenu"
+                    Repeater {
+                        model: bar.home.selectionBar.controls
+                        delegate: MenuItem {
+                            id: entry
+                            required property int index
+                            required property var modelData
+                            objectName: "selectionEntry:" + entry.modelData.text
+                            visible: entry.modelData.inMenu
+                            height: visible ? implicitHeight : 0
+                            text: entry.modelData.text
+                            onTriggered: bar.home.selectionBar.trigger(entry.index)
+                        }
+                    }
                 }
             }
 
@@ -89,7 +143,17 @@ GlassPanel {
                 }
 
                 ToolButton {
+                    objectName: "recentButton"
+                    visible: !bar.home.searching
+                    contentItem: AppIcon { name: "history"; color: AppTheme.onSurface }
+                    ToolTip.visible: hovered
+                    ToolTip.text: AppStrings.recentTooltip
+                    onClicked: bar.home.openRecent()
+                }
+
+                ToolButton {
                     id: more
+                    objectName: "viewMenuButton"
                     visible: !bar.home.searching
                     contentItem: AppIcon { name: "more_vert"; color: AppTheme.onSurface }
                     ToolTip.visible: hovered

@@ -1,4 +1,5 @@
-pragma ComponentBehavior: Bound
+// Not "ComponentBehavior: Bound": the loaders of the music and network sections make them in
+// contexts of their own, which bound components refuse.
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -61,6 +62,29 @@ Item {
                 reloadLibrary: function() { home.reloadLibrary(); }
             }
         }
+    }
+
+    // The floating button of the Folders and Playlists tabs.
+    RoundButton {
+        id: newButton
+        objectName: "newButton"
+        visible: home.newButton !== 0
+        anchors.right: parent.right
+        anchors.rightMargin: 24
+        anchors.bottom: bottomBar.top
+        anchors.bottomMargin: 16
+        width: 56
+        height: 56
+        highlighted: true
+        // The style gives the icon its colour.
+        contentItem: AppIcon {
+            name: home.newButton === 1 ? "create_new_folder" : "playlist_add"
+            color: newButton.icon.color
+        }
+        ToolTip.visible: hovered
+        ToolTip.text: home.newButton === 1 ? AppStrings.createNewFolder : AppStrings.newPlaylist
+        onClicked: home.newButton === 1 ? home.foldersTab.createFolder()
+                                        : home.playlistsTab.createPlaylist()
     }
 
     HomeAppBar {

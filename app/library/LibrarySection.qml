@@ -1,11 +1,13 @@
-pragma ComponentBehavior: Bound
+// Not "ComponentBehavior: Bound": the tab loaders make their tabs in contexts of their own, which
+// bound components refuse.
 import QtQuick
 import QtQuick.Controls
 import Vexalune
 
 // Section 0 of the home screen: the skeleton during the first load, the permission view when the
 // media were refused (phone road), otherwise the Videos, Folders, Playlists and Favorites tabs,
-// which swipe unless a selection is on.
+// which swipe unless a selection is on. A tab other than Videos is made at its first visit and
+// then kept.
 Item {
     id: section
 
@@ -68,9 +70,63 @@ Item {
             topInset: section.topInset
             bottomInset: section.bottomInset
         }
-        // The Folders, Playlists and Favorites tabs come with their own screens.
-        Item {}
-        Item {}
-        Item {}
+
+        Loader {
+            id: foldersTab
+            active: false
+            sourceComponent: foldersComponent
+        }
+
+        Loader {
+            id: playlistsTab
+            active: false
+            sourceComponent: playlistsComponent
+        }
+
+        Loader {
+            id: favoritesTab
+            active: false
+            sourceComponent: favoritesComponent
+        }
+    }
+
+    Component {
+        id: foldersComponent
+        FoldersTab {
+            home: section.home
+            topInset: section.topInset
+            bottomInset: section.bottomInset
+        }
+    }
+    Component {
+        id: playlistsComponent
+        PlaylistsTab {
+            home: section.home
+            topInset: section.topInset
+            bottomInset: section.bottomInset
+        }
+    }
+    Component {
+        id: favoritesComponent
+        FavoritesTab {
+            home: section.home
+            topInset: section.topInset
+            bottomInset: section.bottomInset
+        }
+    }
+
+    // Each tab is made when it is first shown and kept afterwards.
+    Connections {
+        target: section.home
+        // Later, not inside the change: a tab made while the tab view is moving to it crashes.
+        function onChanged() { Qt.callLater(section.visitTab, section.home.videoTab) }
+    }
+    function visitTab(tab) {
+        if (tab === 1)
+            foldersTab.active = true;
+        else if (tab === 2)
+            playlistsTab.active = true;
+        else if (tab === 3)
+            favoritesTab.active = true;
     }
 }

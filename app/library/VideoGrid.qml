@@ -42,8 +42,14 @@ Item {
     // Until the user scrolls, the view stays at its top while its header grows or shrinks.
     property bool userScrolled: false
 
+    // Not while the views are being made: moving a view while it makes its header crashes.
+    property bool made: false
+    Component.onCompleted: {
+        made = true;
+        keepAtTop();
+    }
     function keepAtTop() {
-        if (!userScrolled)
+        if (made && !userScrolled)
             flickable.positionViewAtBeginning();
     }
     onModelChanged: userScrolled = false

@@ -2,27 +2,48 @@
 
 #include "app/async/detach.h"
 #include "app/l10n/app_strings.h"
-#include "app/shell/navigator.h"
+#include "app/library/created_folders_store.h"
+#include "app/library/delete_actions.h"
 #include "app/library/desktop_media.h"
 #include "app/library/favorites_store.h"
+#include "app/library/file_actions.h"
+#include "app/library/file_ops_service.h"
+#include "app/library/folder_route.h"
 #include "app/library/hidden_folders_store.h"
 #include "app/library/intent_service.h"
+#include "app/library/library_dialogs.h"
 #include "app/library/library_service.h"
 #include "app/library/library_sort_order_label.h"
 #include "app/library/opened_items.h"
+#include "app/library/playlist_actions.h"
+#include "app/library/playlist_route.h"
 #include "app/library/playlist_store.h"
+#include "app/library/recent_route.h"
 #include "app/library/recent_store.h"
 #include "app/library/sort_preference.h"
-#include "app/network/stream_history_store.h"
 #include "app/library/view_preference.h"
+#include "app/look/snackbars.h"
+#include "app/network/stream_history_store.h"
+#include "app/shell/navigator.h"
 
 #include <qcoro/qcorotimer.h>
 
+#include <QPointer>
+#include <QQmlEngine>
 #include <QTimer>
 
 namespace {
 QSet<QString> toSet(const QStringList& list) {
     return QSet<QString>(list.cbegin(), list.cend());
+}
+
+// Pushes the page with the route as its `route`; the push owns the route until the page closed.
+QCoro::Task<void> pushWithRoute(QString page, std::unique_ptr<QObject> route) {
+    QQmlEngine::setObjectOwnership(route.get(), QQmlEngine::CppOwnership);
+    QVariantMap properties;
+    properties.insert(QStringLiteral("route"), QVariant::fromValue(route.get()));
+    auto pushed = Navigator::instance().push(std::move(page), std::move(properties));
+    co_await pushed;
 }
 
 } // namespace
@@ -81,12 +102,13 @@ QCoro::Task<QSet<QString>> AppLibraryEnvironment::hiddenAssetIds(QList<MediaFold
 
 QCoro::Task<QHash<QString, QString>>
 AppLibraryEnvironment::folderPaths(QList<MediaFolderPtr> folders) {
-    Q_UNUSED(folders);
-    co_return QHash<QString, QString>();
+    auto looking = FileOpsService::folderPaths(std::move(folders));
+    co_return co_await looking;
 }
 
 QCoro::Task<QStringList> AppLibraryEnvironment::createdFolders() {
-    co_return QStringList();
+    auto reading = CreatedFoldersStore::all();
+    co_return co_await reading;
 }
 
 QStringList AppLibraryEnvironment::sortOrderLabels() {
@@ -128,6 +150,114 @@ QCoro::Task<void> AppLibraryEnvironment::saveSortOrder(LibrarySortOrder order) {
 QCoro::Task<bool> AppLibraryEnvironment::toggleFavorite(QString id) {
     auto toggling = FavoritesStore::toggle(std::move(id));
     co_return co_await toggling;
+}
+
+QCoro::Task<bool> AppLibraryEnvironment::hasPin() {
+    co_return HiddenFoldersStore::hasPin();
+}
+
+QCoro::Task<void> AppLibraryEnvironment::hideFolder(QString folderId) {
+    auto hiding = HiddenFoldersStore::setHidden(std::move(folderId), true);
+    co_await hiding;
+}
+
+QCoro::Task<void> AppLibraryEnvironment::removeCreatedFolder(QString path) {
+    auto removing = CreatedFoldersStore::remove(std::move(path));
+    co_await removing;
+}
+
+QCoro::Task<void> AppLibraryEnvironment::createPlaylist(QString name) {
+    auto creating = PlaylistStore::videos().create(std::move(name));
+    co_await creating;
+}
+
+QCoro::Task<void> AppLibraryEnvironment::renamePlaylist(QString id, QString name) {
+    auto renaming = PlaylistStore::videos().rename(std::move(id), std::move(name));
+    co_await renaming;
+}
+
+QCoro::Task<void> AppLibraryEnvironment::deletePlaylist(QString id) {
+    auto removing = PlaylistStore::videos().remove(std::move(id));
+    co_await removing;
+}
+
+QCoro::Task<bool> AppLibraryEnvironment::confirmHideFolder(QObject* context, QString folderName) {
+    const AppStrings& texts = AppStrings::of(context);
+    QList<library_dialogs::Button> buttons{{texts.cancelAction(), false},
+                                           {texts.hideAction(), true, /*filled=*/true}};
+    auto asking =
+        library_dialogs::ask(texts.hideFolderTitle(), texts.hideFolderMessage(folderName), buttons);
+    const QVariant answer = co_await asking;
+    co_return answer.typeId() == QMetaType::Bool&& answer.toBool();
+}
+
+QCoro::Task<bool> AppLibraryEnvironment::confirmDeletePlaylist(QObject* context, QString name) {
+    const AppStrings& texts = AppStrings::of(context);
+    QList<library_dialogs::Button> buttons{
+        {texts.keepAction(), false},
+        {texts.deleteAction(), true, /*filled=*/true, /*danger=*/true}};
+    auto asking = library_dialogs::ask(texts.deletePlaylistAction(),
+                                       texts.deletePlaylistMessage(name), buttons);
+    const QVariant answer = co_await asking;
+    co_return answer.typeId() == QMetaType::Bool&& answer.toBool();
+}
+
+void AppLibraryEnvironment::showMessage(QObject* context, QString text) {
+    library_dialogs::showMessage(QPointer<QObject>(context), text);
+}
+
+void AppLibraryEnvironment::showLastingMessage(QString text, QString actionLabel,
+                                               std::function<void()> action) {
+    Snackbars::instance().showLasting(text, actionLabel, std::move(action));
+}
+
+QList<SelectionControl> AppLibraryEnvironment::selectionActions(QObject* context, bool enabled,
+                                                                SelectionCallbacks callbacks,
+                                                                MediaAssetPtr single) {
+    return ::selectionActions(context, enabled, std::move(callbacks), std::move(single));
+}
+
+QCoro::Task<QStringList> AppLibraryEnvironment::confirmAndDeleteVideos(QObject* context,
+                                                                       QStringList ids) {
+    auto deleting = ::confirmAndDeleteVideos(context, std::move(ids));
+    co_return co_await deleting;
+}
+
+QCoro::Task<bool> AppLibraryEnvironment::addToPlaylist(QObject* context, QStringList ids) {
+    auto adding = ::addToPlaylist(context, std::move(ids));
+    co_return co_await adding;
+}
+
+QCoro::Task<bool> AppLibraryEnvironment::moveOrCopyVideos(QObject* context, QStringList ids,
+                                                          bool move) {
+    auto doing = ::moveOrCopyVideos(context, std::move(ids), move);
+    co_return co_await doing;
+}
+
+QCoro::Task<bool> AppLibraryEnvironment::renameVideo(QObject* context, MediaAssetPtr video) {
+    auto renaming = ::renameVideo(context, std::move(video));
+    co_return co_await renaming;
+}
+
+QCoro::Task<void> AppLibraryEnvironment::shareVideos(QList<MediaAssetPtr> videos) {
+    auto sharing = ::shareVideos(std::move(videos));
+    co_await sharing;
+}
+
+QCoro::Task<void> AppLibraryEnvironment::showVideoInfo(QObject* context, MediaAssetPtr video) {
+    auto showing = ::showVideoInfo(context, std::move(video));
+    co_await showing;
+}
+
+QCoro::Task<std::optional<QString>> AppLibraryEnvironment::promptNewFolder(QObject* context) {
+    auto prompting = ::promptNewFolder(context);
+    co_return co_await prompting;
+}
+
+QCoro::Task<std::optional<QString>>
+AppLibraryEnvironment::promptPlaylistName(QObject* context, std::optional<QString> initial) {
+    auto prompting = ::promptPlaylistName(context, std::move(initial));
+    co_return co_await prompting;
 }
 
 QDateTime AppLibraryEnvironment::now() {
@@ -193,6 +323,28 @@ QCoro::Task<void> AppLibraryEnvironment::openSettings() {
     const QString page = QStringLiteral("SettingsScreen");
     auto pushed = Navigator::instance().push(page);
     co_await pushed;
+}
+
+QCoro::Task<void> AppLibraryEnvironment::openFolder(MediaFolderPtr folder) {
+    auto pushing = pushWithRoute(QStringLiteral("FolderScreen"),
+                                 std::make_unique<FolderRoute>(std::move(folder)));
+    co_await pushing;
+}
+
+QCoro::Task<void> AppLibraryEnvironment::openPlaylist(QString id, QString name,
+                                                      QList<MediaAssetPtr> videos) {
+    auto pushing = pushWithRoute(
+        QStringLiteral("PlaylistScreen"),
+        std::make_unique<PlaylistRoute>(std::move(id), std::move(name), std::move(videos)));
+    co_await pushing;
+}
+
+QCoro::Task<void> AppLibraryEnvironment::openRecent(QList<MediaAssetPtr> videos,
+                                                    QSet<QString> hiddenIds) {
+    auto pushing =
+        pushWithRoute(QStringLiteral("RecentScreen"),
+                      std::make_unique<RecentRoute>(std::move(videos), std::move(hiddenIds)));
+    co_await pushing;
 }
 
 QCoro::Task<std::optional<QVariant>> AppLibraryEnvironment::autoCheckUpdate() {

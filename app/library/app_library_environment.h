@@ -5,10 +5,11 @@
 // IntentService, the window's pages through Navigator and the video actions. One shared
 // instance; UI thread.
 //
-// Placeholders that later subsystems fill: the update check answers none (the settings
-// subsystem's UpdateService), the settings page is a placeholder page, and the folder paths and
-// created folders of the phone road's file operations (not built yet) are empty, as the
-// desktop's created-folders store always is.
+// The video actions are those of the library (selection_actions, delete_actions, file_actions,
+// playlist_actions, video_actions); the folder paths and created folders come from
+// FileOpsService and CreatedFoldersStore (the desktop never creates folders, so the latter stays
+// empty there). Placeholders that later subsystems fill: the update check answers none (the
+// settings subsystem's UpdateService) and the settings page is a placeholder page.
 
 #include "app/library/library_screen_environment.h"
 
@@ -39,6 +40,32 @@ public:
     QCoro::Task<void> saveSortOrder(LibrarySortOrder order) override;
     QCoro::Task<bool> toggleFavorite(QString id) override;
 
+    QCoro::Task<bool> hasPin() override;
+    QCoro::Task<void> hideFolder(QString folderId) override;
+    QCoro::Task<void> removeCreatedFolder(QString path) override;
+    QCoro::Task<void> createPlaylist(QString name) override;
+    QCoro::Task<void> renamePlaylist(QString id, QString name) override;
+    QCoro::Task<void> deletePlaylist(QString id) override;
+
+    QCoro::Task<bool> confirmHideFolder(QObject* context, QString folderName) override;
+    QCoro::Task<bool> confirmDeletePlaylist(QObject* context, QString name) override;
+    void showMessage(QObject* context, QString text) override;
+    void showLastingMessage(QString text, QString actionLabel,
+                            std::function<void()> action) override;
+
+    QList<SelectionControl> selectionActions(QObject* context, bool enabled,
+                                             SelectionCallbacks callbacks,
+                                             MediaAssetPtr single) override;
+    QCoro::Task<QStringList> confirmAndDeleteVideos(QObject* context, QStringList ids) override;
+    QCoro::Task<bool> addToPlaylist(QObject* context, QStringList ids) override;
+    QCoro::Task<bool> moveOrCopyVideos(QObject* context, QStringList ids, bool move) override;
+    QCoro::Task<bool> renameVideo(QObject* context, MediaAssetPtr video) override;
+    QCoro::Task<void> shareVideos(QList<MediaAssetPtr> videos) override;
+    QCoro::Task<void> showVideoInfo(QObject* context, MediaAssetPtr video) override;
+    QCoro::Task<std::optional<QString>> promptNewFolder(QObject* context) override;
+    QCoro::Task<std::optional<QString>> promptPlaylistName(QObject* context,
+                                                           std::optional<QString> initial) override;
+
     QDateTime now() override;
     QCoro::Task<void> delay(std::chrono::milliseconds delay) override;
     bool desktopActive() override;
@@ -56,6 +83,9 @@ public:
     QCoro::Task<void> playVideos(QObject* context, QList<MediaAssetPtr> videos, int index,
                                  PlayOptions options) override;
     QCoro::Task<void> openSettings() override;
+    QCoro::Task<void> openFolder(MediaFolderPtr folder) override;
+    QCoro::Task<void> openPlaylist(QString id, QString name, QList<MediaAssetPtr> videos) override;
+    QCoro::Task<void> openRecent(QList<MediaAssetPtr> videos, QSet<QString> hiddenIds) override;
 
     QCoro::Task<std::optional<QVariant>> autoCheckUpdate() override;
     QCoro::Task<void> showUpdateDialog(QVariant update) override;

@@ -39,13 +39,13 @@ namespace {
 
 using AssetList = QList<DesktopAssetPtr>;
 
-struct _ScanSlot {
+struct ScanSlot {
     async::SharedResult<AssetList> result;
     // Set by the scan itself when it ends, with a value or a failure.
     std::shared_ptr<std::optional<qint64>> finishedAt;
 };
 
-struct _State {
+struct MediaState {
     std::optional<bool> activeOverride;
     std::optional<bool> active;
     engine::BinaryMessenger* messenger = nullptr;
@@ -53,8 +53,8 @@ struct _State {
     QStringList launchFiles;
     std::unique_ptr<OpenedFiles> opened;
     QHash<QString, DesktopAssetPtr> byPath;
-    std::optional<_ScanSlot> videoScan;
-    std::optional<_ScanSlot> songScan;
+    std::optional<ScanSlot> videoScan;
+    std::optional<ScanSlot> songScan;
     // Successful recycles so far, and the count at which each path went while scans run: a scan
     // leaves out what was recycled after it started (its walk may still have seen the file).
     qint64 recycles = 0;
@@ -75,11 +75,11 @@ struct _State {
 
 // Reachable from a global for the whole process (never reported as a leak); replaced only by
 // resetForTesting.
-_State* _statePointer = nullptr;
+MediaState* _statePointer = nullptr;
 
-_State& _state() {
+MediaState& _state() {
     if (!_statePointer) {
-        _statePointer = new _State;
+        _statePointer = new MediaState;
     }
     return *_statePointer;
 }
@@ -98,9 +98,9 @@ qint64 _now() {
 
 // ---- channel calls -----------------------------------------------------------------------
 
-class _CallTimedOut : public std::runtime_error {
+class CallTimedOut : public std::runtime_error {
 public:
-    explicit _CallTimedOut(const QString& method)
+    explicit CallTimedOut(const QString& method)
         : std::runtime_error(
               QStringLiteral("no answer to \"%1\" in time").arg(method).toStdString()) {}
 };
@@ -115,7 +115,7 @@ QCoro::Task<engine::EncodableValue> _call(QString method, engine::EncodableValue
 }
 
 // The outcome of a call raced against a timer: whichever comes first wins, the other is ignored.
-struct _Race {
+struct CallRace {
     std::optional<engine::EncodableValue> value;
     std::exception_ptr error;
     bool done = false;
@@ -131,14 +131,15 @@ struct _Race {
     }
 };
 
-struct _RaceAwaiter {
-    _Race& race;
+struct CallRaceAwaiter {
+    CallRace& race;
     bool await_ready() const noexcept { return race.done; }
     void await_suspend(std::coroutine_handle<> waiter) noexcept { race.waiter = waiter; }
     void await_resume() const noexcept {}
 };
 
-QCoro::Task<void> _runRace(std::shared_ptr<_Race> race, QCoro::Task<engine::EncodableValue> task) {
+QCoro::Task<void> _runRace(std::shared_ptr<CallRace> race,
+                           QCoro::Task<engine::EncodableValue> task) {
     try {
         engine::EncodableValue value = co_await task;
         if (!race->done) {
@@ -155,18 +156,18 @@ QCoro::Task<void> _runRace(std::shared_ptr<_Race> race, QCoro::Task<engine::Enco
 
 QCoro::Task<engine::EncodableValue> _callWithin(QString method, engine::EncodableValue arguments,
                                                 std::chrono::milliseconds limit) {
-    auto race = std::make_shared<_Race>();
+    auto race = std::make_shared<CallRace>();
     race->timer.setSingleShot(true);
     QObject::connect(&race->timer, &QTimer::timeout, [raw = race.get(), method] {
         if (!raw->done) {
-            raw->error = std::make_exception_ptr(_CallTimedOut(method));
+            raw->error = std::make_exception_ptr(CallTimedOut(method));
             raw->settle();
         }
     });
     race->timer.start(limit);
     // Runs on its own; its frame frees itself when the call ends, also after a timeout.
     _runRace(race, _call(method, std::move(arguments)));
-    co_await _RaceAwaiter{*race};
+    co_await CallRaceAwaiter{*race};
     if (race->error) {
         std::rethrow_exception(race->error);
     }
@@ -228,7 +229,7 @@ QCoro::Task<void> _yieldToEventLoop() {
 }
 
 QString _cacheFile() {
-    const _State& state = _state();
+    const MediaState& state = _state();
     const QString folder = state.cacheFolderOverride
                                ? *state.cacheFolderOverride
                                : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -376,14 +377,14 @@ QCoro::Task<AssetList> _scanOnce(bool music, std::shared_ptr<std::optional<qint6
 }
 
 QCoro::Task<AssetList> _assets(bool music) {
-    std::optional<_ScanSlot>& slot = music ? _state().songScan : _state().videoScan;
+    std::optional<ScanSlot>& slot = music ? _state().songScan : _state().videoScan;
     const bool reusable =
         slot &&
         (!slot->result.isReady() ||
          (*slot->finishedAt && _now() - **slot->finishedAt < DesktopMedia::kScanReuse.count()));
     if (!reusable) {
         auto finishedAt = std::make_shared<std::optional<qint64>>();
-        slot = _ScanSlot{async::SharedResult<AssetList>(_scanOnce(music, finishedAt)), finishedAt};
+        slot = ScanSlot{async::SharedResult<AssetList>(_scanOnce(music, finishedAt)), finishedAt};
     }
     // A copy: the slot may be replaced while this caller waits.
     const async::SharedResult<AssetList> result = slot->result;
@@ -430,7 +431,7 @@ QCoro::Task<QMap<QString, QString>> _askKnownFolders() {
 // ---- pickers ------------------------------------------------------------------------------
 
 std::shared_ptr<Pickers> _pickers() {
-    _State& state = _state();
+    MediaState& state = _state();
     if (!state.pickers) {
         state.pickers = std::make_shared<QuickPickers>();
     }
@@ -470,7 +471,7 @@ QCoro::Task<std::optional<QString>> _pick(bool folder) {
 // ---- selection and start-up --------------------------------------------------------------
 
 bool DesktopMedia::active() {
-    _State& state = _state();
+    MediaState& state = _state();
     if (state.activeOverride) {
         return *state.activeOverride;
     }
@@ -481,7 +482,7 @@ bool DesktopMedia::active() {
 }
 
 void DesktopMedia::init(const QStringList& arguments, engine::BinaryMessenger& messenger) {
-    _State& state = _state();
+    MediaState& state = _state();
     state.messenger = &messenger;
     if (!active()) {
         return;
@@ -510,7 +511,7 @@ QStringList DesktopMedia::takeLaunchFiles() {
 }
 
 OpenedFiles& DesktopMedia::opened() {
-    _State& state = _state();
+    MediaState& state = _state();
     if (!state.opened) {
         state.opened = std::make_unique<OpenedFiles>();
     }
@@ -561,7 +562,7 @@ QString DesktopMedia::pathKey(const QString& path) {
 // ---- folders -----------------------------------------------------------------------------
 
 QCoro::Task<QMap<QString, QString>> DesktopMedia::knownFolders() {
-    _State& state = _state();
+    MediaState& state = _state();
     if (state.knownFolders) {
         co_return QMap<QString, QString>(*state.knownFolders);
     }
@@ -671,7 +672,7 @@ QCoro::Task<QStringList> DesktopMedia::recycle(QStringList paths) {
         co_return QStringList();
     }
     if (!gone.isEmpty()) {
-        _State& state = _state();
+        MediaState& state = _state();
         ++state.recycles;
         for (const QString& path : std::as_const(gone)) {
             const QString key = pathKey(path);
@@ -747,7 +748,7 @@ QCoro::Task<std::optional<QString>> DesktopMedia::pickFile() {
 // ---- cache and seams ---------------------------------------------------------------------
 
 std::shared_ptr<ProbeCache> DesktopMedia::probeCache() {
-    _State& state = _state();
+    MediaState& state = _state();
     if (!state.cache) {
         state.cache = std::make_shared<ProbeCache>(_cacheFile());
     }

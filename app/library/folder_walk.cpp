@@ -17,12 +17,12 @@
 
 namespace {
 
-struct _DirCloser {
+struct DirCloser {
     void operator()(DIR* dir) const noexcept { closedir(dir); }
 };
-using _DirHandle = std::unique_ptr<DIR, _DirCloser>;
+using DirHandle = std::unique_ptr<DIR, DirCloser>;
 
-struct _Entry {
+struct WalkEntry {
     QByteArray name;
     unsigned char type;
 };
@@ -42,9 +42,9 @@ bool _roundTrips(const QByteArray& name, const QString& decoded) {
     return true;
 }
 
-class _Walker {
+class Walker {
 public:
-    explicit _Walker(const FolderWalk::Options& options) : options_(options) {}
+    explicit Walker(const FolderWalk::Options& options) : options_(options) {}
 
     bool full() const { return found_.size() >= options_.maxFiles; }
 
@@ -64,7 +64,7 @@ public:
 private:
     // Takes ownership of fd.
     void walk(int fd, const QString& directory, int depth) {
-        _DirHandle dir(fdopendir(fd));
+        DirHandle dir(fdopendir(fd));
         if (!dir) {
             ::close(fd);
             return;
@@ -72,7 +72,7 @@ private:
         if (full() || depth > options_.maxDepth) {
             return;
         }
-        std::vector<_Entry> entries;
+        std::vector<WalkEntry> entries;
         errno = 0;
         while (const dirent* entry = readdir(dir.get())) {
             const char* name = entry->d_name;
@@ -86,7 +86,7 @@ private:
         }
         const int dirFd = dirfd(dir.get());
         const QString prefix = directory.endsWith(u'/') ? directory : directory + u'/';
-        for (const _Entry& entry : entries) {
+        for (const WalkEntry& entry : entries) {
             const QString name = QFile::decodeName(entry.name);
             if (!_roundTrips(entry.name, name)) {
                 continue;
@@ -156,7 +156,7 @@ bool FolderWalk::skipFolder(const QString& name) {
 }
 
 QList<FoundFile> FolderWalk::run(const Options& options) {
-    _Walker walker(options);
+    Walker walker(options);
     for (const QString& given : options.roots) {
         if (walker.full()) {
             break;

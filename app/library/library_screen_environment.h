@@ -1,19 +1,21 @@
 #pragma once
 
-// Everything the home screen reaches outside itself: the media library and the stores it loads,
-// the view settings, the clock and the platform flags, the files opened from outside, the pages
-// it opens and the update offer. LibraryScreenState talks only to this interface, so its tests
-// drive it with a fake; AppLibraryEnvironment is the application's implementation.
+// Everything the home screen reaches outside itself: the media library and the stores it loads
+// and changes, the view settings, the clock and the platform flags, the files opened from
+// outside, the video actions with their questions and messages, the pages it opens and the
+// update offer. LibraryScreenState and its tabs talk only to this interface, so their tests drive
+// them with a fake; AppLibraryEnvironment is the application's implementation.
 //
 // Every method is called on the UI thread.
 
-#include "app/models/media_asset.h"
-#include "app/models/media_folder.h"
-#include "app/models/play_item.h"
 #include "app/library/library_sort_order.h"
 #include "app/library/playlist.h"
 #include "app/library/recent_entry.h"
+#include "app/library/selection_actions.h"
 #include "app/library/video_actions.h"
+#include "app/models/media_asset.h"
+#include "app/models/media_folder.h"
+#include "app/models/play_item.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -69,6 +71,45 @@ public:
     // Flips the favourite mark; true when the video is now a favourite.
     virtual QCoro::Task<bool> toggleFavorite(QString id) = 0;
 
+    // ---- what the tabs change ----
+    // A PIN is set (hiding a folder needs one).
+    virtual QCoro::Task<bool> hasPin() = 0;
+    virtual QCoro::Task<void> hideFolder(QString folderId) = 0;
+    // Forgets a created folder (its files stay).
+    virtual QCoro::Task<void> removeCreatedFolder(QString path) = 0;
+    virtual QCoro::Task<void> createPlaylist(QString name) = 0;
+    virtual QCoro::Task<void> renamePlaylist(QString id, QString name) = 0;
+    virtual QCoro::Task<void> deletePlaylist(QString id) = 0;
+
+    // ---- questions and messages; `context` is the asking screen ----
+    // "Hide folder?" with "Cancel" and "Hide": true for "Hide".
+    virtual QCoro::Task<bool> confirmHideFolder(QObject* context, QString folderName) = 0;
+    // "Delete playlist" with "Keep" and "Delete": true for "Delete".
+    virtual QCoro::Task<bool> confirmDeletePlaylist(QObject* context, QString name) = 0;
+    // A snackbar, while the screen is still there.
+    virtual void showMessage(QObject* context, QString text) = 0;
+    // A snackbar that stays until dismissed or its action is taken.
+    virtual void showLastingMessage(QString text, QString actionLabel,
+                                    std::function<void()> action) = 0;
+
+    // ---- the video actions ----
+    virtual QList<SelectionControl> selectionActions(QObject* context, bool enabled,
+                                                     SelectionCallbacks callbacks,
+                                                     MediaAssetPtr single) = 0;
+    // The ids deleted.
+    virtual QCoro::Task<QStringList> confirmAndDeleteVideos(QObject* context, QStringList ids) = 0;
+    // True when the ids went to a playlist.
+    virtual QCoro::Task<bool> addToPlaylist(QObject* context, QStringList ids) = 0;
+    virtual QCoro::Task<bool> moveOrCopyVideos(QObject* context, QStringList ids, bool move) = 0;
+    virtual QCoro::Task<bool> renameVideo(QObject* context, MediaAssetPtr video) = 0;
+    virtual QCoro::Task<void> shareVideos(QList<MediaAssetPtr> videos) = 0;
+    virtual QCoro::Task<void> showVideoInfo(QObject* context, MediaAssetPtr video) = 0;
+    // The relative path of the folder created, or none.
+    virtual QCoro::Task<std::optional<QString>> promptNewFolder(QObject* context) = 0;
+    // A playlist name, or none.
+    virtual QCoro::Task<std::optional<QString>>
+    promptPlaylistName(QObject* context, std::optional<QString> initial) = 0;
+
     // ---- time and platform ----
     virtual QDateTime now() = 0;
     // Completes after the delay (the update offer waits 4 seconds).
@@ -99,6 +140,11 @@ public:
                                          PlayOptions options) = 0;
     // Pushes the settings page; completes when it has closed.
     virtual QCoro::Task<void> openSettings() = 0;
+    // Push the folder, playlist and recent pages; each completes when its page has closed.
+    virtual QCoro::Task<void> openFolder(MediaFolderPtr folder) = 0;
+    virtual QCoro::Task<void> openPlaylist(QString id, QString name,
+                                           QList<MediaAssetPtr> videos) = 0;
+    virtual QCoro::Task<void> openRecent(QList<MediaAssetPtr> videos, QSet<QString> hiddenIds) = 0;
 
     // ---- update offer ----
     // The automatic update check: an update to offer, or none.

@@ -3,53 +3,12 @@
 #include "app/async/detach.h"
 #include "app/l10n/app_strings.h"
 #include "app/library/app_library_environment.h"
-#include "app/network/stream_history_store.h"
 #include "app/library/format_bytes.h"
 #include "app/library/video_grid.h"
+#include "app/network/stream_history_store.h"
 
 #include <QGuiApplication>
-#include <QMetaMethod>
-#include <QLoggingCategory>
-
-#include <exception>
-
-namespace {
-Q_LOGGING_CATEGORY(lcHome, "vexalune.home")
-
-// Calls the music section's handleBack(): a C++ state answers a bool, a QML one a variant.
-bool askMusicTab(QObject* musicTab) {
-    const QMetaObject* meta = musicTab->metaObject();
-    for (int i = meta->methodCount() - 1; i >= 0; --i) {
-        const QMetaMethod method = meta->method(i);
-        if (method.name() != "handleBack" || method.parameterCount() != 0) {
-            continue;
-        }
-        if (method.returnMetaType() == QMetaType::fromType<bool>()) {
-            bool handled = false;
-            return method.invoke(musicTab, Qt::DirectConnection, Q_RETURN_ARG(bool, handled)) &&
-                   handled;
-        }
-        QVariant answer;
-        return method.invoke(musicTab, Qt::DirectConnection, Q_RETURN_ARG(QVariant, answer)) &&
-               answer.toBool();
-    }
-    return false;
-}
-} // namespace
-
-// What one load gathered, applied in one state change.
-struct LibraryScreenState::Loaded {
-    QList<MediaAssetPtr> videos;
-    QList<MediaFolderPtr> folders;
-    QList<RecentEntry> recents;
-    QSet<QString> hiddenFolderIds;
-    QSet<QString> hiddenAssetIds;
-    QSet<QString> favoriteIds;
-    QList<Playlist> playlists;
-    LibraryLists::Sizes sizes;
-    LibrarySortOrder sortOrder = LibrarySortOrder::dateNewest;
-    QStringList emptyCreatedFolders;
-};
+#include <QQmlEngine>
 
 namespace {
 std::shared_ptr<LibraryScreenEnvironment>& defaultEnvironment() {
@@ -69,9 +28,20 @@ void LibraryScreenState::setDefaultEnvironmentForTesting(
 
 LibraryScreenState::LibraryScreenState(std::shared_ptr<LibraryScreenEnvironment> environment,
                                        QObject* parent)
-    : QObject(parent), m_env(std::move(environment)), m_lastResumeReload(m_env->now()) {
+    : QObject(parent), m_env(std::move(environment)), m_loader(m_env),
+      m_lists([env = m_env](LibrarySortOrder order, QList<MediaAssetPtr>& list,
+                            const LibraryLists::Sizes& sizes) { env->sort(order, list, sizes); },
+              [env = m_env] { return env->now(); }),
+      m_lastResumeReload(m_env->now()), m_foldersTab(*this, this), m_playlistsTab(*this, this),
+      m_favoritesTab(*this, this), m_selectionBar(*this, this) {
     m_videosModel.setHeroPrefix(QStringLiteral("all"));
     m_continueModel.setHeroPrefix(QStringLiteral("continue"));
+    for (QObject* part :
+         std::initializer_list<QObject*>{&m_videosModel, &m_continueModel, &m_foldersTab,
+                                         &m_playlistsTab, &m_favoritesTab, &m_selectionBar}) {
+        QQmlEngine::setObjectOwnership(part, QQmlEngine::CppOwnership);
+    }
+    m_selectionBar.update();
 }
 
 LibraryScreenState::~LibraryScreenState() {
@@ -91,7 +61,7 @@ void LibraryScreenState::start() {
     m_started = true;
     const async::AliveToken alive = m_alive.token();
 
-    // (1) The view settings, each applied when it arrives.
+    // The view settings, each applied when it arrives.
     async::detach(
         [](LibraryScreenState* self, async::AliveToken token,
            std::shared_ptr<LibraryScreenEnvironment> env) -> QCoro::Task<void> {
@@ -112,9 +82,9 @@ void LibraryScreenState::start() {
             }
         }(this, alive, m_env),
         QStringLiteral("home grid columns"));
-    // (2) The tab listener is setVideoTab. (3) The first load.
+    // The tab listener is setVideoTab. Then the first load.
     reloadLibrary();
-    // (4) The lifecycle: "resumed" is the window becoming active.
+    // "Resumed" is the window becoming active.
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::applicationStateChanged, this,
                 [this](Qt::ApplicationState state) {
@@ -123,7 +93,6 @@ void LibraryScreenState::start() {
                     }
                 });
     }
-    // (5) Files opened from outside. (6) The update offer.
     listenForOpenWith();
     async::detach(offerUpdate(), QStringLiteral("home update offer"));
 }
@@ -131,7 +100,7 @@ void LibraryScreenState::start() {
 // ---- frame ----
 
 bool LibraryScreenState::mayCloseHome() const {
-    return m_sectionIndex == 0 && !m_searching && !m_selecting;
+    return m_sections.index() == 0 && !searching() && !selecting();
 }
 
 void LibraryScreenState::setVideoTab(int tab) {
@@ -142,40 +111,37 @@ void LibraryScreenState::setVideoTab(int tab) {
 }
 
 void LibraryScreenState::openSection(int section) {
-    if (section == m_sectionIndex || section < 0 || section > 3) {
+    if (section == m_sections.index() || section < 0 || section > 3) {
         return;
     }
-    if (m_searching) {
+    if (searching()) {
         toggleSearch();
     }
-    m_sectionIndex = section;
-    m_visitedSections.insert(section);
+    m_sections.open(section);
     Q_EMIT changed();
 }
 
 bool LibraryScreenState::handleBack() {
-    if (m_selecting) {
+    switch (m_sections.backStep(selecting(), searching())) {
+    case HomeSections::BackStep::EndSelection:
         exitSelection();
         return true;
-    }
-    if (m_searching) {
+    case HomeSections::BackStep::CloseSearch:
         toggleSearch();
         return true;
-    }
-    if (m_sectionIndex == 1 && m_musicTab) {
-        if (askMusicTab(m_musicTab.data())) {
-            return true;
-        }
-    }
-    if (m_sectionIndex != 0) {
+    case HomeSections::BackStep::Music:
+        return true;
+    case HomeSections::BackStep::ToVideos:
         openSection(0);
         return true;
+    case HomeSections::BackStep::None:
+        break;
     }
     return false;
 }
 
 void LibraryScreenState::setMusicTab(QObject* musicTab) {
-    m_musicTab = musicTab;
+    m_sections.setMusicTab(musicTab);
 }
 
 void LibraryScreenState::openSettings() {
@@ -188,6 +154,20 @@ QCoro::Task<void> LibraryScreenState::openSettingsTask() {
     co_await env->openSettings();
     if (alive.alive()) {
         co_await loadLibrary();
+    }
+}
+
+void LibraryScreenState::openRecent() {
+    async::detach(openRecentTask(), QStringLiteral("home recent"));
+}
+
+QCoro::Task<void> LibraryScreenState::openRecentTask() {
+    const async::AliveToken alive = m_alive.token();
+    auto env = m_env;
+    auto opening = env->openRecent(m_library.videos, m_library.hiddenAssetIds);
+    co_await opening;
+    if (alive.alive()) {
+        co_await refreshRecent();
     }
 }
 
@@ -228,125 +208,52 @@ void LibraryScreenState::refresh() {
 
 QCoro::Task<void> LibraryScreenState::loadLibrary() {
     const async::AliveToken alive = m_alive.token();
-    auto env = m_env;
-    const quint64 generation = m_loads.next();
-    // Still the latest load of a screen that still exists.
-    auto current = [&] { return alive.alive() && m_loads.isCurrent(generation); };
-
     if (!m_loaded) {
         m_loading = true;
         m_permissionDenied = false;
         Q_EMIT changed();
     }
-
-    bool granted = false;
-    try {
-        granted = co_await env->requestPermission();
-    } catch (...) {
-        granted = false;
-    }
-    if (!current()) {
+    auto loading = m_loader.load(alive);
+    LibraryLoader::Result result = co_await loading;
+    if (!alive.alive()) {
         co_return;
     }
-    if (!granted) {
+    switch (result.outcome) {
+    case LibraryLoader::Outcome::Loaded:
+        applyLoaded(std::move(result.snapshot));
+        break;
+    case LibraryLoader::Outcome::PermissionDenied:
         m_loading = false;
         m_loaded = false;
         m_permissionDenied = true;
         Q_EMIT changed();
-        co_return;
-    }
-
-    Loaded loaded;
-    try {
-        loaded.sortOrder = co_await env->sortOrder();
-        if (!current()) {
-            co_return;
-        }
-        loaded.sizes = co_await env->videoSizes();
-        if (!current()) {
-            co_return;
-        }
-        // The six run together.
-        auto videos = env->allVideos();
-        auto folders = env->folders();
-        auto recents = env->recents();
-        auto hiddenFolders = env->hiddenFolderIds();
-        auto favorites = env->favoriteIds();
-        auto playlists = env->playlists();
-        QList<MediaAssetPtr> allVideos = co_await videos;
-        loaded.folders = co_await folders;
-        QList<RecentEntry> allRecents = co_await recents;
-        loaded.hiddenFolderIds = co_await hiddenFolders;
-        loaded.favoriteIds = co_await favorites;
-        loaded.playlists = co_await playlists;
-        if (!current()) {
-            co_return;
-        }
-        auto hiddenAssets = env->hiddenAssetIds(loaded.folders, loaded.hiddenFolderIds);
-        loaded.hiddenAssetIds = co_await hiddenAssets;
-        if (!current()) {
-            co_return;
-        }
-        auto folderPaths = env->folderPaths(loaded.folders);
-        const QHash<QString, QString> paths = co_await folderPaths;
-        if (!current()) {
-            co_return;
-        }
-        const QStringList created = co_await env->createdFolders();
-        if (!current()) {
-            co_return;
-        }
-        loaded.emptyCreatedFolders = LibraryLists::emptyCreatedFolders(created, paths);
-        for (MediaAssetPtr& video : allVideos) {
-            if (!loaded.hiddenAssetIds.contains(video->id)) {
-                loaded.videos.append(std::move(video));
-            }
-        }
-        for (RecentEntry& entry : allRecents) {
-            if (!loaded.hiddenAssetIds.contains(entry.assetId)) {
-                loaded.recents.append(std::move(entry));
-            }
-        }
-    } catch (...) {
-        qCWarning(lcHome) << "library load failed:"
-                          << async::describeException(std::current_exception());
+        break;
+    case LibraryLoader::Outcome::Failed:
         // A failed first load shows the empty Videos tab with "Refresh" instead of the
         // skeleton for ever; a failed reload keeps what is shown.
-        if (current() && !m_loaded && m_loading) {
+        if (!m_loaded && m_loading) {
             m_loading = false;
             Q_EMIT changed();
         }
-        co_return;
-    }
-    if (current()) {
-        applyLoaded(std::move(loaded));
+        break;
+    case LibraryLoader::Outcome::Stale:
+        break;
     }
 }
 
-void LibraryScreenState::applyLoaded(Loaded loaded) {
-    m_emptyCreatedFolders = std::move(loaded.emptyCreatedFolders);
-    m_videos = std::move(loaded.videos);
-    m_folders = std::move(loaded.folders);
-    m_recents = std::move(loaded.recents);
-    m_hiddenFolderIds = std::move(loaded.hiddenFolderIds);
-    m_hiddenAssetIds = std::move(loaded.hiddenAssetIds);
-    m_favoriteIds = std::move(loaded.favoriteIds);
-    m_playlists = std::move(loaded.playlists);
-    m_sizes = std::move(loaded.sizes);
-    m_sortOrder = loaded.sortOrder;
+void LibraryScreenState::applyLoaded(LibrarySnapshot loaded) {
+    m_library = std::move(loaded);
+    m_totalBytes = LibraryLists::totalSize(m_library.videos, m_library.sizes);
     m_loading = false;
     m_permissionDenied = false;
     m_loaded = true;
     QSet<QString> present;
-    present.reserve(m_videos.size());
-    for (const MediaAssetPtr& video : m_videos) {
+    present.reserve(m_library.videos.size());
+    for (const MediaAssetPtr& video : m_library.videos) {
         present.insert(video->id);
     }
-    m_selected.removeIf([&present](const QString& id) { return !present.contains(id); });
-    if (m_selected.isEmpty()) {
-        m_selecting = false;
-    }
-    invalidateLists();
+    m_selection.keepOnly(present);
+    m_lists.clearAll();
     publish();
 }
 
@@ -357,81 +264,36 @@ QCoro::Task<void> LibraryScreenState::refreshRecent() {
     if (!alive.alive()) {
         co_return;
     }
-    recents.removeIf(
-        [this](const RecentEntry& entry) { return m_hiddenAssetIds.contains(entry.assetId); });
-    m_recents = std::move(recents);
-    m_continueWatching.reset();
-    m_progressById.reset();
-    m_newIds.reset();
+    recents.removeIf([this](const RecentEntry& entry) {
+        return m_library.hiddenAssetIds.contains(entry.assetId);
+    });
+    m_library.recents = std::move(recents);
+    m_lists.clearRecents();
     publish();
 }
 
-void LibraryScreenState::invalidateLists() {
-    m_visibleAll.reset();
-    m_favoriteVideos.reset();
-    m_continueWatching.reset();
-    m_progressById.reset();
-    m_newIds.reset();
-    m_assetsById.reset();
-}
-
 const QList<MediaAssetPtr>& LibraryScreenState::visibleAllVideos() {
-    if (!m_visibleAll) {
-        const QString q = query();
-        QList<MediaAssetPtr> list;
-        list.reserve(m_videos.size());
-        for (const MediaAssetPtr& video : m_videos) {
-            if (LibraryLists::matches(q, video->title)) {
-                list.append(video);
-            }
-        }
-        m_env->sort(m_sortOrder, list, m_sizes);
-        m_visibleAll = std::move(list);
-    }
-    return *m_visibleAll;
+    return m_lists.visibleAll(m_library, query(), m_library.sortOrder);
 }
 
 const QList<MediaAssetPtr>& LibraryScreenState::favoriteVideos() {
-    if (!m_favoriteVideos) {
-        const QString q = query();
-        QList<MediaAssetPtr> list;
-        for (const MediaAssetPtr& video : m_videos) {
-            if (m_favoriteIds.contains(video->id) && LibraryLists::matches(q, video->title)) {
-                list.append(video);
-            }
-        }
-        m_env->sort(m_sortOrder, list, m_sizes);
-        m_favoriteVideos = std::move(list);
-    }
-    return *m_favoriteVideos;
+    return m_lists.favorites(m_library, query(), m_library.sortOrder);
 }
 
 const QList<ContinueWatchingItem>& LibraryScreenState::continueWatchingItems() {
-    if (!m_continueWatching) {
-        m_continueWatching = LibraryLists::continueWatching(m_recents, assetsById());
-    }
-    return *m_continueWatching;
+    return m_lists.continueWatching(m_library);
 }
 
 const QHash<QString, double>& LibraryScreenState::progressById() {
-    if (!m_progressById) {
-        m_progressById = LibraryLists::progressById(m_recents);
-    }
-    return *m_progressById;
+    return m_lists.progressById(m_library);
 }
 
 const QSet<QString>& LibraryScreenState::newIds() {
-    if (!m_newIds) {
-        m_newIds = LibraryLists::newIds(m_videos, m_recents, m_env->now());
-    }
-    return *m_newIds;
+    return m_lists.newIds(m_library);
 }
 
 const QHash<QString, MediaAssetPtr>& LibraryScreenState::assetsById() {
-    if (!m_assetsById) {
-        m_assetsById = LibraryLists::assetsById(m_videos);
-    }
-    return *m_assetsById;
+    return m_lists.assetsById(m_library);
 }
 
 void LibraryScreenState::publish() {
@@ -439,11 +301,12 @@ void LibraryScreenState::publish() {
     if (m_videosModel.videos() != visible) {
         m_videosModel.setVideos(visible);
     }
+    const QSet<QString>& selected = m_selection.idSet();
     m_videosModel.setProgress(progressById());
     m_videosModel.setNewIds(newIds());
-    m_videosModel.setSizes(m_sizes);
-    m_videosModel.setFavoriteIds(m_favoriteIds);
-    m_videosModel.setSelectedIds(QSet<QString>(m_selected.cbegin(), m_selected.cend()));
+    m_videosModel.setSizes(m_library.sizes);
+    m_videosModel.setFavoriteIds(m_library.favoriteIds);
+    m_videosModel.setSelectedIds(selected);
 
     QList<MediaAssetPtr> continueVideos;
     QHash<QString, double> continueProgress;
@@ -455,6 +318,11 @@ void LibraryScreenState::publish() {
         m_continueModel.setVideos(std::move(continueVideos));
     }
     m_continueModel.setProgress(std::move(continueProgress));
+
+    m_foldersTab.update();
+    m_playlistsTab.update();
+    m_favoritesTab.update(selected);
+    m_selectionBar.update();
     Q_EMIT changed();
 }
 
@@ -475,10 +343,11 @@ void LibraryScreenState::chooseSortOrder(int order) {
         order > static_cast<int>(LibrarySortOrder::sizeSmallest)) {
         return;
     }
-    m_sortOrder = static_cast<LibrarySortOrder>(order);
-    invalidateLists();
+    m_library.sortOrder = static_cast<LibrarySortOrder>(order);
+    m_lists.clearAll();
     publish();
-    async::detach(m_env->saveSortOrder(m_sortOrder), QStringLiteral("home sort order save"));
+    async::detach(m_env->saveSortOrder(m_library.sortOrder),
+                  QStringLiteral("home sort order save"));
 }
 
 void LibraryScreenState::chooseGridColumns(int columns) {
@@ -490,66 +359,72 @@ void LibraryScreenState::chooseGridColumns(int columns) {
 // ---- search ----
 
 void LibraryScreenState::setSearchText(const QString& text) {
-    if (text == m_searchText) {
-        return;
+    if (m_search.setText(text)) {
+        m_lists.clearSearched();
+        publish();
     }
-    m_searchText = text;
-    m_visibleAll.reset();
-    m_favoriteVideos.reset();
-    publish();
 }
 
 void LibraryScreenState::toggleSearch() {
-    m_searching = !m_searching;
-    if (!m_searching) {
-        m_searchText.clear();
-        invalidateLists();
-        publish();
+    if (!m_search.searching()) {
+        m_search.open();
+        Q_EMIT changed();
         return;
     }
-    Q_EMIT changed();
+    m_search.close();
+    m_lists.clearAll();
+    publish();
 }
 
 // ---- selection ----
 
 void LibraryScreenState::enterSelection(const QString& id) {
-    m_selecting = true;
-    if (!m_selected.contains(id)) {
-        m_selected.append(id);
-    }
+    m_selection.add(id);
     publish();
 }
 
 void LibraryScreenState::toggleSelected(const QString& id) {
-    if (m_selected.removeOne(id)) {
-        if (m_selected.isEmpty()) {
-            m_selecting = false;
-        }
-    } else {
-        m_selected.append(id);
-    }
+    m_selection.toggle(id);
+    publish();
+}
+
+void LibraryScreenState::selectAll(const QStringList& ids) {
+    m_selection.addAll(ids);
     publish();
 }
 
 void LibraryScreenState::exitSelection() {
-    m_selecting = false;
-    m_selected.clear();
+    m_selection.clear();
     publish();
+}
+
+LibraryScreenState::NewButton LibraryScreenState::newButton() const {
+    if (m_sections.index() != 0 || selecting() || searching() || !m_loaded) {
+        return NewButton::None;
+    }
+    switch (m_videoTab) {
+    case 1:
+        return NewButton::NewFolder;
+    case 2:
+        return NewButton::NewPlaylist;
+    default:
+        return NewButton::None;
+    }
 }
 
 // ---- Videos tab ----
 
 QString LibraryScreenState::summaryText() {
-    if (m_sizes.isEmpty()) {
+    if (m_library.sizes.isEmpty()) {
         return {};
     }
-    const QList<MediaAssetPtr>& visible = visibleAllVideos();
+    const int shown = static_cast<int>(visibleAllVideos().size());
     return AppStrings::of(this).librarySummary(
-        static_cast<int>(visible.size()), formatBytes(LibraryLists::totalSize(visible, m_sizes)));
+        shown, formatBytes(m_lists.visibleBytes(m_library, query(), m_library.sortOrder)));
 }
 
 bool LibraryScreenState::showContinueWatching() {
-    return !continueWatchingItems().isEmpty() && !m_selecting && query().isEmpty();
+    return !continueWatchingItems().isEmpty() && !selecting() && !hasQuery();
 }
 
 void LibraryScreenState::tapVideo(int row) {
@@ -557,12 +432,11 @@ void LibraryScreenState::tapVideo(int row) {
     if (!video) {
         return;
     }
-    if (m_selecting) {
+    if (selecting()) {
         toggleSelected(video->id);
         return;
     }
-    async::detach(openVideo(m_videosModel.videos(), row, QStringLiteral("all")),
-                  QStringLiteral("home open video"));
+    startVideo(m_videosModel.videos(), row, QStringLiteral("all"));
 }
 
 void LibraryScreenState::longPressVideo(int row) {
@@ -570,7 +444,7 @@ void LibraryScreenState::longPressVideo(int row) {
     if (!video) {
         return;
     }
-    if (m_selecting) {
+    if (selecting()) {
         toggleSelected(video->id);
     } else {
         enterSelection(video->id);
@@ -578,11 +452,11 @@ void LibraryScreenState::longPressVideo(int row) {
 }
 
 void LibraryScreenState::toggleFavoriteAt(int row) {
-    if (m_selecting) {
+    if (selecting()) {
         return;
     }
     if (MediaAssetPtr video = m_videosModel.videoAt(row)) {
-        async::detach(toggleFavorite(std::move(video)), QStringLiteral("home favourite"));
+        flipFavorite(std::move(video));
     }
 }
 
@@ -591,6 +465,15 @@ void LibraryScreenState::openContinue(int row) {
         async::detach(openVideo({video}, 0, QStringLiteral("continue")),
                       QStringLiteral("home continue watching"));
     }
+}
+
+void LibraryScreenState::startVideo(QList<MediaAssetPtr> list, int index, QString heroPrefix) {
+    async::detach(openVideo(std::move(list), index, std::move(heroPrefix)),
+                  QStringLiteral("home open video"));
+}
+
+void LibraryScreenState::flipFavorite(MediaAssetPtr video) {
+    async::detach(toggleFavorite(std::move(video)), QStringLiteral("home favourite"));
 }
 
 QCoro::Task<void> LibraryScreenState::openVideo(QList<MediaAssetPtr> list, int index,
@@ -622,12 +505,17 @@ QCoro::Task<void> LibraryScreenState::toggleFavorite(MediaAssetPtr video) {
         co_return;
     }
     if (favorite) {
-        m_favoriteIds.insert(id);
+        m_library.favoriteIds.insert(id);
     } else {
-        m_favoriteIds.remove(id);
+        m_library.favoriteIds.remove(id);
     }
-    m_favoriteVideos.reset();
+    m_lists.clearFavorites();
     publish();
+    // A load that runs may have read the favourites before this change and would bring the old
+    // mark back when it applies: a newer load supersedes it.
+    if (m_loader.running()) {
+        reloadLibrary();
+    }
 }
 
 // ---- files opened from outside and the update offer ----
@@ -635,12 +523,9 @@ QCoro::Task<void> LibraryScreenState::toggleFavorite(MediaAssetPtr video) {
 void LibraryScreenState::listenForOpenWith() {
     m_openedSubscription =
         m_env->subscribeOpened([this](const PlayItem& item) { playOpened(item); });
-    // Played once the event loop runs: the home page is made before the rest of the root, so
-    // the page stack's host may not be listening yet, and a push it misses is lost.
-    QMetaObject::invokeMethod(
-        this,
-        [this] { async::detach(playLaunchMedia(), QStringLiteral("home launch media")); },
-        Qt::QueuedConnection);
+    // The navigator holds a push made before the page stack's host attaches, so the launch
+    // files can be played straight away.
+    async::detach(playLaunchMedia(), QStringLiteral("home launch media"));
 }
 
 QCoro::Task<void> LibraryScreenState::playLaunchMedia() {

@@ -1,28 +1,39 @@
 #pragma once
 
-// The state of the home screen (LibraryScreen.qml), which frames the whole application: the
-// section shown (Video, Music, Network, Me) and the sections built so far, the back order, the
-// loaded video library with its derived lists, the Videos tab (summary line, "Continue
-// watching", NEW marks, search, sort, grid or list), the selection that the video tabs share,
-// the reload when the window becomes active again, the files opened from outside and the update
-// offer after start.
+// The state of the home screen (LibraryScreen.qml), which frames the whole application. It wires
+// its parts and holds what they share: the frame (HomeSections: the section shown, the sections
+// built, the back order), the loaded library (LibraryLoader and its LibrarySnapshot) with its
+// derived lists (LibraryDerivedLists), the search (LibrarySearch), the selection that the video
+// tabs share (LibrarySelection) and the view settings; the Videos tab itself (summary line,
+// "Continue watching", NEW marks, grid or list); the Folders, Playlists and Favorites tabs and the
+// selection bar, each a state of its own that reaches the screen as its HomeTabHost; the reload
+// when the window becomes active again, the files opened from outside and the update offer.
 //
-// Library loads may overlap (start, window activation, pull to refresh, return from a page);
-// each takes a generation when it starts and applies its results only while it is still the
-// latest one started, so an older load that finishes last never overwrites newer data. A first
-// load that fails shows the Videos tab's empty state with its "Refresh" action instead of an
-// endless skeleton.
+// Library loads may overlap; only the latest one started applies (LibraryLoader). A first load
+// that fails shows the Videos tab's empty state with its "Refresh" action instead of an endless
+// skeleton. A favourite flipped while a load runs makes that load stale and starts another, so
+// the older store contents it may have read never come back.
 //
-// Owns: the transient screen state, the two video list models and the subscription to opened
-// items. Reaches everything else through its LibraryScreenEnvironment. After each wait its
-// coroutines check that the state still exists before they touch it. UI thread.
+// Owns: the transient screen state, the tab states and their models, the two Videos tab models
+// and the subscription to opened items. Reaches everything else through its
+// LibraryScreenEnvironment. After each wait its coroutines check that the state still exists
+// before they touch it. UI thread.
 
+#include "app/library/favorites_tab_state.h"
+#include "app/library/folders_tab_state.h"
+#include "app/library/home_sections.h"
+#include "app/library/home_tab_host.h"
+#include "app/library/library_derived_lists.h"
 #include "app/library/library_lists.h"
+#include "app/library/library_loader.h"
 #include "app/library/library_screen_environment.h"
+#include "app/library/library_search.h"
+#include "app/library/library_selection.h"
+#include "app/library/playlists_tab_state.h"
+#include "app/library/selection_bar_state.h"
 #include "app/library/video_list_model.h"
 
 #include "app/async/alive_guard.h"
-#include "app/async/generation.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -36,7 +47,7 @@
 #include <memory>
 #include <optional>
 
-class LibraryScreenState : public QObject, public QQmlParserStatus {
+class LibraryScreenState : public QObject, public QQmlParserStatus, public HomeTabHost {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
@@ -61,11 +72,17 @@ class LibraryScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool hasQuery READ hasQuery NOTIFY changed FINAL)
     Q_PROPERTY(bool selecting READ selecting NOTIFY changed FINAL)
     Q_PROPERTY(int selectedCount READ selectedCount NOTIFY changed FINAL)
+    // The floating button: NoButton, NewFolderButton or NewPlaylistButton.
+    Q_PROPERTY(int newButton READ newButtonIndex NOTIFY changed FINAL)
 
     Q_PROPERTY(VideoListModel* videos READ videosModel CONSTANT FINAL)
     Q_PROPERTY(VideoListModel* continueWatching READ continueModel CONSTANT FINAL)
     Q_PROPERTY(QString summaryText READ summaryText NOTIFY changed FINAL)
     Q_PROPERTY(bool showContinueWatching READ showContinueWatching NOTIFY changed FINAL)
+    Q_PROPERTY(FoldersTabState* foldersTab READ foldersTab CONSTANT FINAL)
+    Q_PROPERTY(PlaylistsTabState* playlistsTab READ playlistsTab CONSTANT FINAL)
+    Q_PROPERTY(FavoritesTabState* favoritesTab READ favoritesTab CONSTANT FINAL)
+    Q_PROPERTY(SelectionBarState* selectionBar READ selectionBar CONSTANT FINAL)
 
     Q_PROPERTY(int videoCount READ videoCount NOTIFY changed FINAL)
     Q_PROPERTY(double totalBytes READ totalBytesForQml NOTIFY changed FINAL)
@@ -78,6 +95,8 @@ public:
     static constexpr qint64 kResumeReloadMs = 15000;
     static constexpr std::chrono::milliseconds kUpdateOfferDelay{4000};
 
+    enum class NewButton { None = 0, NewFolder = 1, NewPlaylist = 2 };
+
     // The application's environment.
     explicit LibraryScreenState(QObject* parent = nullptr);
     explicit LibraryScreenState(std::shared_ptr<LibraryScreenEnvironment> environment,
@@ -89,13 +108,13 @@ public:
     Q_INVOKABLE void start();
 
     // ---- frame ----
-    int sectionIndex() const { return m_sectionIndex; }
-    bool sectionVisited(int section) const { return m_visitedSections.contains(section); }
+    int sectionIndex() const { return m_sections.index(); }
+    bool sectionVisited(int section) const { return m_sections.visited(section); }
     bool musicBuilt() const { return sectionVisited(1); }
     bool networkBuilt() const { return sectionVisited(2); }
     // True when back may close the home route: section 0 with no search and no selection.
     bool mayCloseHome() const;
-    int videoTab() const { return m_videoTab; }
+    int videoTab() const override { return m_videoTab; }
     void setVideoTab(int tab);
 
     // Shows the section; closes an open search first. The same section changes nothing.
@@ -105,8 +124,11 @@ public:
     // The music section's state, whose handleBack() (a bool invokable) the back order asks.
     Q_INVOKABLE void setMusicTab(QObject* musicTab);
     // Pushes the settings page and reloads the library when it has closed.
-    Q_INVOKABLE void openSettings();
+    Q_INVOKABLE void openSettings() override;
     QCoro::Task<void> openSettingsTask();
+    // Pushes the recent page and refreshes the recent entries when it has closed.
+    Q_INVOKABLE void openRecent();
+    QCoro::Task<void> openRecentTask();
 
     // The window became active again.
     Q_INVOKABLE void applicationResumed();
@@ -118,7 +140,7 @@ public:
     bool refreshing() const { return m_refreshing > 0; }
 
     // Reloads everything; the latest started load applies.
-    QCoro::Task<void> loadLibrary();
+    QCoro::Task<void> loadLibrary() override;
     // loadLibrary without waiting (the callbacks of the other sections and "Check again").
     Q_INVOKABLE void reloadLibrary();
     // loadLibrary for pull to refresh: `refreshing` holds until it has finished.
@@ -126,28 +148,29 @@ public:
     // Reloads the recent entries alone.
     QCoro::Task<void> refreshRecent();
 
-    const QList<MediaAssetPtr>& videos() const { return m_videos; }
-    const QList<MediaFolderPtr>& folders() const { return m_folders; }
-    const QList<RecentEntry>& recents() const { return m_recents; }
-    const QSet<QString>& hiddenAssetIds() const { return m_hiddenAssetIds; }
-    const QSet<QString>& favoriteIds() const { return m_favoriteIds; }
-    const QList<Playlist>& playlists() const { return m_playlists; }
-    const LibraryLists::Sizes& sizes() const { return m_sizes; }
-    const QStringList& emptyCreatedFolders() const { return m_emptyCreatedFolders; }
+    const LibrarySnapshot& library() const override { return m_library; }
+    const QList<MediaAssetPtr>& videos() const { return m_library.videos; }
+    const QList<MediaFolderPtr>& folders() const { return m_library.folders; }
+    const QList<RecentEntry>& recents() const { return m_library.recents; }
+    const QSet<QString>& hiddenAssetIds() const { return m_library.hiddenAssetIds; }
+    const QSet<QString>& favoriteIds() const { return m_library.favoriteIds; }
+    const QList<Playlist>& playlists() const { return m_library.playlists; }
+    const LibraryLists::Sizes& sizes() const { return m_library.sizes; }
+    const QStringList& emptyCreatedFolders() const { return m_library.emptyCreatedFolders; }
 
     // The derived lists, computed on first use after they were cleared.
     const QList<MediaAssetPtr>& visibleAllVideos();
-    const QList<MediaAssetPtr>& favoriteVideos();
+    const QList<MediaAssetPtr>& favoriteVideos() override;
     const QList<ContinueWatchingItem>& continueWatchingItems();
-    const QHash<QString, double>& progressById();
+    const QHash<QString, double>& progressById() override;
     const QSet<QString>& newIds();
-    const QHash<QString, MediaAssetPtr>& assetsById();
+    const QHash<QString, MediaAssetPtr>& assetsById() override;
 
     // ---- view settings ----
     bool listMode() const { return m_listMode; }
     int gridColumns() const { return m_gridColumns; }
-    LibrarySortOrder sortOrder() const { return m_sortOrder; }
-    int sortOrderIndex() const { return static_cast<int>(m_sortOrder); }
+    LibrarySortOrder sortOrder() const { return m_library.sortOrder; }
+    int sortOrderIndex() const { return static_cast<int>(m_library.sortOrder); }
 
     // The labels of the sort orders, in LibrarySortOrder's order.
     Q_INVOKABLE QStringList sortOrderLabels() const;
@@ -157,26 +180,37 @@ public:
     Q_INVOKABLE void chooseGridColumns(int columns);
 
     // ---- search ----
-    bool searching() const { return m_searching; }
-    const QString& searchText() const { return m_searchText; }
+    bool searching() const { return m_search.searching(); }
+    const QString& searchText() const { return m_search.text(); }
     void setSearchText(const QString& text);
     // The search text trimmed and lower-cased.
-    QString query() const { return LibraryLists::query(m_searchText); }
-    bool hasQuery() const { return !query().isEmpty(); }
+    QString query() const override { return m_search.query(); }
+    bool hasQuery() const { return m_search.hasQuery(); }
     // Opens or closes the search field; closing empties the text.
     Q_INVOKABLE void toggleSearch();
 
     // ---- selection ----
-    bool selecting() const { return m_selecting; }
-    int selectedCount() const { return static_cast<int>(m_selected.size()); }
-    const QStringList& selected() const { return m_selected; }
-    void enterSelection(const QString& id);
-    void toggleSelected(const QString& id);
-    Q_INVOKABLE void exitSelection();
+    bool selecting() const override { return m_selection.active(); }
+    int selectedCount() const { return m_selection.count(); }
+    const QStringList& selected() const { return m_selection.ids(); }
+    const QStringList& selectedIds() const override { return m_selection.ids(); }
+    void enterSelection(const QString& id) override;
+    void toggleSelected(const QString& id) override;
+    void selectAll(const QStringList& ids) override;
+    Q_INVOKABLE void exitSelection() override;
 
-    // ---- Videos tab ----
+    // ---- the floating button ----
+    // Shown in section 0 after a load, outside search and selection, on Folders and Playlists.
+    NewButton newButton() const;
+    int newButtonIndex() const { return static_cast<int>(newButton()); }
+
+    // ---- the tabs ----
     VideoListModel* videosModel() { return &m_videosModel; }
     VideoListModel* continueModel() { return &m_continueModel; }
+    FoldersTabState* foldersTab() { return &m_foldersTab; }
+    PlaylistsTabState* playlistsTab() { return &m_playlistsTab; }
+    FavoritesTabState* favoritesTab() { return &m_favoritesTab; }
+    SelectionBarState* selectionBar() { return &m_selectionBar; }
     // The summary line, "" without sizes.
     QString summaryText();
     bool showContinueWatching();
@@ -193,10 +227,10 @@ public:
     QCoro::Task<void> toggleFavorite(MediaAssetPtr video);
 
     // ---- the "Me" section's figures ----
-    int videoCount() const { return static_cast<int>(m_videos.size()); }
-    qint64 totalBytes() const { return LibraryLists::totalSize(m_videos, m_sizes); }
+    int videoCount() const { return static_cast<int>(m_library.videos.size()); }
+    qint64 totalBytes() const { return m_totalBytes; }
     double totalBytesForQml() const { return static_cast<double>(totalBytes()); }
-    int playlistCount() const { return static_cast<int>(m_playlists.size()); }
+    int playlistCount() const { return static_cast<int>(m_library.playlists.size()); }
     int favoriteCount() { return static_cast<int>(favoriteVideos().size()); }
 
     // ---- files opened from outside and the update offer ----
@@ -212,25 +246,25 @@ public:
     void classBegin() override {}
     void componentComplete() override;
 
+    // HomeTabHost
+    std::shared_ptr<LibraryScreenEnvironment> environment() override { return m_env; }
+    const QList<MediaAssetPtr>& visibleVideos() override { return visibleAllVideos(); }
+    void startVideo(QList<MediaAssetPtr> list, int index, QString heroPrefix) override;
+    void flipFavorite(MediaAssetPtr video) override;
+
 Q_SIGNALS:
     void changed();
 
 private:
-    struct Loaded;
-
     void listenForOpenWith();
-    void applyLoaded(Loaded loaded);
-    // Clears the six derived lists.
-    void invalidateLists();
-    // Hands the derived lists to the models and tells the view.
+    void applyLoaded(LibrarySnapshot loaded);
+    // Hands the derived lists to the models and the tabs, and tells the view.
     void publish();
 
     std::shared_ptr<LibraryScreenEnvironment> m_env;
     bool m_started = false;
 
-    int m_sectionIndex = 0;
-    QSet<int> m_visitedSections{0};
-    QPointer<QObject> m_musicTab;
+    HomeSections m_sections;
     int m_videoTab = 0;
 
     bool m_loading = true;
@@ -238,38 +272,27 @@ private:
     bool m_permissionDenied = false;
     int m_refreshing = 0;
 
-    QList<MediaAssetPtr> m_videos;
-    QList<MediaFolderPtr> m_folders;
-    QStringList m_emptyCreatedFolders;
-    QList<RecentEntry> m_recents;
-    QSet<QString> m_hiddenFolderIds;
-    QSet<QString> m_hiddenAssetIds;
-    QSet<QString> m_favoriteIds;
-    QList<Playlist> m_playlists;
-    LibraryLists::Sizes m_sizes;
+    LibrarySnapshot m_library;
+    // The size of every video of the library, for the "Me" section.
+    qint64 m_totalBytes = 0;
+    LibraryLoader m_loader;
+    LibraryDerivedLists m_lists;
 
     bool m_listMode = false;
     int m_gridColumns = 0;
-    LibrarySortOrder m_sortOrder = LibrarySortOrder::dateNewest;
 
-    QString m_searchText;
-    bool m_searching = false;
-    bool m_selecting = false;
-    QStringList m_selected;
-
-    std::optional<QList<MediaAssetPtr>> m_visibleAll;
-    std::optional<QList<MediaAssetPtr>> m_favoriteVideos;
-    std::optional<QList<ContinueWatchingItem>> m_continueWatching;
-    std::optional<QHash<QString, double>> m_progressById;
-    std::optional<QSet<QString>> m_newIds;
-    std::optional<QHash<QString, MediaAssetPtr>> m_assetsById;
+    LibrarySearch m_search;
+    LibrarySelection m_selection;
 
     QDateTime m_lastResumeReload;
     std::unique_ptr<QObject> m_openedSubscription;
-    async::Generation m_loads;
 
     VideoListModel m_videosModel;
     VideoListModel m_continueModel;
+    FoldersTabState m_foldersTab;
+    PlaylistsTabState m_playlistsTab;
+    FavoritesTabState m_favoritesTab;
+    SelectionBarState m_selectionBar;
 
     // Last: it dies first, so a coroutine resumed during destruction sees the state as gone.
     async::AliveGuard m_alive;

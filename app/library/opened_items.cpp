@@ -22,13 +22,13 @@ namespace {
 
 // The phone road's one subscription to the event channel, shared by every stream: a channel has
 // one handler, so the events are fanned out here.
-struct _PhoneEvents {
+struct PhoneEvents {
     QList<QPointer<OpenedItems>> listeners;
     engine::BinaryMessenger* messenger = nullptr;
 };
 
-_PhoneEvents& _phone() {
-    static _PhoneEvents events;
+PhoneEvents& _phone() {
+    static PhoneEvents events;
     return events;
 }
 
@@ -66,7 +66,7 @@ QCoro::Task<void> _listen(engine::BinaryMessenger* messenger) {
 }
 
 void _addPhoneListener(OpenedItems* listener) {
-    _PhoneEvents& events = _phone();
+    PhoneEvents& events = _phone();
     events.listeners.append(listener);
     if (events.messenger || !DesktopMedia::messenger()) {
         return;
@@ -79,7 +79,7 @@ void _addPhoneListener(OpenedItems* listener) {
 }
 
 void _removePhoneListener(OpenedItems* listener) {
-    _PhoneEvents& events = _phone();
+    PhoneEvents& events = _phone();
     events.listeners.removeIf(
         [listener](const QPointer<OpenedItems>& p) { return !p || p.data() == listener; });
     if (events.listeners.isEmpty() && events.messenger) {

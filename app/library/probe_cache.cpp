@@ -20,7 +20,7 @@ namespace {
 
 // ---- reading -----------------------------------------------------------------------------
 
-struct _LoadResult {
+struct CacheLoadResult {
     ProbeCache::Entries entries;
     QString damagedCopy;
 };
@@ -39,8 +39,8 @@ QString _setAside(const QString& path) {
 }
 
 // On a worker.
-_LoadResult _readFile(const QString& path) {
-    _LoadResult result;
+CacheLoadResult _readFile(const QString& path) {
+    CacheLoadResult result;
     if (path.isEmpty() || !QFile::exists(path)) {
         return result;
     }
@@ -85,7 +85,7 @@ bool _writeFile(const QString& path, const ProbeCache::Entries& entries) {
 
 // ---- matching ----------------------------------------------------------------------------
 
-struct _Match {
+struct CacheMatch {
     QHash<QString, ProbeDetails> details;
     QList<FoundFile> missing;
     QStringList prunable;
@@ -103,9 +103,9 @@ QString _extensionOf(const QString& path) {
 }
 
 // On a worker.
-_Match _match(const QList<FoundFile>& found, const ProbeCache::Entries& entries,
-              const std::optional<QSet<QString>>& pruneExtensions) {
-    _Match match;
+CacheMatch _match(const QList<FoundFile>& found, const ProbeCache::Entries& entries,
+                  const std::optional<QSet<QString>>& pruneExtensions) {
+    CacheMatch match;
     match.details.reserve(found.size());
     QSet<QString> foundPaths;
     QSet<QString> foundDirectories;
@@ -215,7 +215,7 @@ QCoro::Task<void> ProbeCache::load() {
     if (!loading_.isValid()) {
         loading_ = async::SharedResult<void>([this]() -> QCoro::Task<void> {
             const auto token = alive_.token();
-            _LoadResult result = co_await QtConcurrent::run(&_readFile, file_);
+            CacheLoadResult result = co_await QtConcurrent::run(&_readFile, file_);
             if (!token.alive()) {
                 co_return;
             }
@@ -237,7 +237,7 @@ ProbeCache::details(QList<FoundFile> found, Prober prober,
     if (!token.alive()) {
         co_return {};
     }
-    _Match match = co_await QtConcurrent::run(&_match, found, entries_, pruneExtensions);
+    CacheMatch match = co_await QtConcurrent::run(&_match, found, entries_, pruneExtensions);
     if (!token.alive()) {
         co_return {};
     }

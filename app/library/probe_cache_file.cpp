@@ -18,15 +18,15 @@
 
 namespace {
 
-using _Json = nlohmann::ordered_json;
+using Json = nlohmann::ordered_json;
 
 // Builds the entries straight from the parser's events: the top level has one member per file,
 // so building a document first (whose ordered objects look keys up linearly) would cost time
 // quadratic in the number of files. Only [size, modified, details] with two integers and an
 // object is kept; any other entry would be probed again anyway, so it is dropped here.
-class _CacheReader final : public nlohmann::json_sax<_Json> {
+class CacheReader final : public nlohmann::json_sax<Json> {
 public:
-    explicit _CacheReader(ProbeCacheEntries& entries) : entries_(entries) {}
+    explicit CacheReader(ProbeCacheEntries& entries) : entries_(entries) {}
 
     bool null() override { return value(QVariant()); }
     bool boolean(bool v) override { return value(v); }
@@ -236,9 +236,9 @@ private:
 // JSON reader that gives up (returns false) on anything it is not sure of, so that the library
 // decides those cases: numbers that do not fit, nesting deeper than kMaxDepth, a byte-order mark.
 // For every text it accepts, it gives exactly what the library reader gives.
-class _FastReader {
+class FastReader {
 public:
-    _FastReader(const char* begin, const char* end) : p_(begin), end_(end) {}
+    FastReader(const char* begin, const char* end) : p_(begin), end_(end) {}
 
     std::optional<ProbeCacheEntries> read() {
         ProbeCacheEntries entries;
@@ -775,9 +775,9 @@ void _appendValue(std::string& out, const QVariant& v) {
 
 std::optional<ProbeCacheEntries> ProbeCacheFile::decodeWithLibrary(QByteArrayView text) {
     ProbeCacheEntries entries;
-    _CacheReader reader(entries);
+    CacheReader reader(entries);
     const char* begin = text.data();
-    const bool parsed = _Json::sax_parse(begin, begin + text.size(), &reader);
+    const bool parsed = Json::sax_parse(begin, begin + text.size(), &reader);
     if (!parsed || !reader.rootIsObject()) {
         return std::nullopt;
     }
@@ -785,7 +785,7 @@ std::optional<ProbeCacheEntries> ProbeCacheFile::decodeWithLibrary(QByteArrayVie
 }
 
 std::optional<ProbeCacheEntries> ProbeCacheFile::decodeFast(QByteArrayView text) {
-    return _FastReader(text.data(), text.data() + text.size()).read();
+    return FastReader(text.data(), text.data() + text.size()).read();
 }
 
 std::optional<ProbeCacheEntries> ProbeCacheFile::decode(QByteArrayView text) {

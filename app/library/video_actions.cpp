@@ -1,13 +1,14 @@
 #include "app/library/video_actions.h"
 
-#include "app/l10n/app_strings.h"
-#include "app/shell/navigator.h"
-#include "app/player/player_route.h"
-#include "app/library/library_service.h"
-#include "app/music/music_controller.h"
-#include "app/library/recent_store.h"
 #include "app/account/settings_service.h"
+#include "app/l10n/app_strings.h"
+#include "app/library/library_service.h"
+#include "app/library/recent_store.h"
 #include "app/look/snackbars.h"
+#include "app/music/music_controller.h"
+#include "app/platform/file_clipboard.h"
+#include "app/player/player_route.h"
+#include "app/shell/navigator.h"
 
 #include <QPointer>
 #include <QQmlEngine>
@@ -97,6 +98,26 @@ QCoro::Task<void> playVideos(QObject* context, QList<MediaAssetPtr> videos, int 
     }
     auto playing = playItems(context, std::move(items), index, std::move(options));
     co_await playing;
+}
+
+QCoro::Task<void> shareVideos(QList<MediaAssetPtr> videos) {
+    QStringList paths;
+    for (const MediaAssetPtr& video : videos) {
+        auto finding = video->file();
+        const std::optional<QString> path = co_await finding;
+        if (path) {
+            paths.append(*path);
+        }
+    }
+    if (!paths.isEmpty() && FileClipboard::copyFiles(paths)) {
+        Snackbars::instance().show(AppStrings::current().sharedToClipboard());
+    }
+}
+
+QCoro::Task<void> showVideoInfo(QObject* context, MediaAssetPtr video) {
+    Q_UNUSED(context);
+    Q_UNUSED(video);
+    co_return;
 }
 
 void setExternalOpenerForTesting(std::function<QCoro::Task<bool>(MediaAssetPtr)> opener) {

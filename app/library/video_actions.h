@@ -2,7 +2,8 @@
 
 // Where a chosen item plays: playItems sends a list to the music player (the chosen item is
 // audio) or to the video player (anything else); playVideos is the entry of the video library's
-// lists, which honours "always open externally". Stateless free functions; UI thread.
+// lists, which honours "always open externally". Besides, sharing videos and their details.
+// Stateless free functions; UI thread.
 //
 // The page they open is pushed through Navigator: "MusicPlayerScreen" (built without arguments)
 // or "PlayerScreen" (with a PlayerRoute as its `route`). The returned task completes when that
@@ -40,6 +41,15 @@ QCoro::Task<void> playItems(QObject* context, QList<PlayItem> items, int index,
 // happens when the calling screen went away while the switch was read.
 QCoro::Task<void> playVideos(QObject* context, QList<MediaAssetPtr> videos, int index,
                              PlayOptions options = {});
+
+// The files of the videos that have one, in order, go to the desktop's stand-in for a share
+// sheet: the clipboard as a copied file list, with a snackbar saying so. With no file, nothing
+// happens.
+QCoro::Task<void> shareVideos(QList<MediaAssetPtr> videos);
+
+// The details of one video (name, location, size, resolution, duration, date, format); complete
+// when the dialog has closed. Not shown yet: completes at once.
+QCoro::Task<void> showVideoInfo(QObject* context, MediaAssetPtr video);
 
 // ---- test seams ----
 // Replaces the opener of playVideos' external road (LibraryService::openExternally); an empty

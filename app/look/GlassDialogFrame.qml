@@ -4,7 +4,8 @@ import Vexalune
 
 // The usual content of a glass dialog: a card in the glass sheet colour with corner radius 28
 // and a hairline, holding a title, a message, any further content, and a row of buttons. Each
-// entry of `actions` is { label, value, filled }; a button answers the dialog with its value.
+// entry of `actions` is { label, value, filled, danger }; a button answers the dialog with its
+// value.
 Item {
     id: frame
 
@@ -69,6 +70,7 @@ Item {
                     objectName: "dialogAction" + index
                     label: modelData.label
                     filled: modelData.filled === true
+                    danger: modelData.danger === true
                     onClicked: frame.done(modelData.value)
                 }
             }

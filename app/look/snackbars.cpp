@@ -19,6 +19,57 @@ void Snackbars::show(const QString& text) {
     if (text.isEmpty()) {
         return;
     }
+    m_text = text;
+    m_actionLabel.clear();
+    m_lasting = false;
+    m_action = {};
     m_last = text;
     Q_EMIT message(text);
+    Q_EMIT changed();
+}
+
+void Snackbars::showLasting(const QString& text, const QString& actionLabel,
+                            std::function<void()> action) {
+    if (text.isEmpty()) {
+        return;
+    }
+    m_text = text;
+    m_actionLabel = actionLabel;
+    m_lasting = true;
+    m_action = std::move(action);
+    m_last = text;
+    Q_EMIT message(text);
+    Q_EMIT changed();
+}
+
+void Snackbars::takeAction() {
+    if (!m_lasting) {
+        return;
+    }
+    // Taken out first: the action may show the next message.
+    std::function<void()> action = std::move(m_action);
+    clear();
+    if (action) {
+        action();
+    }
+}
+
+void Snackbars::dismiss() {
+    if (m_lasting) {
+        clear();
+    }
+}
+
+void Snackbars::expire() {
+    if (!m_lasting && !m_text.isEmpty()) {
+        clear();
+    }
+}
+
+void Snackbars::clear() {
+    m_text.clear();
+    m_actionLabel.clear();
+    m_lasting = false;
+    m_action = {};
+    Q_EMIT changed();
 }

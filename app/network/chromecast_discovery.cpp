@@ -1,14 +1,10 @@
 #include "app/network/chromecast_discovery.h"
 
 #include "app/network/cast_logging.h"
-
-#include <qcoro/qcorotimer.h>
+#include "app/network/datagram_search.h"
 
 #include <QMap>
 #include <QNetworkDatagram>
-#include <QTimer>
-#include <QUdpSocket>
-#include <QVariant>
 
 #include <algorithm>
 
@@ -18,67 +14,36 @@ ChromecastDiscovery::discover(ChromecastSearchOptions options) {
     QList<QString> order;
     const NetworkAddresses::Listing listing = NetworkAddresses::list();
     {
-        bool failed = false;
-        QTimer wait;
-        wait.setSingleShot(true);
-        QUdpSocket socket;
-        QObject::connect(&socket, &QUdpSocket::errorOccurred, &wait,
-                         [&failed, &wait](QAbstractSocket::SocketError) {
-                             // A socket error ends the search with what it has.
-                             failed = true;
-                             if (wait.isActive()) {
-                                 wait.start(0);
-                             }
-                         });
-        QObject::connect(&socket, &QUdpSocket::readyRead, &socket, [&] {
-            while (socket.hasPendingDatagrams()) {
-                const QNetworkDatagram datagram = socket.receiveDatagram();
-                if (!datagram.isValid()) {
-                    break;
+        const DatagramSearch::Plan plan{.endpoint = options.endpoint,
+                                        .port = options.port,
+                                        .sends = options.sends,
+                                        .gap = options.gap,
+                                        .listen = options.listen,
+                                        .bindMode =
+                                            QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint,
+                                        .multicastTtl = 1};
+        DatagramSearch search(plan, [&](const QNetworkDatagram& datagram) {
+            const QHostAddress sender(datagram.senderAddress().toIPv4Address());
+            for (const ChromecastDevice& device :
+                 parseResponse(datagram.data(), sender.toString())) {
+                if (found.contains(device.address)) {
+                    continue;
                 }
-                const QHostAddress sender(datagram.senderAddress().toIPv4Address());
-                for (const ChromecastDevice& device :
-                     parseResponse(datagram.data(), sender.toString())) {
-                    if (found.contains(device.address)) {
-                        continue;
-                    }
-                    if (!acceptsAddress(device.address, sender, listing)) {
-                        qCDebug(lcCast)
-                            << "dropping a receiver whose address is off the LAN, from" << sender;
-                        continue;
-                    }
-                    found.insert(device.address, device);
-                    order.append(device.address);
-                    if (options.onDevice) {
-                        options.onDevice(device);
-                    }
+                if (!acceptsAddress(device.address, sender, listing)) {
+                    qCDebug(lcCast)
+                        << "dropping a receiver whose address is off the LAN, from" << sender;
+                    continue;
+                }
+                found.insert(device.address, device);
+                order.append(device.address);
+                if (options.onDevice) {
+                    options.onDevice(device);
                 }
             }
         });
-
-        if (!socket.bind(QHostAddress::AnyIPv4, 0,
-                         QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
-            failed = true;
-        } else {
-            socket.setSocketOption(QAbstractSocket::MulticastTtlOption, QVariant(1));
+        if (const auto error = co_await search.run(buildQuery())) {
+            qCDebug(lcCast) << "search ended by a socket error:" << *error;
         }
-        const QByteArray query = buildQuery();
-        for (int i = 0; i < options.sends && !failed; ++i) {
-            if (socket.writeDatagram(query, options.endpoint, options.port) < 0) {
-                failed = true;
-                break;
-            }
-            wait.start(options.gap);
-            co_await wait;
-        }
-        if (!failed) {
-            wait.start(options.listen);
-            co_await wait;
-        }
-        if (failed) {
-            qCDebug(lcCast) << "search ended by a socket error:" << socket.errorString();
-        }
-        socket.close();
     }
 
     QList<ChromecastDevice> devices;

@@ -1,6 +1,7 @@
 #include "app/network/upnp.h"
 
 #include "app/async/when_all.h"
+#include "app/network/datagram_search.h"
 #include "app/network/upnp_exception.h"
 #include "app/network/upnp_http_exchange.h"
 #include "app/network/upnp_logging.h"
@@ -9,12 +10,9 @@
 #include "app/platform/network_addresses.h"
 
 #include <qcoro/qcorosignal.h>
-#include <qcoro/qcorotimer.h>
 
 #include <QNetworkDatagram>
 #include <QSet>
-#include <QTimer>
-#include <QUdpSocket>
 
 #include <algorithm>
 #include <vector>
@@ -48,64 +46,33 @@ QCoro::Task<QList<UpnpDevice>> Upnp::discover(QString searchTarget, UpnpSearchOp
     QList<QUrl> locations;
     {
         QSet<QUrl> seen;
-        bool failed = false;
-        QTimer wait;
-        wait.setSingleShot(true);
-        QUdpSocket socket;
-        QObject::connect(&socket, &QUdpSocket::errorOccurred, &wait,
-                         [&failed, &wait](QAbstractSocket::SocketError) {
-                             // A socket error ends the search with what it has.
-                             failed = true;
-                             if (wait.isActive()) {
-                                 wait.start(0);
-                             }
-                         });
-        QObject::connect(&socket, &QUdpSocket::readyRead, &socket, [&] {
-            while (socket.hasPendingDatagrams()) {
-                const QNetworkDatagram datagram = socket.receiveDatagram();
-                if (!datagram.isValid()) {
-                    break;
-                }
-                if (locations.size() >= maxLocations) {
-                    continue;
-                }
-                const auto location = parseSsdpLocation(QString::fromUtf8(datagram.data()));
-                if (!location || seen.contains(*location)) {
-                    continue;
-                }
-                if (!acceptsLocation(*location, datagram.senderAddress())) {
-                    qCDebug(lcUpnp) << "ignoring a LOCATION that is not on its sender"
-                                    << datagram.senderAddress();
-                    continue;
-                }
-                seen.insert(*location);
-                locations.append(*location);
-                if (options.onLocation) {
-                    options.onLocation(*location);
-                }
+        const DatagramSearch::Plan plan{.endpoint = options.endpoint,
+                                        .port = options.port,
+                                        .sends = options.sends,
+                                        .gap = options.gap,
+                                        .listen = options.listen};
+        DatagramSearch search(plan, [&](const QNetworkDatagram& datagram) {
+            if (locations.size() >= maxLocations) {
+                return;
+            }
+            const auto location = parseSsdpLocation(QString::fromUtf8(datagram.data()));
+            if (!location || seen.contains(*location)) {
+                return;
+            }
+            if (!acceptsLocation(*location, datagram.senderAddress())) {
+                qCDebug(lcUpnp) << "ignoring a LOCATION that is not on its sender"
+                                << datagram.senderAddress();
+                return;
+            }
+            seen.insert(*location);
+            locations.append(*location);
+            if (options.onLocation) {
+                options.onLocation(*location);
             }
         });
-
-        if (!socket.bind(QHostAddress::AnyIPv4, 0)) {
-            failed = true;
+        if (const auto error = co_await search.run(searchRequest(searchTarget))) {
+            qCDebug(lcUpnp) << "search ended by a socket error:" << *error;
         }
-        const QByteArray request = searchRequest(searchTarget);
-        for (int i = 0; i < options.sends && !failed; ++i) {
-            if (socket.writeDatagram(request, options.endpoint, options.port) < 0) {
-                failed = true;
-                break;
-            }
-            wait.start(options.gap);
-            co_await wait;
-        }
-        if (!failed) {
-            wait.start(options.listen);
-            co_await wait;
-        }
-        if (failed) {
-            qCDebug(lcUpnp) << "search ended by a socket error:" << socket.errorString();
-        }
-        socket.close();
     }
 
     std::vector<QCoro::Task<QList<UpnpDevice>>> fetches;

@@ -38,6 +38,16 @@ inline const QString setTrashedMethod = QStringLiteral("setTrashed");
 inline const QString deleteForeverMethod = QStringLiteral("deleteForever");
 // {"url", "name", "headers", "audio"}; whether the download was started.
 inline const QString downloadMethod = QStringLiteral("download");
+// {"relativePath"}; creates the folder under the shared storage.
+inline const QString createFolderMethod = QStringLiteral("createFolder");
+// {"ids", "relativePath"}; how many videos were copied there, as an integer.
+inline const QString copyVideosMethod = QStringLiteral("copyVideos");
+// {"ids", "relativePath"}; the list of the ids moved there.
+inline const QString moveVideosMethod = QStringLiteral("moveVideos");
+// {"ids": [id], "name"}; a list, not empty when the video got the new file name.
+inline const QString renameVideoMethod = QStringLiteral("renameVideo");
+// No arguments; the path of the file the user picked, as a text.
+inline const QString pickFileMethod = QStringLiteral("pickFile");
 
 inline const QString frames = QStringLiteral("vexalune/frames");
 // {"id", "size"}; the song's album art as image bytes.
@@ -62,6 +72,7 @@ inline const QString artistKey = QStringLiteral("artist");
 inline const QString playingKey = QStringLiteral("playing");
 inline const QString artKey = QStringLiteral("art");
 inline const QString artChangedKey = QStringLiteral("artChanged");
+inline const QString relativePathKey = QStringLiteral("relativePath");
 
 // Seek-preview frames of a local video (the channel "frames" above).
 // Arguments {"path": text, "positionMs": integer, "width": integer}; answers the encoded picture

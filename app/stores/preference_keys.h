@@ -39,6 +39,9 @@ inline const QString videoBookmarks = QStringLiteral("video_bookmarks_v1");
 // FavoritesStore: list of video ids.
 inline const QString favoriteVideoIds = QStringLiteral("favorite_video_ids_v1");
 
+// CreatedFoldersStore: list of the relative paths of the folders created in the app.
+inline const QString createdFolders = QStringLiteral("created_folders_v1");
+
 // Single settings of the library (SortPreference, ViewPreference and SettingsService).
 inline const QString librarySortOrder = QStringLiteral("library_sort_order");
 inline const QString libraryGridColumns = QStringLiteral("library_grid_columns");

@@ -1,18 +1,25 @@
-// The home screen with a library of 50,000 videos: the time from the start of the process to the
-// first frame that shows tiles (the library answers at once, as a warm scan does, and pictures
-// come from a source that answers after 20 ms, as the host's thumbnail workers do), then the
-// interval between presented frames while the grid scrolls down at a steady speed (a fast fling's,
-// 3000 px/s by default; new tiles and their pictures come into view all the time), and the
-// render thread's share of each frame. Prints p50/p95/p99/max. Run it under xvfb-run from the
-// release build:
+// The home screen with a library of 50,000 videos in 2,000 folders, 5,000 of them favourites: the
+// time from the start of the process to the first frame that shows tiles (the library answers at
+// once, as a warm scan does, and pictures come from a source that answers after 20 ms, as the
+// host's thumbnail workers do), then the interval between presented frames while the grid scrolls
+// down at a steady speed (a fast fling's, 3000 px/s by default; new tiles and their pictures come
+// into view all the time), and the render thread's share of each frame. Prints p50/p95/p99/max.
+// Then the tabs: the time from a tab switch to the first frame that draws the Folders tab's rows
+// and the Favorites tab's tiles (goal: at most 300 ms each), the frame interval while the Folders
+// list scrolls (goal: p95 at most 16.7 ms), and the time from "Select all" of every video to the
+// frame that draws their ticks (goal: at most 100 ms). Run it under xvfb-run from the release
+// build:
 //   home_grid [videos, default 50000] [seconds of scrolling, default 10] [px/s, default 3000]
-//             [--list] [--shot file] [--settle ms before scrolling, default 2000]
+//             [--list] [--shot file] [--settle ms before scrolling, default 2000] [--no-tabs]
 #include "app/library/library_screen_environment.h"
 #include "app/library/library_screen_state.h"
 #include "app/library/thumbnail_cache.h"
 #include "app/library/thumbnail_source.h"
 #include "app/library/video_actions.h"
 
+#include "app/async/detach.h"
+
+#include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotimer.h>
 
 #include <QBuffer>
@@ -82,14 +89,29 @@ private:
     std::vector<QByteArray> m_pictures;
 };
 
+// A folder of the scan: its videos, answered at once.
+class BenchFolder final : public MediaFolder {
+public:
+    QList<MediaAssetPtr> items;
+    QCoro::Task<qsizetype> assetCount() const override { co_return items.size(); }
+    QCoro::Task<QList<MediaAssetPtr>> assets(qsizetype count) const override {
+        co_return items.mid(0, count);
+    }
+};
+
 // A library that answers at once.
 class BenchEnvironment final : public LibraryScreenEnvironment {
 public:
+    static constexpr int kVideosPerFolder = 25;
+    static constexpr int kFavoriteEvery = 10;
+
     explicit BenchEnvironment(int count) {
         const qint64 now = QDateTime::currentSecsSinceEpoch();
+        std::shared_ptr<BenchFolder> folder;
         for (int i = 0; i < count; ++i) {
             auto asset = std::make_shared<BenchAsset>();
-            asset->id = QStringLiteral("/videos/folder %1/clip %2.mkv").arg(i / 100).arg(i);
+            asset->id =
+                QStringLiteral("/videos/folder %1/clip %2.mkv").arg(i / kVideosPerFolder).arg(i);
             asset->title = QStringLiteral("Holiday clip %1 with a longer name.mkv").arg(i);
             asset->kind = MediaKind::Video;
             asset->durationSeconds = 30 + (i * 37) % 5000;
@@ -99,6 +121,17 @@ public:
             asset->modifiedSeconds = asset->createdSeconds;
             m_sizes.insert(asset->id, 50'000'000 + (i % 1000) * 1'000'000LL);
             m_videos.append(asset);
+            if (i % kVideosPerFolder == 0) {
+                folder = std::make_shared<BenchFolder>();
+                folder->id = QStringLiteral("/videos/folder %1").arg(i / kVideosPerFolder);
+                folder->name =
+                    QStringLiteral("Folder %1").arg(i / kVideosPerFolder, 4, 10, QLatin1Char('0'));
+                m_folders.append(folder);
+            }
+            folder->items.append(asset);
+            if (i % kFavoriteEvery == 0) {
+                m_favorites.insert(asset->id);
+            }
         }
         for (int i = 0; i < 12 && i < count; ++i) {
             RecentEntry entry;
@@ -115,10 +148,12 @@ public:
     QCoro::Task<QList<MediaAssetPtr>> allVideos() override {
         co_return QList<MediaAssetPtr>(m_videos);
     }
-    QCoro::Task<QList<MediaFolderPtr>> folders() override { co_return QList<MediaFolderPtr>(); }
+    QCoro::Task<QList<MediaFolderPtr>> folders() override {
+        co_return QList<MediaFolderPtr>(m_folders);
+    }
     QCoro::Task<QList<RecentEntry>> recents() override { co_return QList<RecentEntry>(m_recents); }
     QCoro::Task<QSet<QString>> hiddenFolderIds() override { co_return QSet<QString>(); }
-    QCoro::Task<QSet<QString>> favoriteIds() override { co_return QSet<QString>(); }
+    QCoro::Task<QSet<QString>> favoriteIds() override { co_return QSet<QString>(m_favorites); }
     QCoro::Task<QList<Playlist>> playlists() override { co_return QList<Playlist>(); }
     QCoro::Task<QSet<QString>> hiddenAssetIds(QList<MediaFolderPtr>, QSet<QString>) override {
         co_return QSet<QString>();
@@ -136,6 +171,36 @@ public:
     QCoro::Task<void> saveGridColumns(int) override { co_return; }
     QCoro::Task<void> saveSortOrder(LibrarySortOrder) override { co_return; }
     QCoro::Task<bool> toggleFavorite(QString) override { co_return false; }
+    QCoro::Task<bool> hasPin() override { co_return false; }
+    QCoro::Task<void> hideFolder(QString) override { co_return; }
+    QCoro::Task<void> removeCreatedFolder(QString) override { co_return; }
+    QCoro::Task<void> createPlaylist(QString) override { co_return; }
+    QCoro::Task<void> renamePlaylist(QString, QString) override { co_return; }
+    QCoro::Task<void> deletePlaylist(QString) override { co_return; }
+    QCoro::Task<bool> confirmHideFolder(QObject*, QString) override { co_return false; }
+    QCoro::Task<bool> confirmDeletePlaylist(QObject*, QString) override { co_return false; }
+    void showMessage(QObject*, QString) override {}
+    void showLastingMessage(QString, QString, std::function<void()>) override {}
+    QList<SelectionControl> selectionActions(QObject* context, bool enabled,
+                                             SelectionCallbacks callbacks,
+                                             MediaAssetPtr single) override {
+        return ::selectionActions(context, enabled, std::move(callbacks), std::move(single));
+    }
+    QCoro::Task<QStringList> confirmAndDeleteVideos(QObject*, QStringList) override {
+        co_return QStringList();
+    }
+    QCoro::Task<bool> addToPlaylist(QObject*, QStringList) override { co_return false; }
+    QCoro::Task<bool> moveOrCopyVideos(QObject*, QStringList, bool) override { co_return false; }
+    QCoro::Task<bool> renameVideo(QObject*, MediaAssetPtr) override { co_return false; }
+    QCoro::Task<void> shareVideos(QList<MediaAssetPtr>) override { co_return; }
+    QCoro::Task<void> showVideoInfo(QObject*, MediaAssetPtr) override { co_return; }
+    QCoro::Task<std::optional<QString>> promptNewFolder(QObject*) override {
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<QString>> promptPlaylistName(QObject*,
+                                                           std::optional<QString>) override {
+        co_return std::nullopt;
+    }
     QDateTime now() override { return QDateTime::currentDateTime(); }
     QCoro::Task<void> delay(std::chrono::milliseconds) override { co_return; }
     bool desktopActive() override { return true; }
@@ -152,6 +217,9 @@ public:
         co_return;
     }
     QCoro::Task<void> openSettings() override { co_return; }
+    QCoro::Task<void> openFolder(MediaFolderPtr) override { co_return; }
+    QCoro::Task<void> openPlaylist(QString, QString, QList<MediaAssetPtr>) override { co_return; }
+    QCoro::Task<void> openRecent(QList<MediaAssetPtr>, QSet<QString>) override { co_return; }
     QCoro::Task<std::optional<QVariant>> autoCheckUpdate() override { co_return std::nullopt; }
     QCoro::Task<void> showUpdateDialog(QVariant) override { co_return; }
 
@@ -159,8 +227,55 @@ public:
 
 private:
     QList<MediaAssetPtr> m_videos;
+    QList<MediaFolderPtr> m_folders;
+    QSet<QString> m_favorites;
     Sizes m_sizes;
     QList<RecentEntry> m_recents;
+};
+
+// The presented frames, told on the GUI thread, and waiting for the first one where a condition
+// holds.
+class FrameTicks : public QObject {
+    Q_OBJECT
+public:
+    explicit FrameTicks(QQuickWindow& window) {
+        connect(&window, &QQuickWindow::frameSwapped, this, [this] {
+            Q_EMIT swapped();
+            if (m_condition && m_condition()) {
+                m_result = static_cast<double>(m_since->nsecsElapsed()) / 1e6;
+                m_condition = {};
+                Q_EMIT found();
+            }
+        });
+    }
+
+    // The time since `since` at the first presented frame where the condition holds; -1 when
+    // five seconds pass without one.
+    QCoro::Task<double> firstFrameWhere(const QElapsedTimer& since,
+                                        std::function<bool()> condition) {
+        const int wait = ++m_wait;
+        m_since = &since;
+        m_result = -1;
+        m_condition = std::move(condition);
+        QTimer::singleShot(5000, this, [this, wait] {
+            if (wait == m_wait && m_condition) {
+                m_condition = {};
+                Q_EMIT found();
+            }
+        });
+        co_await qCoro(this, &FrameTicks::found);
+        co_return m_result;
+    }
+
+Q_SIGNALS:
+    void swapped();
+    void found();
+
+private:
+    std::function<bool()> m_condition;
+    const QElapsedTimer* m_since = nullptr;
+    double m_result = -1;
+    int m_wait = 0;
 };
 
 double percentile(std::vector<double> values, double p) {
@@ -175,6 +290,105 @@ double percentile(std::vector<double> values, double p) {
 QQuickItem* findView(QQuickItem* root, bool list) {
     return root->findChild<QQuickItem*>(list ? QStringLiteral("videoListView")
                                              : QStringLiteral("videoGridView"));
+}
+
+// The view whose model is the given one and whose delegates are on screen, or null.
+QQuickItem* shownViewOf(QQuickItem* root, QObject* model, double windowWidth) {
+    for (QQuickItem* item : root->findChildren<QQuickItem*>()) {
+        if (!item->inherits("QQuickItemView") ||
+            item->property("model").value<QObject*>() != model || !item->isVisible()) {
+            continue;
+        }
+        QQuickItem* content = item->property("contentItem").value<QQuickItem*>();
+        const QPointF at = item->mapToScene(QPointF(0, 0));
+        if (content && !content->childItems().isEmpty() && at.x() < windowWidth &&
+            at.x() + item->width() > 0) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+QCoro::Task<void> pause(int ms) {
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(ms);
+    co_await timer;
+}
+
+// The Folders and Favorites tabs, the Folders list's scroll and "Select all".
+QCoro::Task<void> tabPhases(QQuickView& view, LibraryScreenState& home, FrameTicks& ticks,
+                            int seconds, double speed) {
+    QQuickItem* root = view.rootObject();
+    const double width = view.width();
+
+    QElapsedTimer clock;
+    clock.start();
+    home.setVideoTab(1);
+    QObject* folderRows = home.foldersTab()->rows();
+    const double folders = co_await ticks.firstFrameWhere(
+        clock, [&] { return shownViewOf(root, folderRows, width) != nullptr; });
+    std::printf("tab switch to first rows drawn, Folders (%d folders): %.0f ms (goal: at most "
+                "300 ms)\n",
+                home.foldersTab()->rows()->count(), folders);
+    std::fflush(stdout);
+    co_await pause(1000);
+
+    QQuickItem* list = shownViewOf(root, folderRows, width);
+    if (list) {
+        std::vector<double> intervals;
+        QElapsedTimer frames;
+        frames.start();
+        qint64 last = -1;
+        auto connection = QObject::connect(&ticks, &FrameTicks::swapped, &ticks, [&] {
+            const qint64 now = frames.nsecsElapsed();
+            if (last >= 0) {
+                intervals.push_back(static_cast<double>(now - last) / 1e6);
+            }
+            last = now;
+        });
+        QPropertyAnimation scroll(list, "contentY");
+        const double start = list->property("contentY").toDouble();
+        const double distance =
+            std::min(speed * seconds, list->property("contentHeight").toDouble());
+        scroll.setStartValue(start);
+        scroll.setEndValue(start + distance);
+        scroll.setDuration(seconds * 1000);
+        scroll.start();
+        co_await qCoro(&scroll, &QPropertyAnimation::finished);
+        QObject::disconnect(connection);
+        std::printf("Folders list scroll: frames %zu  p50 %.2f ms  p95 %.2f ms  p99 %.2f ms  "
+                    "(goal: p95 at most 16.7 ms), folder rows fetched %d\n",
+                    intervals.size(), percentile(intervals, 0.5), percentile(intervals, 0.95),
+                    percentile(intervals, 0.99), home.foldersTab()->rows()->fetchesStarted());
+        std::fflush(stdout);
+    }
+
+    clock.restart();
+    home.setVideoTab(3);
+    QObject* favoriteRows = home.favoritesTab()->videos();
+    const double favorites = co_await ticks.firstFrameWhere(
+        clock, [&] { return shownViewOf(root, favoriteRows, width) != nullptr; });
+    std::printf("tab switch to first tiles drawn, Favorites (%d favourites): %.0f ms (goal: at "
+                "most 300 ms)\n",
+                home.favoritesTab()->videos()->count(), favorites);
+    std::fflush(stdout);
+    co_await pause(1000);
+
+    home.setVideoTab(0);
+    co_await pause(1000);
+    home.longPressVideo(0);
+    co_await pause(500);
+    clock.restart();
+    home.selectionBar()->triggerRole(SelectionControl::Role::SelectAll);
+    const double applied = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    const double selected = co_await ticks.firstFrameWhere(
+        clock, [&] { return home.selectedCount() == home.videoCount(); });
+    std::printf("Select all (%d videos) to the frame with the ticks: %.0f ms (goal: at most "
+                "100 ms); the state's own part %.0f ms\n",
+                home.selectedCount(), selected, applied);
+    std::fflush(stdout);
+    QGuiApplication::quit();
 }
 
 } // namespace
@@ -192,6 +406,7 @@ int main(int argc, char** argv) {
     const bool list = args.contains(QStringLiteral("--list"));
     const qsizetype shotAt = args.indexOf(QStringLiteral("--shot"));
     const QString shot = shotAt > 0 && shotAt + 1 < args.size() ? args.at(shotAt + 1) : QString();
+    const bool tabs = !args.contains(QStringLiteral("--no-tabs"));
     const qsizetype settleAt = args.indexOf(QStringLiteral("--settle"));
     const int settleMs =
         settleAt > 0 && settleAt + 1 < args.size() ? args.at(settleAt + 1).toInt() : 2000;
@@ -213,6 +428,7 @@ int main(int argc, char** argv) {
     }
     view.show();
 
+    auto ticks = std::make_unique<FrameTicks>(view);
     std::vector<double> intervals;
     std::vector<double> renderWork;
     QElapsedTimer frames;
@@ -296,9 +512,17 @@ int main(int argc, char** argv) {
                 "GUI thread per frame (animation, polish, sync): p50 %.2f ms  p95 %.2f ms\n",
                 percentile(guiWork, 0.5), percentile(guiWork, 0.95));
             std::fflush(stdout);
-            QGuiApplication::quit();
+            auto* home = view.rootObject()->findChild<LibraryScreenState*>();
+            if (!tabs || !home) {
+                QGuiApplication::quit();
+                return;
+            }
+            async::detach(tabPhases(view, *home, *ticks, seconds, speed),
+                          QStringLiteral("tab phases"));
         });
         scroll.start();
     });
     return app.exec();
 }
+
+#include "home_grid.moc"

@@ -1,8 +1,9 @@
 #pragma once
 
 // A home-screen environment whose answers the test sets: the library to load (optionally held
-// at a gate per load, or failing), the stores' answers, a clock the test moves, and records of
-// the pages and items the screen asked for.
+// at a gate per load, or failing), the stores' answers, the answers of the questions and video
+// actions, a clock the test moves, and records of the changes, messages, pages and items the
+// screen asked for.
 
 #include "app/library/library_screen_environment.h"
 #include "app/library/video_actions.h"
@@ -29,6 +30,7 @@ public:
     // What one load answers.
     struct Library {
         QList<MediaAssetPtr> videos;
+        QList<MediaFolderPtr> folders;
         Sizes sizes;
         QList<RecentEntry> recents;
         QSet<QString> hiddenFolderIds;
@@ -102,11 +104,12 @@ public:
         }
         co_return answer ? *answer : copy(library.videos);
     }
-    QCoro::Task<QList<MediaFolderPtr>> folders() override { co_return QList<MediaFolderPtr>(); }
+    QCoro::Task<QList<MediaFolderPtr>> folders() override { co_return copy(library.folders); }
     QCoro::Task<QList<RecentEntry>> recents() override { co_return copy(library.recents); }
     QCoro::Task<QSet<QString>> hiddenFolderIds() override {
         co_return copy(library.hiddenFolderIds);
     }
+    // Read when the load starts (the six run together, before a gate holds the videos).
     QCoro::Task<QSet<QString>> favoriteIds() override { co_return copy(library.favorites); }
     QCoro::Task<QList<Playlist>> playlists() override { co_return copy(library.playlists); }
     QCoro::Task<QSet<QString>> hiddenAssetIds(QList<MediaFolderPtr>, QSet<QString>) override {
@@ -150,6 +153,126 @@ public:
         co_return true;
     }
 
+    // ---- what the tabs change ----
+    bool pin = false;
+    QStringList hiddenNow;
+    QStringList createdRemoved;
+    QStringList playlistsCreated;
+    QList<std::pair<QString, QString>> playlistsRenamed;
+    QStringList playlistsDeleted;
+
+    QCoro::Task<bool> hasPin() override { co_return copy(pin); }
+    QCoro::Task<void> hideFolder(QString folderId) override {
+        hiddenNow.append(folderId);
+        library.hiddenFolderIds.insert(folderId);
+        co_return;
+    }
+    QCoro::Task<void> removeCreatedFolder(QString path) override {
+        createdRemoved.append(path);
+        library.created.removeAll(path);
+        co_return;
+    }
+    QCoro::Task<void> createPlaylist(QString name) override {
+        playlistsCreated.append(name);
+        library.playlists.append(Playlist{QString::number(library.playlists.size() + 1), name, {}});
+        co_return;
+    }
+    QCoro::Task<void> renamePlaylist(QString id, QString name) override {
+        playlistsRenamed.append({id, name});
+        co_return;
+    }
+    QCoro::Task<void> deletePlaylist(QString id) override {
+        playlistsDeleted.append(id);
+        co_return;
+    }
+
+    // ---- questions and messages ----
+    bool hideAnswer = false;
+    bool deletePlaylistAnswer = false;
+    QStringList questions; // "hide:<name>", "delete playlist:<name>"
+    QStringList messages;
+    struct Lasting {
+        QString text;
+        QString actionLabel;
+        std::function<void()> action;
+    };
+    QList<Lasting> lasting;
+
+    QCoro::Task<bool> confirmHideFolder(QObject*, QString folderName) override {
+        questions.append(QStringLiteral("hide:") + folderName);
+        co_return copy(hideAnswer);
+    }
+    QCoro::Task<bool> confirmDeletePlaylist(QObject*, QString name) override {
+        questions.append(QStringLiteral("delete playlist:") + name);
+        co_return copy(deletePlaylistAnswer);
+    }
+    void showMessage(QObject*, QString text) override { messages.append(text); }
+    void showLastingMessage(QString text, QString actionLabel,
+                            std::function<void()> action) override {
+        lasting.append(Lasting{text, actionLabel, std::move(action)});
+    }
+
+    // ---- the video actions ----
+    // The ids confirmAndDeleteVideos answers deleted; all of them when unset.
+    std::optional<QStringList> deletedAnswer;
+    bool addToPlaylistAnswer = true;
+    bool moveOrCopyAnswer = true;
+    bool renameAnswer = true;
+    std::deque<std::optional<QString>> nameAnswers; // promptPlaylistName, promptNewFolder
+    struct Action {
+        QString name;
+        QStringList ids;
+    };
+    QList<Action> actions;
+    QList<QList<MediaAssetPtr>> shared;
+
+    QList<SelectionControl> selectionActions(QObject* context, bool enabled,
+                                             SelectionCallbacks callbacks,
+                                             MediaAssetPtr single) override {
+        return ::selectionActions(context, enabled, std::move(callbacks), std::move(single));
+    }
+    QCoro::Task<QStringList> confirmAndDeleteVideos(QObject*, QStringList ids) override {
+        actions.append(Action{QStringLiteral("delete"), ids});
+        co_return deletedAnswer ? *deletedAnswer : ids;
+    }
+    QCoro::Task<bool> addToPlaylist(QObject*, QStringList ids) override {
+        actions.append(Action{QStringLiteral("add to playlist"), ids});
+        co_return copy(addToPlaylistAnswer);
+    }
+    QCoro::Task<bool> moveOrCopyVideos(QObject*, QStringList ids, bool move) override {
+        actions.append(Action{move ? QStringLiteral("move") : QStringLiteral("copy"), ids});
+        co_return copy(moveOrCopyAnswer);
+    }
+    QCoro::Task<bool> renameVideo(QObject*, MediaAssetPtr video) override {
+        actions.append(Action{QStringLiteral("rename"), {video->id}});
+        co_return copy(renameAnswer);
+    }
+    QCoro::Task<void> shareVideos(QList<MediaAssetPtr> videos) override {
+        shared.append(videos);
+        co_return;
+    }
+    QCoro::Task<void> showVideoInfo(QObject*, MediaAssetPtr video) override {
+        actions.append(Action{QStringLiteral("details"), {video->id}});
+        co_return;
+    }
+    QCoro::Task<std::optional<QString>> promptNewFolder(QObject*) override {
+        actions.append(Action{QStringLiteral("new folder"), {}});
+        co_return nextName();
+    }
+    QCoro::Task<std::optional<QString>>
+    promptPlaylistName(QObject*, std::optional<QString> initial) override {
+        actions.append(Action{QStringLiteral("playlist name"), {initial.value_or(QString())}});
+        co_return nextName();
+    }
+    std::optional<QString> nextName() {
+        if (nameAnswers.empty()) {
+            return std::nullopt;
+        }
+        std::optional<QString> name = nameAnswers.front();
+        nameAnswers.pop_front();
+        return name;
+    }
+
     QDateTime now() override { return clock; }
     QCoro::Task<void> delay(std::chrono::milliseconds) override { co_return; }
     bool desktopActive() override { return desktop; }
@@ -186,6 +309,19 @@ public:
     }
     QCoro::Task<void> openSettings() override {
         ++settingsOpened;
+        co_return;
+    }
+    QStringList pagesOpened; // "folder:<id>", "playlist:<id>", "recent:<video count>"
+    QCoro::Task<void> openFolder(MediaFolderPtr folder) override {
+        pagesOpened.append(QStringLiteral("folder:") + folder->id);
+        co_return;
+    }
+    QCoro::Task<void> openPlaylist(QString id, QString, QList<MediaAssetPtr>) override {
+        pagesOpened.append(QStringLiteral("playlist:") + id);
+        co_return;
+    }
+    QCoro::Task<void> openRecent(QList<MediaAssetPtr> videos, QSet<QString>) override {
+        pagesOpened.append(QStringLiteral("recent:") + QString::number(videos.size()));
         co_return;
     }
 

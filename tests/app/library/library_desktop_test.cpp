@@ -2,15 +2,17 @@
 // asking the real host side of the desktop channel (FFmpeg probe and thumbnails, the freedesktop
 // trash in a temporary data folder) over an in-process messenger pair.
 
-#include "app/platform/url_launcher.h"
+#include "app/library/app_library_environment.h"
 #include "app/library/desktop_media.h"
 #include "app/library/desktop_media_keys.h"
 #include "app/library/favorites_store.h"
+#include "app/library/file_ops_service.h"
 #include "app/library/library_service.h"
 #include "app/library/library_sort_order_label.h"
 #include "app/library/playlist_store.h"
 #include "app/library/recent_store.h"
 #include "app/library/video_memory_store.h"
+#include "app/platform/url_launcher.h"
 
 #include "host/desktop_channel_host.h"
 #include "host/platform/system_shell_services.h"
@@ -233,6 +235,18 @@ TEST_F(LibraryDesktopTest, GroupsTheVideosIntoFoldersWithTheirCountsAndSizes) {
     EXPECT_EQ(alphaBytes, QFileInfo(a_).size() + QFileInfo(b_).size());
     EXPECT_THAT(runTask(LibraryService::fetchHiddenAssetIds(folders, {folders[0]->id})),
                 UnorderedElementsAre(a_, b_));
+}
+
+TEST_F(LibraryDesktopTest, EachFolderPathIsItsFirstVideosFolderAndNothingWasCreated) {
+    makeLibrary();
+    const auto folders = runTask(LibraryService::fetchFolders());
+    const QHash<QString, QString> paths = runTask(FileOpsService::folderPaths(folders));
+    EXPECT_EQ(paths, (QHash<QString, QString>{
+                         {at(QStringLiteral("Videos/Alpha")), at(QStringLiteral("Videos/Alpha/"))},
+                         {at(QStringLiteral("Videos/beta")), at(QStringLiteral("Videos/beta/"))}}));
+    AppLibraryEnvironment environment;
+    EXPECT_EQ(runTask(environment.folderPaths(folders)), paths);
+    EXPECT_TRUE(runTask(environment.createdFolders()).isEmpty());
 }
 
 struct DesktopOrderCase {

@@ -1,10 +1,14 @@
 #pragma once
 
-// Small media assets for the home screen's tests.
+// Small media assets and folders for the home screen's tests.
 
 #include "app/models/media_asset.h"
+#include "app/models/media_folder.h"
+
+#include "support/gate.h"
 
 #include <memory>
+#include <stdexcept>
 
 namespace home_testing {
 
@@ -24,6 +28,43 @@ inline std::shared_ptr<TestAsset> video(const QString& id, std::optional<QString
     made->kind = MediaKind::Video;
     made->createdSeconds = createdSeconds;
     made->modifiedSeconds = createdSeconds;
+    return made;
+}
+
+// A folder of the given videos; its answers may wait at a gate, or fail.
+class TestFolder final : public MediaFolder {
+public:
+    QList<MediaAssetPtr> items;
+    std::shared_ptr<testing_support::Gate> gate;
+    bool fails = false;
+    mutable int asked = 0;
+
+    QCoro::Task<qsizetype> assetCount() const override {
+        ++asked;
+        if (gate) {
+            co_await gate->wait();
+        }
+        if (fails) {
+            throw std::runtime_error("the folder cannot be read");
+        }
+        co_return items.size();
+    }
+    QCoro::Task<QList<MediaAssetPtr>> assets(qsizetype count) const override {
+        if (gate) {
+            co_await gate->wait();
+        }
+        if (fails) {
+            throw std::runtime_error("the folder cannot be read");
+        }
+        co_return items.mid(0, count);
+    }
+};
+
+inline std::shared_ptr<TestFolder> folder(const QString& id, QList<MediaAssetPtr> items = {}) {
+    auto made = std::make_shared<TestFolder>();
+    made->id = id;
+    made->name = id.section(u'/', -1);
+    made->items = std::move(items);
     return made;
 }
 

@@ -133,6 +133,12 @@ std::vector<DamageCase> damageCases() {
         {"FavoritesTextForList", PreferenceKeys::favoriteVideoIds, text("v1"),
          []() -> QCoro::Task<void> { co_await FavoritesStore::toggle(QStringLiteral("v2")); },
          [=] { EXPECT_EQ(FavoritesStore::all(), ids({"v2"})); }},
+        {"CreatedFoldersTextForList", PreferenceKeys::createdFolders, text("Movies/A/"),
+         [] { return CreatedFoldersStore::add(QStringLiteral("Movies/B/")); },
+         [=] {
+             EXPECT_EQ(StoredValue::readIdSet(PreferenceKeys::createdFolders).ids,
+                       ids({"Movies/B/"}));
+         }},
         {"HiddenFoldersIntegerForList", PreferenceKeys::hiddenFolderIds, qint64{5},
          [] { return HiddenFoldersStore::setHidden(QStringLiteral("/videos/a"), true); },
          [=] { EXPECT_EQ(HiddenFoldersStore::hiddenFolderIds(), ids({"/videos/a"})); }},

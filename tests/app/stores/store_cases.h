@@ -3,6 +3,7 @@
 // One write and one look-up per store, so that the rules every store shares (the queue, damaged
 // values) are tested as one table over all of them.
 
+#include "app/library/created_folders_store.h"
 #include "app/library/favorites_store.h"
 #include "app/library/hidden_folders_store.h"
 #include "app/library/playlist_store.h"
@@ -12,6 +13,7 @@
 #include "app/network/stream_history_store.h"
 #include "app/network/stream_progress_store.h"
 #include "app/stores/preference_keys.h"
+#include "app/stores/stored_value.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -78,6 +80,11 @@ inline std::vector<StoreCase> storeCases() {
         {"Favorites", PreferenceKeys::favoriteVideoIds,
          [](QString id) -> QCoro::Task<void> { co_await FavoritesStore::toggle(id); },
          [](const QString& id) { return FavoritesStore::all().contains(id); }},
+        {"CreatedFolders", PreferenceKeys::createdFolders,
+         [](QString id) -> QCoro::Task<void> { co_await CreatedFoldersStore::add(id); },
+         [](const QString& id) {
+             return StoredValue::readIdSet(PreferenceKeys::createdFolders).ids.contains(id);
+         }},
     };
 }
 
