@@ -52,7 +52,8 @@ QCoro::Task<void> CrossfadeTail::run(AbstractMediaPlayer& shared, QString file,
                 co_await eq_filter::applyFilter(*tail, sound.filter);
             }
             if (live()) {
-                co_await tail->open(file, OpenOptions{.start = start, .headers = {}, .play = false});
+                co_await tail->open(file,
+                                    OpenOptions{.start = start, .headers = {}, .play = false});
             }
             while (live() && hooks.wanted() && hooks.positionNow() < start) {
                 co_await waitFor(m_timers, kPoll);
@@ -65,9 +66,9 @@ QCoro::Task<void> CrossfadeTail::run(AbstractMediaPlayer& shared, QString file,
                 const int count = std::clamp(static_cast<int>(remaining / kStep), 1, kMaxSteps);
                 co_await playing;
                 for (int i = 1; i <= count && live(); ++i) {
-                    fireAndForget(tail->setVolume((1.0 - static_cast<double>(i) / count) *
-                                                  sound.volume),
-                                  "crossfade tail volume");
+                    fireAndForget(
+                        tail->setVolume((1.0 - static_cast<double>(i) / count) * sound.volume),
+                        "crossfade tail volume");
                     co_await waitFor(m_timers, kStep);
                 }
             }

@@ -105,14 +105,15 @@ void MusicController::attach() {
     m_active = true;
     m_repeat = PlayerPrefs::repeat;
     AbstractMediaPlayer& p = player();
-    m_subscriptions.push_back(connect(&p, &AbstractMediaPlayer::completedChanged, this,
-                                      &MusicController::onCompleted));
+    m_subscriptions.push_back(
+        connect(&p, &AbstractMediaPlayer::completedChanged, this, &MusicController::onCompleted));
     m_subscriptions.push_back(
         connect(&p, &AbstractMediaPlayer::playlistChanged, this, &MusicController::onPlaylist));
     // libmpv reads ahead into the preloaded entry, so the change to it has no gap.
-    fireAndForget(player_requests::mpvSet(p, QString::fromLatin1(mpv_names::property::prefetchPlaylist),
-                                          QString::fromLatin1(mpv_names::value::yes)),
-                  "music prefetch-playlist");
+    fireAndForget(
+        player_requests::mpvSet(p, QString::fromLatin1(mpv_names::property::prefetchPlaylist),
+                                QString::fromLatin1(mpv_names::value::yes)),
+        "music prefetch-playlist");
     m_subscriptions.push_back(
         connect(&p, &AbstractMediaPlayer::playingChanged, this, &MusicController::onPlaying));
     m_subscriptions.push_back(
@@ -229,11 +230,10 @@ QCoro::Task<void> MusicController::loadCurrent(LoadRequest request) {
             throw std::runtime_error("the item has neither a file nor an address");
         }
         const QString location = file ? *file : item.uri()->toString(QUrl::FullyEncoded);
-        co_await player().open(location, OpenOptions{.start = from > kZero
-                                                                  ? std::optional(from)
-                                                                  : std::nullopt,
-                                                     .headers = item.headers(),
-                                                     .play = request.play});
+        co_await player().open(
+            location, OpenOptions{.start = from > kZero ? std::optional(from) : std::nullopt,
+                                  .headers = item.headers(),
+                                  .play = request.play});
         if (superseded()) {
             co_return;
         }
@@ -279,10 +279,9 @@ void MusicController::dropMissing(const QString& id, bool play) {
         stop();
         return;
     }
-    async::detach(loadCurrent(LoadRequest{.fadeIn = std::nullopt,
-                                          .from = kZero,
-                                          .play = play && followed}),
-                  QStringLiteral("music load"));
+    async::detach(
+        loadCurrent(LoadRequest{.fadeIn = std::nullopt, .from = kZero, .play = play && followed}),
+        QStringLiteral("music load"));
     saveQueue();
     Q_EMIT changed();
 }
@@ -290,9 +289,8 @@ void MusicController::dropMissing(const QString& id, bool play) {
 QCoro::Task<void> MusicController::applySavedEq(quint64 gen) {
     const async::AliveToken alive = m_alive.token();
     if (PlayerPrefs::eq == kCustomEq) {
-        co_await setCustomEq(QList<double>(PlayerPrefs::eqBands.cbegin(),
-                                           PlayerPrefs::eqBands.cend()),
-                             false);
+        co_await setCustomEq(
+            QList<double>(PlayerPrefs::eqBands.cbegin(), PlayerPrefs::eqBands.cend()), false);
         co_return;
     }
     const EqPreset preset = eq_preset::fromName(PlayerPrefs::eq).value_or(EqPreset::normal);
@@ -390,9 +388,9 @@ void MusicController::removeSongs(QSet<QString> ids) {
         return;
     case MusicQueue::Removal::CurrentRemoved:
         dropTail();
-        async::detach(loadCurrent(LoadRequest{.fadeIn = std::nullopt, .from = kZero,
-                                              .play = m_playing}),
-                      QStringLiteral("music load"));
+        async::detach(
+            loadCurrent(LoadRequest{.fadeIn = std::nullopt, .from = kZero, .play = m_playing}),
+            QStringLiteral("music load"));
         break;
     case MusicQueue::Removal::Kept:
         syncPreload();
@@ -467,9 +465,10 @@ void MusicController::stop(bool handOver) {
     m_subscriptions.clear();
     m_preload.withdraw();
     AbstractMediaPlayer& p = player();
-    fireAndForget(player_requests::mpvSet(p, QString::fromLatin1(mpv_names::property::prefetchPlaylist),
-                                          QString::fromLatin1(mpv_names::value::no)),
-                  "music prefetch-playlist");
+    fireAndForget(
+        player_requests::mpvSet(p, QString::fromLatin1(mpv_names::property::prefetchPlaylist),
+                                QString::fromLatin1(mpv_names::value::no)),
+        "music prefetch-playlist");
     m_sleepTimer.reset();
     m_sleepAt.reset();
     m_sleepAtEnd = false;
@@ -535,8 +534,8 @@ QCoro::Task<void> MusicController::restore(QHash<QString, MediaAssetPtr> songs) 
         co_return;
     }
     if (current) {
-        start(items, *current, MusicStartOptions{.shuffle = false, .play = false,
-                                                 .from = session->position});
+        start(items, *current,
+              MusicStartOptions{.shuffle = false, .play = false, .from = session->position});
     } else {
         start(items, 0, MusicStartOptions{.shuffle = false, .play = false, .from = kZero});
     }
@@ -767,8 +766,7 @@ QCoro::Task<void> MusicController::crossfade(QString file, milliseconds remainin
         .advance =
             [this](milliseconds fade) {
                 m_queue.setIndex(m_queue.canNext() ? m_queue.index() + 1 : 0);
-                async::detach(loadCurrent(LoadRequest{.fadeIn = fade, .from = kZero,
-                                                      .play = true}),
+                async::detach(loadCurrent(LoadRequest{.fadeIn = fade, .from = kZero, .play = true}),
                               QStringLiteral("music load"));
                 saveQueue();
             },
@@ -880,9 +878,9 @@ QCoro::Task<void> MusicController::setCustomEq(QList<double> gains, bool remembe
         if (remember) {
             PlayerPrefs::eq = kCustomEq;
             for (std::size_t i = 0; i < PlayerPrefs::eqBands.size(); ++i) {
-                PlayerPrefs::eqBands[i] =
-                    static_cast<qsizetype>(i) < gains.size() ? gains.at(static_cast<qsizetype>(i))
-                                                             : 0.0;
+                PlayerPrefs::eqBands[i] = static_cast<qsizetype>(i) < gains.size()
+                                              ? gains.at(static_cast<qsizetype>(i))
+                                              : 0.0;
             }
             fireAndForget(PlayerPrefs::save(), "player settings");
         }
@@ -936,8 +934,8 @@ milliseconds MusicController::positionNow() const {
         return m_lastPosition;
     }
     const double elapsed = static_cast<double>((now() - m_lastPositionAt).count()) * m_rate;
-    const milliseconds lead{static_cast<qint64>(
-        std::clamp(elapsed, 0.0, static_cast<double>(kClockLead.count())))};
+    const milliseconds lead{
+        static_cast<qint64>(std::clamp(elapsed, 0.0, static_cast<double>(kClockLead.count())))};
     return m_lastPosition + lead;
 }
 

@@ -27,9 +27,9 @@ class AbstractMediaPlayer;
 
 // What the controller wants preloaded when a step runs.
 struct PreloadWish {
-    bool allowed = false;          // music holds the player and no load runs
-    std::optional<PlayItem> song;  // the library song to preload, or none
-    bool ready = false;            // the current song plays and has played long enough
+    bool allowed = false;         // music holds the player and no load runs
+    std::optional<PlayItem> song; // the library song to preload, or none
+    bool ready = false;           // the current song plays and has played long enough
 };
 
 class MusicPreload {

@@ -63,8 +63,8 @@ bool builds(const QByteArray& description) {
     }
     AVFilterInOut* in = inputs.release();
     AVFilterInOut* out = outputs.release();
-    const int parsed = avfilter_graph_parse_ptr(graph.get(), description.constData(), &in, &out,
-                                                nullptr);
+    const int parsed =
+        avfilter_graph_parse_ptr(graph.get(), description.constData(), &in, &out, nullptr);
     avfilter_inout_free(&in);
     avfilter_inout_free(&out);
     if (parsed < 0) {

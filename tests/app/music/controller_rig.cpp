@@ -34,8 +34,9 @@ ControllerRig::ControllerRig()
     MusicController::setInstanceForTesting(&controller);
     QObject::connect(&controller, &MusicController::messages,
                      [this](const QString& text) { messages.append(text); });
-    QObject::connect(&player, &AbstractMediaPlayer::volumeChanged,
-                     [this](double volume) { m_volumes.append({clock.now(), volume}); });
+    QObject::connect(&player, &AbstractMediaPlayer::volumeChanged, [this](double volume) {
+        m_volumes.append({clock.now(), volume});
+    });
     QObject::connect(&player, &AbstractMediaPlayer::playlistChanged,
                      [this](const MediaPlaylist& playlist) {
                          if (playlist.index < 0 || playlist.index >= playlist.entries.size()) {

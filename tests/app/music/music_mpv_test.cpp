@@ -49,18 +49,21 @@ public:
         const QString key = QStringLiteral("%1-%2").arg(name).arg(seconds);
         auto found = m_made.find(key);
         if (found == m_made.end()) {
-            QStringList arguments{QStringLiteral("-f"), QStringLiteral("lavfi"),
+            QStringList arguments{QStringLiteral("-f"),
+                                  QStringLiteral("lavfi"),
                                   QStringLiteral("-i"),
                                   QStringLiteral("sine=frequency=%1:sample_rate=44100:duration=%2")
                                       .arg(frequency)
                                       .arg(seconds),
-                                  QStringLiteral("-c:a"), QStringLiteral("libmp3lame"),
-                                  QStringLiteral("-id3v2_version"), QStringLiteral("3")};
+                                  QStringLiteral("-c:a"),
+                                  QStringLiteral("libmp3lame"),
+                                  QStringLiteral("-id3v2_version"),
+                                  QStringLiteral("3")};
             for (const QString& tag : tags) {
                 arguments << QStringLiteral("-metadata") << tag;
             }
-            found = m_made.emplace(key, m_maker.make(key + QStringLiteral(".mp3"), arguments))
-                        .first;
+            found =
+                m_made.emplace(key, m_maker.make(key + QStringLiteral(".mp3"), arguments)).first;
         }
         return found->second;
     }
@@ -84,8 +87,9 @@ PlayItem fileSong(const QString& path, qint64 seconds) {
 }
 
 int threadCount() {
-    return static_cast<int>(
-        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+    return static_cast<int>(QDir(QStringLiteral("/proc/self/task"))
+                                .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                                .size());
 }
 
 class MusicOnMpv : public ::testing::Test {
@@ -173,14 +177,15 @@ TEST_F(MusicOnMpv, AGaplessPairChangesWithoutAReopenAndWithinAQuarterSecondOfMed
     bool reopened = false;
     // Dies before the values the handlers write to.
     QObject scope;
-    QObject::connect(controller.get(), &MusicController::positionChanged, &scope, [&](milliseconds p) {
-        if (controller->index() == 0 && p > 0ms && !firstOfA) {
-            firstOfA = {wall.elapsed(), p};
-            durationOfA = controller->duration();
-        } else if (controller->index() == 1 && p > 0ms && !firstOfB) {
-            firstOfB = {wall.elapsed(), p};
-        }
-    });
+    QObject::connect(controller.get(), &MusicController::positionChanged, &scope,
+                     [&](milliseconds p) {
+                         if (controller->index() == 0 && p > 0ms && !firstOfA) {
+                             firstOfA = {wall.elapsed(), p};
+                             durationOfA = controller->duration();
+                         } else if (controller->index() == 1 && p > 0ms && !firstOfB) {
+                             firstOfB = {wall.elapsed(), p};
+                         }
+                     });
     QObject::connect(controller.get(), &MusicController::changed, &scope, [&] {
         reopened = reopened || (controller->index() == 1 && controller->loading());
     });
@@ -242,10 +247,10 @@ TEST_F(MusicOnMpv, TenCrossfadesLeaveNoThreadBehind) {
     QThreadPool::globalInstance()->setExpiryTimeout(100);
     QList<PlayItem> items;
     for (int i = 0; i < 12; ++i) {
-        items.append(fileSong(Songs::instance().tone(i % 2 ? QStringLiteral("t1")
-                                                           : QStringLiteral("t2"),
-                                                     4, i % 2 ? 440 : 660),
-                              4));
+        items.append(
+            fileSong(Songs::instance().tone(i % 2 ? QStringLiteral("t1") : QStringLiteral("t2"), 4,
+                                            i % 2 ? 440 : 660),
+                     4));
     }
     controller->start(items, 0);
     const auto crossfadeFrom = [&](int index) {
@@ -280,9 +285,8 @@ TEST_F(MusicOnMpv, PresetsApplyAndARefusedFilterLeavesTheNextSongWithSound) {
     PlayerPrefs::eq = QStringLiteral("bass");
     const PlayItem a = fileSong(Songs::instance().tone(QStringLiteral("e1"), 6, 440), 6);
     const PlayItem b = fileSong(Songs::instance().tone(QStringLiteral("e2"), 6, 660), 6);
-    const PlayItem junk = fileSong(Songs::instance().tone(QStringLiteral("e1"), 6, 440) +
-                                       QStringLiteral(".missing.mp3"),
-                                   6);
+    const PlayItem junk = fileSong(
+        Songs::instance().tone(QStringLiteral("e1"), 6, 440) + QStringLiteral(".missing.mp3"), 6);
     controller->start({a, junk, b}, 0);
     ASSERT_TRUE(waitUntil([&] { return loaded(); }, 5s));
     ASSERT_TRUE(waitUntil([&] { return controller->eqPreset() == EqPreset::bass; }, 2s));

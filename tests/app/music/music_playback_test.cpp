@@ -73,8 +73,7 @@ TEST_F(MusicPlayback, StartTakesThePlayerOpensTheChosenSongAndSavesTheSession) {
     EXPECT_EQ(rig.handler.currentMedia()->artist, QStringLiteral("Band"));
     const std::optional<MusicSession> session = MusicSessionStore::load();
     ASSERT_TRUE(session);
-    EXPECT_EQ(session->ids,
-              (QStringList{items.at(0).id(), items.at(1).id(), items.at(2).id()}));
+    EXPECT_EQ(session->ids, (QStringList{items.at(0).id(), items.at(1).id(), items.at(2).id()}));
     EXPECT_EQ(session->index, 1);
     EXPECT_EQ(rig.playCount(QStringLiteral("/m/B.mp3")), 1);
     EXPECT_TRUE(rig.messages.isEmpty());
@@ -406,8 +405,7 @@ TEST_F(MusicPlayback, RestoreDoesNothingWhileSomethingElsePlays) {
     const QList<PlayItem> items = queueOf("A");
     MusicSessionStore::saveQueue({items.at(0).id()}, 0);
     rig.handler.setCurrentMedia(QStringLiteral("video"), QStringLiteral("A video"));
-    testing_support::runTask(
-        rig.controller.restore({{items.at(0).id(), items.at(0).asset()}}));
+    testing_support::runTask(rig.controller.restore({{items.at(0).id(), items.at(0).asset()}}));
     EXPECT_FALSE(rig.controller.active());
 }
 

@@ -89,8 +89,7 @@ TEST_F(MusicSound, APauseFadesOutInEightStepsOf35MillisecondsThenPauses) {
     const milliseconds pressed = rig.clock.now();
     rig.controller.playOrPause();
     rig.pass(400ms);
-    EXPECT_EQ(volumesSince(pressed),
-              (QList<double>{87.5, 75, 62.5, 50, 37.5, 25, 12.5, 0, 100}));
+    EXPECT_EQ(volumesSince(pressed), (QList<double>{87.5, 75, 62.5, 50, 37.5, 25, 12.5, 0, 100}));
     ASSERT_EQ(rig.volumes().size(), 9);
     EXPECT_EQ(rig.volumes().at(7).at - pressed, 7 * 35ms);
     EXPECT_FALSE(rig.controller.playing());
@@ -424,8 +423,7 @@ TEST_P(MusicSoundDroppedTail, SilencesTheTailAtOnce) {
 }
 
 const DropCase kDrops[] = {
-    {"AStartOfOtherSongs",
-     [](ControllerRig& r) { r.controller.start(songs("XY", 20), 0); }},
+    {"AStartOfOtherSongs", [](ControllerRig& r) { r.controller.start(songs("XY", 20), 0); }},
     {"RemovingTheCurrentSong",
      [](ControllerRig& r) { r.controller.removeSongs({r.controller.currentItem().id()}); }},
     {"ASkip", [](ControllerRig& r) { r.controller.skipNext(); }},
