@@ -45,6 +45,8 @@ test_packages=(
     # the Cast tests: avahi answers mDNS in the test network; protoc decodes our frames; openssl
     # makes our Cast receiver's certificate
     avahi-daemon protobuf-compiler openssl
+    # the local media server's tests fetch from it with curl
+    curl
     # a WebDAV server (Apache mod_dav) and a Secret Service (gnome-keyring, on the tests' private
     # bus), both started by the tests themselves
     apache2-bin gnome-keyring

@@ -3,6 +3,9 @@
 #include "app/network/cast_names.h"
 
 #include <QFile>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QPointer>
 #include <QProcess>
 #include <QSslConfiguration>
@@ -350,12 +353,39 @@ void FakeCastReceiver::answerLoad(QTcpSocket* socket, const CastMessage& load) {
         return;
     }
     default:
+        if (fetchMedia && behaviour_ == Behaviour::normal) {
+            fetchThenAnswer(socket, load);
+            return;
+        }
         reply(socket, load, mediaStatus(requestId, mediaSessionId, "PLAYING"));
         if (behaviour_ == Behaviour::closeAfterLoad) {
             socket->disconnectFromHost();
         }
         return;
     }
+}
+
+void FakeCastReceiver::fetchThenAnswer(QTcpSocket* socket, const CastMessage& load) {
+    if (!network_) {
+        network_ = std::make_unique<QNetworkAccessManager>();
+        network_->setProxy(QNetworkProxy::NoProxy);
+    }
+    const auto media = load.payload.find(names::key::media);
+    QString contentId;
+    if (media != load.payload.end() && media->is_object()) {
+        contentId = QString::fromStdString(media->value(std::string(names::key::contentId), ""));
+    }
+    QNetworkRequest request{QUrl(contentId)};
+    request.setRawHeader("Range", "bytes=0-99");
+    QNetworkReply* fetch = network_->get(request);
+    QPointer<QTcpSocket> target(socket);
+    connect(fetch, &QNetworkReply::finished, this, [this, fetch, target, load] {
+        fetch->deleteLater();
+        fetchStatuses_.append(fetch->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
+        if (target) {
+            reply(target, load, mediaStatus(requestIdOf(load), mediaSessionId, "PLAYING"));
+        }
+    });
 }
 
 } // namespace testing_support

@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QNetworkAccessManager>
 #include <QObject>
 #include <QSslCertificate>
 #include <QSslKey>
@@ -68,6 +69,11 @@ public:
 
     // How long loadLate waits before it answers.
     std::chrono::milliseconds lateBy{300};
+    // When set, a normal LOAD is answered only after the receiver has fetched the first 100
+    // bytes of its contentId with a Range request, as a real receiver reads before it plays.
+    bool fetchMedia = false;
+    // The HTTP status of each such fetch (0 when it failed without one).
+    const QList<int>& fetchStatuses() const { return fetchStatuses_; }
 
     const QList<CastMessage>& received() const { return received_; }
     // The received messages whose payload type is type.
@@ -89,6 +95,7 @@ private:
     void answer(QTcpSocket* socket, const CastMessage& message);
     void answerLaunch(QTcpSocket* socket, const CastMessage& launch);
     void answerLoad(QTcpSocket* socket, const CastMessage& load);
+    void fetchThenAnswer(QTcpSocket* socket, const CastMessage& load);
     static void reply(QTcpSocket* socket, const CastMessage& to, nlohmann::ordered_json payload);
 
     Behaviour behaviour_;
@@ -97,6 +104,8 @@ private:
     QList<CastMessage> received_;
     QList<QByteArray> bodies_;
     std::optional<CastMessage> launchWaitingForPong_;
+    std::unique_ptr<QNetworkAccessManager> network_;
+    QList<int> fetchStatuses_;
     int connections_ = 0;
     bool clientGone_ = false;
 };
