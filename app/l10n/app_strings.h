@@ -131,6 +131,8 @@ class AppStrings : public QObject {
     Q_PROPERTY(QString subtitleBadKey READ subtitleBadKey CONSTANT)
     Q_PROPERTY(QString subtitleQuota READ subtitleQuota CONSTANT)
     Q_PROPERTY(QString subtitleNetwork READ subtitleNetwork CONSTANT)
+    // The name of a song that has no title (music).
+    Q_PROPERTY(QString song READ song CONSTANT)
 
     // Texts of the home screen, its Videos tab and the video tiles (home).
     Q_PROPERTY(QString homeTitle READ homeTitle CONSTANT)
@@ -397,6 +399,8 @@ public:
     virtual QString subtitleBadKey() const = 0;
     virtual QString subtitleQuota() const = 0;
     virtual QString subtitleNetwork() const = 0;
+    // The name of a song that has no title (music).
+    virtual QString song() const = 0;
 
     // Texts of the home screen, its Videos tab and the video tiles (home).
     virtual QString homeTitle() const = 0;

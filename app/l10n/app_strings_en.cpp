@@ -355,6 +355,10 @@ QString AppStringsEn::unknownArtist() const {
 QString AppStringsEn::unknownGenre() const {
     return u"Unknown genre"_s;
 }
+// The name of a song that has no title (music).
+QString AppStringsEn::song() const {
+    return u"Song"_s;
+}
 
 // Texts of the subtitle and audio-track sheets and the subtitle search (player).
 QString AppStringsEn::subtitlesOff() const {

@@ -166,6 +166,7 @@ public:
     QString subtitleBadKey() const override;
     QString subtitleQuota() const override;
     QString subtitleNetwork() const override;
+    QString song() const override;
 
     // Texts of the home screen (home).
     QString homeTitle() const override;

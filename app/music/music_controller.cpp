@@ -1,20 +1,70 @@
 #include "app/music/music_controller.h"
 
+#include "app/async/detach.h"
+#include "app/l10n/app_strings.h"
+#include "app/music/music_cast.h"
+#include "app/music/music_library.h"
+#include "app/music/music_logging.h"
+#include "app/music/music_resume_store.h"
+#include "app/music/music_session_store.h"
+#include "app/music/song_tags.h"
+#include "app/music/timer_wait.h"
+#include "app/platform/abstract_media_player.h"
+#include "app/platform/mpv_names.h"
+#include "app/player/audio_handler.h"
 #include "app/player/eq_filter.h"
+#include "app/player/format_playback_time.h"
+#include "app/player/playback_audio_handler.h"
+#include "app/player/player_requests.h"
+#include "app/shell/screen_timer.h"
 
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
-#include <vector>
+#include <exception>
+
+using player_requests::fireAndForget;
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
 
 namespace {
+
 MusicController* g_installed = nullptr;
+
+constexpr milliseconds kZero{0};
+const QString kCustomEq = QStringLiteral("custom");
+const QString kReplayGainTag = QStringLiteral("replaygain_track_gain");
+
+// Runs a store write of the controller; a refused write is logged and playback goes on.
+template <class Write> void storeWrite(const char* what, Write write) {
+    try {
+        write();
+    } catch (const std::exception& error) {
+        qCWarning(lcMusic) << "Could not store" << what << ":" << error.what();
+    }
+}
+
+milliseconds distance(milliseconds a, milliseconds b) {
+    return a > b ? a - b : b - a;
+}
+
 } // namespace
 
-MusicController::MusicController(QObject* parent) : QObject(parent) {}
+MusicController::MusicController(QObject* parent)
+    : MusicController(MusicControllerServices::defaults(), parent) {}
+
+MusicController::MusicController(MusicControllerServices services, QObject* parent)
+    : QObject(parent), m_services(std::move(services)),
+      m_timers(m_services.timers != nullptr ? *m_services.timers : ScreenTimers::system()),
+      m_stopOwner(PlaybackAudioHandler::newStopOwner()), m_repeat(PlayerPrefs::repeat),
+      m_fades([this]() -> AbstractMediaPlayer& { return player(); }, m_timers,
+              [this] { return level(); }),
+      m_preload([this]() -> AbstractMediaPlayer& { return player(); },
+                [this] { return preloadWish(); }),
+      m_tail(m_timers) {
+    m_lastPositionAt = now();
+}
 
 MusicController::~MusicController() {
     if (g_installed == this) {
@@ -34,58 +84,719 @@ void MusicController::setInstanceForTesting(MusicController* controller) {
     g_installed = controller;
 }
 
+PlaybackAudioHandler& MusicController::handler() const {
+    return m_services.handler ? m_services.handler() : audioHandler();
+}
+
+AbstractMediaPlayer& MusicController::player() const {
+    return handler().player();
+}
+
+milliseconds MusicController::now() const {
+    return m_timers.now();
+}
+
+// ---- taking the player ----
+
+void MusicController::attach() {
+    if (m_active) {
+        return;
+    }
+    m_active = true;
+    m_repeat = PlayerPrefs::repeat;
+    AbstractMediaPlayer& p = player();
+    m_subscriptions.push_back(
+        connect(&p, &AbstractMediaPlayer::completedChanged, this, &MusicController::onCompleted));
+    m_subscriptions.push_back(
+        connect(&p, &AbstractMediaPlayer::playlistChanged, this, &MusicController::onPlaylist));
+    // libmpv reads ahead into the preloaded entry, so the change to it has no gap.
+    fireAndForget(
+        player_requests::mpvSet(p, QString::fromLatin1(mpv_names::property::prefetchPlaylist),
+                                QString::fromLatin1(mpv_names::value::yes)),
+        "music prefetch-playlist");
+    m_subscriptions.push_back(
+        connect(&p, &AbstractMediaPlayer::playingChanged, this, &MusicController::onPlaying));
+    m_subscriptions.push_back(
+        connect(&p, &AbstractMediaPlayer::positionChanged, this, &MusicController::onPosition));
+    m_subscriptions.push_back(
+        connect(&p, &AbstractMediaPlayer::durationChanged, this, &MusicController::onDuration));
+    m_rate = 1.0;
+    fireAndForget(p.setRate(1.0), "music rate");
+    applyRepeat();
+    handler().setOnStop(m_stopOwner, [alive = m_alive.token(), this] {
+        if (alive.alive()) {
+            stop();
+        }
+    });
+    fireAndForget(player_requests::mpvSet(p, QString::fromLatin1(mpv_names::property::volumeMax),
+                                          QStringLiteral("200")),
+                  "music volume-max");
+    applyReplayGain();
+    async::detach(fetchInfos(), QStringLiteral("music metadata"));
+}
+
+QCoro::Task<void> MusicController::fetchInfos() {
+    const async::AliveToken alive = m_alive.token();
+    AudioInfoMap infos;
+    try {
+        // Not a conditional expression: GCC 12 runs both of its co_awaits.
+        QCoro::Task<AudioInfoMap> fetching = m_services.fetchAudioInfo
+                                                 ? m_services.fetchAudioInfo()
+                                                 : LibraryService::fetchAudioInfo();
+        infos = co_await fetching;
+    } catch (const std::exception& error) {
+        qCDebug(lcMusic) << "no song metadata:" << error.what();
+        co_return;
+    }
+    if (!alive.alive() || !m_active) {
+        co_return;
+    }
+    m_infos = std::move(infos);
+    const std::optional<NowPlayingItem>& shown = handler().currentMedia();
+    if (!m_queue.isEmpty() && shown && shown->id == currentItem().id() &&
+        m_infos.contains(currentItem().id())) {
+        updateWidget();
+        const AudioInfo& info = m_infos[currentItem().id()];
+        NowPlayingItem item = *shown;
+        item.title = titleOf(currentItem());
+        item.artist = info.artist;
+        item.album = info.album;
+        handler().publishMedia(std::move(item));
+    }
+    Q_EMIT changed();
+}
+
+// ---- the queue ----
+
 void MusicController::start(QList<PlayItem> items, int index, MusicStartOptions options) {
     if (items.isEmpty()) {
         return;
     }
-    const int chosen = std::clamp(index, 0, static_cast<int>(items.size()) - 1);
-    std::vector<int> order(static_cast<std::size_t>(items.size()));
-    std::iota(order.begin(), order.end(), 0);
-    int position = chosen;
-    if (options.shuffle) {
-        // The chosen item first, the others after it in random order.
-        order.erase(order.begin() + chosen);
-        std::shuffle(order.begin(), order.end(), *QRandomGenerator::global());
-        order.insert(order.begin(), chosen);
-        position = 0;
-    }
-    m_queue = std::move(items);
-    m_order = QList<int>(order.begin(), order.end());
-    m_position = position;
-    m_play = options.play;
-    m_from = options.from;
-    m_attached = true;
+    // A crossfade of the song that played before must not go on under the new choice.
+    dropTail();
+    attach();
+    m_queue.start(items, index, options.shuffle);
+    m_shuffle = options.shuffle;
+    async::detach(loadCurrent(LoadRequest{.fadeIn = std::nullopt,
+                                          .from = std::max(options.from, kZero),
+                                          .play = options.play}),
+                  QStringLiteral("music load"));
+    saveQueue();
     Q_EMIT changed();
+}
+
+QCoro::Task<void> MusicController::loadCurrent(LoadRequest request) {
+    const quint64 gen = ++m_loadGen;
+    const async::AliveToken alive = m_alive.token();
+    const auto superseded = [this, alive, gen] { return !alive.alive() || m_loadGen != gen; };
+    m_currentFile.reset();
+    m_preload.withdraw();
+    stopCast();
+    m_lyricsLoading = true;
+    m_fades.cancel();
+    m_gainFactor = 1.0;
+    fireAndForget(player().setVolume(request.fadeIn ? 0.0 : level()), "music volume");
+    m_loading = true;
+    m_savedPosition = request.from;
+    setPosition(request.from);
+    writeSessionPosition(request.from);
+    Q_EMIT changed();
+
+    const PlayItem item = m_queue.current();
+    const bool library = item.asset() != nullptr;
+    loadArt(item);
+    milliseconds from = request.from;
+    try {
+        if (library && from == kZero && item.duration() >= kLongSong) {
+            from = MusicResumeStore::positionOf(item.id());
+            if (from > kZero) {
+                setPosition(from);
+            }
+        }
+        std::optional<QString> file;
+        if (library) {
+            file = co_await item.asset()->file();
+            if (superseded()) {
+                co_return;
+            }
+            if (!file) {
+                dropMissing(item.id(), request.play);
+                co_return;
+            }
+            loadSpectrum(*file);
+        }
+        publishMedia(item);
+        if (!file && !item.uri()) {
+            throw std::runtime_error("the item has neither a file nor an address");
+        }
+        const QString location = file ? *file : item.uri()->toString(QUrl::FullyEncoded);
+        co_await player().open(
+            location, OpenOptions{.start = from > kZero ? std::optional(from) : std::nullopt,
+                                  .headers = item.headers(),
+                                  .play = request.play});
+        if (superseded()) {
+            co_return;
+        }
+        m_currentFile = file;
+        m_loading = false;
+        Q_EMIT changed();
+        if (request.fadeIn) {
+            async::detach(m_fades.rampIn(*request.fadeIn), QStringLiteral("music ramp-in"));
+        }
+        if (request.play && from > kZero && item.duration() >= kLongSong) {
+            Q_EMIT messages(AppStrings::current().resumedFrom(formatPlaybackTime(from)));
+        }
+        async::detach(loadLyrics(gen), QStringLiteral("music tags"));
+        if (request.play && library) {
+            MusicLibrary::instance().notePlayed(item.id());
+        }
+        co_await applySavedEq(gen);
+        if (superseded()) {
+            co_return;
+        }
+        syncPreload();
+    } catch (const std::exception& error) {
+        if (superseded()) {
+            co_return;
+        }
+        qCDebug(lcMusic) << "the song did not open:" << error.what();
+        m_loading = false;
+        m_lyricsLoading = false;
+        Q_EMIT changed();
+        Q_EMIT messages(AppStrings::current().couldntOpenVideo());
+    }
+}
+
+void MusicController::dropMissing(const QString& id, bool play) {
+    Q_EMIT messages(AppStrings::current().fileNotFound());
+    // Only this song is gone: the rest of the queue and the session stay. The song that followed
+    // opens as this one would have; past the end the new last song waits, paused.
+    bool followed = false;
+    for (int i = m_queue.index() + 1; i < m_queue.size(); ++i) {
+        followed = followed || m_queue.items().at(i).id() != id;
+    }
+    if (m_queue.remove({id}) == MusicQueue::Removal::Emptied) {
+        stop();
+        return;
+    }
+    async::detach(
+        loadCurrent(LoadRequest{.fadeIn = std::nullopt, .from = kZero, .play = play && followed}),
+        QStringLiteral("music load"));
+    saveQueue();
+    Q_EMIT changed();
+}
+
+QCoro::Task<void> MusicController::applySavedEq(quint64 gen) {
+    const async::AliveToken alive = m_alive.token();
+    if (PlayerPrefs::eq == kCustomEq) {
+        co_await setCustomEq(
+            QList<double>(PlayerPrefs::eqBands.cbegin(), PlayerPrefs::eqBands.cend()), false);
+        co_return;
+    }
+    const EqPreset preset = eq_preset::fromName(PlayerPrefs::eq).value_or(EqPreset::normal);
+    // The normal preset leaves the filter as it is.
+    if (preset != EqPreset::normal && alive.alive() && m_loadGen == gen) {
+        co_await setEq(preset, false);
+    }
+}
+
+void MusicController::publishMedia(const PlayItem& item) {
+    const auto info = m_infos.constFind(item.id());
+    handler().setCurrentMedia(item.id(), titleOf(item),
+                              info != m_infos.cend() ? info->artist : std::nullopt,
+                              info != m_infos.cend() ? info->album : std::nullopt);
+}
+
+void MusicController::jumpTo(int i) {
+    if (!m_active || i == m_queue.index() || i < 0 || i >= m_queue.size()) {
+        return;
+    }
+    dropTail();
+    m_queue.setIndex(i);
+    async::detach(loadCurrent(LoadRequest{}), QStringLiteral("music load"));
+    saveQueue();
+}
+
+void MusicController::skipNext() {
+    if (!m_active) {
+        return;
+    }
+    if (m_queue.canNext()) {
+        jumpTo(m_queue.index() + 1);
+    } else if (m_repeat == PlayRepeat::all) {
+        if (m_queue.size() == 1) {
+            async::detach(
+                [](AbstractMediaPlayer& p) -> QCoro::Task<void> {
+                    try {
+                        co_await p.seek(kZero);
+                        co_await p.play();
+                    } catch (const std::exception& error) {
+                        qCDebug(lcMusic) << "restarting the song failed:" << error.what();
+                    }
+                }(player()),
+                QStringLiteral("music restart"));
+        } else {
+            jumpTo(0);
+        }
+    }
+}
+
+void MusicController::skipPrevious() {
+    if (!m_active) {
+        return;
+    }
+    if (m_queue.index() > 0 && player().state().position < kRestartAfter) {
+        jumpTo(m_queue.index() - 1);
+    } else {
+        fireAndForget(player().seek(kZero), "music restart");
+    }
+}
+
+void MusicController::playNext(QList<PlayItem> items) {
+    enqueue(std::move(items), true);
+}
+
+void MusicController::addToQueue(QList<PlayItem> items) {
+    enqueue(std::move(items), false);
+}
+
+void MusicController::enqueue(QList<PlayItem> items, bool next) {
+    if (items.isEmpty()) {
+        return;
+    }
+    if (!m_active) {
+        start(std::move(items), 0);
+        return;
+    }
+    if (!m_queue.enqueue(items, next)) {
+        return;
+    }
+    saveQueue();
+    syncPreload();
+    Q_EMIT changed();
+}
+
+void MusicController::removeSongs(QSet<QString> ids) {
+    if (!m_active) {
+        return;
+    }
+    switch (m_queue.remove(ids)) {
+    case MusicQueue::Removal::None:
+        return;
+    case MusicQueue::Removal::Emptied:
+        stop();
+        return;
+    case MusicQueue::Removal::CurrentRemoved:
+        dropTail();
+        async::detach(
+            loadCurrent(LoadRequest{.fadeIn = std::nullopt, .from = kZero, .play = m_playing}),
+            QStringLiteral("music load"));
+        break;
+    case MusicQueue::Removal::Kept:
+        syncPreload();
+        break;
+    }
+    saveQueue();
+    Q_EMIT changed();
+}
+
+void MusicController::moveInQueue(int from, int to) {
+    if (!m_active || !m_queue.move(from, to)) {
+        return;
+    }
+    saveQueue();
+    syncPreload();
+    Q_EMIT changed();
+}
+
+void MusicController::cycleRepeat() {
+    m_repeat = m_repeat == PlayRepeat::off   ? PlayRepeat::one
+               : m_repeat == PlayRepeat::one ? PlayRepeat::all
+                                             : PlayRepeat::off;
+    PlayerPrefs::repeat = m_repeat;
+    fireAndForget(PlayerPrefs::save(), "player settings");
+    applyRepeat();
+    syncPreload();
+    Q_EMIT changed();
+}
+
+void MusicController::applyRepeat() {
+    if (!m_active) {
+        return;
+    }
+    // Repeat all is the controller's own wrap, never a loop of the player.
+    const bool loop = m_repeat == PlayRepeat::one && !m_sleepAtEnd;
+    fireAndForget(player().setLoop(loop ? LoopMode::File : LoopMode::None), "music loop");
+}
+
+void MusicController::setShuffle(bool on) {
+    m_queue.setShuffle(on);
+    m_shuffle = on;
+    saveQueue();
+    syncPreload();
+    Q_EMIT changed();
+}
+
+void MusicController::playOrPause() {
+    if (!m_active) {
+        return;
+    }
+    dropTail();
+    if (MusicLibrary::instance().fade() && !m_cast) {
+        // A second press during a fade-out turns it into a fade-in.
+        const bool out = player().state().playing && !m_fades.fadingOut();
+        async::detach(m_fades.fade(out), QStringLiteral("music fade"));
+        return;
+    }
+    m_fades.cancel();
+    fireAndForget(player().setVolume(level()), "music volume");
+    fireAndForget(player().playOrPause(), "music play or pause");
 }
 
 void MusicController::stop(bool handOver) {
-    if (!m_attached) {
+    if (!m_active) {
         return;
     }
-    m_attached = false;
+    m_active = false;
+    ++m_loadGen;
+    for (const QMetaObject::Connection& subscription : m_subscriptions) {
+        disconnect(subscription);
+    }
+    m_subscriptions.clear();
+    m_preload.withdraw();
+    AbstractMediaPlayer& p = player();
+    fireAndForget(
+        player_requests::mpvSet(p, QString::fromLatin1(mpv_names::property::prefetchPlaylist),
+                                QString::fromLatin1(mpv_names::value::no)),
+        "music prefetch-playlist");
+    m_sleepTimer.reset();
+    m_sleepAt.reset();
+    m_sleepAtEnd = false;
+    m_fades.cancelSleep();
     if (!handOver) {
-        m_queue.clear();
-        m_order.clear();
-        m_position = 0;
+        storeWrite("the music session", [] { MusicSessionStore::clear(); });
+    }
+    stopCast();
+    m_playing = false;
+    m_loading = false;
+    m_lyricsLoading = false;
+    m_fades.cancel();
+    dropTail();
+    m_volume = 100.0;
+    m_gainFactor = 1.0;
+    handler().clearOnStop(m_stopOwner);
+    fireAndForget(p.setVolume(100.0), "music volume");
+    fireAndForget(p.setLoop(LoopMode::None), "music loop");
+    m_filterText.clear();
+    fireAndForget(player_requests::mpvSet(p, QString::fromLatin1(mpv_names::property::af), {}),
+                  "music af");
+    updateWidget();
+    if (!handOver) {
+        fireAndForget(p.setRate(1.0), "music rate");
+        async::detach(handler().release(), QStringLiteral("music release"));
     }
     Q_EMIT changed();
 }
 
-std::optional<PlayItem> MusicController::current() const {
-    if (m_queue.isEmpty() || m_position < 0 || m_position >= m_order.size()) {
-        return std::nullopt;
+void MusicController::saveQueue() {
+    if (!m_active) {
+        return;
     }
-    return m_queue.at(m_order.at(m_position));
+    const std::optional<MusicQueue::Session> session = m_queue.session();
+    if (session) {
+        storeWrite("the music queue",
+                   [&] { MusicSessionStore::saveQueue(session->ids, session->index); });
+    }
 }
 
-void MusicController::updateInfo(LibraryService::AudioInfoMap) {}
+void MusicController::writeSessionPosition(milliseconds position) {
+    storeWrite("the music position", [&] { MusicSessionStore::savePosition(position); });
+}
 
-void MusicController::applyReplayGain() {}
+QCoro::Task<void> MusicController::restore(QHash<QString, MediaAssetPtr> songs) {
+    const std::optional<MusicSession> session = MusicSessionStore::load();
+    if (!session || m_active || handler().currentMedia()) {
+        co_return;
+    }
+    QList<PlayItem> items;
+    std::optional<int> current;
+    for (int k = 0; k < session->ids.size(); ++k) {
+        const auto found = songs.constFind(session->ids.at(k));
+        if (found == songs.cend() || !*found) {
+            continue;
+        }
+        if (k == session->index) {
+            current = static_cast<int>(items.size());
+        }
+        items.append(PlayItem::asset(*found));
+    }
+    if (items.isEmpty()) {
+        co_return;
+    }
+    if (current) {
+        start(items, *current,
+              MusicStartOptions{.shuffle = false, .play = false, .from = session->position});
+    } else {
+        start(items, 0, MusicStartOptions{.shuffle = false, .play = false, .from = kZero});
+    }
+}
 
-void MusicController::removeSongs(QSet<QString>) {}
+void MusicController::updateInfo(AudioInfoMap infos) {
+    if (!m_active) {
+        return;
+    }
+    m_infos = std::move(infos);
+    Q_EMIT changed();
+    updateWidget();
+}
 
-QCoro::Task<void> MusicController::restore(QHash<QString, MediaAssetPtr>) {
-    co_return;
+bool MusicController::isCurrent(const QString& id) const {
+    return m_active && !m_queue.isEmpty() && currentItem().id() == id;
+}
+
+QString MusicController::titleOf(const PlayItem& item) const {
+    if (item.asset()) {
+        const auto info = m_infos.constFind(item.id());
+        if (info != m_infos.cend() && info->title && !info->title->isEmpty()) {
+            return *info->title;
+        }
+    }
+    if (item.title() && !item.title()->isEmpty()) {
+        return *item.title();
+    }
+    return AppStrings::current().song();
+}
+
+// ---- player events ----
+
+void MusicController::onPlaying(bool playing) {
+    m_playing = playing;
+    Q_EMIT changed();
+    updateWidget();
+}
+
+void MusicController::onPosition(milliseconds position) {
+    setPosition(position);
+    maybeCrossfade(position);
+    if (m_preload.pending() && m_playing && !m_loading && position >= MusicPreload::kLeadIn) {
+        syncPreload();
+    }
+}
+
+void MusicController::onDuration(milliseconds duration) {
+    if (duration != m_duration) {
+        m_duration = duration;
+        Q_EMIT durationChanged(duration);
+    }
+}
+
+void MusicController::onPlaylist(const MediaPlaylist& playlist) {
+    // The player has moved on to the preloaded entry by itself.
+    if (m_preload.preloadedId() && !m_loading && playlist.index == 1 &&
+        playlist.entries.size() >= 2) {
+        ranOn();
+    }
+}
+
+void MusicController::onCompleted(bool completed) {
+    if (!completed) {
+        return;
+    }
+    if (m_sleepAtEnd) {
+        // The player stays at the end of the song.
+        setSleepTimer();
+        return;
+    }
+    if (!m_preload.preloadedId()) {
+        skipNext();
+        return;
+    }
+    async::detach(graceThenSkip(m_loadGen), QStringLiteral("music completion"));
+}
+
+QCoro::Task<void> MusicController::graceThenSkip(quint64 gen) {
+    const async::AliveToken alive = m_alive.token();
+    co_await waitFor(m_timers, kCompletionGrace);
+    // The player did not take the preloaded song over: open the next one.
+    if (alive.alive() && m_active && m_loadGen == gen && m_preload.preloadedId()) {
+        skipNext();
+    }
+}
+
+void MusicController::setPosition(milliseconds position) {
+    if (position != m_position) {
+        m_position = position;
+        Q_EMIT positionChanged(position);
+    }
+    m_lastPosition = position;
+    m_lastPositionAt = now();
+    if (m_loading || distance(position, m_savedPosition) < kSaveStep) {
+        return;
+    }
+    m_savedPosition = position;
+    writeSessionPosition(position);
+    if (m_active && m_duration >= kLongSong && !m_queue.isEmpty() && currentItem().asset()) {
+        const QString id = currentItem().id();
+        storeWrite("the song's position",
+                   [&] { MusicResumeStore::note(id, position, m_duration); });
+    }
+}
+
+// ---- gapless change ----
+
+std::optional<PlayItem> MusicController::upNext() const {
+    if (PlayerPrefs::crossfade != 0 || m_repeat == PlayRepeat::one || m_sleepAtEnd || m_cast ||
+        m_queue.isEmpty()) {
+        return std::nullopt;
+    }
+    const std::optional<int> next = m_queue.nextIndex(m_repeat);
+    if (!next) {
+        return std::nullopt;
+    }
+    return m_queue.items().at(*next);
+}
+
+PreloadWish MusicController::preloadWish() const {
+    PreloadWish wish;
+    wish.allowed = m_active && !m_loading;
+    if (!wish.allowed) {
+        return wish;
+    }
+    const std::optional<PlayItem> next = upNext();
+    if (next && next->asset() && next->duration() < kLongSong) {
+        wish.song = next;
+    }
+    wish.ready = m_playing && player().state().position >= MusicPreload::kLeadIn;
+    return wish;
+}
+
+void MusicController::refreshPreload() {
+    syncPreload();
+}
+
+void MusicController::ranOn() {
+    const std::optional<QString> id = m_preload.takeOver();
+    if (!id) {
+        return;
+    }
+    const std::optional<int> at = m_queue.adoptionIndex(*id);
+    if (!at) {
+        skipNext();
+        return;
+    }
+    const quint64 gen = ++m_loadGen;
+    m_queue.setIndex(*at);
+    m_currentFile.reset();
+    m_lyricsLoading = true;
+    m_fades.cancel();
+    m_gainFactor = 1.0;
+    fireAndForget(player().setVolume(level()), "music volume");
+    m_savedPosition = kZero;
+    setPosition(kZero);
+    writeSessionPosition(kZero);
+    const PlayItem item = m_queue.current();
+    publishMedia(item);
+    if (player().state().duration > kZero && handler().currentMedia()) {
+        NowPlayingItem shown = *handler().currentMedia();
+        shown.duration = player().state().duration;
+        handler().publishMedia(std::move(shown));
+    }
+    Q_EMIT changed();
+    saveQueue();
+    updateWidget();
+    loadArt(item);
+    MusicLibrary::instance().notePlayed(item.id());
+    m_preload.dropFinished(
+        [this, alive = m_alive.token(), gen] { return alive.alive() && m_loadGen == gen; });
+    async::detach(finishAdoption(item, gen), QStringLiteral("music adoption"));
+}
+
+QCoro::Task<void> MusicController::finishAdoption(PlayItem item, quint64 gen) {
+    const async::AliveToken alive = m_alive.token();
+    std::optional<QString> file;
+    try {
+        if (item.asset()) {
+            file = co_await item.asset()->file();
+        }
+    } catch (const std::exception&) {
+        file.reset();
+    }
+    if (!alive.alive() || m_loadGen != gen) {
+        co_return;
+    }
+    m_currentFile = file;
+    if (file) {
+        loadSpectrum(*file);
+    }
+    async::detach(loadLyrics(gen), QStringLiteral("music tags"));
+    syncPreload();
+}
+
+// ---- crossfade ----
+
+void MusicController::maybeCrossfade(milliseconds position) {
+    const int seconds = PlayerPrefs::crossfade;
+    if (seconds <= 0) {
+        return;
+    }
+    if (m_loading || !m_playing || m_cast || m_crossfadedLoad == m_loadGen) {
+        return;
+    }
+    if (!hasNext() || m_repeat == PlayRepeat::one || m_sleepAtEnd || !m_currentFile) {
+        return;
+    }
+    const milliseconds length = std::chrono::seconds(seconds);
+    if (m_duration < 3 * length) {
+        return;
+    }
+    const milliseconds remaining = m_duration - position;
+    if (remaining <= length && remaining >= kCrossfadeLeast) {
+        m_crossfadedLoad = m_loadGen;
+        async::detach(crossfade(*m_currentFile, remaining), QStringLiteral("music crossfade"));
+    }
+}
+
+QCoro::Task<void> MusicController::crossfade(QString file, milliseconds remaining) {
+    const quint64 gen = m_loadGen;
+    const async::AliveToken alive = m_alive.token();
+    CrossfadeHooks hooks{
+        .positionNow = [this] { return positionNow(); },
+        .wanted = [this, alive, gen] { return alive.alive() && m_active && m_loadGen == gen; },
+        .playing = [this] { return player().state().playing; },
+        .advance =
+            [this](milliseconds fade) {
+                m_queue.setIndex(m_queue.canNext() ? m_queue.index() + 1 : 0);
+                async::detach(loadCurrent(LoadRequest{.fadeIn = fade, .from = kZero, .play = true}),
+                              QStringLiteral("music load"));
+                saveQueue();
+            },
+    };
+    co_await m_tail.run(player(), file, remaining,
+                        CrossfadeSound{.volume = level(), .rate = m_rate, .filter = m_filterText},
+                        std::move(hooks));
+}
+
+// ---- sound ----
+
+double MusicController::level() const {
+    const double gain = MusicLibrary::instance().replayGain() ? m_gainFactor : 1.0;
+    return std::clamp(m_volume * gain * m_fades.sleepFactor(), 0.0, 200.0);
+}
+
+void MusicController::setVolume(double percent) {
+    m_volume = std::clamp(percent, 100.0, 200.0);
+    m_fades.cancelForVolume();
+    if (m_active) {
+        fireAndForget(player().setVolume(level()), "music volume");
+    }
+}
+
+void MusicController::applyReplayGain() {
+    if (!m_active) {
+        return;
+    }
+    m_fades.cancelForVolume();
+    fireAndForget(player().setVolume(level()), "music volume");
 }
 
 double MusicController::replayGainFactor(const QString& text) {
@@ -104,6 +815,227 @@ double MusicController::replayGainFactor(const QString& text) {
     return std::pow(10.0, std::clamp(gain, -24.0, 6.0) / 20.0);
 }
 
+QCoro::Task<void> MusicController::loadLyrics(quint64 gen) {
+    const async::AliveToken alive = m_alive.token();
+    const auto superseded = [this, alive, gen] { return !alive.alive() || m_loadGen != gen; };
+    try {
+        const SongTags tags = co_await SongTags::read(player().mpv(), m_timers, superseded);
+        if (superseded()) {
+            co_return;
+        }
+        const double factor = replayGainFactor(tags.value(kReplayGainTag));
+        if (factor != m_gainFactor) {
+            m_gainFactor = factor;
+            // A ramp-in picks the new level up at its next step.
+            if (MusicLibrary::instance().replayGain() && !m_fades.rampingIn()) {
+                applyReplayGain();
+            }
+        }
+    } catch (const std::exception& error) {
+        qCDebug(lcMusic) << "the song's tags could not be read:" << error.what();
+    }
+    if (superseded()) {
+        co_return;
+    }
+    m_lyricsLoading = false;
+    Q_EMIT changed();
+}
+
+QCoro::Task<bool> MusicController::applyFilter(QString text) {
+    const bool ok = co_await eq_filter::applyFilter(player(), text);
+    if (ok) {
+        m_filterText = text;
+    }
+    co_return ok;
+}
+
+QCoro::Task<void> MusicController::setEq(EqPreset preset, bool remember) {
+    const async::AliveToken alive = m_alive.token();
+    const bool ok = co_await applyFilter(eq_preset::filter(preset));
+    if (!alive.alive()) {
+        co_return;
+    }
+    if (ok) {
+        if (remember) {
+            PlayerPrefs::eq = eq_preset::name(preset);
+            fireAndForget(PlayerPrefs::save(), "player settings");
+        }
+        m_eqPreset = preset;
+        m_customEq = false;
+    }
+    // A refused filter leaves the one in force, and what is shown stays with it.
+    m_eqFailed = !ok;
+    Q_EMIT changed();
+}
+
+QCoro::Task<void> MusicController::setCustomEq(QList<double> gains, bool remember) {
+    const async::AliveToken alive = m_alive.token();
+    const bool ok = co_await applyFilter(customEqFilter(gains));
+    if (!alive.alive()) {
+        co_return;
+    }
+    if (ok) {
+        if (remember) {
+            PlayerPrefs::eq = kCustomEq;
+            for (std::size_t i = 0; i < PlayerPrefs::eqBands.size(); ++i) {
+                PlayerPrefs::eqBands[i] = static_cast<qsizetype>(i) < gains.size()
+                                              ? gains.at(static_cast<qsizetype>(i))
+                                              : 0.0;
+            }
+            fireAndForget(PlayerPrefs::save(), "player settings");
+        }
+        m_eqPreset = EqPreset::normal;
+        m_customEq = true;
+    }
+    m_eqFailed = !ok;
+    Q_EMIT changed();
+}
+
 QString MusicController::customEqFilter(const QList<double>& gains) {
     return eq_filter::customEqFilter(gains);
 }
+
+void MusicController::setRate(double rate) {
+    m_rate = rate;
+    if (m_active) {
+        fireAndForget(player().setRate(rate), "music rate");
+    }
+    Q_EMIT changed();
+}
+
+void MusicController::seekTo(milliseconds position) {
+    if (!m_active) {
+        return;
+    }
+    setPosition(position);
+    fireAndForget(player().seek(position), "music seek");
+}
+
+void MusicController::seekToFraction(double fraction) {
+    if (!m_active) {
+        return;
+    }
+    const milliseconds position{
+        static_cast<qint64>(std::llround(static_cast<double>(m_duration.count()) * fraction))};
+    setPosition(position);
+    fireAndForget(player().seek(position), "music seek");
+}
+
+void MusicController::seekBy(milliseconds delta) {
+    if (!m_active || m_duration <= kZero) {
+        return;
+    }
+    const milliseconds target = std::clamp(player().state().position + delta, kZero, m_duration);
+    fireAndForget(player().seek(target), "music seek");
+}
+
+milliseconds MusicController::positionNow() const {
+    if (!m_playing) {
+        return m_lastPosition;
+    }
+    const double elapsed = static_cast<double>((now() - m_lastPositionAt).count()) * m_rate;
+    const milliseconds lead{
+        static_cast<qint64>(std::clamp(elapsed, 0.0, static_cast<double>(kClockLead.count())))};
+    return m_lastPosition + lead;
+}
+
+// ---- sleep timer ----
+
+void MusicController::setSleepTimer(std::optional<milliseconds> after, bool atEnd) {
+    if (m_sleepTimer) {
+        m_sleepTimer->stop();
+    }
+    m_sleepTimer.reset();
+    // A sleep fade under way ends, and the volume comes back.
+    const bool wasFading = m_fades.sleepFading();
+    m_fades.cancelSleep();
+    if (wasFading && m_active) {
+        fireAndForget(player().setVolume(level()), "music volume");
+    }
+    microseconds fadeLength{0};
+    if (after) {
+        const microseconds total = std::max(microseconds(*after), microseconds{0});
+        fadeLength = total < kSleepHalfBelow ? total / 2 : microseconds(kSleepFade);
+        const microseconds wait = total - fadeLength;
+        // Whole milliseconds, rounded up: the fade never starts early.
+        const milliseconds interval{(wait.count() + 999) / 1000};
+        m_sleepTimer = m_timers.create(false, [this, fadeLength, alive = m_alive.token()] {
+            // Out of the timer's callback: the sleep may replace the timer.
+            QMetaObject::invokeMethod(
+                this,
+                [this, fadeLength, alive] {
+                    if (alive.alive()) {
+                        sleep(fadeLength);
+                    }
+                },
+                Qt::QueuedConnection);
+        });
+        m_sleepTimer->start(interval);
+    }
+    m_sleepAtEnd = atEnd;
+    m_sleepAt = after ? std::optional(now() + *after) : std::nullopt;
+    if (m_active) {
+        // The end-of-song mode also stops a repeat-one loop and withdraws the preloaded song.
+        applyRepeat();
+        syncPreload();
+    }
+    Q_EMIT changed();
+}
+
+void MusicController::sleep(microseconds fadeLength) {
+    m_sleepAt.reset();
+    Q_EMIT changed();
+    // A cast plays on the receiver while the local player waits paused: the receiver pauses.
+    if (m_cast && m_castPlaying) {
+        pauseCast();
+    }
+    if (m_active && player().state().playing) {
+        async::detach(m_fades.sleepFade(std::chrono::duration_cast<milliseconds>(fadeLength)),
+                      QStringLiteral("music sleep fade"));
+    }
+}
+
+// ---- casting ----
+
+void MusicController::setCastSession(std::shared_ptr<MusicCast> session, bool playing) {
+    m_cast = std::move(session);
+    m_castPlaying = m_cast && playing;
+    Q_EMIT changed();
+}
+
+void MusicController::stopCast() {
+    if (!m_cast) {
+        return;
+    }
+    const std::shared_ptr<MusicCast> cast = std::exchange(m_cast, nullptr);
+    m_castPlaying = false;
+    Q_EMIT changed();
+    fireAndForget(cast->stop(), "music cast stop");
+}
+
+void MusicController::pauseCast() {
+    m_castPlaying = false;
+    Q_EMIT changed();
+    async::detach(
+        [](MusicController* self, std::shared_ptr<MusicCast> cast,
+           async::AliveToken alive) -> QCoro::Task<void> {
+            try {
+                co_await cast->pause();
+            } catch (const std::exception& error) {
+                qCDebug(lcMusic) << "the cast did not pause:" << error.what();
+                if (alive.alive() && self->m_cast == cast) {
+                    self->m_castPlaying = true;
+                    Q_EMIT self->changed();
+                }
+            }
+        }(this, m_cast, m_alive.token()),
+        QStringLiteral("music cast pause"));
+}
+
+// ---- now-playing details not built on the desktop ----
+
+void MusicController::loadArt(const PlayItem&) {}
+
+void MusicController::loadSpectrum(const QString&) {}
+
+void MusicController::updateWidget() {}

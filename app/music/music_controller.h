@@ -1,33 +1,55 @@
 #pragma once
 
-// The music controller as far as the video library reaches it: playItems hands it the audio
-// items of a list (start) and stops it with a hand-over before the video player opens (stop).
+// The music engine: the queue of songs with its current one, and the one shared media player of
+// the playback handler while music holds it. It opens the current song, follows the player's
+// events, moves through the queue on completion and on the user's commands, applies repeat and
+// shuffle, edits the queue, keeps the session in the preferences store so that the queue
+// survives a restart, resumes long songs where they were left, and shapes the sound: gapless
+// change, crossfade, pause and resume fades, volume with replay gain, the equaliser, the sleep
+// timer, the rate and seeking.
 //
-// What this class holds is the part of the controller that those callers rely on: the queue of
-// exactly the given items in their unshuffled order, the play order (with shuffle: the chosen
-// item first and the others in random order), the chosen item as the current one, whether music
-// is attached, and the saved session that a hand-over keeps. Attaching to the shared media
-// player, loading and playing the songs, fades, casting and saving the queue belong to the music
-// subsystem, which builds them on these two entry points (start and stop are virtual for it and
-// for tests).
+// The rules of the queue live in MusicQueue, the gapless preload in MusicPreload, the fades in
+// MusicFades and the crossfade's second player in CrossfadeTail; this class wires them to the
+// player. Work that outlives a wait (a load and what it starts, the completion grace, preload
+// steps, fades, the crossfade) checks after each wait whether a newer load, adoption or stop has
+// superseded it. Every wait and the position clock run on the services' timers.
 //
-// Owns: the queue and the session flags. One instance for the life of the application, created
-// at first use. UI thread.
+// Owns: the queue and the session state, its subscriptions to the player while active, the
+// preload, fades and crossfade tail, the sleep timer. One instance for the life of the
+// application (instance()), made at first use; tests make their own. UI thread.
 
+#include "app/async/alive_guard.h"
 #include "app/library/library_service.h"
 #include "app/models/media_asset.h"
 #include "app/models/play_item.h"
+#include "app/music/crossfade_tail.h"
+#include "app/music/music_controller_services.h"
+#include "app/music/music_fades.h"
+#include "app/music/music_preload.h"
+#include "app/music/music_queue.h"
+#include "app/player/eq_preset.h"
+#include "app/player/player_prefs.h"
 
 #include <qcoro/qcorotask.h>
 
 #include <QHash>
 #include <QList>
+#include <QMetaObject>
 #include <QObject>
 #include <QSet>
 #include <QString>
 
 #include <chrono>
+#include <memory>
 #include <optional>
+#include <vector>
+
+class AbstractMediaPlayer;
+class MusicCast;
+class PlaybackAudioHandler;
+class ScreenTimer;
+class ScreenTimers;
+struct MediaPlaylist;
 
 // The named arguments of MusicController::start.
 struct MusicStartOptions {
@@ -40,7 +62,27 @@ class MusicController : public QObject {
     Q_OBJECT
 
 public:
+    using AudioInfoMap = LibraryService::AudioInfoMap;
+
+    // Songs this long or longer resume where they were left and are never preloaded.
+    static constexpr std::chrono::minutes kLongSong{20};
+    // The session position is written when the position moved this far from the last write.
+    static constexpr std::chrono::seconds kSaveStep{5};
+    // Before this far into a song, "previous" goes back a song; later it restarts the song.
+    static constexpr std::chrono::seconds kRestartAfter{3};
+    // How long the end of a song waits for the player to move on to the preloaded one.
+    static constexpr std::chrono::milliseconds kCompletionGrace{1500};
+    // The position clock runs at most this far ahead of the player's last report.
+    static constexpr std::chrono::milliseconds kClockLead{400};
+    // A crossfade starts with at most its length and at least this much of the song left.
+    static constexpr std::chrono::milliseconds kCrossfadeLeast{800};
+    // The sleep timer fades for half its time under kSleepHalfBelow, else for kSleepFade.
+    static constexpr std::chrono::seconds kSleepHalfBelow{20};
+    static constexpr std::chrono::seconds kSleepFade{10};
+
+    // With the application's services.
     explicit MusicController(QObject* parent = nullptr);
+    explicit MusicController(MusicControllerServices services, QObject* parent = nullptr);
     ~MusicController() override;
 
     // The installed controller: the application's own unless a test installed another.
@@ -48,61 +90,213 @@ public:
     // Installs a controller (not owned); nullptr restores the application's own.
     static void setInstanceForTesting(MusicController* controller);
 
-    // Replaces the queue by the items and starts at the item at `index` (clamped into the list);
-    // attaches music to the shared player when it is not attached. Returns once the work is
-    // started. An empty list changes nothing.
+    // ---- the queue and playback ----
+    // Takes the shared player when music does not hold it, makes the items the queue (with
+    // shuffle: the chosen item first, the others in random order) and opens the item at `index`
+    // (clamped into the list). An empty list changes nothing.
     virtual void start(QList<PlayItem> items, int index, MusicStartOptions options = {});
-
-    // Detaches music from the shared player; nothing happens when it is not attached. Without
-    // `handOver` the saved session is cleared too; with it (what playItems passes before the
-    // video player opens) the session survives for a later resume.
+    // Ends music; nothing while inactive. Without `handOver` (the user's stop, the loss of every
+    // song) the saved session is forgotten and the player released; with it (a video is about
+    // to take the player) the session and the player stay.
     virtual void stop(bool handOver = false);
-
-    // What the music library hands the controller (virtual for the controller and for tests;
-    // for now they change nothing here):
-    // the metadata rows of every song after each load;
-    virtual void updateInfo(LibraryService::AudioInfoMap infos);
-    // "the replay-gain option or the song's factor changed: set the player's volume again";
-    virtual void applyReplayGain();
-    // the songs deleted from the machine, to take out of the queue;
-    virtual void removeSongs(QSet<QString> ids);
-    // once per run after the first load, every song by id, to rebuild the saved session from.
+    // Once per run after the library's first load: rebuilds the saved session from the songs by
+    // id, paused at its position, when nothing plays.
     virtual QCoro::Task<void> restore(QHash<QString, MediaAssetPtr> songs);
+    // Plays that entry of the queue (nothing for the current one or one outside the queue).
+    void jumpTo(int i);
+    // The next song; under repeat all the first after the last (a single song restarts).
+    void skipNext();
+    // The song before within the first 3 s of a song, else the song from its beginning.
+    void skipPrevious();
+    // Puts songs after the current one / at the end; while inactive they start playing.
+    void playNext(QList<PlayItem> items);
+    void addToQueue(QList<PlayItem> items);
+    // Takes the songs out of the queue; a removed current song makes the following one play, a
+    // queue left empty stops music.
+    virtual void removeSongs(QSet<QString> ids);
+    void moveInQueue(int from, int to);
+    // Off, one, all, off; shared with the video player and stored.
+    void cycleRepeat();
+    void setShuffle(bool on);
+    // Pause or play, with the short fade when the library's fade option is on.
+    void playOrPause();
+    // The metadata rows of every song (while active).
+    virtual void updateInfo(AudioInfoMap infos);
 
+    // ---- transitions and sound ----
+    // The user's volume, 100..200 percent.
+    void setVolume(double percent);
+    // Sets the player's volume to the effective level again (the option or the factor changed).
+    virtual void applyReplayGain();
     // The volume factor of a replay-gain tag text: its first number (an optional sign, digits,
     // an optional fraction) in dB, clamped to -24..+6, as 10^(gain / 20); 1 for a text without
     // a number.
     static double replayGainFactor(const QString& text);
-
+    // The effective level: the volume times the song's replay-gain factor (when the option is
+    // on) and the sleep fade, clamped to 0..200.
+    double level() const;
+    // Puts an equaliser preset or the five custom gains in force; `remember` stores the choice.
+    // A filter the player refuses leaves the one in force and sets eqFailed.
+    QCoro::Task<void> setEq(EqPreset preset, bool remember = true);
+    QCoro::Task<void> setCustomEq(QList<double> gains, bool remember = true);
     // The audio-filter text of the five band gains of the custom equaliser (see
     // eq_filter::customEqFilter, which the video player uses too).
     static QString customEqFilter(const QList<double>& gains);
+    void setRate(double rate);
+    void seekTo(std::chrono::milliseconds position);
+    // Seeks by `delta` from the player's position, within the song; nothing without a duration.
+    void seekBy(std::chrono::milliseconds delta);
+    void seekToFraction(double fraction);
+    // The position, run on from the player's last report at the rate while playing (at most
+    // 400 ms ahead).
+    std::chrono::milliseconds positionNow() const;
+    // After `after` the music fades out and pauses; `atEnd` stops at the end of the current
+    // song; no arguments turn the timer off.
+    void setSleepTimer(std::optional<std::chrono::milliseconds> after = std::nullopt,
+                       bool atEnd = false);
+    // Plans the preload again (the crossfade setting changed).
+    void refreshPreload();
 
-    // True while music holds the shared player.
-    bool attached() const { return m_attached; }
-    // True while a session is saved (from start until a stop without hand-over).
-    bool hasSession() const { return !m_queue.isEmpty(); }
-    // The items as given to start, unshuffled.
-    const QList<PlayItem>& queue() const { return m_queue; }
-    // Indexes into queue() in the order they play.
-    const QList<int>& playOrder() const { return m_order; }
-    // The place in playOrder() of the current item.
-    int position() const { return m_position; }
-    // The current item, or none without a session.
-    std::optional<PlayItem> current() const;
-    // Whether the current item is to play (start's `play`) and where within it.
-    bool playWhenReady() const { return m_play; }
-    std::chrono::milliseconds startFrom() const { return m_from; }
+    // ---- casting ----
+    // What starting a cast hands over once the receiver plays the song (tests: a stand-in).
+    void setCastSession(std::shared_ptr<MusicCast> session, bool playing);
+    // Ends a running cast.
+    void stopCast();
+
+    // ---- state ----
+    bool active() const { return m_active; }
+    // The songs in play order; the current one is queue()[index()].
+    const QList<PlayItem>& queue() const { return m_queue.items(); }
+    int index() const { return m_queue.index(); }
+    bool shuffle() const { return m_shuffle; }
+    PlayRepeat repeat() const { return m_repeat; }
+    bool loading() const { return m_loading; }
+    bool playing() const { return m_playing; }
+    const AudioInfoMap& infos() const { return m_infos; }
+    const std::optional<QString>& currentFile() const { return m_currentFile; }
+    bool lyricsLoading() const { return m_lyricsLoading; }
+    double rate() const { return m_rate; }
+    double volume() const { return m_volume; }
+    std::chrono::milliseconds position() const { return m_position; }
+    std::chrono::milliseconds duration() const { return m_duration; }
+    // The time of the sleep timer's end on the services' clock, while it counts.
+    const std::optional<std::chrono::milliseconds>& sleepAt() const { return m_sleepAt; }
+    bool sleepAtEnd() const { return m_sleepAtEnd; }
+    EqPreset eqPreset() const { return m_eqPreset; }
+    bool eqFailed() const { return m_eqFailed; }
+    bool customEq() const { return m_customEq; }
+    const std::shared_ptr<MusicCast>& castSession() const { return m_cast; }
+    bool castPlaying() const { return m_castPlaying; }
+
+    // The current song; only while the queue is not empty.
+    const PlayItem& currentItem() const { return m_queue.current(); }
+    bool canNext() const { return m_queue.canNext(); }
+    bool hasNext() const { return m_queue.hasNext(m_repeat); }
+    bool isCurrent(const QString& id) const;
+    // A library song's title from its row, else the item's own, else "Song".
+    QString titleOf(const PlayItem& item) const;
+
+    // The crossfade's second player while it lives, and whether preload steps are idle (tests).
+    AbstractMediaPlayer* crossfadeTail() const { return m_tail.tail(); }
+    const std::optional<QString>& preloadedId() const { return m_preload.preloadedId(); }
 
 Q_SIGNALS:
-    // The queue, the current item or the attachment changed.
+    // Anything of the state changed.
     void changed();
+    // A short notice for the screens ("File not found", "Picking up from 10:00"...).
+    void messages(const QString& text);
+    void positionChanged(std::chrono::milliseconds position);
+    void durationChanged(std::chrono::milliseconds duration);
 
 private:
-    QList<PlayItem> m_queue;
-    QList<int> m_order;
-    int m_position = 0;
-    bool m_attached = false;
-    bool m_play = true;
-    std::chrono::milliseconds m_from{0};
+    struct LoadRequest {
+        std::optional<std::chrono::milliseconds> fadeIn;
+        std::chrono::milliseconds from{0};
+        bool play = true;
+    };
+
+    PlaybackAudioHandler& handler() const;
+    AbstractMediaPlayer& player() const;
+    ScreenTimers& timers() const { return m_timers; }
+    std::chrono::milliseconds now() const;
+
+    void attach();
+    QCoro::Task<void> fetchInfos();
+    QCoro::Task<void> loadCurrent(LoadRequest request);
+    void dropMissing(const QString& id, bool play);
+    QCoro::Task<void> applySavedEq(quint64 gen);
+    QCoro::Task<bool> applyFilter(QString text);
+    void publishMedia(const PlayItem& item);
+    void enqueue(QList<PlayItem> items, bool next);
+    void applyRepeat();
+    void saveQueue();
+    void writeSessionPosition(std::chrono::milliseconds position);
+    void setPosition(std::chrono::milliseconds position);
+    QCoro::Task<void> graceThenSkip(quint64 gen);
+
+    void onPlaying(bool playing);
+    void onPosition(std::chrono::milliseconds position);
+    void onDuration(std::chrono::milliseconds duration);
+    void onPlaylist(const MediaPlaylist& playlist);
+    void onCompleted(bool completed);
+
+    PreloadWish preloadWish() const;
+    std::optional<PlayItem> upNext() const;
+    void syncPreload() { m_preload.sync(); }
+    void ranOn();
+    QCoro::Task<void> finishAdoption(PlayItem item, quint64 gen);
+    void maybeCrossfade(std::chrono::milliseconds position);
+    QCoro::Task<void> crossfade(QString file, std::chrono::milliseconds remaining);
+    void dropTail() { m_tail.drop(); }
+    QCoro::Task<void> loadLyrics(quint64 gen);
+    void sleep(std::chrono::microseconds fadeLength);
+    void pauseCast();
+
+    // The now-playing details of the phone build and of later work: the album art and colour
+    // scheme, the spectrum, the home-screen music tile. The desktop build has none of them yet.
+    void loadArt(const PlayItem& item);
+    void loadSpectrum(const QString& file);
+    void updateWidget();
+
+    MusicControllerServices m_services;
+    ScreenTimers& m_timers;
+    quint64 m_stopOwner;
+
+    bool m_active = false;
+    MusicQueue m_queue;
+    bool m_shuffle = false;
+    PlayRepeat m_repeat;
+    bool m_loading = false;
+    bool m_playing = false;
+    AudioInfoMap m_infos;
+    std::optional<QString> m_currentFile;
+    bool m_lyricsLoading = false;
+    quint64 m_loadGen = 0;
+    std::chrono::milliseconds m_savedPosition{0};
+    std::vector<QMetaObject::Connection> m_subscriptions;
+
+    double m_rate = 1.0;
+    double m_volume = 100.0;
+    double m_gainFactor = 1.0;
+    quint64 m_crossfadedLoad = 0;
+    std::chrono::milliseconds m_lastPosition{0};
+    std::chrono::milliseconds m_lastPositionAt{0};
+    std::chrono::milliseconds m_position{0};
+    std::chrono::milliseconds m_duration{0};
+    std::unique_ptr<ScreenTimer> m_sleepTimer;
+    std::optional<std::chrono::milliseconds> m_sleepAt;
+    bool m_sleepAtEnd = false;
+    EqPreset m_eqPreset = EqPreset::normal;
+    bool m_eqFailed = false;
+    bool m_customEq = false;
+    // The filter text in force on the shared player (the crossfade tail takes it over).
+    QString m_filterText;
+    std::shared_ptr<MusicCast> m_cast;
+    bool m_castPlaying = false;
+
+    MusicFades m_fades;
+    MusicPreload m_preload;
+    CrossfadeTail m_tail;
+    // Last: dies first, so work resuming after the controller is gone touches nothing.
+    async::AliveGuard m_alive;
 };

@@ -1,6 +1,7 @@
 #include "app/player/eq_filter.h"
 
 #include "app/platform/abstract_media_player.h"
+#include "app/platform/audio_filter_check.h"
 #include "app/platform/mpv_backend.h"
 #include "app/platform/mpv_names.h"
 #include "app/player/player_log.h"
@@ -44,6 +45,11 @@ QCoro::Task<bool> applyFilter(AbstractMediaPlayer& player, QString text) {
         if (text.isEmpty()) {
             co_await mpv->setPropertyText(QString::fromLatin1(mpv_names::property::af), QString());
             co_return true;
+        }
+        // "af set" refuses a graph it cannot build only while a file is open; checked here, a
+        // refused text never reaches a player between two files.
+        if (!audio_filter_check::accepts(text)) {
+            co_return false;
         }
         // Not the "af" property: libmpv 0.35 takes a graph it cannot build there, keeps the
         // refused text and reads it back, and the broken chain then fails the next item that

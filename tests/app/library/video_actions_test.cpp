@@ -235,44 +235,4 @@ TEST_F(PlayVideosTest, WithTheScreenGoneNothingOpensAndNothingIsRecorded) {
     EXPECT_TRUE(host.pushes.isEmpty());
 }
 
-// ---- what the music controller keeps for its callers ----
-
-TEST(MusicControllerQueue, ShuffleKeepsExactlyTheItemsWithTheChosenOneFirst) {
-    MusicController controller;
-    QList<PlayItem> songs;
-    for (int i = 0; i < 8; ++i) {
-        songs << item(QStringLiteral("s%1").arg(i), true);
-    }
-    controller.start(songs, 5, MusicStartOptions{.shuffle = true});
-    EXPECT_TRUE(controller.attached());
-    EXPECT_EQ(titlesOf(controller.queue()), titlesOf(songs));
-    EXPECT_EQ(controller.position(), 0);
-    EXPECT_EQ(controller.playOrder().first(), 5);
-    QList<int> sorted = controller.playOrder();
-    std::sort(sorted.begin(), sorted.end());
-    EXPECT_EQ(sorted, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7}));
-    EXPECT_EQ(controller.current()->title(), QStringLiteral("s5"));
-}
-
-TEST(MusicControllerQueue, AHandOverKeepsTheSessionAndAPlainStopClearsIt) {
-    MusicController controller;
-    controller.start({item(QStringLiteral("a"), true), item(QStringLiteral("b"), true)}, 1);
-    EXPECT_EQ(controller.current()->title(), QStringLiteral("b"));
-    controller.stop(/*handOver=*/true);
-    EXPECT_FALSE(controller.attached());
-    EXPECT_TRUE(controller.hasSession());
-    controller.start({item(QStringLiteral("c"), true)}, 0);
-    controller.stop();
-    EXPECT_FALSE(controller.hasSession());
-}
-
-TEST(MusicControllerQueue, StopWithoutMusicChangesNothing) {
-    MusicController controller;
-    int changes = 0;
-    QObject::connect(&controller, &MusicController::changed, [&] { ++changes; });
-    controller.stop(true);
-    controller.stop(false);
-    EXPECT_EQ(changes, 0);
-}
-
 } // namespace

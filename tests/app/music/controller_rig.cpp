@@ -1,0 +1,100 @@
+#include "controller_rig.h"
+
+#include "app/music/music_play_count_store.h"
+#include "app/music/music_resume_store.h"
+#include "app/player/player_prefs.h"
+
+#include <QCoreApplication>
+
+namespace music_test {
+
+using std::chrono::milliseconds;
+using testing_support::FakeMediaPlayer;
+
+namespace {
+
+FakeMediaPlayer* makePlayer(testing_support::FakeClock& clock) {
+    return new FakeMediaPlayer(&clock);
+}
+
+} // namespace
+
+ControllerRig::ControllerRig()
+    : player(*makePlayer(clock)),
+      handler(std::unique_ptr<AbstractMediaPlayer>(&player), clock.source()),
+      controller(MusicControllerServices{
+          .handler = [this]() -> PlaybackAudioHandler& { return handler; },
+          .timers = &timers,
+          .fetchAudioInfo = [this]() -> QCoro::Task<LibraryService::AudioInfoMap> {
+              co_return infos;
+          }}) {
+    PlayerPrefs::reset();
+    MusicResumeStore::resetForTesting();
+    MusicLibrary::setInstanceForTesting(&library);
+    MusicController::setInstanceForTesting(&controller);
+    QObject::connect(&controller, &MusicController::messages,
+                     [this](const QString& text) { messages.append(text); });
+    QObject::connect(&player, &AbstractMediaPlayer::volumeChanged, [this](double volume) {
+        m_volumes.append({clock.now(), volume});
+    });
+    QObject::connect(&player, &AbstractMediaPlayer::playlistChanged,
+                     [this](const MediaPlaylist& playlist) {
+                         if (playlist.index < 0 || playlist.index >= playlist.entries.size()) {
+                             return;
+                         }
+                         const PlaylistEntry& entry = playlist.entries.at(playlist.index);
+                         if (entry.id != m_currentEntry) {
+                             m_currentEntry = entry.id;
+                             m_played.append(entry.location);
+                         }
+                     });
+}
+
+ControllerRig::~ControllerRig() {
+    // Every wait of the controller ends within the longest one (the completion grace), and
+    // the player answers what it was asked, so nothing is left suspended.
+    controller.stop();
+    pass(std::chrono::seconds{3}, milliseconds{50});
+    settle();
+    MusicController::setInstanceForTesting(nullptr);
+    MusicLibrary::setInstanceForTesting(nullptr);
+    MusicResumeStore::resetForTesting();
+    PlayerPrefs::reset();
+}
+
+void ControllerRig::settle() {
+    for (int i = 0; i < 12; ++i) {
+        QCoreApplication::processEvents();
+    }
+}
+
+void ControllerRig::pass(milliseconds time, milliseconds step) {
+    settle();
+    for (milliseconds passed{0}; passed < time; passed += step) {
+        clock.advance(std::min(step, time - passed));
+        settle();
+    }
+}
+
+bool ControllerRig::passUntil(const std::function<bool()>& predicate, milliseconds limit,
+                              milliseconds step) {
+    settle();
+    for (milliseconds passed{0}; passed <= limit; passed += step) {
+        if (predicate()) {
+            return true;
+        }
+        clock.advance(step);
+        settle();
+    }
+    return predicate();
+}
+
+int ControllerRig::calls(const QString& name) const {
+    return static_cast<int>(player.calls().count(name));
+}
+
+int ControllerRig::playCount(const QString& id) const {
+    return MusicPlayCountStore::all().value(id, 0);
+}
+
+} // namespace music_test
