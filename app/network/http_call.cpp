@@ -102,6 +102,8 @@ QCoro::Task<HttpCallResult> HttpCall::run(QUrl url, HttpCallOptions options) {
     } else if (reply->error() != QNetworkReply::NoError) {
         result.outcome = HttpCallResult::Outcome::Failed;
         result.errorText = reply->errorString();
+        // An error status still has its whole body (callers that read it as an answer).
+        result.body += reply->readAll();
     } else {
         result.body += reply->readAll();
         result.outcome = result.body.size() >= options.maxBody ? HttpCallResult::Outcome::Cut

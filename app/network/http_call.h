@@ -50,7 +50,8 @@ struct HttpCallResult {
         IdleTimeout,
         // wholeLimit or bodyLimit ran out.
         TooLong,
-        // A network failure (refused connection, a refused redirect...): see errorText.
+        // A network failure (refused connection, a refused redirect...) or an error status that
+        // wantsBody accepted (then `status` and the whole `body` are there): see errorText.
         Failed,
     };
 

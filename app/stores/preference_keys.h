@@ -65,6 +65,9 @@ inline const QString musicHideRecordings = QStringLiteral("music_hide_recordings
 inline const QString musicHideShort = QStringLiteral("music_hide_short");
 inline const QString musicSort = QStringLiteral("music_sort");
 inline const QString musicReplayGain = QStringLiteral("music_replay_gain");
+// The lyrics service: per-song timing offsets and the lyrics web service's address.
+inline const QString lyricsOffsets = QStringLiteral("lyrics_offsets_v1");
+inline const QString lyricsAddress = QStringLiteral("lyrics_address");
 
 // Appended to a key to keep aside a stored value that could not be read, before a store
 // replaces it (see PreferenceBatch::keepAside).
