@@ -82,6 +82,7 @@ class AppStrings : public QObject {
     Q_PROPERTY(QString takeScreenshot READ takeScreenshot CONSTANT)
     Q_PROPERTY(QString saveAbClip READ saveAbClip CONSTANT)
     Q_PROPERTY(QString castToTv READ castToTv CONSTANT)
+    Q_PROPERTY(QString couldntStartCasting READ couldntStartCasting CONSTANT)
     Q_PROPERTY(QString openWithAnotherApp READ openWithAnotherApp CONSTANT)
     Q_PROPERTY(QString pictureBrightness READ pictureBrightness CONSTANT)
     Q_PROPERTY(QString pictureContrast READ pictureContrast CONSTANT)
@@ -350,6 +351,7 @@ public:
     virtual QString takeScreenshot() const = 0;
     virtual QString saveAbClip() const = 0;
     virtual QString castToTv() const = 0;
+    virtual QString couldntStartCasting() const = 0;
     virtual QString openWithAnotherApp() const = 0;
     virtual QString pictureBrightness() const = 0;
     virtual QString pictureContrast() const = 0;

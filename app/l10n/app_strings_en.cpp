@@ -303,6 +303,7 @@ QString AppStringsEn::chooseSubtitleFile() const { return u"Choose a subtitle fi
 QString AppStringsEn::takeScreenshot() const { return u"Take screenshot"_s; }
 QString AppStringsEn::saveAbClip() const { return u"Save A-B as a clip"_s; }
 QString AppStringsEn::castToTv() const { return u"Cast to TV"_s; }
+QString AppStringsEn::couldntStartCasting() const { return u"Couldn't start casting"_s; }
 QString AppStringsEn::openWithAnotherApp() const { return u"Open with another app"_s; }
 QString AppStringsEn::pictureBrightness() const { return u"Brightness"_s; }
 QString AppStringsEn::pictureContrast() const { return u"Contrast"_s; }

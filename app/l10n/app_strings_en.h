@@ -119,6 +119,7 @@ public:
     QString takeScreenshot() const override;
     QString saveAbClip() const override;
     QString castToTv() const override;
+    QString couldntStartCasting() const override;
     QString openWithAnotherApp() const override;
     QString pictureBrightness() const override;
     QString pictureContrast() const override;

@@ -4,6 +4,12 @@
 #include "app/look/hct.h"
 #include "app/look/tonal_palette.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+
+#include <array>
+
 ColorScheme ColorScheme::fromSeed(const QColor& seed, bool dark) {
     const Hct source = Hct::fromColor(seed);
     const double hue = source.hue();
@@ -114,4 +120,60 @@ ColorScheme ColorScheme::lerp(const ColorScheme& other, double t) const {
     c.surfaceContainerHighest =
         GlassStyle::lerpColor(surfaceContainerHighest, other.surfaceContainerHighest, t);
     return c;
+}
+
+std::optional<ColorScheme> ColorScheme::fromImage(const QByteArray& bytes, bool dark) {
+    constexpr int kSide = 64;
+    // Chroma below this counts as grey.
+    constexpr double kColourful = 12.0;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setScaledSize(QSize(kSide, kSide));
+    const QImage decoded = reader.read();
+    if (decoded.isNull()) {
+        return std::nullopt;
+    }
+    const QImage image = decoded.convertToFormat(QImage::Format_RGB32);
+
+    struct Band {
+        double weight = 0;
+        double r = 0, g = 0, b = 0;
+    };
+    std::array<Band, 36> bands{};
+    double r = 0, g = 0, b = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor colour = QColor::fromRgb(line[x]);
+            r += colour.redF();
+            g += colour.greenF();
+            b += colour.blueF();
+            const Hct hct = Hct::fromColor(colour);
+            if (hct.chroma() < kColourful) {
+                continue;
+            }
+            Band& band = bands[static_cast<std::size_t>(hct.hue() / 10.0) % bands.size()];
+            band.weight += hct.chroma();
+            band.r += colour.redF() * hct.chroma();
+            band.g += colour.greenF() * hct.chroma();
+            band.b += colour.blueF() * hct.chroma();
+        }
+    }
+    const Band* best = &bands[0];
+    for (const Band& band : bands) {
+        if (band.weight > best->weight) {
+            best = &band;
+        }
+    }
+    QColor seed;
+    if (best->weight > 0) {
+        seed = QColor::fromRgbF(float(best->r / best->weight), float(best->g / best->weight),
+                                float(best->b / best->weight));
+    } else {
+        const double count = double(image.width()) * image.height();
+        seed = QColor::fromRgbF(float(r / count), float(g / count), float(b / count));
+    }
+    return fromSeed(seed, dark);
 }

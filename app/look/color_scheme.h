@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
 #include <QMetaType>
 #include <QtQml/qqmlregistration.h>
+
+#include <optional>
 
 // A Material 3 colour scheme: one colour per role, built from a seed colour with the tonal-spot
 // rule (the default variant): palettes of the seed's hue at chroma 36 (primary), 16 (secondary)
@@ -53,6 +56,10 @@ class ColorScheme {
 
 public:
     static ColorScheme fromSeed(const QColor& seed, bool dark);
+    // The scheme seeded from the dominant colourful hue of an encoded image (read at 64 x 64):
+    // the mean colour of the strongest 10-degree hue band, weighted by chroma; the mean colour
+    // of the whole image when nothing in it is colourful. None only when the bytes do not decode.
+    static std::optional<ColorScheme> fromImage(const QByteArray& image, bool dark);
 
     // Every role linearly interpolated towards other at t (0: this scheme, 1: other); `dark` is
     // other's once t is above 0. Theme animations use it.

@@ -9,6 +9,7 @@
 #include "app/music/music_session_store.h"
 #include "app/music/song_tags.h"
 #include "app/music/timer_wait.h"
+#include "app/network/cast_target.h"
 #include "app/platform/abstract_media_player.h"
 #include "app/platform/mpv_names.h"
 #include "app/player/audio_handler.h"
@@ -45,6 +46,10 @@ template <class Write> void storeWrite(const char* what, Write write) {
     }
 }
 
+QCoro::Task<void> nothing() {
+    co_return;
+}
+
 milliseconds distance(milliseconds a, milliseconds b) {
     return a > b ? a - b : b - a;
 }
@@ -62,7 +67,16 @@ MusicController::MusicController(MusicControllerServices services, QObject* pare
               [this] { return level(); }),
       m_preload([this]() -> AbstractMediaPlayer& { return player(); },
                 [this] { return preloadWish(); }),
-      m_tail(m_timers) {
+      m_tail(m_timers),
+      m_details(*this, NowPlayingHooks{
+                           .player = [this]() -> AbstractMediaPlayer& { return player(); },
+                           .loadGen = [this] { return m_loadGen; },
+                           .changed = [this] { Q_EMIT changed(); },
+                           .message = [this](const QString& text) { Q_EMIT messages(text); },
+                           .albumArt = m_services.albumArt,
+                           .makeCast = m_services.makeCast,
+                           .wakeLock = m_services.wakeLock,
+                       }) {
     m_lastPositionAt = now();
 }
 
@@ -174,8 +188,12 @@ void MusicController::start(QList<PlayItem> items, int index, MusicStartOptions 
     }
     // A crossfade of the song that played before must not go on under the new choice.
     dropTail();
+    const bool wasActive = m_active;
     attach();
     m_queue.start(items, index, options.shuffle);
+    if (!wasActive) {
+        m_details.seed(m_queue.current().id());
+    }
     m_shuffle = options.shuffle;
     async::detach(loadCurrent(LoadRequest{.fadeIn = std::nullopt,
                                           .from = std::max(options.from, kZero),
@@ -193,6 +211,7 @@ QCoro::Task<void> MusicController::loadCurrent(LoadRequest request) {
     m_preload.withdraw();
     stopCast();
     m_lyricsLoading = true;
+    m_details.clearForLoad();
     m_fades.cancel();
     m_gainFactor = 1.0;
     fireAndForget(player().setVolume(request.fadeIn ? 0.0 : level()), "music volume");
@@ -204,7 +223,7 @@ QCoro::Task<void> MusicController::loadCurrent(LoadRequest request) {
 
     const PlayItem item = m_queue.current();
     const bool library = item.asset() != nullptr;
-    loadArt(item);
+    loadArt(item, gen);
     milliseconds from = request.from;
     try {
         if (library && from == kZero && item.duration() >= kLongSong) {
@@ -223,7 +242,7 @@ QCoro::Task<void> MusicController::loadCurrent(LoadRequest request) {
                 dropMissing(item.id(), request.play);
                 co_return;
             }
-            loadSpectrum(*file);
+            loadSpectrum(*file, gen);
         }
         publishMedia(item);
         if (!file && !item.uri()) {
@@ -442,7 +461,7 @@ void MusicController::playOrPause() {
         return;
     }
     dropTail();
-    if (MusicLibrary::instance().fade() && !m_cast) {
+    if (MusicLibrary::instance().fade() && !castSession()) {
         // A second press during a fade-out turns it into a fade-in.
         const bool out = player().state().playing && !m_fades.fadingOut();
         async::detach(m_fades.fade(out), QStringLiteral("music fade"));
@@ -645,8 +664,8 @@ void MusicController::setPosition(milliseconds position) {
 // ---- gapless change ----
 
 std::optional<PlayItem> MusicController::upNext() const {
-    if (PlayerPrefs::crossfade != 0 || m_repeat == PlayRepeat::one || m_sleepAtEnd || m_cast ||
-        m_queue.isEmpty()) {
+    if (PlayerPrefs::crossfade != 0 || m_repeat == PlayRepeat::one || m_sleepAtEnd ||
+        castSession() || m_queue.isEmpty()) {
         return std::nullopt;
     }
     const std::optional<int> next = m_queue.nextIndex(m_repeat);
@@ -688,6 +707,7 @@ void MusicController::ranOn() {
     m_queue.setIndex(*at);
     m_currentFile.reset();
     m_lyricsLoading = true;
+    m_details.clearForLoad();
     m_fades.cancel();
     m_gainFactor = 1.0;
     fireAndForget(player().setVolume(level()), "music volume");
@@ -704,7 +724,7 @@ void MusicController::ranOn() {
     Q_EMIT changed();
     saveQueue();
     updateWidget();
-    loadArt(item);
+    loadArt(item, gen);
     MusicLibrary::instance().notePlayed(item.id());
     m_preload.dropFinished(
         [this, alive = m_alive.token(), gen] { return alive.alive() && m_loadGen == gen; });
@@ -726,7 +746,7 @@ QCoro::Task<void> MusicController::finishAdoption(PlayItem item, quint64 gen) {
     }
     m_currentFile = file;
     if (file) {
-        loadSpectrum(*file);
+        loadSpectrum(*file, gen);
     }
     async::detach(loadLyrics(gen), QStringLiteral("music tags"));
     syncPreload();
@@ -739,7 +759,7 @@ void MusicController::maybeCrossfade(milliseconds position) {
     if (seconds <= 0) {
         return;
     }
-    if (m_loading || !m_playing || m_cast || m_crossfadedLoad == m_loadGen) {
+    if (m_loading || !m_playing || castSession() || m_crossfadedLoad == m_loadGen) {
         return;
     }
     if (!hasNext() || m_repeat == PlayRepeat::one || m_sleepAtEnd || !m_currentFile) {
@@ -817,7 +837,9 @@ double MusicController::replayGainFactor(const QString& text) {
 
 QCoro::Task<void> MusicController::loadLyrics(quint64 gen) {
     const async::AliveToken alive = m_alive.token();
-    const auto superseded = [this, alive, gen] { return !alive.alive() || m_loadGen != gen; };
+    const std::function<bool()> superseded = supersededTest(gen);
+    const PlayItem item = m_queue.current();
+    std::optional<Lyrics> found;
     try {
         const SongTags tags = co_await SongTags::read(player().mpv(), m_timers, superseded);
         if (superseded()) {
@@ -831,12 +853,14 @@ QCoro::Task<void> MusicController::loadLyrics(quint64 gen) {
                 applyReplayGain();
             }
         }
+        found = co_await m_details.findLyrics(item, m_currentFile, tags, superseded);
     } catch (const std::exception& error) {
-        qCDebug(lcMusic) << "the song's tags could not be read:" << error.what();
+        qCDebug(lcMusic) << "the song's tags or lyrics could not be read:" << error.what();
     }
     if (superseded()) {
         co_return;
     }
+    m_details.setFoundLyrics(std::move(found));
     m_lyricsLoading = false;
     Q_EMIT changed();
 }
@@ -986,56 +1010,93 @@ void MusicController::sleep(microseconds fadeLength) {
     m_sleepAt.reset();
     Q_EMIT changed();
     // A cast plays on the receiver while the local player waits paused: the receiver pauses.
-    if (m_cast && m_castPlaying) {
-        pauseCast();
-    }
+    m_details.pauseCast();
     if (m_active && player().state().playing) {
         async::detach(m_fades.sleepFade(std::chrono::duration_cast<milliseconds>(fadeLength)),
                       QStringLiteral("music sleep fade"));
     }
 }
 
+// ---- now-playing details ----
+
+std::function<bool()> MusicController::supersededTest(quint64 gen) const {
+    return [this, alive = m_alive.token(), gen] { return !alive.alive() || m_loadGen != gen; };
+}
+
+void MusicController::loadArt(const PlayItem& item, quint64 gen) {
+    async::detach(m_details.loadArt(item, supersededTest(gen)), QStringLiteral("music art"));
+}
+
+void MusicController::loadSpectrum(const QString& file, quint64 gen) {
+    async::detach(m_details.loadSpectrum(file, supersededTest(gen)),
+                  QStringLiteral("music spectrum"));
+}
+
+void MusicController::updateWidget() {
+    m_details.updateWidget(false);
+}
+
+QCoro::Task<void> MusicController::setLyrics(QString text) {
+    co_await m_details.setLyrics(std::move(text));
+}
+
+QCoro::Task<bool> MusicController::findLyricsOnline() {
+    co_return co_await m_details.findLyricsOnline();
+}
+
+void MusicController::nudgeLyrics(microseconds delta) {
+    m_details.nudgeLyrics(delta);
+}
+
+QCoro::Task<void> MusicController::openExternally() {
+    co_await m_details.openExternally();
+}
+
+QCoro::Task<std::function<QCoro::Task<void>()>> MusicController::releaseCurrentFile() {
+    const async::AliveToken alive = m_alive.token();
+    const milliseconds position = player().state().position;
+    const bool wasPlaying = player().state().playing;
+    const QString id = m_queue.isEmpty() ? QString() : currentItem().id();
+    dropTail();
+    m_fades.cancel();
+    const quint64 gen = ++m_loadGen;
+    m_preload.withdraw();
+    m_loading = true;
+    Q_EMIT changed();
+    try {
+        co_await player().stop();
+    } catch (const std::exception& error) {
+        qCDebug(lcMusic) << "the player did not stop:" << error.what();
+    }
+    co_return [this, alive, gen, id, position, wasPlaying] {
+        return alive.alive() ? reopenAfterRelease(gen, id, position, wasPlaying) : nothing();
+    };
+}
+
+QCoro::Task<void> MusicController::reopenAfterRelease(quint64 gen, QString id, milliseconds from,
+                                                      bool play) {
+    // Only the song that was released, and only when nothing was loaded since: a skip or a new
+    // queue meanwhile has its own song playing.
+    if (!m_active || m_loadGen != gen || m_queue.isEmpty() || currentItem().id() != id) {
+        co_return;
+    }
+    co_await loadCurrent(LoadRequest{.fadeIn = std::nullopt, .from = from, .play = play});
+}
+
 // ---- casting ----
 
+QCoro::Task<void> MusicController::startCast(CastTarget target) {
+    co_await m_details.startCast(std::move(target));
+}
+
+QCoro::Task<void> MusicController::toggleCastPlayback() {
+    co_await m_details.toggleCastPlayback();
+}
+
 void MusicController::setCastSession(std::shared_ptr<MusicCast> session, bool playing) {
-    m_cast = std::move(session);
-    m_castPlaying = m_cast && playing;
-    Q_EMIT changed();
+    m_details.setCast(std::move(session), playing);
 }
 
 void MusicController::stopCast() {
-    if (!m_cast) {
-        return;
-    }
-    const std::shared_ptr<MusicCast> cast = std::exchange(m_cast, nullptr);
-    m_castPlaying = false;
-    Q_EMIT changed();
-    fireAndForget(cast->stop(), "music cast stop");
+    m_details.stopCast();
 }
-
-void MusicController::pauseCast() {
-    m_castPlaying = false;
-    Q_EMIT changed();
-    async::detach(
-        [](MusicController* self, std::shared_ptr<MusicCast> cast,
-           async::AliveToken alive) -> QCoro::Task<void> {
-            try {
-                co_await cast->pause();
-            } catch (const std::exception& error) {
-                qCDebug(lcMusic) << "the cast did not pause:" << error.what();
-                if (alive.alive() && self->m_cast == cast) {
-                    self->m_castPlaying = true;
-                    Q_EMIT self->changed();
-                }
-            }
-        }(this, m_cast, m_alive.token()),
-        QStringLiteral("music cast pause"));
-}
-
-// ---- now-playing details not built on the desktop ----
-
-void MusicController::loadArt(const PlayItem&) {}
-
-void MusicController::loadSpectrum(const QString&) {}
-
-void MusicController::updateWidget() {}

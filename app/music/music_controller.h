@@ -9,10 +9,11 @@
 // timer, the rate and seeking.
 //
 // The rules of the queue live in MusicQueue, the gapless preload in MusicPreload, the fades in
-// MusicFades and the crossfade's second player in CrossfadeTail; this class wires them to the
-// player. Work that outlives a wait (a load and what it starts, the completion grace, preload
-// steps, fades, the crossfade) checks after each wait whether a newer load, adoption or stop has
-// superseded it. Every wait and the position clock run on the services' timers.
+// MusicFades, the crossfade's second player in CrossfadeTail, and the lyrics, art, scheme and
+// cast in NowPlayingDetails; this class wires them to the player. Work that outlives a wait (a load
+// and what it starts, the completion grace, preload steps, fades, the crossfade) checks after each
+// wait whether a newer load, adoption or stop has superseded it. Every wait and the position clock
+// run on the services' timers.
 //
 // Owns: the queue and the session state, its subscriptions to the player while active, the
 // preload, fades and crossfade tail, the sleep timer. One instance for the life of the
@@ -27,6 +28,7 @@
 #include "app/music/music_fades.h"
 #include "app/music/music_preload.h"
 #include "app/music/music_queue.h"
+#include "app/music/now_playing_details.h"
 #include "app/player/eq_preset.h"
 #include "app/player/player_prefs.h"
 
@@ -45,6 +47,7 @@
 #include <vector>
 
 class AbstractMediaPlayer;
+class CastTarget;
 class MusicCast;
 class PlaybackAudioHandler;
 class ScreenTimer;
@@ -157,8 +160,29 @@ public:
     // Plans the preload again (the crossfade setting changed).
     void refreshPreload();
 
+    // ---- now-playing details ----
+    // The lyrics editor's text: shown at once and saved for a library song; a failed save
+    // reaches the caller.
+    QCoro::Task<void> setLyrics(QString text);
+    // Looks the current song up online; true when lyrics were found (shown when the song still
+    // plays, saved for a library song either way). Failures of the lookup reach the caller.
+    QCoro::Task<bool> findLyricsOnline();
+    // Shifts the lyrics' timing (positive shows them sooner), stored for a library song.
+    void nudgeLyrics(std::chrono::microseconds delta);
+    // Pauses and hands the song to another program; "Couldn't open the video" when refused.
+    QCoro::Task<void> openExternally();
+    // Frees the current song's file (the tag editor rewrites it): the player stops. The routine
+    // it gives opens the song again where it was, playing only if it played, unless another
+    // song or load came meanwhile.
+    QCoro::Task<std::function<QCoro::Task<void>()>> releaseCurrentFile();
+
     // ---- casting ----
-    // What starting a cast hands over once the receiver plays the song (tests: a stand-in).
+    // Casts the current song (its file, or a stream's address) from its position to the
+    // receiver; the local player stays paused. A failed start reports "Couldn't start casting".
+    QCoro::Task<void> startCast(CastTarget target);
+    // Resumes or pauses the receiver; a refusal flips castPlaying back.
+    QCoro::Task<void> toggleCastPlayback();
+    // Puts a running cast in place (tests).
     void setCastSession(std::shared_ptr<MusicCast> session, bool playing);
     // Ends a running cast.
     void stopCast();
@@ -185,8 +209,13 @@ public:
     EqPreset eqPreset() const { return m_eqPreset; }
     bool eqFailed() const { return m_eqFailed; }
     bool customEq() const { return m_customEq; }
-    const std::shared_ptr<MusicCast>& castSession() const { return m_cast; }
-    bool castPlaying() const { return m_castPlaying; }
+    const std::shared_ptr<MusicCast>& castSession() const { return m_details.cast(); }
+    bool castPlaying() const { return m_details.castPlaying(); }
+    const std::optional<Lyrics>& lyrics() const { return m_details.lyrics(); }
+    std::chrono::microseconds lyricsOffset() const { return m_details.lyricsOffset(); }
+    const std::optional<QByteArray>& art() const { return m_details.art(); }
+    const ColorScheme& scheme() const { return m_details.scheme(); }
+    const std::optional<AudioSpectrum>& spectrum() const { return m_details.spectrum(); }
 
     // The current song; only while the queue is not empty.
     const PlayItem& currentItem() const { return m_queue.current(); }
@@ -250,12 +279,12 @@ private:
     void dropTail() { m_tail.drop(); }
     QCoro::Task<void> loadLyrics(quint64 gen);
     void sleep(std::chrono::microseconds fadeLength);
-    void pauseCast();
+    std::function<bool()> supersededTest(quint64 gen) const;
+    QCoro::Task<void> reopenAfterRelease(quint64 gen, QString id, std::chrono::milliseconds from,
+                                         bool play);
 
-    // The now-playing details of the phone build and of later work: the album art and colour
-    // scheme, the spectrum, the home-screen music tile. The desktop build has none of them yet.
-    void loadArt(const PlayItem& item);
-    void loadSpectrum(const QString& file);
+    void loadArt(const PlayItem& item, quint64 gen);
+    void loadSpectrum(const QString& file, quint64 gen);
     void updateWidget();
 
     MusicControllerServices m_services;
@@ -291,12 +320,11 @@ private:
     bool m_customEq = false;
     // The filter text in force on the shared player (the crossfade tail takes it over).
     QString m_filterText;
-    std::shared_ptr<MusicCast> m_cast;
-    bool m_castPlaying = false;
 
     MusicFades m_fades;
     MusicPreload m_preload;
     CrossfadeTail m_tail;
+    NowPlayingDetails m_details;
     // Last: dies first, so work resuming after the controller is gone touches nothing.
     async::AliveGuard m_alive;
 };

@@ -1,17 +1,25 @@
 #pragma once
 
 // What the music controller asks of the rest of the application: the playback handler with the
-// shared player, the timers every wait of music runs on, and the songs' metadata rows. A plain
-// bundle so tests hand in a fake player, fake timers and their own rows; defaults() wires the
+// shared player, the timers every wait of music runs on, the songs' metadata rows, album art,
+// casts and the wake lock. A plain bundle so tests hand in fakes of each; defaults() wires the
 // application's own. UI thread.
 
 #include "app/library/library_service.h"
 
 #include <qcoro/qcorotask.h>
 
-#include <functional>
+#include <QByteArray>
+#include <QString>
 
+#include <functional>
+#include <memory>
+#include <optional>
+
+class CastTarget;
+class MusicCast;
 class PlaybackAudioHandler;
+class WakeLock;
 class ScreenTimers;
 
 struct MusicControllerServices {
@@ -23,6 +31,12 @@ struct MusicControllerServices {
     ScreenTimers* timers = nullptr;
     // The metadata rows of every song; LibraryService::fetchAudioInfo when empty.
     std::function<QCoro::Task<LibraryService::AudioInfoMap>()> fetchAudioInfo;
+    // The album art of a song; LibraryService::albumArt when empty.
+    std::function<QCoro::Task<std::optional<QByteArray>>(QString id, int size)> albumArt = {};
+    // A cast of the current song to a receiver; MusicCastSession::make when empty.
+    std::function<std::shared_ptr<MusicCast>(const CastTarget&)> makeCast = {};
+    // The screen's wake lock while casting; WakeLock::system() when null.
+    WakeLock* wakeLock = nullptr;
 
     static MusicControllerServices defaults() { return {}; }
 };

@@ -30,6 +30,11 @@ FakeMedia audio(milliseconds duration) {
 // A running cast that records what the controller asks of it.
 class RecordingCast final : public MusicCast {
 public:
+    QCoro::Task<void> start(std::optional<QString>, std::chrono::microseconds, QString,
+                            std::optional<QUrl>) override {
+        calls.append(QStringLiteral("start"));
+        co_return;
+    }
     QCoro::Task<void> play() override {
         calls.append(QStringLiteral("play"));
         co_return;
