@@ -241,10 +241,17 @@ QCoro::Task<void> NowPlayingDetails::startCast(CastTarget target) {
     m_cast = session;
     m_castPlaying = true;
     notify();
+    // A stream is cast by its address, never by a file. The arguments are made before the
+    // co_await: GCC 12 miscompiles temporaries of a conditional inside one.
+    std::optional<QString> castFile;
+    if (!uri) {
+        castFile = file;
+    }
+    const QString title = m_owner.titleOf(item);
     bool started = false;
     try {
-        // A stream is cast by its address, never by a file.
-        co_await session->start(uri ? std::nullopt : file, position, m_owner.titleOf(item), uri);
+        QCoro::Task<void> starting = session->start(castFile, position, title, uri);
+        co_await starting;
         started = true;
     } catch (const std::exception& error) {
         qCDebug(lcMusic) << "the cast did not start:" << error.what();
