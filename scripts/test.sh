@@ -31,7 +31,14 @@ for target in build/fuzz/fuzz/fuzz_*; do
     if [ -d "fuzz/seeds/$(basename "$target")" ]; then
         seeds=("fuzz/seeds/$(basename "$target")")
     fi
+    # The ID3 seeds are made here by the tests' oracle (mutagen and hand-built tags).
+    if [ "$(basename "$target")" = fuzz_id3 ]; then
+        id3_seeds=$(mktemp -d)
+        /usr/bin/python3 tests/support/id3_oracle.py seeds "$id3_seeds"
+        seeds=("$id3_seeds")
+    fi
     echo "fuzzing $(basename "$target")"
     "$target" -max_total_time=30 -rss_limit_mb=1024 -timeout=5 "$corpus" "${seeds[@]}"
-    rm -rf "$corpus"
+    rm -rf "$corpus" "${id3_seeds:-}"
+    id3_seeds=
 done

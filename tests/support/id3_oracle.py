@@ -6,6 +6,9 @@
     id3_oracle.py read FILE            prints what mutagen reads as JSON: {"version": 3|4,
                                        "texts": {id: [values]}, "ids": [every frame id in order]}
     id3_oracle.py cases                prints the names of the cases, one a line
+    id3_oracle.py seeds DIR            writes every case over a short silent MP3 into DIR, and
+                                       the footer case cut at every offset of its tag (the
+                                       seeds of the ID3 fuzz target)
 
 mutagen writes the ordinary cases; the ones it does not write (version 2.2, unsynchronisation,
 an extended header, a footer, compressed and grouped frames) are built byte by byte here.
@@ -165,11 +168,28 @@ def read(path):
                      ensure_ascii=False))
 
 
+def seeds(folder):
+    import os
+    import subprocess
+    os.makedirs(folder, exist_ok=True)
+    base = os.path.join(folder, "base.mp3")
+    subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                    "anullsrc=r=8000:cl=mono", "-t", "0.1", "-c:a", "libmp3lame", "-b:a", "8k",
+                    "-id3v2_version", "0", base], check=True)
+    for case in CASES:
+        make(case, base, os.path.join(folder, case + ".mp3"))
+    whole = open(os.path.join(folder, "v24_footer.mp3"), "rb").read()
+    for cut in range(0, 120):
+        open(os.path.join(folder, "cut_%03d.mp3" % cut), "wb").write(whole[:cut])
+
+
 def main():
     if len(sys.argv) == 5 and sys.argv[1] == "make":
         make(sys.argv[2], sys.argv[3], sys.argv[4])
     elif len(sys.argv) == 3 and sys.argv[1] == "read":
         read(sys.argv[2])
+    elif len(sys.argv) == 3 and sys.argv[1] == "seeds":
+        seeds(sys.argv[2])
     elif len(sys.argv) == 2 and sys.argv[1] == "cases":
         print("\n".join(CASES))
     else:
