@@ -1,0 +1,195 @@
+// Reading the ID3 tags of 10,000 MP3s as the tag editor does (the whole file, then the tag): the
+// music library benchmark's songs (copies of a 31-s clip of 8 kbps mono silence, a tenth of a
+// 20-s one, each with its own tags, made by ffmpeg a few hundred outputs per run), the tenth
+// carrying a 300 KB front cover. An untimed pass warms the file cache, then the timed pass
+// prints the whole time, the part spent in Id3::read, and the slowest file.
+// Goal: the 10,000 reads <= 1 s.
+// Run it from the release build: build/release/bench/tag_read [folder]
+// The files go into a temporary folder (or one made in the given folder) and are removed.
+
+#include "app/music/id3.h"
+
+#include "bench/bench_figures.h"
+#include "support/media_fixtures.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <atomic>
+#include <cstdio>
+
+namespace {
+
+constexpr int kSongs = 10000;
+constexpr int kFolders = 100;
+constexpr int kPerRun = 250;
+constexpr qsizetype kCoverBytes = 300 * 1024;
+
+testing_support::MediaFixtures::TaggedCopy songAt(int i) {
+    static const char* const kGenres[] = {"Rock",       "Pop",  "Jazz",      "Folk",
+                                          "Rock; Pop",  "Soul", "Blues",     "Classical",
+                                          "Electronic", "Punk", "Pop; Soul", "Metal"};
+    const int album = i / 25;
+    const int artist = album % 300;
+    QString artists = QStringLiteral("Artist %1").arg(artist);
+    if (i % 10 == 3) {
+        artists += QStringLiteral(" feat. Artist %1").arg((artist + 7) % 300);
+    }
+    const int inAlbum = i % 25;
+    return {
+        QStringLiteral("Folder %1/Song %2.mp3").arg(i % kFolders, 3, 10, QLatin1Char('0')).arg(i),
+        {QStringLiteral("title=Song %1 %2").arg(QChar(u'A' + (i * 7) % 26)).arg(i),
+         QStringLiteral("artist=") + artists, QStringLiteral("album=Album %1").arg(album),
+         QStringLiteral("album_artist=Artist %1").arg(artist),
+         QStringLiteral("track=%1").arg(inAlbum + 1),
+         QStringLiteral("genre=") + QString::fromLatin1(kGenres[i % 12])}};
+}
+
+// A noisy JPEG of about kCoverBytes (noise does not compress).
+QByteArray cover() {
+    QRandomGenerator random(7);
+    for (int side = 300;; side += 20) {
+        QImage image(side, side, QImage::Format_RGB32);
+        for (int y = 0; y < side; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < side; ++x) {
+                line[x] = random.generate() | 0xFF000000u;
+            }
+        }
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG", 80);
+        if (bytes.size() >= kCoverBytes) {
+            return bytes;
+        }
+    }
+}
+
+bool makeSongs(const QString& root, const QString& seeds) {
+    testing_support::MediaFixtures make(seeds);
+    const QString full = make.silentMp3(QStringLiteral("full.mp3"), 31);
+    const QString shorter = make.silentMp3(QStringLiteral("shorter.mp3"), 20);
+    const QString art = make.textFile(QStringLiteral("cover.jpg"), cover());
+    if (full.isEmpty() || shorter.isEmpty() || art.isEmpty()) {
+        return false;
+    }
+    // The short clip with the cover as its attached picture; its copies keep it.
+    const QString covered = make.make(
+        QStringLiteral("covered.mp3"),
+        {QStringLiteral("-i"), shorter, QStringLiteral("-i"), art, QStringLiteral("-map"),
+         QStringLiteral("0:a"), QStringLiteral("-map"), QStringLiteral("1"), QStringLiteral("-c"),
+         QStringLiteral("copy"), QStringLiteral("-id3v2_version"), QStringLiteral("3"),
+         QStringLiteral("-disposition:v"), QStringLiteral("attached_pic")});
+    if (covered.isEmpty()) {
+        return false;
+    }
+    struct Batch {
+        QString source;
+        QList<testing_support::MediaFixtures::TaggedCopy> copies;
+    };
+    QList<Batch> batches;
+    for (int i = 0; i < kSongs; ++i) {
+        const QString& source = i % 10 == 9 ? covered : full;
+        if (batches.isEmpty() || batches.last().source != source ||
+            batches.last().copies.size() == kPerRun) {
+            batches.append({source, {}});
+        }
+        batches.last().copies.append(songAt(i));
+    }
+    std::atomic<int> failures = 0;
+    QThreadPool pool;
+    pool.setMaxThreadCount(4);
+    const testing_support::MediaFixtures into(root);
+    QtConcurrent::blockingMap(&pool, batches, [&](const Batch& batch) {
+        if (into.taggedCopies(batch.source, batch.copies).isEmpty()) {
+            ++failures;
+        }
+    });
+    return failures == 0;
+}
+
+struct Pass {
+    double totalMs = 0;
+    double parseMs = 0;
+    double slowestMs = 0;
+    int read = 0;
+    int withCover = 0;
+    qint64 bytes = 0;
+};
+
+Pass readAll(const QStringList& files) {
+    Pass pass;
+    QElapsedTimer whole;
+    whole.start();
+    for (const QString& path : files) {
+        QElapsedTimer one;
+        one.start();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        const QByteArray bytes = file.readAll();
+        QElapsedTimer parse;
+        parse.start();
+        const std::optional<Id3> tag = Id3::read(bytes);
+        pass.parseMs += bench::elapsedMs(parse);
+        pass.slowestMs = std::max(pass.slowestMs, bench::elapsedMs(one));
+        pass.bytes += bytes.size();
+        if (tag && tag->fields().contains(TagField::title)) {
+            ++pass.read;
+            for (const QByteArrayView frame : tag->otherFrames()) {
+                pass.withCover += Id3::isPicture(frame) ? 1 : 0;
+            }
+        }
+    }
+    pass.totalMs = bench::elapsedMs(whole);
+    return pass;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir temporary((argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath()) +
+                            QStringLiteral("/tags-XXXXXX"));
+    if (!temporary.isValid()) {
+        std::fprintf(stderr, "cannot make a temporary folder\n");
+        return 1;
+    }
+    const QString root = QDir(temporary.path()).filePath(QStringLiteral("songs"));
+    const QString seeds = QDir(temporary.path()).filePath(QStringLiteral("seeds"));
+    QDir().mkpath(seeds);
+    std::printf("making %d songs...\n", kSongs);
+    std::fflush(stdout);
+    if (!makeSongs(root, seeds)) {
+        std::fprintf(stderr, "ffmpeg could not make the songs\n");
+        return 1;
+    }
+    QStringList files;
+    QDirIterator it(root, {QStringLiteral("*.mp3")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        files.append(it.next());
+    }
+    files.sort();
+    readAll(files);
+    const Pass pass = readAll(files);
+    std::printf("files: %lld, read with a title: %d, with a cover: %d, %.1f MB\n",
+                static_cast<long long>(files.size()), pass.read, pass.withCover,
+                double(pass.bytes) / 1e6);
+    std::printf("tag_read: %.1f ms for %lld files (Id3::read %.1f ms), slowest file %.2f ms; "
+                "goal <= 1000 ms: %s\n",
+                pass.totalMs, static_cast<long long>(files.size()), pass.parseMs, pass.slowestMs,
+                pass.totalMs <= 1000 ? "ok" : "OVER GOAL");
+    return pass.read == kSongs && pass.withCover == kSongs / 10 ? 0 : 1;
+}
