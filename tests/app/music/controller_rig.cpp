@@ -5,6 +5,7 @@
 #include "app/player/player_prefs.h"
 
 #include <QCoreApplication>
+#include <QThreadPool>
 
 namespace music_test {
 
@@ -64,6 +65,9 @@ ControllerRig::~ControllerRig() {
 
 void ControllerRig::settle() {
     for (int i = 0; i < 12; ++i) {
+        // Work on worker threads (the lookups of lyrics files) ends within the same instant of
+        // the fake clock, so no test depends on how fast the threads run.
+        QThreadPool::globalInstance()->waitForDone(5000);
         QCoreApplication::processEvents();
     }
 }

@@ -1,7 +1,9 @@
 // The music controller's transitions and sound on a fake shared player and a fake clock: pause
 // and resume fades, the sleep timer, volume and replay gain, crossfades, the position clock,
 // seeking, the rate and the equaliser.
+#include "app/async/detach.h"
 #include "app/music/music_cast.h"
+#include "app/platform/url_launcher.h"
 #include "app/player/eq_filter.h"
 
 #include "controller_rig.h"
@@ -546,6 +548,43 @@ TEST_F(MusicSound, ARefusedFilterSetsEqFailedAndLeavesTheChoiceAndTheFilterInFor
     testing_support::runTask(rig.controller.setEq(EqPreset::normal));
     EXPECT_FALSE(rig.controller.eqFailed());
     EXPECT_EQ(rig.player.mpvProperties().value(QStringLiteral("af")), QString());
+}
+
+} // namespace
+} // namespace music_test
+
+namespace music_test {
+namespace {
+
+TEST_F(MusicSound, OpeningElsewherePausesAndReportsARefusal) {
+    const PlayItem stream = streamItem(QStringLiteral("elsewhere"));
+    rig.player.addMedia(stream.uri()->toString(), audio(60s));
+    QList<QUrl> opened;
+    bool accept = false;
+    UrlLauncher::setOpenerForTesting([&](const QUrl& url) {
+        opened.append(url);
+        return accept;
+    });
+    rig.controller.start({stream}, 0);
+    rig.pass(100ms);
+    ASSERT_TRUE(rig.controller.playing());
+    for (const bool answer : {false, true}) {
+        accept = answer;
+        rig.messages.clear();
+        bool done = false;
+        async::detach(
+            [](MusicController& c, bool& finished) -> QCoro::Task<void> {
+                co_await c.openExternally();
+                finished = true;
+            }(rig.controller, done),
+            QStringLiteral("open elsewhere"));
+        ASSERT_TRUE(rig.passUntil([&] { return done; }, 5s));
+        EXPECT_FALSE(rig.player.state().playing);
+        EXPECT_EQ(rig.messages,
+                  answer ? QStringList() : QStringList{QStringLiteral("Couldn't open the video")});
+    }
+    EXPECT_EQ(opened, (QList<QUrl>{*stream.uri(), *stream.uri()}));
+    UrlLauncher::setOpenerForTesting({});
 }
 
 } // namespace
