@@ -5,6 +5,10 @@
 
 #include "support/case_name.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -352,5 +356,59 @@ TEST_P(SchemeFromSeed, ForegroundsContrastWithTheirBackgrounds) {
 
 INSTANTIATE_TEST_SUITE_P(Accents, SchemeFromSeed, ::testing::ValuesIn(schemeCases()),
                          schemeCaseName);
+
+// Encoded pictures for the scheme from an image.
+QByteArray encoded(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QImage filled(QColor colour, QSize size = QSize(200, 120)) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+TEST(SchemeFromImage, SeedsFromTheStrongestColourfulHue) {
+    // Mostly grey with a green band: the green wins over the larger grey.
+    QImage banded = filled(QColor(128, 128, 128));
+    QPainter(&banded).fillRect(QRect(0, 0, 200, 30), QColor(20, 180, 40));
+    // Two colours: the one that covers more wins.
+    QImage mixed = filled(QColor(30, 60, 220));
+    QPainter(&mixed).fillRect(QRect(0, 0, 60, 120), QColor(230, 40, 30));
+    const std::vector<std::pair<QImage, QColor>> cases{
+        {filled(QColor(220, 20, 30)), QColor(220, 20, 30)},
+        {banded, QColor(20, 180, 40)},
+        {mixed, QColor(30, 60, 220)},
+        {filled(QColor(90, 90, 90)), QColor(90, 90, 90)},
+    };
+    for (const auto& [image, seed] : cases) {
+        for (const char* format : {"PNG", "JPEG"}) {
+            SCOPED_TRACE(seed.name().toStdString() + " " + format);
+            const std::optional<ColorScheme> scheme =
+                ColorScheme::fromImage(encoded(image, format), true);
+            ASSERT_TRUE(scheme.has_value());
+            EXPECT_TRUE(scheme->dark);
+            const ColorScheme expected = ColorScheme::fromSeed(seed, true);
+            const double hue = Hct::fromColor(scheme->primary).hue();
+            const double wanted = Hct::fromColor(expected.primary).hue();
+            const double apart = std::abs(std::remainder(hue - wanted, 360.0));
+            EXPECT_LT(apart, 12.0) << hue << " against " << wanted;
+        }
+    }
+}
+
+TEST(SchemeFromImage, FailsOnlyOnBytesThatDoNotDecode) {
+    EXPECT_FALSE(ColorScheme::fromImage(QByteArray("not a picture"), true));
+    EXPECT_FALSE(ColorScheme::fromImage(QByteArray(), false));
+    const QByteArray png = encoded(filled(QColor(10, 10, 200), QSize(1, 1)), "PNG");
+    EXPECT_FALSE(ColorScheme::fromImage(png.left(png.size() / 2), true));
+    const std::optional<ColorScheme> light = ColorScheme::fromImage(png, false);
+    ASSERT_TRUE(light);
+    EXPECT_FALSE(light->dark);
+}
 
 } // namespace
