@@ -377,8 +377,8 @@ TEST_F(NowPlayingOnMpv, ReleasingTheFileReopensTheSongWhereItWas) {
     const PlayItem b = songItem(song(u"b"_s), 6);
     playAndWait({a, b});
     ASSERT_TRUE(waitUntil([&] { return player().state().position > 2s; }, 10s));
+    const milliseconds at = player().state().position;
     const std::function<QCoro::Task<void>()> reopen = runTask(controller->releaseCurrentFile());
-    const milliseconds at = controller->position();
     EXPECT_TRUE(controller->loading());
     EXPECT_TRUE(waitUntil([&] { return !player().state().playing; }));
     waitUntil([] { return false; }, 300ms);
@@ -387,6 +387,7 @@ TEST_F(NowPlayingOnMpv, ReleasingTheFileReopensTheSongWhereItWas) {
     EXPECT_EQ(controller->index(), 0);
     EXPECT_FALSE(controller->loading());
     EXPECT_LT(std::chrono::abs(player().state().position - at), 500ms) << at.count();
+    EXPECT_GE(player().state().position, 2s);
 
     // Paused, it comes back paused.
     controller->playOrPause();
