@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 using namespace std::chrono_literals;
 using std::chrono::milliseconds;
@@ -39,10 +40,16 @@ public:
     }
     QCoro::Task<void> play() override {
         calls.append(QStringLiteral("play"));
+        if (refuse) {
+            throw std::runtime_error("the receiver refused");
+        }
         co_return;
     }
     QCoro::Task<void> pause() override {
         calls.append(QStringLiteral("pause"));
+        if (refuse) {
+            throw std::runtime_error("the receiver refused");
+        }
         co_return;
     }
     QCoro::Task<void> stop() override {
@@ -50,6 +57,8 @@ public:
         co_return;
     }
     QStringList calls;
+    // Play and pause fail.
+    bool refuse = false;
 };
 
 class MusicSound : public ::testing::Test {
@@ -585,6 +594,24 @@ TEST_F(MusicSound, OpeningElsewherePausesAndReportsARefusal) {
     }
     EXPECT_EQ(opened, (QList<QUrl>{*stream.uri(), *stream.uri()}));
     UrlLauncher::setOpenerForTesting({});
+}
+
+TEST_F(MusicSound, ARefusedCastPlayOrPauseFlipsBack) {
+    rig.controller.start(queueOf("A", 60s), 0, MusicStartOptions{.play = false});
+    rig.pass(100ms);
+    auto cast = std::make_shared<RecordingCast>();
+    rig.controller.setCastSession(cast, true);
+    cast->refuse = true;
+    QList<bool> shown;
+    QObject scope;
+    QObject::connect(&rig.controller, &MusicController::changed, &scope,
+                     [&] { shown.append(rig.controller.castPlaying()); });
+    testing_support::runTask(rig.controller.toggleCastPlayback());
+    EXPECT_EQ(shown, (QList<bool>{false, true})) << "flipped, then back";
+    cast->refuse = false;
+    testing_support::runTask(rig.controller.toggleCastPlayback());
+    EXPECT_FALSE(rig.controller.castPlaying());
+    EXPECT_EQ(cast->calls, (QStringList{QStringLiteral("pause"), QStringLiteral("pause")}));
 }
 
 } // namespace
