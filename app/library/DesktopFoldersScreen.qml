@@ -10,7 +10,7 @@ Rectangle {
     id: page
 
     property var result
-    readonly property DesktopFoldersScreenState state: screenState
+    readonly property DesktopFoldersScreenState screen: screenState
 
     color: AppTheme.background
 

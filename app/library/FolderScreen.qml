@@ -13,7 +13,7 @@ Rectangle {
 
     property var result
     property FolderRoute route: null
-    readonly property FolderScreenState state: screenState
+    readonly property FolderScreenState screen: screenState
 
     color: AppTheme.background
 

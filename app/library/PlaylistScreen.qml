@@ -13,15 +13,25 @@ Rectangle {
 
     property var result
     property PlaylistRoute route: null
-    readonly property PlaylistScreenState state: screenState
+    readonly property PlaylistScreenState screen: screenState
 
     color: AppTheme.background
 
     PlaylistScreenState {
         id: screenState
         route: page.route
-        onCloseRequested: Navigator.pop()
+        onCloseRequested: page.leave()
     }
+
+    // The playlist is gone: leave once the page is shown (a pop during the push is not taken).
+    property bool leaving: false
+    function leave() {
+        if (page.StackView.status === StackView.Active)
+            Navigator.pop();
+        else
+            page.leaving = true;
+    }
+    StackView.onActivated: if (page.leaving) Navigator.pop()
 
     // The row index a drag began at, -1 while no drag runs.
     property int dragFrom: -1
@@ -131,7 +141,7 @@ Rectangle {
 
                 width: list.width
                 height: tile.implicitHeight
-                objectName: "playlistRow:" + slot.title
+                objectName: "playlistEntry:" + slot.title
 
                 // A dragged row passing over this one takes its place at once.
                 onEntered: (drag) => {
@@ -173,7 +183,9 @@ Rectangle {
 
                     VideoListTile {
                         id: tile
-                        anchors.fill: parent
+                        // The buttons at the end lie over the tile's end.
+                        width: parent.width - 96
+                        height: parent.height
                         index: slot.index
                         title: slot.title
                         thumbnailKey: slot.thumbnailKey
@@ -187,7 +199,6 @@ Rectangle {
                         selected: false
                         heroTag: slot.heroTag
                         showStar: false
-                        trailing: Item { implicitWidth: 96; implicitHeight: 40 }
                         onTapped: screenState.play(slot.index, false)
                     }
 

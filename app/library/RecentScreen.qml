@@ -12,7 +12,7 @@ Rectangle {
 
     property var result
     property RecentRoute route: null
-    readonly property RecentScreenState state: screenState
+    readonly property RecentScreenState screen: screenState
 
     color: AppTheme.background
 

@@ -10,7 +10,7 @@ Rectangle {
     id: page
 
     property var result
-    readonly property TrashScreenState state: screenState
+    readonly property TrashScreenState screen: screenState
 
     color: AppTheme.background
 

@@ -38,6 +38,7 @@
 #include <atomic>
 #include <clocale>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(VexalunePlugin)
@@ -162,6 +163,9 @@ public:
         co_return QHash<QString, QString>();
     }
     QCoro::Task<QStringList> createdFolders() override { co_return QStringList(); }
+    QCoro::Task<QList<MediaAssetPtr>> folderVideos(MediaFolderPtr folder) override {
+        co_return co_await folder->assets(std::numeric_limits<int>::max());
+    }
     QStringList sortOrderLabels() override { return {}; }
     // The scan's order is already newest first.
     void sort(LibrarySortOrder, QList<MediaAssetPtr>&, const Sizes&) override {}
@@ -170,6 +174,13 @@ public:
     QCoro::Task<void> saveListMode(bool) override { co_return; }
     QCoro::Task<void> saveGridColumns(int) override { co_return; }
     QCoro::Task<void> saveSortOrder(LibrarySortOrder) override { co_return; }
+    QCoro::Task<std::optional<LibrarySortOrder>> pickSortOrder(QObject*,
+                                                                LibrarySortOrder) override {
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<int>> pickGridColumns(QObject*, int) override {
+        co_return std::nullopt;
+    }
     QCoro::Task<bool> toggleFavorite(QString) override { co_return false; }
     QCoro::Task<bool> hasPin() override { co_return false; }
     QCoro::Task<void> hideFolder(QString) override { co_return; }
