@@ -37,7 +37,7 @@ public:
     QCoro::Task<int> gridColumns() override;
     QCoro::Task<QList<MediaAssetPtr>> folderVideos(MediaFolderPtr folder) override;
     QCoro::Task<std::optional<LibrarySortOrder>> pickSortOrder(QObject* context,
-                                                                LibrarySortOrder current) override;
+                                                               LibrarySortOrder current) override;
     QCoro::Task<std::optional<int>> pickGridColumns(QObject* context, int current) override;
     QCoro::Task<void> saveListMode(bool on) override;
     QCoro::Task<void> saveGridColumns(int columns) override;

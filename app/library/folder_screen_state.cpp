@@ -17,9 +17,8 @@ void FolderScreenState::setDefaultEnvironmentForTesting(
 }
 
 FolderScreenState::FolderScreenState(QObject* parent)
-    : FolderScreenState(defaultEnvironment() ? defaultEnvironment()
-                                             : AppLibraryEnvironment::shared(),
-                        parent) {}
+    : FolderScreenState(
+          defaultEnvironment() ? defaultEnvironment() : AppLibraryEnvironment::shared(), parent) {}
 
 FolderScreenState::FolderScreenState(std::shared_ptr<LibraryScreenEnvironment> environment,
                                      QObject* parent)

@@ -71,8 +71,8 @@ public:
     virtual QCoro::Task<void> saveGridColumns(int columns) = 0;
     virtual QCoro::Task<void> saveSortOrder(LibrarySortOrder order) = 0;
     // The sort and column pickers (glass sheets); none when dismissed.
-    virtual QCoro::Task<std::optional<LibrarySortOrder>> pickSortOrder(QObject* context,
-                                                                        LibrarySortOrder current) = 0;
+    virtual QCoro::Task<std::optional<LibrarySortOrder>>
+    pickSortOrder(QObject* context, LibrarySortOrder current) = 0;
     virtual QCoro::Task<std::optional<int>> pickGridColumns(QObject* context, int current) = 0;
     // Flips the favourite mark; true when the video is now a favourite.
     virtual QCoro::Task<bool> toggleFavorite(QString id) = 0;

@@ -18,8 +18,8 @@ std::shared_ptr<LibraryScreenEnvironment>& defaultEnvironment() {
 } // namespace
 
 LibraryScreenState::LibraryScreenState(QObject* parent)
-    : LibraryScreenState(defaultEnvironment() ? defaultEnvironment() : AppLibraryEnvironment::shared(),
-                         parent) {}
+    : LibraryScreenState(
+          defaultEnvironment() ? defaultEnvironment() : AppLibraryEnvironment::shared(), parent) {}
 
 void LibraryScreenState::setDefaultEnvironmentForTesting(
     std::shared_ptr<LibraryScreenEnvironment> env) {

@@ -187,8 +187,7 @@ QCoro::Task<void> RecentScreenState::clearAllTask() {
     const AppStrings& texts = AppStrings::of(this);
     QList<library_dialogs::Button> buttons{{texts.cancelAction(), false},
                                            {texts.clearAllAction(), true, /*filled=*/true}};
-    auto asking =
-        library_dialogs::ask(texts.clearAllAction(), texts.clearRecentMessage(), buttons);
+    auto asking = library_dialogs::ask(texts.clearAllAction(), texts.clearRecentMessage(), buttons);
     const QVariant answer = co_await asking;
     if (!alive.alive() || answer.typeId() != QMetaType::Bool || !answer.toBool()) {
         co_return;

@@ -158,8 +158,9 @@ QCoro::Task<void> showVideoInfo(QObject* context, MediaAssetPtr video) {
                                 {QStringLiteral("value"), row.value}});
     }
     try {
-        auto showing = showGlassDialog(library_dialogs::contentUrl(QStringLiteral("VideoDetailsDialog")),
-                                       QVariantMap{{QStringLiteral("rows"), rows}});
+        auto showing =
+            showGlassDialog(library_dialogs::contentUrl(QStringLiteral("VideoDetailsDialog")),
+                            QVariantMap{{QStringLiteral("rows"), rows}});
         co_await showing;
     } catch (const std::exception& error) {
         qCWarning(lcLibrary) << "the details could not be shown:" << error.what();

@@ -28,9 +28,9 @@ QList<DetailRow> videoDetailRows(const MediaAsset& video, const std::optional<QS
     }
     rows.append({texts.detailDuration(), formatLength(video.durationSeconds)});
     const QDateTime created = video.createdAt().toLocalTime();
-    rows.append({texts.detailDate(),
-                 created.isValid() ? created.toString(QStringLiteral("yyyy-MM-dd HH:mm"))
-                                   : QString()});
+    rows.append({texts.detailDate(), created.isValid()
+                                         ? created.toString(QStringLiteral("yyyy-MM-dd HH:mm"))
+                                         : QString()});
     if (video.mimeType && !video.mimeType->isEmpty()) {
         rows.append({texts.detailFormat(), *video.mimeType});
     }

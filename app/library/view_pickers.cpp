@@ -37,12 +37,12 @@ QCoro::Task<std::optional<int>> pickIndex(QObject* context, QStringList labels, 
 
 QCoro::Task<std::optional<int>> pickGridColumns(QObject* context, int current) {
     const AppStrings* texts = &AppStrings::of(context);
-    auto picking = pickOne<int>(
-        context, current,
-        [texts](const int& columns) {
-            return columns == 0 ? texts->gridColumnsAutomatic() : QString::number(columns);
-        },
-        {0, 2, 3, 4});
+    auto picking = pickOne<int>(context, current,
+                                [texts](const int& columns) {
+                                    return columns == 0 ? texts->gridColumnsAutomatic()
+                                                        : QString::number(columns);
+                                },
+                                {0, 2, 3, 4});
     co_return co_await picking;
 }
 

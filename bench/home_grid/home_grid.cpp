@@ -175,7 +175,7 @@ public:
     QCoro::Task<void> saveGridColumns(int) override { co_return; }
     QCoro::Task<void> saveSortOrder(LibrarySortOrder) override { co_return; }
     QCoro::Task<std::optional<LibrarySortOrder>> pickSortOrder(QObject*,
-                                                                LibrarySortOrder) override {
+                                                               LibrarySortOrder) override {
         co_return std::nullopt;
     }
     QCoro::Task<std::optional<int>> pickGridColumns(QObject*, int) override {

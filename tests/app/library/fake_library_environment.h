@@ -155,7 +155,7 @@ public:
     std::optional<int> columnsPicked;
     QList<int> pickersShown;
     QCoro::Task<std::optional<LibrarySortOrder>> pickSortOrder(QObject*,
-                                                                LibrarySortOrder current) override {
+                                                               LibrarySortOrder current) override {
         pickersShown.append(static_cast<int>(current));
         co_return copy(sortPicked);
     }

@@ -3,6 +3,7 @@
 // stored order and its row moves, and the desktop folders page over scripted pickers and a
 // music library that is still loading.
 
+#include "app/l10n/app_strings.h"
 #include "app/library/desktop_folders_screen_state.h"
 #include "app/library/desktop_media.h"
 #include "app/library/desktop_media_keys.h"
@@ -13,7 +14,6 @@
 #include "app/library/trash_screen_state.h"
 #include "app/library/video_details.h"
 #include "app/library/video_list_model.h"
-#include "app/l10n/app_strings.h"
 #include "app/music/music_controller.h"
 #include "app/music/music_library.h"
 #include "app/platform/phone_channel_names.h"
@@ -63,16 +63,16 @@ TEST_P(TimeAgo, CountsWholeUnits) {
               QString::fromUtf8(GetParam().text));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Opened, TimeAgo,
-    ::testing::Values(AgoCase{"ThirtySeconds", 30, "Just now"},
-                      AgoCase{"FiftyNineMinutes", 59 * 60, "59 min ago"},
-                      AgoCase{"SixtyOneMinutes", 61 * 60, "1 hour ago"},
-                      AgoCase{"TwentyThreeHoursFiftyNine", 23 * 3600 + 59 * 60, "23 hours ago"},
-                      AgoCase{"TwentyFourHours", 24 * 3600, "1 day ago"},
-                      AgoCase{"FiftyHours", 50 * 3600, "2 days ago"},
-                      AgoCase{"InTheFuture", -3600, "Just now"}),
-    testing_support::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Opened, TimeAgo,
+                         ::testing::Values(AgoCase{"ThirtySeconds", 30, "Just now"},
+                                           AgoCase{"FiftyNineMinutes", 59 * 60, "59 min ago"},
+                                           AgoCase{"SixtyOneMinutes", 61 * 60, "1 hour ago"},
+                                           AgoCase{"TwentyThreeHoursFiftyNine", 23 * 3600 + 59 * 60,
+                                                   "23 hours ago"},
+                                           AgoCase{"TwentyFourHours", 24 * 3600, "1 day ago"},
+                                           AgoCase{"FiftyHours", 50 * 3600, "2 days ago"},
+                                           AgoCase{"InTheFuture", -3600, "Just now"}),
+                         testing_support::CaseName{});
 
 TEST(RecentProgress, IsClampedAndAbsentWithoutADuration) {
     const auto progress = [](qint64 pos, qint64 dur) {
@@ -170,7 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
                     1920,
                     1080,
                     QStringLiteral("video/mp4"),
-                    {u"Name"_s, u"Location"_s, u"Size"_s, u"Resolution"_s, u"Duration"_s, u"Date"_s, u"Format"_s}},
+                    {u"Name"_s, u"Location"_s, u"Size"_s, u"Resolution"_s, u"Duration"_s, u"Date"_s,
+                     u"Format"_s}},
         DetailsCase{"MissingFile",
                     std::nullopt,
                     std::nullopt,
@@ -178,13 +179,14 @@ INSTANTIATE_TEST_SUITE_P(
                     1080,
                     QStringLiteral("video/mp4"),
                     {u"Name"_s, u"Resolution"_s, u"Duration"_s, u"Date"_s, u"Format"_s}},
-        DetailsCase{"FileWithoutSize",
-                    QStringLiteral("/v/clip.mp4"),
-                    std::nullopt,
-                    1920,
-                    1080,
-                    QStringLiteral("video/mp4"),
-                    {u"Name"_s, u"Location"_s, u"Resolution"_s, u"Duration"_s, u"Date"_s, u"Format"_s}},
+        DetailsCase{
+            "FileWithoutSize",
+            QStringLiteral("/v/clip.mp4"),
+            std::nullopt,
+            1920,
+            1080,
+            QStringLiteral("video/mp4"),
+            {u"Name"_s, u"Location"_s, u"Resolution"_s, u"Duration"_s, u"Date"_s, u"Format"_s}},
         DetailsCase{"NoHeight",
                     QStringLiteral("/v/clip.mp4"),
                     2048,
@@ -192,22 +194,22 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     QStringLiteral("video/mp4"),
                     {u"Name"_s, u"Location"_s, u"Size"_s, u"Duration"_s, u"Date"_s, u"Format"_s}},
-        DetailsCase{"NoMime",
-                    QStringLiteral("/v/clip.mp4"),
-                    2048,
-                    1920,
-                    1080,
-                    std::nullopt,
-                    {u"Name"_s, u"Location"_s, u"Size"_s, u"Resolution"_s, u"Duration"_s, u"Date"_s}}),
+        DetailsCase{
+            "NoMime",
+            QStringLiteral("/v/clip.mp4"),
+            2048,
+            1920,
+            1080,
+            std::nullopt,
+            {u"Name"_s, u"Location"_s, u"Size"_s, u"Resolution"_s, u"Duration"_s, u"Date"_s}}),
     testing_support::CaseName{});
 
 TEST(DetailsRows, AnUntitledVideoIsNamedVideo) {
     auto video = library_test::stubAsset(QStringLiteral("/v/x"));
     video->title = std::nullopt;
-    EXPECT_EQ(videoDetailRows(*video, std::nullopt, std::nullopt, AppStrings::current())
-                  .front()
-                  .value,
-              QStringLiteral("Video"));
+    EXPECT_EQ(
+        videoDetailRows(*video, std::nullopt, std::nullopt, AppStrings::current()).front().value,
+        QStringLiteral("Video"));
 }
 
 TEST(FormatLength, MinutesBelowAnHourThenHours) {
@@ -346,9 +348,13 @@ TEST_P(PlaylistReorder, StoresTheShownOrderThenTheHiddenIds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Drag, PlaylistReorder,
-    ::testing::Values(ReorderCase{"LastAboveFirst", 2, 0, {u"C"_s, u"A"_s, u"B"_s}, {u"C"_s, u"A"_s, u"B"_s, u"X"_s}},
-                      ReorderCase{"FirstBelowLast", 0, 3, {u"B"_s, u"C"_s, u"A"_s}, {u"B"_s, u"C"_s, u"A"_s, u"X"_s}},
-                      ReorderCase{"FirstDownOne", 0, 2, {u"B"_s, u"A"_s, u"C"_s}, {u"B"_s, u"A"_s, u"C"_s, u"X"_s}}),
+    ::testing::Values(
+        ReorderCase{
+            "LastAboveFirst", 2, 0, {u"C"_s, u"A"_s, u"B"_s}, {u"C"_s, u"A"_s, u"B"_s, u"X"_s}},
+        ReorderCase{
+            "FirstBelowLast", 0, 3, {u"B"_s, u"C"_s, u"A"_s}, {u"B"_s, u"C"_s, u"A"_s, u"X"_s}},
+        ReorderCase{
+            "FirstDownOne", 0, 2, {u"B"_s, u"A"_s, u"C"_s}, {u"B"_s, u"A"_s, u"C"_s, u"X"_s}}),
     testing_support::CaseName{});
 
 TEST_F(PlaylistPage, AReorderAfterTheDragMovedTheRowsMovesNothingMore) {
@@ -438,8 +444,8 @@ TEST_F(DesktopFolders, ADuplicateWritesNothingButACaseVariantIsAnotherFolder) {
     add(QStringLiteral("/x/./Videos"));
     EXPECT_FALSE(stored());
     add(QStringLiteral("/x/videos"));
-    EXPECT_EQ(stored(), defaults_ + QStringList({QStringLiteral("/x/Videos"),
-                                                 QStringLiteral("/x/videos")}));
+    EXPECT_EQ(stored(),
+              defaults_ + QStringList({QStringLiteral("/x/Videos"), QStringLiteral("/x/videos")}));
 }
 
 TEST_F(DesktopFolders, ACancelledPickChangesNothing) {

@@ -85,7 +85,8 @@ protected:
         QQuickItem* stack = item(u"navigator"_s);
         ASSERT_TRUE(waitUntil([&] {
             return Navigator::instance().depth() == depth && !stack->property("busy").toBool();
-        })) << "depth " << depth;
+        })) << "depth "
+            << depth;
         QTest::qWait(100);
     }
 
@@ -166,8 +167,8 @@ TEST_F(LibraryScreens, AVideoDeletedOnTheFolderPageIsGoneAndACopiedFileShowsOnPu
     ASSERT_NO_FATAL_FAILURE(clickOnPage(u"selectionControl:Delete"_s));
     ASSERT_TRUE(waitUntil([&] { return shows(u"Move 1 video to the Recycle Bin?"_s); }));
     ASSERT_NO_FATAL_FAILURE(clickWhenShown(u"dialogAction1"_s));
-    ASSERT_TRUE(waitUntil([&] { return !folder->selecting() && folder->videosModel()->count() == 1; },
-                          10s));
+    ASSERT_TRUE(waitUntil(
+        [&] { return !folder->selecting() && folder->videosModel()->count() == 1; }, 10s));
     EXPECT_EQ(idsOf(folder->videosModel()->videos()), QStringList{b_});
     EXPECT_FALSE(QFile::exists(a_));
     QTest::qWait(300);
@@ -251,8 +252,7 @@ TEST_F(LibraryScreens, DetailsShowsTheVideosRows) {
     QQuickItem* name = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (name = item(u"detail:Name"_s)) != nullptr; }));
     EXPECT_EQ(name->property("text").toString(), u"b_clip.mkv"_s);
-    EXPECT_EQ(item(u"detail:Location"_s)->property("text").toString(),
-              at(u"Videos/Alpha"_s));
+    EXPECT_EQ(item(u"detail:Location"_s)->property("text").toString(), at(u"Videos/Alpha"_s));
     EXPECT_EQ(item(u"detail:Resolution"_s)->property("text").toString(), u"48 × 28"_s);
     EXPECT_EQ(item(u"detail:Duration"_s)->property("text").toString(), u"00:03"_s);
     EXPECT_TRUE(item(u"detail:Size"_s));
@@ -286,16 +286,18 @@ TEST_F(LibraryScreens, APlaylistShowsItsLibraryVideosAndDragsStoreTheNewOrder) {
     ASSERT_TRUE(rowA && handleOf(u"b_clip.mkv"_s));
     drag(centre(handleOf(u"b_clip.mkv"_s)),
          rowA->mapToScene(QPointF(rowA->width() - 40, rowA->height() * 0.25)));
-    ASSERT_TRUE(waitUntil([&] { return stored() == QStringList({b_, a_, missing}); }))
-        << stored().join(u',').toStdString();
+    ASSERT_TRUE(waitUntil([&] {
+        return stored() == QStringList({b_, a_, missing});
+    })) << stored().join(u',').toStdString();
     EXPECT_EQ(idsOf(playlist->videos()->videos()), (QStringList{b_, a_}));
 
     // B down below A again: it lands where it was dropped.
     QQuickItem* rowBelow = onPage(u"playlistEntry:a_clip.mp4"_s);
     drag(centre(handleOf(u"b_clip.mkv"_s)),
          rowBelow->mapToScene(QPointF(rowBelow->width() - 40, rowBelow->height() * 0.75)));
-    ASSERT_TRUE(waitUntil([&] { return stored() == QStringList({a_, b_, missing}); }))
-        << stored().join(u',').toStdString();
+    ASSERT_TRUE(waitUntil([&] {
+        return stored() == QStringList({a_, b_, missing});
+    })) << stored().join(u',').toStdString();
     EXPECT_EQ(idsOf(playlist->videos()->videos()), (QStringList{a_, b_}));
 
     // Removing both leaves the empty text, the buttons off and the missing id stored.
@@ -345,8 +347,8 @@ TEST_F(LibraryScreens, ARecentVideoThatIsGoneSaysSoAndClearAllKeepsTheHiddenOnes
     snap(u"recent"_s);
 
     ASSERT_NO_FATAL_FAILURE(clickOnPage(u"recentRow:gone.mp4"_s));
-    ASSERT_TRUE(waitUntil(
-        [&] { return shows(u"Video no longer found (it may have been deleted)"_s); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return shows(u"Video no longer found (it may have been deleted)"_s); }));
     ASSERT_TRUE(waitUntil([&] { return recent->entries().size() == 1; }));
     EXPECT_FALSE(onPage(u"recentRow:gone.mp4"_s));
 
@@ -382,8 +384,7 @@ TEST_F(LibraryScreens, FoldersOnThisPcAddsAndRemovesFoldersFromTheSettings) {
     pickers->queue(testing_support::FakePickers::chosen(added));
     ASSERT_NO_FATAL_FAILURE(clickOnPage(u"addVideoFolder"_s));
     ASSERT_TRUE(waitUntil([&] { return onPage(u"videoFolder:"_s + added) != nullptr; }));
-    EXPECT_EQ(prefs_->getStringList(DesktopMediaKeys::kVideoFolders),
-              (QStringList{videos, added}));
+    EXPECT_EQ(prefs_->getStringList(DesktopMediaKeys::kVideoFolders), (QStringList{videos, added}));
     snap(u"desktop-folders"_s);
 
     pickers->queue(testing_support::FakePickers::chosen(videos + u"/"_s));
@@ -430,9 +431,8 @@ TEST_F(LibraryScreens, DeleteForeverOfTheWholeBinAsksOnceCountingThemAll) {
             }
         });
     ASSERT_NO_FATAL_FAILURE(show());
-    async::detach([]() -> QCoro::Task<void> {
-        co_await Navigator::instance().push(u"TrashScreen"_s);
-    }());
+    async::detach(
+        []() -> QCoro::Task<void> { co_await Navigator::instance().push(u"TrashScreen"_s); }());
     ASSERT_NO_FATAL_FAILURE(settle(2));
     TrashScreenState* trash = pageState<TrashScreenState>();
     ASSERT_TRUE(trash);
@@ -441,15 +441,14 @@ TEST_F(LibraryScreens, DeleteForeverOfTheWholeBinAsksOnceCountingThemAll) {
 
     ASSERT_NO_FATAL_FAILURE(clickOnPage(u"trashMore"_s));
     ASSERT_NO_FATAL_FAILURE(clickMenuEntry(u"Delete forever"_s));
-    ASSERT_TRUE(waitUntil(
-        [&] { return shows(u"Permanently delete 3 videos? This can't be undone."_s); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return shows(u"Permanently delete 3 videos? This can't be undone."_s); }));
     ASSERT_NO_FATAL_FAILURE(clickWhenShown(u"dialogAction1"_s));
     ASSERT_TRUE(waitUntil([&] { return shows(u"The recycle bin is empty"_s); }));
     ASSERT_EQ(deleteCalls.size(), 1);
     const engine::EncodableMap& arguments = *deleteCalls.front().asMap();
-    EXPECT_EQ(*arguments.find(pc::idsKey),
-              engine::EncodableValue(engine::EncodableList{u"one.mp4"_s, u"two.mp4"_s,
-                                                           u"three.mp4"_s}));
+    EXPECT_EQ(*arguments.find(pc::idsKey), engine::EncodableValue(engine::EncodableList{
+                                               u"one.mp4"_s, u"two.mp4"_s, u"three.mp4"_s}));
     EXPECT_FALSE(onPage(u"trashMore"_s)->isVisible());
     engine::MethodChannel(pair_.host(), pc::files).setMethodCallHandler({});
 }

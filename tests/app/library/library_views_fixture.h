@@ -71,7 +71,7 @@ inline void collectTexts(QQuickItem* item, QStringList& texts) {
 
 // The first visible item of the class whose property has the value.
 inline QQuickItem* findWith(QQuickItem* item, const char* className, const char* property,
-                     const QVariant& value, const QRectF& inside) {
+                            const QVariant& value, const QRectF& inside) {
     if (!item || !item->isVisible()) {
         return nullptr;
     }
@@ -188,7 +188,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(view_.get()));
         home_ = view_->rootObject()->findChild<LibraryScreenState*>();
         ASSERT_TRUE(home_);
-        ASSERT_TRUE(waitUntil([&] { return home_->loaded() && home_->videoCount() == videos; }, 20s));
+        ASSERT_TRUE(
+            waitUntil([&] { return home_->loaded() && home_->videoCount() == videos; }, 20s));
     }
 
     QQuickItem* content() const { return view_->contentItem(); }
