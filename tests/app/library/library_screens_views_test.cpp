@@ -331,6 +331,7 @@ TEST_F(LibraryScreens, ARecentVideoThatIsGoneSaysSoAndClearAllKeepsTheHiddenOnes
     const QString gone = at(u"Videos/Alpha/gone.mp4"_s);
     runTask(RecentStore::recordOpened(c_, u"c_clip.mp4"_s));
     runTask(RecentStore::recordOpened(gone, u"gone.mp4"_s));
+    runTask(RecentStore::recordOpened(b_, u"b_clip.mkv"_s));
     runTask(RecentStore::recordOpened(a_, u"a_clip.mp4"_s));
     runTask(RecentStore::updateProgress(a_, 1000, 2000));
     runTask(HiddenFoldersStore::setPin(u"2468"_s));
@@ -340,7 +341,7 @@ TEST_F(LibraryScreens, ARecentVideoThatIsGoneSaysSoAndClearAllKeepsTheHiddenOnes
     ASSERT_NO_FATAL_FAILURE(settle(2));
     RecentScreenState* recent = pageState<RecentScreenState>();
     ASSERT_TRUE(recent);
-    ASSERT_TRUE(waitUntil([&] { return recent->entries().size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return recent->entries().size() == 3; }));
     EXPECT_TRUE(shows(u"a_clip.mp4"_s));
     EXPECT_TRUE(shows(u"Just now"_s));
     EXPECT_FALSE(shows(u"c_clip.mp4"_s)) << "its folder is hidden";
@@ -349,8 +350,14 @@ TEST_F(LibraryScreens, ARecentVideoThatIsGoneSaysSoAndClearAllKeepsTheHiddenOnes
     ASSERT_NO_FATAL_FAILURE(clickOnPage(u"recentRow:gone.mp4"_s));
     ASSERT_TRUE(
         waitUntil([&] { return shows(u"Video no longer found (it may have been deleted)"_s); }));
-    ASSERT_TRUE(waitUntil([&] { return recent->entries().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return recent->entries().size() == 2; }));
     EXPECT_FALSE(onPage(u"recentRow:gone.mp4"_s));
+
+    // A file deleted outside the program while the library still lists it is gone as well.
+    ASSERT_TRUE(QFile::remove(b_));
+    ASSERT_NO_FATAL_FAILURE(clickOnPage(u"recentRow:b_clip.mkv"_s));
+    ASSERT_TRUE(waitUntil([&] { return recent->entries().size() == 1; }));
+    EXPECT_EQ(Navigator::instance().depth(), 2) << "no player was opened";
 
     ASSERT_NO_FATAL_FAILURE(clickOnPage(u"clearAllButton"_s));
     ASSERT_TRUE(waitUntil([&] {
