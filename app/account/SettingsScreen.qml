@@ -3,8 +3,8 @@ import QtQuick
 import QtQuick.Controls
 import Vexalune
 
-// The settings page. A placeholder until the settings screens are built: it closes with Escape
-// or the back button.
+// The settings page. A placeholder until the settings screens are built: "Folders on this PC"
+// (on the desktop), and it closes with Escape or the back button.
 Rectangle {
     id: page
 
@@ -12,6 +12,14 @@ Rectangle {
 
     color: AppTheme.background
 
+    ItemDelegate {
+        objectName: "foldersOnThisPc"
+        y: 72
+        width: parent.width
+        visible: LibraryPages.desktop
+        text: AppStrings.foldersOnThisPc
+        onClicked: LibraryPages.openDesktopFolders()
+    }
 
     ToolButton {
         x: 8

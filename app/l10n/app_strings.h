@@ -219,6 +219,35 @@ class AppStrings : public QObject {
     Q_PROPERTY(QString nameTooLong READ nameTooLong CONSTANT)
     Q_PROPERTY(QString nameNotAllowed READ nameNotAllowed CONSTANT)
     Q_PROPERTY(QString sharedToClipboard READ sharedToClipboard CONSTANT)
+    // Plain texts of the library's pages (playlist, folder, recent, details, folders, trash).
+    Q_PROPERTY(QString playAllTooltip READ playAllTooltip CONSTANT)
+    Q_PROPERTY(QString removeFromPlaylist READ removeFromPlaylist CONSTANT)
+    Q_PROPERTY(QString playlistEmpty READ playlistEmpty CONSTANT)
+    Q_PROPERTY(QString noVideosInFolder READ noVideosInFolder CONSTANT)
+    Q_PROPERTY(QString clearAllAction READ clearAllAction CONSTANT)
+    Q_PROPERTY(QString justNow READ justNow CONSTANT)
+    Q_PROPERTY(QString noVideosOpenedYet READ noVideosOpenedYet CONSTANT)
+    Q_PROPERTY(QString videoNoLongerFound READ videoNoLongerFound CONSTANT)
+    Q_PROPERTY(QString clearRecentMessage READ clearRecentMessage CONSTANT)
+    Q_PROPERTY(QString detailName READ detailName CONSTANT)
+    Q_PROPERTY(QString detailLocation READ detailLocation CONSTANT)
+    Q_PROPERTY(QString detailSize READ detailSize CONSTANT)
+    Q_PROPERTY(QString detailResolution READ detailResolution CONSTANT)
+    Q_PROPERTY(QString detailDuration READ detailDuration CONSTANT)
+    Q_PROPERTY(QString detailDate READ detailDate CONSTANT)
+    Q_PROPERTY(QString detailFormat READ detailFormat CONSTANT)
+    Q_PROPERTY(QString okAction READ okAction CONSTANT)
+    Q_PROPERTY(QString foldersOnThisPc READ foldersOnThisPc CONSTANT)
+    Q_PROPERTY(QString foldersOnThisPcHint READ foldersOnThisPcHint CONSTANT)
+    Q_PROPERTY(QString videoFoldersTitle READ videoFoldersTitle CONSTANT)
+    Q_PROPERTY(QString musicFoldersTitle READ musicFoldersTitle CONSTANT)
+    Q_PROPERTY(QString noFoldersYet READ noFoldersYet CONSTANT)
+    Q_PROPERTY(QString addFolderAction READ addFolderAction CONSTANT)
+    Q_PROPERTY(QString removeTooltip READ removeTooltip CONSTANT)
+    Q_PROPERTY(QString recycleBinTitle READ recycleBinTitle CONSTANT)
+    Q_PROPERTY(QString recycleBinEmpty READ recycleBinEmpty CONSTANT)
+    Q_PROPERTY(QString restoreAction READ restoreAction CONSTANT)
+    Q_PROPERTY(QString deleteForeverAction READ deleteForeverAction CONSTANT)
 
 public:
     ~AppStrings() override;
@@ -488,6 +517,34 @@ public:
     virtual QString nameTooLong() const = 0;
     virtual QString nameNotAllowed() const = 0;
     virtual QString sharedToClipboard() const = 0;
+    virtual QString playAllTooltip() const = 0;
+    virtual QString removeFromPlaylist() const = 0;
+    virtual QString playlistEmpty() const = 0;
+    virtual QString noVideosInFolder() const = 0;
+    virtual QString clearAllAction() const = 0;
+    virtual QString justNow() const = 0;
+    virtual QString noVideosOpenedYet() const = 0;
+    virtual QString videoNoLongerFound() const = 0;
+    virtual QString clearRecentMessage() const = 0;
+    virtual QString detailName() const = 0;
+    virtual QString detailLocation() const = 0;
+    virtual QString detailSize() const = 0;
+    virtual QString detailResolution() const = 0;
+    virtual QString detailDuration() const = 0;
+    virtual QString detailDate() const = 0;
+    virtual QString detailFormat() const = 0;
+    virtual QString okAction() const = 0;
+    virtual QString foldersOnThisPc() const = 0;
+    virtual QString foldersOnThisPcHint() const = 0;
+    virtual QString videoFoldersTitle() const = 0;
+    virtual QString musicFoldersTitle() const = 0;
+    virtual QString noFoldersYet() const = 0;
+    virtual QString addFolderAction() const = 0;
+    virtual QString removeTooltip() const = 0;
+    virtual QString recycleBinTitle() const = 0;
+    virtual QString recycleBinEmpty() const = 0;
+    virtual QString restoreAction() const = 0;
+    virtual QString deleteForeverAction() const = 0;
 
 protected:
     AppStrings();

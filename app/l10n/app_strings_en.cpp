@@ -669,3 +669,87 @@ QString AppStringsEn::nameNotAllowed() const {
 QString AppStringsEn::sharedToClipboard() const {
     return u"Copied to the clipboard — paste the files where you want to share them"_s;
 }
+QString AppStringsEn::playAllTooltip() const {
+    return u"Play all"_s;
+}
+QString AppStringsEn::removeFromPlaylist() const {
+    return u"Remove from playlist"_s;
+}
+QString AppStringsEn::playlistEmpty() const {
+    return u"No videos yet — long-press a video to select it, then add it here"_s;
+}
+QString AppStringsEn::noVideosInFolder() const {
+    return u"No videos"_s;
+}
+QString AppStringsEn::clearAllAction() const {
+    return u"Clear all"_s;
+}
+QString AppStringsEn::justNow() const {
+    return u"Just now"_s;
+}
+QString AppStringsEn::noVideosOpenedYet() const {
+    return u"No videos opened yet"_s;
+}
+QString AppStringsEn::videoNoLongerFound() const {
+    return u"Video no longer found (it may have been deleted)"_s;
+}
+QString AppStringsEn::clearRecentMessage() const {
+    return u"Every video is taken off this list, and where you stopped in each is forgotten."_s;
+}
+QString AppStringsEn::detailName() const {
+    return u"Name"_s;
+}
+QString AppStringsEn::detailLocation() const {
+    return u"Location"_s;
+}
+QString AppStringsEn::detailSize() const {
+    return u"Size"_s;
+}
+QString AppStringsEn::detailResolution() const {
+    return u"Resolution"_s;
+}
+QString AppStringsEn::detailDuration() const {
+    return u"Duration"_s;
+}
+QString AppStringsEn::detailDate() const {
+    return u"Date"_s;
+}
+QString AppStringsEn::detailFormat() const {
+    return u"Format"_s;
+}
+QString AppStringsEn::okAction() const {
+    return u"OK"_s;
+}
+QString AppStringsEn::foldersOnThisPc() const {
+    return u"Folders on this PC"_s;
+}
+QString AppStringsEn::foldersOnThisPcHint() const {
+    return u"Where Vexalune looks for videos and music"_s;
+}
+QString AppStringsEn::videoFoldersTitle() const {
+    return u"Video folders"_s;
+}
+QString AppStringsEn::musicFoldersTitle() const {
+    return u"Music folders"_s;
+}
+QString AppStringsEn::noFoldersYet() const {
+    return u"No folders yet"_s;
+}
+QString AppStringsEn::addFolderAction() const {
+    return u"Add folder"_s;
+}
+QString AppStringsEn::removeTooltip() const {
+    return u"Remove"_s;
+}
+QString AppStringsEn::recycleBinTitle() const {
+    return u"Recycle bin"_s;
+}
+QString AppStringsEn::recycleBinEmpty() const {
+    return u"The recycle bin is empty"_s;
+}
+QString AppStringsEn::restoreAction() const {
+    return u"Restore"_s;
+}
+QString AppStringsEn::deleteForeverAction() const {
+    return u"Delete forever"_s;
+}

@@ -253,6 +253,34 @@ public:
     QString nameTooLong() const override;
     QString nameNotAllowed() const override;
     QString sharedToClipboard() const override;
+    QString playAllTooltip() const override;
+    QString removeFromPlaylist() const override;
+    QString playlistEmpty() const override;
+    QString noVideosInFolder() const override;
+    QString clearAllAction() const override;
+    QString justNow() const override;
+    QString noVideosOpenedYet() const override;
+    QString videoNoLongerFound() const override;
+    QString clearRecentMessage() const override;
+    QString detailName() const override;
+    QString detailLocation() const override;
+    QString detailSize() const override;
+    QString detailResolution() const override;
+    QString detailDuration() const override;
+    QString detailDate() const override;
+    QString detailFormat() const override;
+    QString okAction() const override;
+    QString foldersOnThisPc() const override;
+    QString foldersOnThisPcHint() const override;
+    QString videoFoldersTitle() const override;
+    QString musicFoldersTitle() const override;
+    QString noFoldersYet() const override;
+    QString addFolderAction() const override;
+    QString removeTooltip() const override;
+    QString recycleBinTitle() const override;
+    QString recycleBinEmpty() const override;
+    QString restoreAction() const override;
+    QString deleteForeverAction() const override;
 
 private:
     AppStringsEn() = default;

@@ -165,7 +165,7 @@ GlassPanel {
                         y: more.height
                         MenuItem {
                             text: AppStrings.sortAction
-                            onTriggered: sortMenu.popup(more, 0, more.height)
+                            onTriggered: bar.home.pickSortOrder()
                         }
                         MenuItem {
                             text: bar.home.listMode ? AppStrings.showAsGrid : AppStrings.showAsList
@@ -175,39 +175,7 @@ GlassPanel {
                             visible: !bar.home.listMode
                             height: visible ? implicitHeight : 0
                             text: AppStrings.gridColumnsAction
-                            onTriggered: columnsMenu.popup(more, 0, more.height)
-                        }
-                    }
-
-                    Menu {
-                        id: sortMenu
-                        Repeater {
-                            model: bar.home.sortOrderLabels()
-                            delegate: MenuItem {
-                                id: sortItem
-                                required property int index
-                                required property string modelData
-                                text: sortItem.modelData
-                                checkable: true
-                                checked: bar.home.sortOrder === sortItem.index
-                                onTriggered: bar.home.chooseSortOrder(sortItem.index)
-                            }
-                        }
-                    }
-
-                    Menu {
-                        id: columnsMenu
-                        Repeater {
-                            model: [0, 2, 3, 4]
-                            delegate: MenuItem {
-                                id: columnsItem
-                                required property int modelData
-                                text: columnsItem.modelData === 0 ? AppStrings.gridColumnsAutomatic
-                                                                  : String(columnsItem.modelData)
-                                checkable: true
-                                checked: bar.home.gridColumns === columnsItem.modelData
-                                onTriggered: bar.home.chooseGridColumns(columnsItem.modelData)
-                            }
+                            onTriggered: bar.home.pickGridColumns()
                         }
                     }
                 }

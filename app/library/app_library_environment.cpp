@@ -21,6 +21,7 @@
 #include "app/library/recent_route.h"
 #include "app/library/recent_store.h"
 #include "app/library/sort_preference.h"
+#include "app/library/view_pickers.h"
 #include "app/library/view_preference.h"
 #include "app/look/snackbars.h"
 #include "app/network/stream_history_store.h"
@@ -130,6 +131,23 @@ QCoro::Task<bool> AppLibraryEnvironment::listMode() {
 
 QCoro::Task<int> AppLibraryEnvironment::gridColumns() {
     co_return ViewPreference::gridColumns();
+}
+
+QCoro::Task<QList<MediaAssetPtr>> AppLibraryEnvironment::folderVideos(MediaFolderPtr folder) {
+    auto fetching = LibraryService::fetchFolderVideos(std::move(folder));
+    co_return co_await fetching;
+}
+
+QCoro::Task<std::optional<LibrarySortOrder>>
+AppLibraryEnvironment::pickSortOrder(QObject* context, LibrarySortOrder current) {
+    auto picking = ::pickSortOrder(context, current);
+    co_return co_await picking;
+}
+
+QCoro::Task<std::optional<int>> AppLibraryEnvironment::pickGridColumns(QObject* context,
+                                                                       int current) {
+    auto picking = ::pickGridColumns(context, current);
+    co_return co_await picking;
 }
 
 QCoro::Task<void> AppLibraryEnvironment::saveListMode(bool on) {

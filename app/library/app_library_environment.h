@@ -35,6 +35,10 @@ public:
 
     QCoro::Task<bool> listMode() override;
     QCoro::Task<int> gridColumns() override;
+    QCoro::Task<QList<MediaAssetPtr>> folderVideos(MediaFolderPtr folder) override;
+    QCoro::Task<std::optional<LibrarySortOrder>> pickSortOrder(QObject* context,
+                                                               LibrarySortOrder current) override;
+    QCoro::Task<std::optional<int>> pickGridColumns(QObject* context, int current) override;
     QCoro::Task<void> saveListMode(bool on) override;
     QCoro::Task<void> saveGridColumns(int columns) override;
     QCoro::Task<void> saveSortOrder(LibrarySortOrder order) override;

@@ -57,6 +57,12 @@ QCoro::Task<void> FoldersTabState::openFolder(MediaFolderPtr folder) {
     auto opening = env->openFolder(std::move(folder));
     co_await opening;
     if (alive.alive()) {
+        // The folder screen shares the sort order (read by the load), the list mode and the
+        // grid columns, and may have changed them.
+        auto viewing = m_host.reloadViewSettings();
+        co_await viewing;
+    }
+    if (alive.alive()) {
         co_await m_host.loadLibrary();
     }
 }

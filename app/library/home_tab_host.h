@@ -42,6 +42,8 @@ public:
 
     // Reloads everything; completes when this load has ended.
     virtual QCoro::Task<void> loadLibrary() = 0;
+    // Reads the stored list mode and grid columns again.
+    virtual QCoro::Task<void> reloadViewSettings() = 0;
     // Pushes the settings page, then reloads.
     virtual void openSettings() = 0;
     // Plays the list from the index, then refreshes the recent entries (without waiting).

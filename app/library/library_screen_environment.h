@@ -53,6 +53,8 @@ public:
     // The ids of every video inside the hidden folders.
     virtual QCoro::Task<QSet<QString>> hiddenAssetIds(QList<MediaFolderPtr> folders,
                                                       QSet<QString> hiddenFolderIds) = 0;
+    // The folder's videos as they are now (the folder screen).
+    virtual QCoro::Task<QList<MediaAssetPtr>> folderVideos(MediaFolderPtr folder) = 0;
     // The relative path of each folder by folder id.
     virtual QCoro::Task<QHash<QString, QString>> folderPaths(QList<MediaFolderPtr> folders) = 0;
     // The folders the user created in the app (phone road).
@@ -68,6 +70,10 @@ public:
     virtual QCoro::Task<void> saveListMode(bool on) = 0;
     virtual QCoro::Task<void> saveGridColumns(int columns) = 0;
     virtual QCoro::Task<void> saveSortOrder(LibrarySortOrder order) = 0;
+    // The sort and column pickers (glass sheets); none when dismissed.
+    virtual QCoro::Task<std::optional<LibrarySortOrder>>
+    pickSortOrder(QObject* context, LibrarySortOrder current) = 0;
+    virtual QCoro::Task<std::optional<int>> pickGridColumns(QObject* context, int current) = 0;
     // Flips the favourite mark; true when the video is now a favourite.
     virtual QCoro::Task<bool> toggleFavorite(QString id) = 0;
 

@@ -18,8 +18,8 @@ std::shared_ptr<LibraryScreenEnvironment>& defaultEnvironment() {
 } // namespace
 
 LibraryScreenState::LibraryScreenState(QObject* parent)
-    : LibraryScreenState(defaultEnvironment() ? defaultEnvironment() : AppLibraryEnvironment::shared(),
-                         parent) {}
+    : LibraryScreenState(
+          defaultEnvironment() ? defaultEnvironment() : AppLibraryEnvironment::shared(), parent) {}
 
 void LibraryScreenState::setDefaultEnvironmentForTesting(
     std::shared_ptr<LibraryScreenEnvironment> env) {
@@ -354,6 +354,46 @@ void LibraryScreenState::chooseGridColumns(int columns) {
     m_gridColumns = std::max(columns, 0);
     Q_EMIT changed();
     async::detach(m_env->saveGridColumns(m_gridColumns), QStringLiteral("home grid columns save"));
+}
+
+void LibraryScreenState::pickSortOrder() {
+    async::detach(
+        [](LibraryScreenState* self, async::AliveToken alive,
+           std::shared_ptr<LibraryScreenEnvironment> env) -> QCoro::Task<void> {
+            auto picking = env->pickSortOrder(self, self->m_library.sortOrder);
+            const std::optional<LibrarySortOrder> chosen = co_await picking;
+            if (chosen && alive.alive()) {
+                self->chooseSortOrder(static_cast<int>(*chosen));
+            }
+        }(this, m_alive.token(), m_env),
+        QStringLiteral("home sort picker"));
+}
+
+void LibraryScreenState::pickGridColumns() {
+    async::detach(
+        [](LibraryScreenState* self, async::AliveToken alive,
+           std::shared_ptr<LibraryScreenEnvironment> env) -> QCoro::Task<void> {
+            auto picking = env->pickGridColumns(self, self->m_gridColumns);
+            const std::optional<int> chosen = co_await picking;
+            if (chosen && alive.alive()) {
+                self->chooseGridColumns(*chosen);
+            }
+        }(this, m_alive.token(), m_env),
+        QStringLiteral("home columns picker"));
+}
+
+QCoro::Task<void> LibraryScreenState::reloadViewSettings() {
+    const async::AliveToken alive = m_alive.token();
+    auto env = m_env;
+    auto readingMode = env->listMode();
+    const bool on = co_await readingMode;
+    auto readingColumns = env->gridColumns();
+    const int columns = co_await readingColumns;
+    if (alive.alive() && (on != m_listMode || columns != m_gridColumns)) {
+        m_listMode = on;
+        m_gridColumns = columns;
+        Q_EMIT changed();
+    }
 }
 
 // ---- search ----

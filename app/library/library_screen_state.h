@@ -178,6 +178,11 @@ public:
     // An order by its index in LibrarySortOrder; re-sorts and stores it.
     Q_INVOKABLE void chooseSortOrder(int order);
     Q_INVOKABLE void chooseGridColumns(int columns);
+    // The sort and column pickers; a choice is applied as by the two above.
+    Q_INVOKABLE void pickSortOrder();
+    Q_INVOKABLE void pickGridColumns();
+    // Reads list mode and grid columns again (the folder screen shares and may change them).
+    QCoro::Task<void> reloadViewSettings() override;
 
     // ---- search ----
     bool searching() const { return m_search.searching(); }

@@ -109,12 +109,32 @@ QCoro::Task<QList<MediaFolderPtr>> LibraryService::fetchFolders() {
     co_return co_await MediaLibraryClient::instance().folders(MediaKind::Video, false);
 }
 
-QCoro::Task<QList<MediaAssetPtr>> LibraryService::fetchFolderVideos(MediaFolderPtr folder) {
+namespace {
+// The folder's own list of assets.
+QCoro::Task<QList<MediaAssetPtr>> assetsOf(MediaFolderPtr folder) {
     const qsizetype count = co_await folder->assetCount();
     if (count == 0) {
         co_return QList<MediaAssetPtr>();
     }
     co_return co_await folder->assets(count);
+}
+} // namespace
+
+QCoro::Task<QList<MediaAssetPtr>> LibraryService::fetchFolderVideos(MediaFolderPtr folder) {
+    if (DesktopMedia::active() && dynamic_cast<const DesktopFolder*>(folder.get())) {
+        // A desktop folder holds the assets of the scan that built it: after a deletion, a
+        // refresh or new files that list is out of date. The folder as the shared scan has it now
+        // answers instead; a folder that is gone holds no videos.
+        const QString key = DesktopMedia::pathKey(folder->id);
+        const QList<DesktopFolderPtr> current = co_await DesktopMedia::videoFolders();
+        for (const DesktopFolderPtr& fresh : current) {
+            if (DesktopMedia::pathKey(fresh->id) == key) {
+                co_return co_await assetsOf(fresh);
+            }
+        }
+        co_return QList<MediaAssetPtr>();
+    }
+    co_return co_await assetsOf(std::move(folder));
 }
 
 QCoro::Task<QSet<QString>> LibraryService::fetchHiddenAssetIds(QList<MediaFolderPtr> folders,
@@ -126,7 +146,8 @@ QCoro::Task<QSet<QString>> LibraryService::fetchHiddenAssetIds(QList<MediaFolder
     std::vector<QCoro::Task<QList<MediaAssetPtr>>> reads;
     for (const MediaFolderPtr& folder : folders) {
         if (hiddenFolderIds.contains(folder->id)) {
-            reads.push_back(fetchFolderVideos(folder));
+            // The folders come from the same load: their own lists are current.
+            reads.push_back(assetsOf(folder));
         }
     }
     const std::vector<QList<MediaAssetPtr>> lists = co_await async::whenAll(std::move(reads));

@@ -65,6 +65,8 @@ public:
     // video folders without the all-videos folder, newest first.
     static QCoro::Task<QList<MediaFolderPtr>> fetchFolders();
     // The folder's assets; a folder without assets yields an empty list without asking for any.
+    // Desktop: the folder of the same path in the current scan (none when it is gone), not the
+    // list of the scan that made the given folder.
     static QCoro::Task<QList<MediaAssetPtr>> fetchFolderVideos(MediaFolderPtr folder);
     // The ids of every asset of the listed folders whose id is hidden; an empty set of hidden ids
     // yields an empty set at once, without reading a folder. The folders are read in parallel.

@@ -10,8 +10,21 @@
 #include "app/player/player_route.h"
 #include "app/shell/navigator.h"
 
+#include "app/library/library_dialogs.h"
+#include "app/library/library_logging.h"
+#include "app/library/video_details.h"
+#include "app/look/glass_dialog.h"
+
+#include <qcoro/qcorofuture.h>
+
+#include <QFileInfo>
 #include <QPointer>
 #include <QQmlEngine>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
 
 #include <memory>
 
@@ -115,9 +128,43 @@ QCoro::Task<void> shareVideos(QList<MediaAssetPtr> videos) {
 }
 
 QCoro::Task<void> showVideoInfo(QObject* context, MediaAssetPtr video) {
-    Q_UNUSED(context);
-    Q_UNUSED(video);
-    co_return;
+    if (!video) {
+        co_return;
+    }
+    QPointer<QObject> screen(context);
+    std::optional<QString> path;
+    std::optional<qint64> length;
+    try {
+        auto finding = video->file();
+        path = co_await finding;
+    } catch (const std::exception& error) {
+        qCWarning(lcLibrary) << "the details found no file:" << error.what();
+    }
+    if (path) {
+        // A stat may wait on a slow disk: off the UI thread.
+        QFuture<std::optional<qint64>> sizing =
+            QtConcurrent::run([file = *path]() -> std::optional<qint64> {
+                const QFileInfo info(file);
+                return info.exists() ? std::optional<qint64>(info.size()) : std::nullopt;
+            });
+        length = co_await sizing;
+    }
+    if (!screen) {
+        co_return;
+    }
+    QVariantList rows;
+    for (const DetailRow& row : videoDetailRows(*video, path, length, AppStrings::of(screen))) {
+        rows.append(QVariantMap{{QStringLiteral("label"), row.label},
+                                {QStringLiteral("value"), row.value}});
+    }
+    try {
+        auto showing =
+            showGlassDialog(library_dialogs::contentUrl(QStringLiteral("VideoDetailsDialog")),
+                            QVariantMap{{QStringLiteral("rows"), rows}});
+        co_await showing;
+    } catch (const std::exception& error) {
+        qCWarning(lcLibrary) << "the details could not be shown:" << error.what();
+    }
 }
 
 void setExternalOpenerForTesting(std::function<QCoro::Task<bool>(MediaAssetPtr)> opener) {

@@ -48,7 +48,7 @@ QCoro::Task<void> playVideos(QObject* context, QList<MediaAssetPtr> videos, int 
 QCoro::Task<void> shareVideos(QList<MediaAssetPtr> videos);
 
 // The details of one video (name, location, size, resolution, duration, date, format); complete
-// when the dialog has closed. Not shown yet: completes at once.
+// when the dialog has closed, or at once when the screen went away meanwhile.
 QCoro::Task<void> showVideoInfo(QObject* context, MediaAssetPtr video);
 
 // ---- test seams ----

@@ -89,6 +89,30 @@ void VideoListModel::setVideos(QList<MediaAssetPtr> videos) {
     }
 }
 
+bool VideoListModel::moveRow(int from, int to) {
+    if (from < 0 || to < 0 || from >= count() || to >= count() || from == to) {
+        return false;
+    }
+    // beginMoveRows counts the destination before the row is taken out.
+    if (!beginMoveRows({}, from, from, {}, to > from ? to + 1 : to)) {
+        return false;
+    }
+    m_videos.move(from, to);
+    endMoveRows();
+    return true;
+}
+
+bool VideoListModel::removeRowAt(int row) {
+    if (row < 0 || row >= count()) {
+        return false;
+    }
+    beginRemoveRows({}, row, row);
+    m_videos.removeAt(row);
+    endRemoveRows();
+    Q_EMIT countChanged();
+    return true;
+}
+
 void VideoListModel::setHeroPrefix(const QString& prefix) {
     if (prefix != m_heroPrefix) {
         m_heroPrefix = prefix;

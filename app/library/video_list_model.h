@@ -55,6 +55,11 @@ public:
 
     // Replaces the list (a reset).
     void setVideos(QList<MediaAssetPtr> videos);
+    // Moves one row to the place `to` (its index once moved), without a reset: views keep their
+    // delegates. False, changing nothing, when either index is outside the list or both agree.
+    bool moveRow(int from, int to);
+    // Takes one row out (without a reset).
+    bool removeRowAt(int row);
     // The first part of each row's hero tag ("all", "continue", ...).
     void setHeroPrefix(const QString& prefix);
     void setProgress(QHash<QString, double> progress);

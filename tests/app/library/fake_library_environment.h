@@ -119,6 +119,11 @@ public:
         co_return copy(library.folderPaths);
     }
     QCoro::Task<QStringList> createdFolders() override { co_return copy(library.created); }
+    // The folder screen's videos: the folder's own list.
+    QCoro::Task<QList<MediaAssetPtr>> folderVideos(MediaFolderPtr folder) override {
+        auto reading = folder->assets(1 << 30);
+        co_return co_await reading;
+    }
     QStringList sortOrderLabels() override { return {QStringLiteral("by date")}; }
     // By title, so tests see the order applied.
     void sort(LibrarySortOrder order, QList<MediaAssetPtr>& list, const Sizes&) override {
@@ -144,6 +149,19 @@ public:
     QCoro::Task<void> saveSortOrder(LibrarySortOrder order) override {
         library.sortOrder = order;
         co_return;
+    }
+    // What the pickers answer, and the current values they were shown with.
+    std::optional<LibrarySortOrder> sortPicked;
+    std::optional<int> columnsPicked;
+    QList<int> pickersShown;
+    QCoro::Task<std::optional<LibrarySortOrder>> pickSortOrder(QObject*,
+                                                               LibrarySortOrder current) override {
+        pickersShown.append(static_cast<int>(current));
+        co_return copy(sortPicked);
+    }
+    QCoro::Task<std::optional<int>> pickGridColumns(QObject*, int current) override {
+        pickersShown.append(current);
+        co_return copy(columnsPicked);
     }
     QCoro::Task<bool> toggleFavorite(QString id) override {
         if (library.favorites.remove(id)) {

@@ -388,6 +388,37 @@ TEST_F(LibraryScreenStateTest, TheStoredViewSettingsApplyAtStartAndChangesAreSto
     EXPECT_EQ(env->viewGridColumns, 4);
 }
 
+TEST_F(LibraryScreenStateTest, ThePickersShowTheCurrentValueAndADismissalChangesNothing) {
+    env->viewGridColumns = 3;
+    LibraryScreenState& s = started();
+    s.pickSortOrder();
+    s.pickGridColumns();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return env->pickersShown.size() == 2; }));
+    EXPECT_EQ(env->pickersShown, (QList<int>{static_cast<int>(LibrarySortOrder::dateNewest), 3}));
+    EXPECT_EQ(s.sortOrder(), LibrarySortOrder::dateNewest);
+    EXPECT_EQ(s.gridColumns(), 3);
+
+    env->sortPicked = LibrarySortOrder::nameZA;
+    env->columnsPicked = 0;
+    s.pickSortOrder();
+    s.pickGridColumns();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return s.gridColumns() == 0; }));
+    EXPECT_EQ(idsOf(s.videosModel()->videos()),
+              (QStringList{QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("a")}));
+    EXPECT_EQ(env->library.sortOrder, LibrarySortOrder::nameZA);
+    EXPECT_EQ(env->viewGridColumns, 0);
+}
+
+TEST_F(LibraryScreenStateTest, ViewSettingsChangedElsewhereShowAfterReadingThemAgain) {
+    LibraryScreenState& s = started();
+    ASSERT_FALSE(s.listMode());
+    env->viewListMode = true;
+    env->viewGridColumns = 4;
+    testing_support::runTask(s.reloadViewSettings());
+    EXPECT_TRUE(s.listMode());
+    EXPECT_EQ(s.gridColumns(), 4);
+}
+
 TEST_F(LibraryScreenStateTest, NewMarksAndProgressReachTheRows) {
     const qint64 now = env->clock.toSecsSinceEpoch();
     env->library.videos = {video(QStringLiteral("fresh"), {}, now - 3600),
