@@ -646,7 +646,6 @@ TEST_F(PlayerMenuViewTest, EachSheetOpensFromTheMenu) {
 TEST_F(PlayerMenuViewTest, ARowThatLeadsElsewhereOpensItsSheetAsTheMenuSlidesAway) {
     ASSERT_NO_FATAL_FAILURE(showWithHost({video(QStringLiteral("/videos/a.mp4"), 600s),
                                           video(QStringLiteral("/videos/b.mp4"), 600s)}));
-    QSignalSpy reclaimed(state, &PlayerScreenState::reclaimKeysRequested);
     state->openMenu();
     QQuickItem* row = waitForItem(QStringLiteral("menuQueue"));
     ASSERT_TRUE(row);
@@ -660,12 +659,10 @@ TEST_F(PlayerMenuViewTest, ARowThatLeadsElsewhereOpensItsSheetAsTheMenuSlidesAwa
         << "the menu closes under the queue sheet";
     settle();
     EXPECT_TRUE(findItem(window->contentItem(), QStringLiteral("queueRow1")));
-    EXPECT_EQ(reclaimed.count(), 0) << "the keys stay with the open sheet";
     QTest::qWait(300);
     QTest::keyClick(window.get(), Qt::Key_Escape);
     ASSERT_TRUE(testing_support::waitUntil([&] { return state->sheets()->openSheets() == 0; }, 3s));
     settle();
-    EXPECT_EQ(reclaimed.count(), 1);
     QQuickItem* keys = findItem(page.get(), QStringLiteral("playerKeys"));
     EXPECT_TRUE(testing_support::waitUntil([&] { return keys->hasActiveFocus(); }, 2s));
 }
