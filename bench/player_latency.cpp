@@ -2,17 +2,30 @@
 // side with the mpv command-line player on the same local 1080p H.264 file in the same run; then,
 // through the player screen: a tap on a tile (the screen opening on the file) to its first video
 // frame, against the raw player's open, and a key press to the frame that shows its change.
+// Then the menu and its sheets in a window laid out as the program's: a click on "More options"
+// to the first frame that shows the menu, a click on a menu row to the first frame that shows its
+// sheet, and a click on an equaliser chip to libmpv reading back the new audio-filter chain.
 // Needs an X server with OpenGL (run under xvfb-run) and the ffmpeg and mpv commands.
-// Prints p50 and p95 over 20 runs of each measure, in milliseconds.
+// Prints p50 and p95 over 20 runs of each measure, in milliseconds. With --shots <folder> it
+// only saves the README's pictures of the menu, the custom equaliser, the picture and sync,
+// sleep, queue and bookmarks sheets and the seek indicator.
+#include "app/library/video_memory_store.h"
 #include "app/platform/media_player.h"
+#include "app/platform/mpv_backend.h"
 #include "app/platform/mpv_video_item.h"
 #include "app/platform/preferences.h"
+#include "app/player/eq_gains.h"
 #include "app/player/playback_audio_handler.h"
+#include "app/player/player_equaliser.h"
+#include "app/player/player_picture.h"
 #include "app/player/player_screen_state.h"
+#include "app/player/player_sheets.h"
+#include "app/player/sleep_timer.h"
 #include "bench/bench_figures.h"
 #include "tests/support/player_media_fixtures.h"
 #include "tests/support/run_task.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -27,10 +40,12 @@
 #include <QQuickWindow>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
+#include <atomic>
 #include <clocale>
 #include <cstdio>
 #include <functional>
@@ -387,6 +402,376 @@ private:
     std::unique_ptr<QQuickItem> m_page;
 };
 
+// A library video under a name and length of its own, over a generated file (the menu's queue).
+class NamedAsset : public MediaAsset {
+public:
+    NamedAsset(QString path, const QString& name, qint64 seconds) : m_path(std::move(path)) {
+        id = QStringLiteral("/videos/") + name;
+        title = name;
+        kind = MediaKind::Video;
+        durationSeconds = seconds;
+    }
+    QCoro::Task<std::optional<QString>> file() const override {
+        const std::optional<QString> path = m_path;
+        co_return path;
+    }
+    QCoro::Task<std::optional<QString>> mediaUrl() const override { co_return std::nullopt; }
+
+private:
+    QString m_path;
+};
+
+QQuickItem* findNamed(QQuickItem* root, const QString& name) {
+    if (root == nullptr) {
+        return nullptr;
+    }
+    if (root->objectName() == name) {
+        return root;
+    }
+    for (QQuickItem* child : root->childItems()) {
+        if (QQuickItem* found = findNamed(child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// The player menu and its sheets: the player screen with a queue of library videos, under the
+// popup host, as the program lays out its window.
+class MenuBench {
+public:
+    MenuBench()
+        : m_handler(std::make_unique<MediaPlayer>(
+              MediaPlayerConfig{.vo = QStringLiteral("libmpv"), .ao = QStringLiteral("null")})) {
+        Preferences::setInstance(m_preferences.get());
+        PlayerScreenServices services = PlayerScreenServices::defaults();
+        services.desktop = true;
+        services.setFullscreen = [](bool) -> QCoro::Task<void> { co_return; };
+        PlayerScreenState::setSharedForTesting(&m_handler, &services);
+        m_engine.addImportPath(QStringLiteral("qrc:/"));
+        m_window.resize(1280, 720);
+        m_window.show();
+    }
+    ~MenuBench() {
+        m_root.reset();
+        runTask(m_handler.player().stop());
+        PlayerScreenState::setSharedForTesting(nullptr, nullptr);
+        Preferences::setInstance(nullptr);
+    }
+
+    // Opens the screen on four library videos over `file`, the second one playing.
+    bool open(const QString& file) {
+        const QList<PlayItem> items{
+            PlayItem::asset(
+                std::make_shared<NamedAsset>(file, QStringLiteral("Harbour at dawn.mkv"), 754)),
+            PlayItem::asset(
+                std::make_shared<NamedAsset>(file, QStringLiteral("Test pattern, 1080p.mp4"), 10)),
+            PlayItem::asset(
+                std::make_shared<NamedAsset>(file, QStringLiteral("Mountain pass.mp4"), 2712)),
+            PlayItem::asset(
+                std::make_shared<NamedAsset>(file, QStringLiteral("Night train.webm"), 0)),
+        };
+        QQmlComponent component(&m_engine);
+        component.setData("import QtQuick\nimport Vexalune\n"
+                          "Item {\n"
+                          "  id: top\n"
+                          "  property var items\n"
+                          "  property alias page: page\n"
+                          "  Item { id: scene; anchors.fill: parent\n"
+                          "    PlayerScreen { id: page; anchors.fill: parent; items: top.items;\n"
+                          "                   startIndex: 1 } }\n"
+                          "  GlassPopupHost { anchors.fill: parent; scene: scene }\n"
+                          "}",
+                          QUrl());
+        m_root.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
+            {{QStringLiteral("items"), PlayerScreenState::itemsValue(items)}})));
+        if (!m_root) {
+            std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+            return false;
+        }
+        m_root->setParentItem(m_window.contentItem());
+        m_root->setSize(QSizeF(1280, 720));
+        return waitUntil([&] { return !state()->loading() && player().state().playing; }, 10s);
+    }
+
+    PlayerScreenState* state() const {
+        return m_root->property("page")
+            .value<QQuickItem*>()
+            ->property("screenState")
+            .value<PlayerScreenState*>();
+    }
+    AbstractMediaPlayer& player() { return m_handler.player(); }
+    QQuickItem* find(const QString& name) const { return findNamed(m_window.contentItem(), name); }
+
+    void settle(std::chrono::milliseconds time) {
+        waitUntil([] { return false; }, time);
+    }
+    // A click at the middle of the item, scrolled into its list's view first.
+    void click(QQuickItem* item) {
+        if (item == nullptr) {
+            std::fprintf(stderr, "nothing to click\n");
+            return;
+        }
+        scrollTo(item);
+        const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(&m_window, Qt::LeftButton, {}, at.toPoint());
+    }
+    void clickNamed(const QString& name) { click(find(name)); }
+    void escape() {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&m_window, &press);
+        QCoreApplication::sendEvent(&m_window, &release);
+    }
+    // Escape once for each open sheet (the sleep sheet stacks over the menu), then until every
+    // sheet has gone: no escape reaches the screen, which would leave.
+    void closeSheets() {
+        PlayerSheets* sheets = state()->sheets();
+        while (sheets->openSheets() > 0) {
+            const int open = sheets->openSheets();
+            escape();
+            waitUntil([&] { return sheets->openSheets() < open; }, 5s);
+        }
+        settle(100ms);
+    }
+
+    // Milliseconds from `act` to the swap of the first frame whose scene had `name` shown. The
+    // scene is read while the render loop synchronises it (the UI thread waits then), and the
+    // time taken when that frame has been swapped, whichever render loop runs.
+    double toFrame(const QString& name, const std::function<void()>& act) {
+        std::atomic<bool> synced{false};
+        std::atomic<qint64> at{0};
+        QElapsedTimer clock;
+        const auto sync = QObject::connect(
+            &m_window, &QQuickWindow::afterSynchronizing, &m_window,
+            [&] {
+                QQuickItem* item = find(name);
+                if (item != nullptr && item->isVisible() && item->height() > 0) {
+                    synced = true;
+                }
+            },
+            Qt::DirectConnection);
+        const auto swap = QObject::connect(
+            &m_window, &QQuickWindow::frameSwapped, &m_window,
+            [&] {
+                if (synced && at == 0) {
+                    at = clock.nsecsElapsed();
+                }
+            },
+            Qt::DirectConnection);
+        clock.start();
+        act();
+        if (!waitUntil([&] { return at > 0; }, 5s)) {
+            std::fprintf(stderr, "%s never showed\n", qPrintable(name));
+        }
+        QObject::disconnect(sync);
+        QObject::disconnect(swap);
+        return static_cast<double>(at.load()) / 1e6;
+    }
+
+    void showControls() {
+        state()->showControlsBriefly();
+        settle(300ms);
+    }
+    // The menu opened by its button and fully shown.
+    void openMenu() {
+        showControls();
+        clickNamed(QStringLiteral("menuButton"));
+        waitUntil([&] { return find(QStringLiteral("playerMenu")) != nullptr; }, 5s);
+        settle(400ms);
+    }
+
+    // "More options" to the menu's first frame.
+    Figures menuOpening() {
+        std::vector<double> samples;
+        for (int i = 0; i < runs; ++i) {
+            showControls();
+            QQuickItem* button = find(QStringLiteral("menuButton"));
+            samples.push_back(toFrame(QStringLiteral("playerMenu"), [&] { click(button); }));
+            settle(350ms);
+            closeSheets();
+        }
+        return figures(samples);
+    }
+
+    // A menu row to the first frame of the sheet it opens.
+    Figures sheetOpening(const QString& row, const QString& sheet) {
+        std::vector<double> samples;
+        for (int i = 0; i < runs; ++i) {
+            openMenu();
+            QQuickItem* item = find(row);
+            scrollTo(item);
+            samples.push_back(toFrame(sheet, [&] { click(item); }));
+            settle(350ms);
+            closeSheets();
+        }
+        return figures(samples);
+    }
+
+    // An equaliser chip to libmpv reading back a chain other than the one before: the presets
+    // and the custom bands in turn, each different from the last, while the video plays. The
+    // reads queue behind the chip's "af" command on the player's one libmpv handle.
+    Figures chipToChain() {
+        state()->equaliser()->gains()->setGains({4, 2, 0, -2, 3});
+        runTask(player().setLoop(LoopMode::File));
+        runTask(player().play());
+        openMenu();
+        std::vector<double> samples;
+        for (int i = 0; i < runs; ++i) {
+            const int chip = 1 + i % PlayerEqualiser::kCustomChip; // bass .. night, custom
+            QQuickItem* item = find(QStringLiteral("eqChip%1").arg(chip));
+            scrollTo(item);
+            const QString before = chain();
+            bool applied = false;
+            const auto done = QObject::connect(state()->equaliser(), &PlayerEqualiser::applied,
+                                               [&](bool) { applied = true; });
+            QElapsedTimer clock;
+            clock.start();
+            click(item);
+            QString now = chain();
+            while ((now == before || now.trimmed().isEmpty()) && clock.elapsed() < 5000) {
+                now = chain();
+            }
+            samples.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+            waitUntil([&] { return applied; }, 5s);
+            QObject::disconnect(done);
+            if (state()->equaliser()->failed()) {
+                std::fprintf(stderr, "chip %d: the equaliser failed\n", chip);
+            }
+            settle(150ms);
+        }
+        closeSheets();
+        runTask(state()->equaliser()->setEq(EqPreset::normal, false));
+        runTask(player().setLoop(LoopMode::None));
+        runTask(player().pause());
+        return figures(samples);
+    }
+
+    // The window as it shows after a moment, saved.
+    void shot(const QString& folder, const char* name) {
+        settle(700ms);
+        const QString path = QDir(folder).filePath(QString::fromLatin1(name));
+        m_window.grabWindow().save(path);
+        std::printf("saved %s\n", qPrintable(path));
+    }
+
+    QString chain() { return runTask(player().mpv()->propertyText(QStringLiteral("af"))); }
+
+    QQuickWindow& window() { return m_window; }
+
+    // Scrolls the list holding `item` until the item lies wholly inside the window.
+    void scrollTo(QQuickItem* item) {
+        if (item == nullptr) {
+            return;
+        }
+        QQuickItem* list = item->parentItem();
+        while (list != nullptr && !list->inherits("QQuickFlickable")) {
+            list = list->parentItem();
+        }
+        if (list == nullptr) {
+            return;
+        }
+        const QRectF inList = item->mapRectToItem(list, item->boundingRect());
+        const QRectF inWindow = list->mapRectToScene(list->boundingRect())
+                                    .intersected(QRectF(0, 0, m_window.width(), m_window.height()));
+        const double visibleHeight = inWindow.height();
+        double overhang = inList.bottom() - visibleHeight;
+        if (inList.top() < 0) {
+            overhang = inList.top();
+        }
+        if (overhang > 0 || inList.top() < 0) {
+            const double contentY = list->property("contentY").toDouble();
+            const double most = list->property("contentHeight").toDouble() - list->height();
+            list->setProperty("contentY",
+                              std::clamp(contentY + overhang + 8, 0.0, std::max(0.0, most)));
+            settle(50ms);
+        }
+    }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<Preferences> m_preferences =
+        Preferences::open(m_dir.filePath(QStringLiteral("preferences.sqlite3")));
+    PlaybackAudioHandler m_handler;
+    QQmlEngine m_engine;
+    QQuickWindow m_window;
+    std::unique_ptr<QQuickItem> m_root;
+};
+
+// The README's pictures, each from the running screen as a user reaches it.
+void takeShots(MenuBench& bench, const QString& folder) {
+    QDir().mkpath(folder);
+    PlayerScreenState* state = bench.state();
+    runTask(bench.player().seek(4200ms));
+    runTask(bench.player().pause());
+    bench.settle(300ms);
+
+    // The menu with a countdown running, the bass preset and a boosted volume.
+    state->sleepTimer()->chooseMinutes(30);
+    runTask(state->equaliser()->setEq(EqPreset::bass));
+    runTask(bench.player().setVolume(150));
+    bench.openMenu();
+    bench.shot(folder, "player-menu.png");
+
+    // The custom bands, chosen by their chip.
+    state->equaliser()->gains()->setGains({4.5, 2, 0, -2.5, 3});
+    bench.clickNamed(QStringLiteral("eqChip%1").arg(PlayerEqualiser::kCustomChip));
+    waitUntil([&] { return state->equaliser()->custom(); }, 5s);
+    bench.scrollTo(bench.find(QStringLiteral("eqBands")));
+    bench.shot(folder, "player-equaliser.png");
+
+    // The sleep sheet over the menu, the end of this video chosen.
+    state->sleepTimer()->chooseAtEnd();
+    bench.clickNamed(QStringLiteral("menuSleep"));
+    bench.shot(folder, "player-sleep.png");
+    bench.closeSheets();
+
+    // Picture and sync with the picture brightened, more saturated and the sound late.
+    bench.openMenu();
+    bench.clickNamed(QStringLiteral("menuPicture"));
+    waitUntil([&] { return bench.find(QStringLiteral("pictureSheet")) != nullptr; }, 5s);
+    state->picture()->setAdjustment(PlayerPicture::Brightness, 15);
+    state->picture()->setAdjustment(PlayerPicture::Saturation, 30);
+    for (int i = 0; i < 3; ++i) {
+        bench.clickNamed(QStringLiteral("delayPlus"));
+    }
+    bench.shot(folder, "player-picture.png");
+    bench.clickNamed(QStringLiteral("pictureReset"));
+    bench.closeSheets();
+
+    // The queue, the second of four playing.
+    bench.openMenu();
+    bench.clickNamed(QStringLiteral("menuQueue"));
+    bench.shot(folder, "player-queue.png");
+    bench.closeSheets();
+
+    // The bookmarks of the playing video.
+    const QString id = state->currentItem().id();
+    for (const double at : {12'000.0, 95'500.0, 241'000.0}) {
+        runTask(VideoMemoryStore::addBookmark(id, VideoMemoryStore::Position(at)));
+    }
+    bench.openMenu();
+    bench.clickNamed(QStringLiteral("menuBookmarks"));
+    bench.shot(folder, "player-bookmarks.png");
+    bench.closeSheets();
+
+    // A drag across the playing picture, held still until the controls that the mouse's
+    // movement showed have hidden again: the seek indicator alone over the video.
+    runTask(bench.player().seek(1000ms));
+    runTask(bench.player().play());
+    QTest::mousePress(&bench.window(), Qt::LeftButton, {}, QPoint(300, 400));
+    // 50 of 1280 pixels: about 5 s of the drag's 2 minutes across the width.
+    for (int x = 305; x <= 350; x += 5) {
+        QTest::mouseMove(&bench.window(), QPoint(x, 402));
+        bench.settle(5ms);
+    }
+    waitUntil([&] { return !state->controlsVisible(); }, 6s);
+    bench.shot(folder, "player-seek.png");
+    QTest::mouseRelease(&bench.window(), Qt::LeftButton, {}, QPoint(350, 402));
+    runTask(bench.player().pause());
+    bench.settle(300ms);
+}
+
 void row(const char* measure, Figures ours, Figures theirs) {
     std::printf("%-26s %10.1f %10.1f %12.1f %12.1f %8.2fx\n", measure, ours.p50, ours.p95,
                 theirs.p50, theirs.p95, theirs.p50 > 0 ? ours.p50 / theirs.p50 : 0.0);
@@ -399,10 +784,25 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     qputenv("VEXALUNE_MPV_AO", "null");
+    QString shots;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (QByteArray(argv[i]) == "--shots") {
+            shots = QString::fromLocal8Bit(argv[i + 1]);
+        }
+    }
 
     const QString file = testing_support::PlayerMediaFixtures::instance().video1080p(10);
     if (file.isEmpty()) {
         return 1;
+    }
+    if (!shots.isEmpty()) {
+        MenuBench bench;
+        if (!bench.open(file)) {
+            std::fprintf(stderr, "the player screen did not open the file\n");
+            return 1;
+        }
+        takeShots(bench, shots);
+        return 0;
     }
     OurPlayer ours;
     const auto [ourOpen, ourRestart] = ours.open(file);
@@ -428,21 +828,51 @@ int main(int argc, char** argv) {
     std::printf("goals: first frame under 150 ms and within 1.2x of mpv; keyframe seek under "
                 "60 ms\n");
 
-    ScreenPlayer screen;
-    const auto [screenOpen, screenRestart] = screen.open(file);
-    std::printf("\nthrough the player screen, %d runs each, milliseconds\n", runs);
-    std::printf("%-26s %10s %10s %12s %12s %9s\n", "measure", "screen p50", "screen p95", "raw p50",
-                "raw p95", "ratio");
-    row("tile tap to first frame", screenOpen, ourOpen);
-    row("tile tap to restart", screenRestart, ourRestart);
-    std::printf("%-26s %10s %10s\n", "key to visible change", "p50", "p95");
-    for (const auto& [name, key] :
-         {std::pair{"Space", Qt::Key_Space}, std::pair{"Right arrow", Qt::Key_Right},
-          std::pair{"M", Qt::Key_M}, std::pair{"Up arrow", Qt::Key_Up}}) {
-        const Figures figures = screen.key(file, key);
-        std::printf("%-26s %10.1f %10.1f\n", name, figures.p50, figures.p95);
+    {
+        ScreenPlayer screen;
+        const auto [screenOpen, screenRestart] = screen.open(file);
+        std::printf("\nthrough the player screen, %d runs each, milliseconds\n", runs);
+        std::printf("%-26s %10s %10s %12s %12s %9s\n", "measure", "screen p50", "screen p95",
+                    "raw p50", "raw p95", "ratio");
+        row("tile tap to first frame", screenOpen, ourOpen);
+        row("tile tap to restart", screenRestart, ourRestart);
+        std::printf("%-26s %10s %10s\n", "key to visible change", "p50", "p95");
+        for (const auto& [name, key] :
+             {std::pair{"Space", Qt::Key_Space}, std::pair{"Right arrow", Qt::Key_Right},
+              std::pair{"M", Qt::Key_M}, std::pair{"Up arrow", Qt::Key_Up}}) {
+            const Figures figures = screen.key(file, key);
+            std::printf("%-26s %10.1f %10.1f\n", name, figures.p50, figures.p95);
+        }
+        std::printf("goals: tile tap within 1.3x of the raw open (ratio column); a key within two "
+                    "frames (33 ms at 60 Hz)\n");
     }
-    std::printf("goals: tile tap within 1.3x of the raw open (ratio column); a key within two "
-                "frames (33 ms at 60 Hz)\n");
+
+    MenuBench menu;
+    if (!menu.open(file)) {
+        std::fprintf(stderr, "the player screen did not open the file\n");
+        return 1;
+    }
+    const Figures chip = menu.chipToChain();
+    runTask(menu.player().pause());
+    const Figures menuSheet = menu.menuOpening();
+    const std::pair<const char*, Figures> sheets[] = {
+        {"Sleep timer row to sheet",
+         menu.sheetOpening(QStringLiteral("menuSleep"), QStringLiteral("sleepSheet"))},
+        {"Queue row to sheet",
+         menu.sheetOpening(QStringLiteral("menuQueue"), QStringLiteral("queueSheet"))},
+        {"Picture & sync row to sheet",
+         menu.sheetOpening(QStringLiteral("menuPicture"), QStringLiteral("pictureSheet"))},
+        {"Bookmarks row to sheet",
+         menu.sheetOpening(QStringLiteral("menuBookmarks"), QStringLiteral("bookmarksSheet"))},
+    };
+    std::printf("\nthe menu and its sheets, %d runs each, milliseconds\n", runs);
+    std::printf("%-34s %10s %10s\n", "measure", "p50", "p95");
+    std::printf("%-34s %10.1f %10.1f\n", "More options to the menu", menuSheet.p50, menuSheet.p95);
+    for (const auto& [name, figures] : sheets) {
+        std::printf("%-34s %10.1f %10.1f\n", name, figures.p50, figures.p95);
+    }
+    std::printf("%-34s %10.1f %10.1f\n", "equaliser chip to the new af chain", chip.p50, chip.p95);
+    std::printf("goals: the menu and each sheet within 100 ms of the click (p95); a chip's chain "
+                "within 100 ms (p95)\n");
     return 0;
 }

@@ -2,7 +2,7 @@
 
 #include "app/music/music_logging.h"
 #include "app/music/unicode_trim.h"
-#include "app/network/http_call.h"
+#include "app/platform/http_exchange.h"
 #include "app/platform/preferences.h"
 #include "app/stores/preference_batch.h"
 #include "app/stores/preference_keys.h"
@@ -146,28 +146,28 @@ QCoro::Task<std::optional<QJsonValue>> ask(QString path, QList<QPair<QString, QS
     url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
     url.setFragment(QString());
 
-    HttpCallOptions options;
-    options.headers.append({QByteArrayLiteral("User-Agent"), kUserAgent});
-    options.step = step;
-    options.bodyLimit = step;
-    options.maxBody = LyricsService::kMostAnswerBytes + 1;
-    const HttpCallResult result = co_await HttpCall::run(url, std::move(options));
+    HttpExchangeRequest request;
+    request.url = std::move(url);
+    request.headers.append({QByteArrayLiteral("User-Agent"), kUserAgent});
+    request.redirects = HttpExchangeRequest::Redirects::Follow;
+    request.idleLimit = step;
+    request.bodyLimit = step;
+    request.maxBody = LyricsService::kMostAnswerBytes + 1;
+    request.overflow = HttpExchangeRequest::Overflow::Cut;
+    // An error status is an answer too (404: no such song), read with its body.
+    const HttpExchangeResult result = co_await HttpExchange::run(std::move(request));
     switch (result.outcome) {
-    case HttpCallResult::Outcome::Complete:
+    case HttpExchangeResult::Outcome::Complete:
         break;
-    case HttpCallResult::Outcome::Cut:
+    case HttpExchangeResult::Outcome::Cut:
+    case HttpExchangeResult::Outcome::TooLarge:
         throw std::runtime_error("LRCLIB response too large");
-    case HttpCallResult::Outcome::IdleTimeout:
-    case HttpCallResult::Outcome::TooLong:
+    case HttpExchangeResult::Outcome::IdleTimeout:
+    case HttpExchangeResult::Outcome::TimedOut:
         throw std::runtime_error(
             QStringLiteral("LRCLIB timed out after %1 s").arg(seconds(step)).toStdString());
-    case HttpCallResult::Outcome::Failed:
-        // An error status is an answer too (404: no such song).
-        if (result.status > 0) {
-            break;
-        }
-        [[fallthrough]];
-    case HttpCallResult::Outcome::StatusRefused:
+    case HttpExchangeResult::Outcome::StatusRefused:
+    case HttpExchangeResult::Outcome::Failed:
         throw std::runtime_error("LRCLIB: " + result.errorText.toStdString());
     }
     const std::optional<QString> text = strictUtf8(result.body);

@@ -1,7 +1,7 @@
 #include "app/network/m3u.h"
 
-#include "app/network/http_call.h"
 #include "app/network/m3u_exception.h"
+#include "app/platform/http_exchange.h"
 #include "app/platform/media_input_check.h"
 
 #include <QUrlQuery>
@@ -33,30 +33,34 @@ QCoro::Task<QString> M3u::fetch(QUrl uri, Headers headers, M3uFetchLimits limits
     if (!MediaInputCheck::isWebAddress(uri)) {
         throw M3uException(QStringLiteral("Only http and https lists can be fetched"));
     }
-    HttpCallOptions options;
+    HttpExchangeRequest request;
+    request.url = std::move(uri);
     for (auto it = headers.cbegin(); it != headers.cend(); ++it) {
-        options.headers.append({it.key().toUtf8(), it.value().toUtf8()});
+        request.headers.append({it.key().toUtf8(), it.value().toUtf8()});
     }
-    options.step = limits.step;
+    request.redirects = HttpExchangeRequest::Redirects::Follow;
+    request.idleLimit = limits.step;
     // A server that drips a byte just inside each gap would otherwise hold the caller forever.
-    options.wholeLimit = limits.total;
-    options.maxBody = limits.maxBytes;
-    options.readBuffer = limits.readBuffer;
-    options.wantsBody = [](int status) { return status < 400; };
-    const HttpCallResult result = co_await HttpCall::run(std::move(uri), std::move(options));
+    request.wholeLimit = limits.total;
+    request.maxBody = limits.maxBytes;
+    request.overflow = HttpExchangeRequest::Overflow::Cut;
+    request.readBuffer = limits.readBuffer;
+    request.wantsBody = [](int status) { return status < 400; };
+    const HttpExchangeResult result = co_await HttpExchange::run(std::move(request));
     switch (result.outcome) {
-    case HttpCallResult::Outcome::Complete:
-    case HttpCallResult::Outcome::Cut:
+    case HttpExchangeResult::Outcome::Complete:
+    case HttpExchangeResult::Outcome::Cut:
         co_return QString::fromUtf8(result.body);
-    case HttpCallResult::Outcome::StatusRefused:
+    case HttpExchangeResult::Outcome::StatusRefused:
         throw M3uException(QStringLiteral("HTTP ") + QString::number(result.status));
-    case HttpCallResult::Outcome::IdleTimeout:
+    case HttpExchangeResult::Outcome::IdleTimeout:
         throw M3uException(QStringLiteral("Timed out: nothing arrived for ") +
                            seconds(limits.step));
-    case HttpCallResult::Outcome::TooLong:
+    case HttpExchangeResult::Outcome::TimedOut:
         throw M3uException(QStringLiteral("Timed out: the list took longer than ") +
                            seconds(limits.total));
-    case HttpCallResult::Outcome::Failed:
+    case HttpExchangeResult::Outcome::TooLarge:
+    case HttpExchangeResult::Outcome::Failed:
         break;
     }
     throw M3uException(result.errorText);

@@ -3,13 +3,11 @@
 #include "app/async/when_all.h"
 #include "app/network/datagram_search.h"
 #include "app/network/upnp_exception.h"
-#include "app/network/upnp_http_exchange.h"
 #include "app/network/upnp_logging.h"
 #include "app/network/upnp_names.h"
 #include "app/network/xml_document.h"
+#include "app/platform/http_exchange.h"
 #include "app/platform/network_addresses.h"
-
-#include <qcoro/qcorosignal.h>
 
 #include <QNetworkDatagram>
 #include <QSet>
@@ -131,23 +129,47 @@ QCoro::Task<XmlElement> Upnp::_call(UpnpService service, QString action, UpnpArg
 
 QCoro::Task<QString> Upnp::_http(QByteArray method, QUrl url, UpnpHeaders headers,
                                  std::optional<QString> body, qint64 maxBytes, milliseconds limit) {
-    std::optional<QByteArray> bytes;
+    // A peer on the LAN: straight to it, each step with its own limit, measured by our own
+    // timer (Qt's idle limit would never fire on a peer that trickles bytes); a redirect is the
+    // answer, never followed.
+    HttpExchangeRequest request;
+    request.method = std::move(method);
+    request.url = std::move(url);
+    request.headers = std::move(headers);
     if (body) {
-        bytes = body->toUtf8();
+        request.body = body->toUtf8();
     }
-    UpnpHttpExchange exchange(std::move(method), std::move(url), std::move(headers),
-                              std::move(bytes), maxBytes, limit);
-    exchange.start();
-    if (!exchange.isDone()) {
-        co_await qCoro(&exchange, &UpnpHttpExchange::done);
+    request.direct = true;
+    request.sendLimit = limit;
+    request.headLimit = limit;
+    request.bodyLimit = limit;
+    request.maxBody = maxBytes;
+    const QString authority = request.url.authority();
+    const HttpExchangeResult result = co_await HttpExchange::run(std::move(request));
+    switch (result.outcome) {
+    case HttpExchangeResult::Outcome::Complete:
+    case HttpExchangeResult::Outcome::Cut:
+    case HttpExchangeResult::Outcome::StatusRefused:
+        break;
+    case HttpExchangeResult::Outcome::TimedOut: {
+        const QString step = result.timedOut == HttpExchangeResult::Step::Send
+                                 ? QStringLiteral("connecting to %2")
+                             : result.timedOut == HttpExchangeResult::Step::Head
+                                 ? QStringLiteral("waiting for the response of %2")
+                                 : QStringLiteral("reading the response of %2");
+        throw UpnpException(
+            (QStringLiteral("timed out after %1 ms ") + step).arg(limit.count()).arg(authority));
     }
-    if (exchange.failure()) {
-        throw UpnpException(*exchange.failure());
+    case HttpExchangeResult::Outcome::TooLarge:
+        throw UpnpException(QStringLiteral("response too large"));
+    case HttpExchangeResult::Outcome::IdleTimeout:
+    case HttpExchangeResult::Outcome::Failed:
+        throw UpnpException(result.errorText);
     }
-    if (exchange.status() >= 400) {
-        throw UpnpException(QStringLiteral("HTTP %1").arg(exchange.status()));
+    if (result.status >= 400) {
+        throw UpnpException(QStringLiteral("HTTP %1").arg(result.status));
     }
-    co_return QString::fromUtf8(exchange.body());
+    co_return QString::fromUtf8(result.body);
 }
 
 QCoro::Task<DlnaPage> Upnp::browsePage(UpnpDevice device, QString objectId, qint64 start) {

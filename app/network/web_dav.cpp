@@ -1,10 +1,10 @@
 #include "app/network/web_dav.h"
 
 #include "app/async/serial_queue.h"
-#include "app/network/http_call.h"
 #include "app/network/network_log.h"
 #include "app/network/network_preference_keys.h"
 #include "app/platform/credential_store.h"
+#include "app/platform/http_exchange.h"
 #include "app/platform/keychain_credential_store.h"
 #include "app/platform/media_input_check.h"
 #include "app/stores/preference_batch.h"
@@ -202,31 +202,35 @@ QCoro::Task<QList<WebDavEntry>> WebDav::list(WebDavServer server, QUrl folder,
     if (!MediaInputCheck::isWebAddress(folder)) {
         throw WebDavException(WebDavError::unreachable);
     }
-    HttpCallOptions options;
-    options.verb = QByteArrayLiteral("PROPFIND");
-    options.body = propfindBody();
-    options.headers = {{"Depth", "1"}, {"content-type", "application/xml; charset=utf-8"}};
+    HttpExchangeRequest request;
+    request.method = QByteArrayLiteral("PROPFIND");
+    request.url = folder;
+    request.body = propfindBody();
+    request.headers = {{"Depth", "1"}, {"content-type", "application/xml; charset=utf-8"}};
     const WebDavServer::Headers headers = server.headers();
     for (auto it = headers.cbegin(); it != headers.cend(); ++it) {
-        options.headers.append({it.key().toUtf8(), it.value().toUtf8()});
+        request.headers.append({it.key().toUtf8(), it.value().toUtf8()});
     }
     // A redirect is answered as it stands: following it would send the password elsewhere.
-    options.followRedirects = false;
-    options.step = limits.step;
-    options.bodyLimit = limits.step;
+    request.redirects = HttpExchangeRequest::Redirects::Answer;
+    request.idleLimit = limits.step;
+    request.bodyLimit = limits.step;
     // One byte over the cap tells a body at the cap from a larger one.
-    options.maxBody = limits.maxBody + 1;
-    options.wantsBody = [](int status) { return status == 207; };
-    const HttpCallResult result = co_await HttpCall::run(folder, std::move(options));
+    request.maxBody = limits.maxBody + 1;
+    request.overflow = HttpExchangeRequest::Overflow::Cut;
+    request.readBuffer = 64 * 1024;
+    request.wantsBody = [](int status) { return status == 207; };
+    const HttpExchangeResult result = co_await HttpExchange::run(std::move(request));
     switch (result.outcome) {
-    case HttpCallResult::Outcome::Complete:
+    case HttpExchangeResult::Outcome::Complete:
         break;
-    case HttpCallResult::Outcome::StatusRefused:
+    case HttpExchangeResult::Outcome::StatusRefused:
         throw WebDavException(errorOfStatus(result.status));
-    case HttpCallResult::Outcome::Cut:
-    case HttpCallResult::Outcome::IdleTimeout:
-    case HttpCallResult::Outcome::TooLong:
-    case HttpCallResult::Outcome::Failed:
+    case HttpExchangeResult::Outcome::Cut:
+    case HttpExchangeResult::Outcome::IdleTimeout:
+    case HttpExchangeResult::Outcome::TimedOut:
+    case HttpExchangeResult::Outcome::TooLarge:
+    case HttpExchangeResult::Outcome::Failed:
         throw WebDavException(WebDavError::unreachable);
     }
     QStringDecoder decoder(QStringDecoder::Utf8);

@@ -8,6 +8,7 @@ import Vexalune
 // bookmark closes the sheet with its position.
 Item {
     id: sheet
+    objectName: "bookmarksSheet"
 
     required property PlayerScreenState screen
     required property BookmarksSheet bookmarks

@@ -7,6 +7,7 @@ import Vexalune
 // rotation, mirroring and Reset, all PlayerPicture's.
 Item {
     id: sheet
+    objectName: "pictureSheet"
 
     required property PlayerScreenState screen
     required property PlayerPicture picture
@@ -58,7 +59,7 @@ Item {
                     Text {
                         objectName: "adjustmentTitle" + adjustment.modelData
                         topPadding: 6
-                        text: sheet.picture.adjustmentTitle(adjustment.modelData)
+                        text: sheet.picture.adjustmentTitles[adjustment.modelData]
                         color: "white"
                     }
                     Slider {

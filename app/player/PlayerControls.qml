@@ -96,6 +96,7 @@ Item {
             onClicked: controlsView.lockRequested()
         }
         IconButton {
+            objectName: "menuButton"
             symbol: "more_vert"
             tip: AppStrings.moreOptions
             onClicked: controlsView.menuRequested()

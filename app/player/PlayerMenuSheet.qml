@@ -8,6 +8,7 @@ import Vexalune
 // acts on it once the menu has gone.
 Item {
     id: sheet
+    objectName: "playerMenu"
 
     required property PlayerScreenState screen
     required property PlayerMenu menu
@@ -16,6 +17,11 @@ Item {
 
     function shows(row) {
         return sheet.menu.rows.indexOf(row) >= 0;
+    }
+    // A row that leads elsewhere: its sheet or action starts while the menu slides away.
+    function leave(row) {
+        sheet.menu.choose(row);
+        sheet.done(row);
     }
 
     implicitHeight: column.implicitHeight + 24
@@ -166,14 +172,14 @@ Item {
                 symbol: "queue_music"
                 text: sheet.menu.title(PlayerMenu.Queue)
                 trailing: sheet.menu.queueLabel
-                onClicked: sheet.done(PlayerMenu.Queue)
+                onClicked: sheet.leave(PlayerMenu.Queue)
             }
             PlayerSheetRow {
                 objectName: "menuAudioTrack"
                 visible: sheet.shows(PlayerMenu.AudioTrack)
                 symbol: "audiotrack"
                 text: sheet.menu.title(PlayerMenu.AudioTrack)
-                onClicked: sheet.done(PlayerMenu.AudioTrack)
+                onClicked: sheet.leave(PlayerMenu.AudioTrack)
             }
             PlayerSheetRow {
                 objectName: "menuBackground"
@@ -192,58 +198,58 @@ Item {
                 visible: sheet.shows(PlayerMenu.PictureInPicture)
                 symbol: "picture_in_picture"
                 text: sheet.menu.title(PlayerMenu.PictureInPicture)
-                onClicked: sheet.done(PlayerMenu.PictureInPicture)
+                onClicked: sheet.leave(PlayerMenu.PictureInPicture)
             }
             PlayerSheetRow {
                 objectName: "menuPicture"
                 visible: sheet.shows(PlayerMenu.PictureAndSync)
                 symbol: "tune"
                 text: sheet.menu.title(PlayerMenu.PictureAndSync)
-                onClicked: sheet.done(PlayerMenu.PictureAndSync)
+                onClicked: sheet.leave(PlayerMenu.PictureAndSync)
             }
             PlayerSheetRow {
                 objectName: "menuBookmarks"
                 visible: sheet.shows(PlayerMenu.Bookmarks)
                 symbol: "bookmarks"
                 text: sheet.menu.title(PlayerMenu.Bookmarks)
-                onClicked: sheet.done(PlayerMenu.Bookmarks)
+                onClicked: sheet.leave(PlayerMenu.Bookmarks)
             }
             PlayerSheetRow {
                 visible: sheet.shows(PlayerMenu.FindSubtitles)
                 symbol: "travel_explore"
                 text: sheet.menu.title(PlayerMenu.FindSubtitles)
-                onClicked: sheet.done(PlayerMenu.FindSubtitles)
+                onClicked: sheet.leave(PlayerMenu.FindSubtitles)
             }
             PlayerSheetRow {
                 visible: sheet.shows(PlayerMenu.ChooseSubtitle)
                 symbol: "subtitles"
                 text: sheet.menu.title(PlayerMenu.ChooseSubtitle)
-                onClicked: sheet.done(PlayerMenu.ChooseSubtitle)
+                onClicked: sheet.leave(PlayerMenu.ChooseSubtitle)
             }
             PlayerSheetRow {
                 visible: sheet.shows(PlayerMenu.Screenshot)
                 symbol: "photo_camera"
                 text: sheet.menu.title(PlayerMenu.Screenshot)
-                onClicked: sheet.done(PlayerMenu.Screenshot)
+                onClicked: sheet.leave(PlayerMenu.Screenshot)
             }
             PlayerSheetRow {
                 visible: sheet.shows(PlayerMenu.SaveClip)
                 symbol: "content_cut"
                 text: sheet.menu.title(PlayerMenu.SaveClip)
-                onClicked: sheet.done(PlayerMenu.SaveClip)
+                onClicked: sheet.leave(PlayerMenu.SaveClip)
             }
             PlayerSheetRow {
                 visible: sheet.shows(PlayerMenu.Cast)
                 symbol: "cast"
                 text: sheet.menu.title(PlayerMenu.Cast)
-                onClicked: sheet.done(PlayerMenu.Cast)
+                onClicked: sheet.leave(PlayerMenu.Cast)
             }
             PlayerSheetRow {
                 objectName: "menuOpenWith"
                 visible: sheet.shows(PlayerMenu.OpenWith)
                 symbol: "open_in_new"
                 text: sheet.menu.title(PlayerMenu.OpenWith)
-                onClicked: sheet.done(PlayerMenu.OpenWith)
+                onClicked: sheet.leave(PlayerMenu.OpenWith)
             }
         }
     }

@@ -7,6 +7,7 @@ import Vexalune
 // playing, its title, its length). Choosing a row closes the sheet with its index.
 Item {
     id: sheet
+    objectName: "queueSheet"
 
     required property PlayerScreenState screen
     required property var rows

@@ -6,6 +6,7 @@ import Vexalune
 // the screen's SleepTimer and closes the sheet.
 Item {
     id: sheet
+    objectName: "sleepSheet"
 
     required property PlayerScreenState screen
     required property SleepTimer sleep

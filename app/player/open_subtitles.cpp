@@ -1,10 +1,10 @@
 #include "app/player/open_subtitles.h"
 
 #include "app/platform/credential_store.h"
+#include "app/platform/http_exchange.h"
 #include "app/platform/keychain_credential_store.h"
 #include "app/platform/preferences.h"
 #include "app/player/subtitle_exception.h"
-#include "app/player/subtitle_exchange.h"
 #include "app/player/subtitle_log.h"
 #include "app/player/subtitle_names.h"
 
@@ -141,6 +141,37 @@ QList<QPair<QByteArray, QByteArray>> downloadHeaders() {
     return {{QByteArray(names::userAgentHeader), QByteArray(names::userAgent)}};
 }
 
+// An exchange with the service or a download: to https (or what the address setting allows)
+// only, also after a redirect; the request goes with its body, empty for a GET.
+HttpExchangeRequest exchangeRequest(QByteArray method, QUrl url,
+                                    QList<QPair<QByteArray, QByteArray>> headers) {
+    HttpExchangeRequest request;
+    request.method = std::move(method);
+    request.url = std::move(url);
+    request.headers = std::move(headers);
+    request.body = QByteArray();
+    request.redirects = HttpExchangeRequest::Redirects::Verify;
+    request.schemes = fetchSchemes();
+    // Qt does not tell of a request sent after an empty upload (a GET here): once the send
+    // limit has run out, the head's limit runs.
+    request.sendLimitStartsHead = true;
+    return request;
+}
+
+// Why an exchange failed, for the debug log (never a header or the address's query).
+QString reasonOf(const HttpExchangeResult& result) {
+    switch (result.outcome) {
+    case HttpExchangeResult::Outcome::TimedOut:
+        return result.timedOut == HttpExchangeResult::Step::Body
+                   ? QStringLiteral("the answer took too long")
+                   : QStringLiteral("no answer in time");
+    case HttpExchangeResult::Outcome::TooLarge:
+        return QStringLiteral("the answer is longer than allowed");
+    default:
+        return result.errorText;
+    }
+}
+
 QJsonObject downloadBody(qint64 fileId) {
     return QJsonObject{{QLatin1String(names::fileId), fileId}};
 }
@@ -243,19 +274,16 @@ QCoro::Task<QString> OpenSubtitles::download(SubtitleResult result) {
     const QString name = downloadName(result.fileId, object.value(QLatin1String(names::fileName)));
 
     const OpenSubtitlesLimits limit = limits();
-    SubtitleExchangeRequest fetch;
-    fetch.url = link;
-    fetch.headers = downloadHeaders();
-    fetch.schemes = fetchSchemes();
-    fetch.openLimit = limit.downloadOpen;
+    HttpExchangeRequest fetch = exchangeRequest(QByteArrayLiteral("GET"), link, downloadHeaders());
+    fetch.sendLimit = limit.downloadOpen;
     fetch.headLimit = limit.downloadHead;
     fetch.bodyLimit = limit.downloadWrite;
     fetch.maxBody = limit.maxDownload;
     fetch.wantsBody = [](int status) { return status == 200; };
-    const SubtitleExchangeResult fetched = co_await SubtitleExchange::run(std::move(fetch));
-    if (fetched.outcome != SubtitleExchangeResult::Outcome::Complete) {
+    const HttpExchangeResult fetched = co_await HttpExchange::run(std::move(fetch));
+    if (fetched.outcome != HttpExchangeResult::Outcome::Complete) {
         qCDebug(lcSubtitles) << "fetching a subtitle file failed, status" << fetched.status
-                             << fetched.reason;
+                             << reasonOf(fetched);
         throw SubtitleException(SubtitleError::network);
     }
     const QString folder = subtitlesFolder();
@@ -276,27 +304,23 @@ QCoro::Task<QString> OpenSubtitles::request(QByteArray method, QUrl address,
         throw SubtitleException(SubtitleError::noKey);
     }
     const OpenSubtitlesLimits limit = limits();
-    SubtitleExchangeRequest message;
-    message.method = method;
-    message.url = address;
-    message.headers = apiHeaders(*key);
+    HttpExchangeRequest message = exchangeRequest(method, address, apiHeaders(*key));
     if (json) {
         message.headers.append({QByteArray(names::contentTypeHeader), QByteArray(names::json)});
         message.body = QJsonDocument(*json).toJson(QJsonDocument::Compact);
     }
-    message.schemes = fetchSchemes();
-    message.openLimit = limit.open;
+    message.sendLimit = limit.open;
     message.headLimit = limit.head;
     message.bodyLimit = limit.body;
     message.maxBody = limit.maxAnswer;
     message.wantsBody = [](int status) { return status < 400; };
-    const SubtitleExchangeResult answer = co_await SubtitleExchange::run(std::move(message));
-    if (answer.outcome == SubtitleExchangeResult::Outcome::StatusRefused) {
+    const HttpExchangeResult answer = co_await HttpExchange::run(std::move(message));
+    if (answer.outcome == HttpExchangeResult::Outcome::StatusRefused) {
         qCDebug(lcSubtitles) << "OpenSubtitles answered with the status" << answer.status;
         throw SubtitleException(statusError(answer.status));
     }
-    if (answer.outcome != SubtitleExchangeResult::Outcome::Complete) {
-        qCDebug(lcSubtitles) << "an OpenSubtitles request failed:" << answer.reason;
+    if (answer.outcome != HttpExchangeResult::Outcome::Complete) {
+        qCDebug(lcSubtitles) << "an OpenSubtitles request failed:" << reasonOf(answer);
         throw SubtitleException(SubtitleError::network);
     }
     co_return QString::fromUtf8(answer.body);

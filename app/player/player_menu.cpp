@@ -200,3 +200,7 @@ void PlayerMenu::openSleepSheet() {
         m_screen->sheets()->openSleepSheetLater();
     }
 }
+
+void PlayerMenu::choose(int row) {
+    Q_EMIT chosen(row);
+}

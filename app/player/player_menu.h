@@ -4,8 +4,8 @@
 // queue size and tracks), their trailing texts, and the rows that change the running playback
 // in place (aspect, repeat, volume boost, shuffle, background play), which refresh the menu.
 // The rows that lead elsewhere close the sheet with their row, and the screen's sheets act on it
-// (PlayerSheets). The menu's one value of its own is the volume boost, the player's volume
-// (100..200) read when it opens.
+// (PlayerSheets) as soon as it is dismissed. The menu's one value of its own is the volume boost,
+// the player's volume (100..200) read when it opens.
 //
 // Made by PlayerSheets for each opening, over the screen that outlives the sheet or tells it to
 // close. UI thread.
@@ -103,9 +103,13 @@ public:
     Q_INVOKABLE void setBackground(bool on);
     // The sleep row: its sheet over the menu; the menu refreshes once it has closed.
     Q_INVOKABLE void openSleepSheet();
+    // A row that leads elsewhere, chosen as the menu is dismissed.
+    Q_INVOKABLE void choose(int row);
 
 Q_SIGNALS:
     void changed();
+    // The menu was dismissed with a row that leads elsewhere (before it has slid away).
+    void chosen(int row);
 
 private:
     QPointer<PlayerScreenState> m_screen;

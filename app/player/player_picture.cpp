@@ -100,6 +100,10 @@ QString PlayerPicture::adjustmentTitle(int which) const {
            QString::number(m_adjustments.at(static_cast<std::size_t>(which)));
 }
 
+QStringList PlayerPicture::adjustmentTitles() const {
+    return {adjustmentTitle(Brightness), adjustmentTitle(Contrast), adjustmentTitle(Saturation)};
+}
+
 QString PlayerPicture::audioDelayLabel() const {
     return AppStrings::current().audioDelay(fixed(m_audioDelay, 1));
 }

@@ -15,6 +15,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include <array>
@@ -35,6 +36,8 @@ class PlayerPicture : public QObject {
     Q_PROPERTY(int brightness READ brightness NOTIFY changed)
     Q_PROPERTY(int contrast READ contrast NOTIFY changed)
     Q_PROPERTY(int saturation READ saturation NOTIFY changed)
+    // The three sliders' titles, in the order of Adjustment.
+    Q_PROPERTY(QStringList adjustmentTitles READ adjustmentTitles NOTIFY changed)
     Q_PROPERTY(double audioDelay READ audioDelay NOTIFY changed)
     Q_PROPERTY(QString audioDelayLabel READ audioDelayLabel NOTIFY changed)
 
@@ -73,6 +76,7 @@ public:
     Q_INVOKABLE void setAdjustment(int which, double value);
     // The sheet's title of a row: the name, two spaces and the value ("Brightness  -15").
     Q_INVOKABLE QString adjustmentTitle(int which) const;
+    QStringList adjustmentTitles() const;
 
     double audioDelay() const { return m_audioDelay; }
     // "Audio delay: 0.3s" (one decimal).

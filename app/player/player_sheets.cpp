@@ -51,8 +51,11 @@ QCoro::Task<QVariant> PlayerSheets::show(QString file, QVariantMap properties, d
     if (alive.alive()) {
         --m_open;
         Q_EMIT openSheetsChanged();
-        // A closing popup leaves the focus nowhere: the keys work again without a click.
-        m_screen.reclaimKeys();
+        // A closing popup leaves the focus nowhere: the keys work again without a click, once
+        // no other sheet (one under it, or one that a row of the menu opened) holds it.
+        if (!m_screen.sheetOpen()) {
+            m_screen.reclaimKeys();
+        }
     }
     co_return answer;
 }
@@ -61,11 +64,23 @@ QCoro::Task<void> PlayerSheets::openMenu() {
     const async::AliveToken alive = m_alive.token();
     auto* menu = new PlayerMenu(m_screen, m_screen.player().state().volume);
     handToQml(menu);
+    // A row that leads elsewhere acts as soon as the menu is dismissed, while it slides away:
+    // the next sheet comes at once rather than after the menu's closing.
+    auto acted = std::make_shared<bool>(false);
+    connect(menu, &PlayerMenu::chosen, this, [this, acted](int row) {
+        if (!*acted && !m_screen.isDisposed()) {
+            *acted = true;
+            async::detach(act(static_cast<PlayerMenu::Row>(row)), QStringLiteral("player menu"));
+        }
+    });
     QVariantMap properties{{QStringLiteral("menu"), QVariant::fromValue(menu)}};
     const QVariant answer =
         co_await show(QStringLiteral("PlayerMenuSheet.qml"), std::move(properties), kSheetHeight);
+    if (alive.alive()) {
+        menu->disconnect(this);
+    }
     menu->deleteLater();
-    if (!alive.alive() || m_screen.isDisposed() || !answer.isValid()) {
+    if (!alive.alive() || *acted || m_screen.isDisposed() || !answer.isValid()) {
         co_return;
     }
     bool isRow = false;

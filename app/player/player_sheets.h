@@ -4,7 +4,7 @@
 // a fraction of the screen's height, with the "player keys" focus given back once it closes),
 // the menu and what its rows that lead elsewhere do once it has closed, and the sleep, queue,
 // bookmarks and picture sheets. The sleep sheet opens over the menu; every other sheet or action
-// opens only after the menu has closed.
+// starts once the menu has been dismissed, as it slides away.
 //
 // Owned by the player screen; a sheet still open when the screen closes is told to close. UI
 // thread.

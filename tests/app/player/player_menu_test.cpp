@@ -245,6 +245,34 @@ TEST_F(PlayerMenuTest, TheKeysAreReclaimedWhenASheetCloses) {
     EXPECT_EQ(reclaim.count(), 1);
 }
 
+TEST_F(PlayerMenuTest, AChosenRowOpensItsSheetAsTheMenuGoesAndTheKeysComeBackAfterTheLast) {
+    open({video(QStringLiteral("/videos/a.mp4")), video(QStringLiteral("/videos/b.mp4"))});
+    QSignalSpy reclaim(screen.get(), &PlayerScreenState::reclaimKeysRequested);
+    // The menu stays up (closing) until told; the queue sheet answers at once.
+    sheetGate = PlayerReply<void>();
+    screen->openMenu();
+    settle();
+    PlayerReply<void> menuClosed = *sheetGate;
+    sheetGate.reset();
+    ASSERT_EQ(sheetsShown, QStringList{QStringLiteral("PlayerMenuSheet.qml")});
+    auto* menu = sheetProperties.first().value(QStringLiteral("menu")).value<PlayerMenu*>();
+    ASSERT_TRUE(menu);
+    // The queue sheet dismissed, then the menu's own answer: the row again.
+    sheetAnswers = {QVariant(), static_cast<int>(Row::Queue)};
+    menu->choose(Row::Queue);
+    settle();
+    EXPECT_EQ(sheetsShown, (QStringList{QStringLiteral("PlayerMenuSheet.qml"),
+                                        QStringLiteral("QueueSheet.qml")}))
+        << "the queue sheet comes before the menu has answered";
+    EXPECT_EQ(screen->sheets()->openSheets(), 1);
+    EXPECT_EQ(reclaim.count(), 0) << "the menu still holds the keys";
+    menuClosed.succeed();
+    settle();
+    EXPECT_EQ(screen->sheets()->openSheets(), 0);
+    EXPECT_EQ(sheetsShown.size(), 2) << "the menu's answer opens nothing more";
+    EXPECT_EQ(reclaim.count(), 1) << "the keys come back once no sheet is left";
+}
+
 // ---- sleep ----
 
 TEST_F(PlayerMenuTest, TheSleepCountdownCountsDownAndPausesAtItsEnd) {

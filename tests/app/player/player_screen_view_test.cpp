@@ -6,6 +6,8 @@
 #include "app/library/desktop_asset.h"
 #include "app/look/app_theme.h"
 #include "app/look/snackbars.h"
+#include "app/player/player_menu.h"
+#include "app/player/player_picture.h"
 #include "app/player/player_prefs.h"
 #include "app/player/player_sheets.h"
 #include "app/shell/navigator.h"
@@ -639,6 +641,51 @@ TEST_F(PlayerMenuViewTest, EachSheetOpensFromTheMenu) {
     QTest::qWait(300);
     QTest::keyClick(window.get(), Qt::Key_Escape);
     ASSERT_TRUE(testing_support::waitUntil([&] { return state->sheets()->openSheets() == 0; }, 3s));
+}
+
+TEST_F(PlayerMenuViewTest, ARowThatLeadsElsewhereOpensItsSheetAsTheMenuSlidesAway) {
+    ASSERT_NO_FATAL_FAILURE(showWithHost({video(QStringLiteral("/videos/a.mp4"), 600s),
+                                          video(QStringLiteral("/videos/b.mp4"), 600s)}));
+    state->openMenu();
+    QQuickItem* row = waitForItem(QStringLiteral("menuQueue"));
+    ASSERT_TRUE(row);
+    QTest::qWait(400);
+    const QPointF centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2));
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
+    // Before any turn of the event loop: the queue sheet is there, the menu not yet gone.
+    EXPECT_TRUE(findItem(window->contentItem(), QStringLiteral("queueSheet")));
+    EXPECT_TRUE(findItem(window->contentItem(), QStringLiteral("playerMenu")));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return state->sheets()->openSheets() == 1; }, 3s))
+        << "the menu closes under the queue sheet";
+    settle();
+    EXPECT_TRUE(findItem(window->contentItem(), QStringLiteral("queueRow1")));
+    QTest::qWait(300);
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return state->sheets()->openSheets() == 0; }, 3s));
+    settle();
+    QQuickItem* keys = findItem(page.get(), QStringLiteral("playerKeys"));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return keys->hasActiveFocus(); }, 2s));
+}
+
+// The picture sheet's titles follow their sliders.
+TEST_F(PlayerMenuViewTest, ThePictureSheetsTitlesFollowTheirSliders) {
+    ASSERT_NO_FATAL_FAILURE(showWithHost({video(QStringLiteral("/videos/a.mp4"), 600s)}));
+    QCoro::Task<void> shown = state->sheets()->act(PlayerMenu::PictureAndSync);
+    QQuickItem* slider = waitForItem(QStringLiteral("adjustment0"));
+    ASSERT_TRUE(slider);
+    QTest::qWait(400);
+    // Three quarters along: about +50.
+    const QPointF at = slider->mapToScene(QPointF(slider->width() * 0.75, slider->height() / 2));
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, at.toPoint());
+    settle();
+    const int brightness = state->picture()->brightness();
+    EXPECT_GT(brightness, 20);
+    QQuickItem* title = findItem(window->contentItem(), QStringLiteral("adjustmentTitle0"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->property("text").toString(), QStringLiteral("Brightness  %1").arg(brightness));
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return state->sheets()->openSheets() == 0; }, 3s));
+    testing_support::runTask(std::move(shown), 3s);
 }
 
 } // namespace
