@@ -28,12 +28,18 @@ QCoro::Task<HttpCallResult> HttpCall::run(QUrl url, HttpCallOptions options) {
     QTimer bodyTime;
     bodyTime.setSingleShot(true);
     bodyTime.setTimerType(Qt::PreciseTimer);
+    QTimer headersTime;
+    headersTime.setSingleShot(true);
+    headersTime.setTimerType(Qt::PreciseTimer);
 
     QNetworkRequest request(url);
     request.setTransferTimeout(int(options.step.count()));
     if (!options.followRedirects) {
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                              QNetworkRequest::ManualRedirectPolicy);
+    }
+    if (options.ssl) {
+        request.setSslConfiguration(*options.ssl);
     }
     for (const auto& [name, value] : options.headers) {
         if (!name.isEmpty() && isSafeHeaderText(name) && isSafeHeaderText(value)) {
@@ -60,6 +66,7 @@ QCoro::Task<HttpCallResult> HttpCall::run(QUrl url, HttpCallOptions options) {
         if (settled || result.status <= 0) {
             return;
         }
+        headersTime.stop();
         if (!options.wantsBody(result.status)) {
             // The reply goes with the client. Aborting it here would have Qt report its own
             // error for the status a second time.
@@ -77,13 +84,16 @@ QCoro::Task<HttpCallResult> HttpCall::run(QUrl url, HttpCallOptions options) {
             decide(HttpCallResult::Outcome::Cut);
         }
     });
-    for (QTimer* timer : {&whole, &bodyTime}) {
+    for (QTimer* timer : {&whole, &bodyTime, &headersTime}) {
         QObject::connect(timer, &QTimer::timeout, &call,
                          [&] { decide(HttpCallResult::Outcome::TooLong); });
     }
     QObject::connect(reply, &QNetworkReply::finished, &call, [&] { decide(std::nullopt); });
     if (options.wholeLimit) {
         whole.start(*options.wholeLimit);
+    }
+    if (options.headersLimit) {
+        headersTime.start(*options.headersLimit);
     }
     co_await qCoro(&call, &HttpCall::decided);
 

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
 
@@ -28,8 +29,13 @@ struct HttpCallOptions {
     std::chrono::milliseconds step{12000};
     // The whole exchange, from the start.
     std::optional<std::chrono::milliseconds> wholeLimit;
+    // The wait for the headers, from the start.
+    std::optional<std::chrono::milliseconds> headersLimit;
     // The whole body, from the headers on.
     std::optional<std::chrono::milliseconds> bodyLimit;
+    // The TLS settings of the request; none keeps the default configuration (system CAs, full
+    // verification).
+    std::optional<QSslConfiguration> ssl;
     // Reading stops once the body reaches this size.
     qint64 maxBody = 16 * 1024 * 1024;
     // What the network stack buffers ahead of the reads.
