@@ -49,7 +49,8 @@ std::optional<qint64> buildOf(const Json& object) {
     }
     if (value->is_number_integer()) {
         const auto number = value->get<std::int64_t>();
-        if (std::abs(static_cast<double>(number)) > kExactLimit) {
+        constexpr std::int64_t limit = std::int64_t(1) << 53;
+        if (number > limit || number < -limit) {
             return std::nullopt;
         }
         return number;
@@ -102,8 +103,8 @@ bool UpdateInfo::isTrustedUrl(const QString& url, const UpdateHosts& hosts) {
         parsed.host().isEmpty()) {
         return false;
     }
-    // Any port of its own, 443 too, and an empty one ("host:") as well.
-    if (parsed.port() != -1 || parsed.authority(QUrl::FullyEncoded).endsWith(u':')) {
+    // Any port of its own, 443 too. (An empty port, "host:", names none: it is the default.)
+    if (parsed.port() != -1) {
         return false;
     }
     return hosts.trusted().contains(parsed.host().toLower());
