@@ -13,12 +13,12 @@ Dialog {
 
     property string titleText
     property string notes
-    property var result: null
+    property var choice: null
 
     signal answered(var value)
 
     function finish(value) {
-        dialog.result = value;
+        dialog.choice = value;
         dialog.close();
     }
 
@@ -110,5 +110,5 @@ Dialog {
         }
     }
 
-    onClosed: dialog.answered(dialog.result)
+    onClosed: dialog.answered(dialog.choice)
 }

@@ -56,6 +56,10 @@ QCoro::Task<void> UpdateActions::showUpdateDialog(UpdateInfo info, bool fromLaun
     const AppStrings& strings = AppStrings::current();
     const QString language = AppLanguage::locale().bcp47Name().section(u'-', 0, 0);
     QQmlComponent component(engine, kDialog, QQmlComponent::PreferSynchronous);
+    if (!component.isReady()) {
+        qCWarning(lcUpdate) << "The update dialog could not be loaded:" << component.errorString();
+        co_return;
+    }
     QObject* made = component.createWithInitialProperties(
         {{QStringLiteral("parent"), QVariant::fromValue<QQuickItem*>(host)},
          {QStringLiteral("titleText"), strings.updateAvailableTitle(info.version)},
