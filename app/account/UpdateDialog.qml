@@ -29,6 +29,14 @@ Dialog {
     closePolicy: Popup.CloseOnEscape
     width: Math.min(440, parent ? parent.width - 48 : 440)
 
+    // Opaque, so the page behind never shows through the text.
+    background: Rectangle {
+        radius: 28
+        color: AppTheme.surfaceBright
+        border.width: 1
+        border.color: AppTheme.outlineVariant
+    }
+
     header: ColumnLayout {
         spacing: 8
         AppIcon {
