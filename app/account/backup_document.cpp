@@ -146,6 +146,14 @@ std::optional<PreferenceValue> settingOf(Stored type, const Json& value) {
     return std::nullopt;
 }
 
+// Appends a member the caller knows to be new, without the ordered map's linear search for it
+// (which would make a document of n videos cost n² comparisons).
+void appendMember(Json& object, std::string name, Json value) {
+    auto& members = object.get_ref<Json::object_t&>();
+    static_cast<Json::object_t::Container&>(members).emplace_back(std::move(name),
+                                                                  std::move(value));
+}
+
 QString sizeText(const std::optional<qint64>& size) {
     return size ? QString::number(*size) : QStringLiteral("null");
 }
@@ -225,6 +233,7 @@ QByteArray BackupDocument::writeDocument(const BackupContents& contents,
     }
 
     Json videos = Json::object();
+    QSet<QString> described;
     for (const BackupVideo& video : library) {
         if (!referenced.contains(video.id)) {
             continue;
@@ -234,7 +243,13 @@ QByteArray BackupDocument::writeDocument(const BackupContents& contents,
         if (video.size) {
             entry["s"] = *video.size;
         }
-        videos[utf8(video.id)] = std::move(entry);
+        if (described.contains(video.id)) {
+            // A second library entry with the same id replaces the first one's description.
+            videos[utf8(video.id)] = std::move(entry);
+        } else {
+            described.insert(video.id);
+            appendMember(videos, utf8(video.id), std::move(entry));
+        }
     }
 
     Json favorites = Json::array();
@@ -253,12 +268,18 @@ QByteArray BackupDocument::writeDocument(const BackupContents& contents,
         playlists.push_back(std::move(entry));
     }
     Json bookmarks = Json::object();
+    QSet<QString> marked;
     for (const auto& [id, positions] : contents.bookmarks) {
         Json array = Json::array();
         for (qint64 position : positions) {
             array.push_back(position);
         }
-        bookmarks[utf8(id)] = std::move(array);
+        if (marked.contains(id)) {
+            bookmarks[utf8(id)] = std::move(array);
+        } else {
+            marked.insert(id);
+            appendMember(bookmarks, utf8(id), std::move(array));
+        }
     }
 
     Json document = Json::object();

@@ -1,7 +1,9 @@
 // The update check: reading the manifest, trusted addresses, build comparison, the once-a-day
 // automatic check, and round trips to an HTTPS server of our own whose CA only the test trusts.
 #include "app/account/account_preference_keys.h"
+#include "app/account/update_actions.h"
 #include "app/account/update_service.h"
+#include "app/look/snackbars.h"
 #include "app/platform/url_launcher.h"
 #include "app/stores/store_clock.h"
 
@@ -10,6 +12,7 @@
 #include "support/temporary_preferences.h"
 #include "support/test_https_server.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
@@ -350,6 +353,66 @@ TEST_F(UpdateRoundTripTest, TheProductionConfigurationRefusesTheTestCa) {
     server.setAnswer(TestHttpsServer::reply(200, manifestWithBuild(5)));
     EXPECT_EQ(check(), UpdateCheck{});
     EXPECT_EQ(server.requests(), 0);
+}
+
+// "Check for updates" at once: the checking message stays up to 15 s and goes when the answer
+// comes, which then shows.
+class CheckNowTest : public UpdateRoundTripTest {
+protected:
+    void SetUp() override {
+        UpdateRoundTripTest::SetUp();
+        QObject::connect(&Snackbars::instance(), &Snackbars::message, &receiver,
+                         [this](const QString& text) {
+                             shown.append(text);
+                             durations.append(Snackbars::instance().duration());
+                         });
+        QCoreApplication::setApplicationVersion(u"1.0+7"_s);
+    }
+    void TearDown() override {
+        QCoreApplication::setApplicationVersion({});
+        UpdateRoundTripTest::TearDown();
+    }
+
+    QObject receiver;
+    QStringList shown;
+    QList<int> durations;
+};
+
+TEST_F(CheckNowTest, UpToDateAndFailureAreTold) {
+    server.setAnswer(TestHttpsServer::reply(200, manifestWithBuild(7)));
+    QObject screen;
+    runTask(UpdateActions::checkForUpdatesNow(&screen));
+    EXPECT_EQ(shown, QStringList({u"Checking for updates…"_s, u"You have the latest version"_s}));
+    EXPECT_EQ(durations.value(0), 15000);
+
+    shown.clear();
+    server.setAnswer(TestHttpsServer::reply(500, {}));
+    runTask(UpdateActions::checkForUpdatesNow(&screen));
+    EXPECT_EQ(shown,
+              QStringList({u"Checking for updates…"_s,
+                           u"Couldn't check for updates. Check your internet connection."_s}));
+}
+
+TEST_F(CheckNowTest, AScreenThatClosedHearsNothingButTheCheckingMessageGoes) {
+    server.setAnswer(TestHttpsServer::reply(200, manifestWithBuild(7)));
+    auto screen = std::make_unique<QObject>();
+    auto checking = UpdateActions::checkForUpdatesNow(screen.get());
+    screen.reset();
+    runTask(std::move(checking));
+    EXPECT_EQ(shown, QStringList({u"Checking for updates…"_s}));
+    EXPECT_EQ(Snackbars::instance().text(), QString());
+}
+
+TEST(SnackbarsTest, HideTakesAwayOnlyTheMessageItNames) {
+    Snackbars& messages = Snackbars::instance();
+    messages.show(u"first"_s, std::chrono::milliseconds(15000));
+    EXPECT_EQ(messages.duration(), 15000);
+    messages.show(u"second"_s);
+    EXPECT_EQ(messages.duration(), 4000);
+    messages.hide(u"first"_s);
+    EXPECT_EQ(messages.text(), u"second"_s);
+    messages.hide(u"second"_s);
+    EXPECT_EQ(messages.text(), QString());
 }
 
 } // namespace
