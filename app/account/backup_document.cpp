@@ -50,21 +50,21 @@ QString fromUtf8(const std::string& text) {
 }
 
 // A JSON integer that fits in 64 bits signed; 1.0 is not an integer.
-std::optional<qint64> integerOf(const Json& value) {
+template <class J> std::optional<qint64> integerOf(const J& value) {
     if (value.is_number_unsigned()) {
-        const auto number = value.get<std::uint64_t>();
+        const auto number = value.template get<std::uint64_t>();
         if (number > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max())) {
             return std::nullopt;
         }
         return static_cast<qint64>(number);
     }
     if (value.is_number_integer()) {
-        return value.get<std::int64_t>();
+        return value.template get<std::int64_t>();
     }
     return std::nullopt;
 }
 
-const Json* memberOf(const Json& object, const char* name) {
+template <class J> const J* memberOf(const J& object, const char* name) {
     if (!object.is_object()) {
         return nullptr;
     }
@@ -100,16 +100,16 @@ std::optional<Json> decodeText(const std::string& text) {
 }
 
 // The stored form of a document's setting, or none when it is not of the key's type.
-std::optional<PreferenceValue> settingOf(Stored type, const Json& value) {
+template <class J> std::optional<PreferenceValue> settingOf(Stored type, const J& value) {
     switch (type) {
     case Stored::Text:
         if (value.is_string()) {
-            return fromUtf8(value.get<std::string>());
+            return fromUtf8(value.template get<std::string>());
         }
         return std::nullopt;
     case Stored::Flag:
         if (value.is_boolean()) {
-            return value.get<bool>();
+            return value.template get<bool>();
         }
         return std::nullopt;
     case Stored::Integer:
@@ -122,9 +122,9 @@ std::optional<PreferenceValue> settingOf(Stored type, const Json& value) {
             return std::nullopt;
         }
         QStringList texts;
-        for (const Json& element : value) {
+        for (const auto& element : value) {
             if (element.is_string()) {
-                texts.append(fromUtf8(element.get<std::string>()));
+                texts.append(fromUtf8(element.template get<std::string>()));
             }
         }
         return texts;
@@ -134,13 +134,13 @@ std::optional<PreferenceValue> settingOf(Stored type, const Json& value) {
         if (!value.is_string()) {
             return std::nullopt;
         }
-        const std::optional<Json> decoded = decodeText(value.get<std::string>());
+        const std::optional<Json> decoded = decodeText(value.template get<std::string>());
         const bool fits =
             decoded && (type == Stored::ObjectText ? decoded->is_object() : decoded->is_array());
         if (!fits) {
             return std::nullopt;
         }
-        return fromUtf8(value.get<std::string>());
+        return fromUtf8(value.template get<std::string>());
     }
     }
     return std::nullopt;
@@ -159,14 +159,15 @@ QString sizeText(const std::optional<qint64>& size) {
 }
 
 // Restore's `translate`: the known ids of an array; every other element counts as missing.
-QStringList translate(const Json* value, const QHash<QString, QString>& map, int& missing) {
+template <class J>
+QStringList translate(const J* value, const QHash<QString, QString>& map, int& missing) {
     QStringList ids;
     if (!value || !value->is_array()) {
         return ids;
     }
-    for (const Json& element : *value) {
+    for (const auto& element : *value) {
         if (element.is_string()) {
-            const auto found = map.constFind(fromUtf8(element.get<std::string>()));
+            const auto found = map.constFind(fromUtf8(element.template get<std::string>()));
             if (found != map.constEnd()) {
                 ids.append(*found);
                 continue;
@@ -175,6 +176,43 @@ QStringList translate(const Json* value, const QHash<QString, QString>& map, int
         ++missing;
     }
     return ids;
+}
+
+template <class J>
+QHash<QString, QString> matchVideosIn(const J& videos, const QList<BackupVideo>& library) {
+    QHash<QString, QString> byKey;
+    QHash<QString, QStringList> byTitle;
+    for (const BackupVideo& video : library) {
+        byKey.insert(video.title + u'\n' + sizeText(video.size), video.id);
+        byTitle[video.title].append(video.id);
+    }
+    QHash<QString, QString> matched;
+    if (!videos.is_object()) {
+        return matched;
+    }
+    for (const auto& [oldId, entry] : videos.items()) {
+        const J* name = memberOf(entry, "n");
+        if (!name || !name->is_string()) {
+            continue;
+        }
+        const QString title = fromUtf8(name->template get<std::string>());
+        QString sizePart = QStringLiteral("null");
+        if (const J* size = memberOf(entry, "s")) {
+            const std::optional<qint64> bytes = integerOf(*size);
+            sizePart = bytes ? QString::number(*bytes)
+                             : fromUtf8(size->dump(-1, ' ', false, J::error_handler_t::replace));
+        }
+        auto found = byKey.constFind(title + u'\n' + sizePart);
+        if (found != byKey.constEnd()) {
+            matched.insert(fromUtf8(oldId), *found);
+            continue;
+        }
+        const auto holders = byTitle.constFind(title);
+        if (holders != byTitle.constEnd() && holders->size() == 1) {
+            matched.insert(fromUtf8(oldId), holders->first());
+        }
+    }
+    return matched;
 }
 
 } // namespace
@@ -297,51 +335,22 @@ QByteArray BackupDocument::writeDocument(const BackupContents& contents,
 
 QHash<QString, QString> BackupDocument::matchVideos(const Json& videos,
                                                     const QList<BackupVideo>& library) {
-    QHash<QString, QString> byKey;
-    QHash<QString, QStringList> byTitle;
-    for (const BackupVideo& video : library) {
-        byKey.insert(video.title + u'\n' + sizeText(video.size), video.id);
-        byTitle[video.title].append(video.id);
-    }
-    QHash<QString, QString> matched;
-    if (!videos.is_object()) {
-        return matched;
-    }
-    for (const auto& [oldId, entry] : videos.items()) {
-        const Json* name = memberOf(entry, "n");
-        if (!name || !name->is_string()) {
-            continue;
-        }
-        const QString title = fromUtf8(name->get<std::string>());
-        QString sizePart = QStringLiteral("null");
-        if (const Json* size = memberOf(entry, "s")) {
-            const std::optional<qint64> bytes = integerOf(*size);
-            sizePart = bytes ? QString::number(*bytes)
-                             : fromUtf8(size->dump(-1, ' ', false, Json::error_handler_t::replace));
-        }
-        auto found = byKey.constFind(title + u'\n' + sizePart);
-        if (found != byKey.constEnd()) {
-            matched.insert(fromUtf8(oldId), *found);
-            continue;
-        }
-        const auto holders = byTitle.constFind(title);
-        if (holders != byTitle.constEnd() && holders->size() == 1) {
-            matched.insert(fromUtf8(oldId), holders->first());
-        }
-    }
-    return matched;
+    return matchVideosIn(videos, library);
 }
 
 BackupPlan BackupDocument::readDocument(const QByteArray& text, const QList<BackupVideo>& library) {
-    const Json document = Json::parse(text.cbegin(), text.cend(), nullptr, false);
+    // Read into std::map objects: member order does not matter here, and the ordered map would
+    // search linearly for every member it adds (quadratic in the videos of a large document).
+    using Doc = nlohmann::json;
+    const Doc document = Doc::parse(text.cbegin(), text.cend(), nullptr, false);
     if (document.is_discarded() || !document.is_object()) {
         throw BackupFormatException();
     }
-    const Json* app = memberOf(document, "app");
+    const Doc* app = memberOf(document, "app");
     if (!app || !app->is_string() || fromUtf8(app->get<std::string>()) != kApp) {
         throw BackupFormatException();
     }
-    const Json* versionValue = memberOf(document, "version");
+    const Doc* versionValue = memberOf(document, "version");
     bool versionOk = false;
     if (versionValue && versionValue->is_number_integer()) {
         // An unsigned number too big for 64 bits signed is above 1 as well.
@@ -353,9 +362,9 @@ BackupPlan BackupDocument::readDocument(const QByteArray& text, const QList<Back
     }
 
     BackupPlan plan;
-    if (const Json* settings = memberOf(document, "settings"); settings && settings->is_object()) {
+    if (const Doc* settings = memberOf(document, "settings"); settings && settings->is_object()) {
         for (const SettingKey& setting : settingKeys()) {
-            const Json* value = memberOf(*settings, utf8(setting.key).c_str());
+            const Doc* value = memberOf(*settings, utf8(setting.key).c_str());
             if (!value) {
                 continue;
             }
@@ -373,16 +382,16 @@ BackupPlan BackupDocument::readDocument(const QByteArray& text, const QList<Back
         }
     }
 
-    static const Json none;
-    const Json* videos = memberOf(document, "videos");
-    const QHash<QString, QString> map = matchVideos(videos ? *videos : none, library);
+    static const Doc none;
+    const Doc* videos = memberOf(document, "videos");
+    const QHash<QString, QString> map = matchVideosIn(videos ? *videos : none, library);
 
     plan.favorites = translate(memberOf(document, "favorites"), map, plan.missing);
 
-    if (const Json* playlists = memberOf(document, "playlists");
+    if (const Doc* playlists = memberOf(document, "playlists");
         playlists && playlists->is_array()) {
-        for (const Json& element : *playlists) {
-            const Json* name = memberOf(element, "name");
+        for (const Doc& element : *playlists) {
+            const Doc* name = memberOf(element, "name");
             if (!name || !name->is_string()) {
                 continue;
             }
@@ -391,14 +400,14 @@ BackupPlan BackupDocument::readDocument(const QByteArray& text, const QList<Back
         }
     }
 
-    if (const Json* bookmarks = memberOf(document, "bookmarks");
+    if (const Doc* bookmarks = memberOf(document, "bookmarks");
         bookmarks && bookmarks->is_object()) {
         for (const auto& [oldId, positions] : bookmarks->items()) {
             const auto found = map.constFind(fromUtf8(oldId));
             if (found == map.constEnd() || !positions.is_array()) {
                 continue;
             }
-            for (const Json& position : positions) {
+            for (const Doc& position : positions) {
                 // A position before the start of the video marks nothing.
                 const std::optional<qint64> ms = integerOf(position);
                 if (ms && *ms >= 0) {
