@@ -5,6 +5,7 @@
 #include "app/account/hidden_folders_screen_state.h"
 #include "app/account/pin_actions.h"
 #include "app/account/settings_screen_state.h"
+#include "app/account/update_actions.h"
 #include "app/account/update_hosts.h"
 #include "app/account/update_service.h"
 #include "app/library/app_library_environment.h"
@@ -342,6 +343,22 @@ TEST_F(UpdateDialogViewTest, LaterAtLaunchPutsTheBuildOff) {
     click(u"laterButton"_s);
     ASSERT_TRUE(waitUntil([&] { return done; }));
     EXPECT_EQ(prefs->getInt(account_keys::updateDismissedBuild), 77);
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(UpdateDialogViewTest, LaterOnAManualCheckPutsNothingOff) {
+    ASSERT_NO_FATAL_FAILURE(show());
+    UpdateInfo info;
+    info.version = u"2.1"_s;
+    info.build = 77;
+    bool done = false;
+    auto showing = [](UpdateInfo offered, bool* finished) -> QCoro::Task<void> {
+        co_await UpdateActions::showUpdateDialog(std::move(offered), false);
+        *finished = true;
+    }(info, &done);
+    click(u"laterButton"_s);
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_FALSE(prefs->contains(account_keys::updateDismissedBuild));
     EXPECT_TRUE(opened.isEmpty());
 }
 
