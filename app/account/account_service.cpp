@@ -13,6 +13,12 @@ AccountService::Initializer& initializer() {
 }
 } // namespace
 
+std::optional<QString> AccountService::uid() {
+    // The back end's user API comes with the account screens; until then nobody signs in, and
+    // while it is unavailable nobody can.
+    return std::nullopt;
+}
+
 void AccountService::setInitializerForTesting(Initializer value) {
     initializer() = std::move(value);
 }

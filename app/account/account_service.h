@@ -5,12 +5,19 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QString>
+
 #include <functional>
+#include <optional>
 
 class AccountService {
 public:
     // False until init() has succeeded; read by crash reporting at every record.
     static inline bool available = false;
+
+    // The signed-in account's identifier; none while accounts are unavailable (the back end never
+    // came up), so nobody is ever signed in then.
+    static std::optional<QString> uid();
 
     // Initialises the cloud back end; never fails. Sets `available` to the outcome.
     static QCoro::Task<void> init();

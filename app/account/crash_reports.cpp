@@ -1,8 +1,8 @@
 #include "app/account/crash_reports.h"
 
+#include "app/account/account_service.h"
 #include "app/platform/crash_report_service.h"
 #include "app/platform/preferences.h"
-#include "app/account/account_service.h"
 #include "app/stores/shell_preference_keys.h"
 
 #include <QLoggingCategory>

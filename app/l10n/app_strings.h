@@ -249,6 +249,37 @@ class AppStrings : public QObject {
     Q_PROPERTY(QString restoreAction READ restoreAction CONSTANT)
     Q_PROPERTY(QString deleteForeverAction READ deleteForeverAction CONSTANT)
 
+    // Plain texts of the settings, backup, PIN and update screens.
+    Q_PROPERTY(QString backupNotValid READ backupNotValid CONSTANT)
+    Q_PROPERTY(QString libraryReadFailed READ libraryReadFailed CONSTANT)
+    Q_PROPERTY(QString settingsTitle READ settingsTitle CONSTANT)
+    Q_PROPERTY(QString backupRestoreHeading READ backupRestoreHeading CONSTANT)
+    Q_PROPERTY(QString exportBackupAction READ exportBackupAction CONSTANT)
+    Q_PROPERTY(QString exportBackupSubtitle READ exportBackupSubtitle CONSTANT)
+    Q_PROPERTY(QString importBackupAction READ importBackupAction CONSTANT)
+    Q_PROPERTY(QString hiddenFoldersTitle READ hiddenFoldersTitle CONSTANT)
+    Q_PROPERTY(QString changePinAction READ changePinAction CONSTANT)
+    Q_PROPERTY(QString pinIsSetSubtitle READ pinIsSetSubtitle CONSTANT)
+    Q_PROPERTY(QString setPinHereSubtitle READ setPinHereSubtitle CONSTANT)
+    Q_PROPERTY(QString removePinAction READ removePinAction CONSTANT)
+    Q_PROPERTY(QString pinHint READ pinHint CONSTANT)
+    Q_PROPERTY(QString enterCurrentPinTitle READ enterCurrentPinTitle CONSTANT)
+    Q_PROPERTY(QString newPinTitle READ newPinTitle CONSTANT)
+    Q_PROPERTY(QString enterPinAgainTitle READ enterPinAgainTitle CONSTANT)
+    Q_PROPERTY(QString pinMustBeDigits READ pinMustBeDigits CONSTANT)
+    Q_PROPERTY(QString pinsDontMatch READ pinsDontMatch CONSTANT)
+    Q_PROPERTY(QString pinSetMessage READ pinSetMessage CONSTANT)
+    Q_PROPERTY(QString wrongPin READ wrongPin CONSTANT)
+    Q_PROPERTY(QString enterPinTitle READ enterPinTitle CONSTANT)
+    Q_PROPERTY(QString noHiddenFolders READ noHiddenFolders CONSTANT)
+    Q_PROPERTY(QString showAction READ showAction CONSTANT)
+    Q_PROPERTY(QString checkingForUpdates READ checkingForUpdates CONSTANT)
+    Q_PROPERTY(QString updateCheckFailed READ updateCheckFailed CONSTANT)
+    Q_PROPERTY(QString latestVersion READ latestVersion CONSTANT)
+    Q_PROPERTY(QString updateDownloadNote READ updateDownloadNote CONSTANT)
+    Q_PROPERTY(QString laterAction READ laterAction CONSTANT)
+    Q_PROPERTY(QString downloadAction READ downloadAction CONSTANT)
+
 public:
     ~AppStrings() override;
 
@@ -545,6 +576,37 @@ public:
     virtual QString recycleBinEmpty() const = 0;
     virtual QString restoreAction() const = 0;
     virtual QString deleteForeverAction() const = 0;
+
+    // Plain texts of the settings, backup, PIN and update screens.
+    virtual QString backupNotValid() const = 0;
+    virtual QString libraryReadFailed() const = 0;
+    virtual QString settingsTitle() const = 0;
+    virtual QString backupRestoreHeading() const = 0;
+    virtual QString exportBackupAction() const = 0;
+    virtual QString exportBackupSubtitle() const = 0;
+    virtual QString importBackupAction() const = 0;
+    virtual QString hiddenFoldersTitle() const = 0;
+    virtual QString changePinAction() const = 0;
+    virtual QString pinIsSetSubtitle() const = 0;
+    virtual QString setPinHereSubtitle() const = 0;
+    virtual QString removePinAction() const = 0;
+    virtual QString pinHint() const = 0;
+    virtual QString enterCurrentPinTitle() const = 0;
+    virtual QString newPinTitle() const = 0;
+    virtual QString enterPinAgainTitle() const = 0;
+    virtual QString pinMustBeDigits() const = 0;
+    virtual QString pinsDontMatch() const = 0;
+    virtual QString pinSetMessage() const = 0;
+    virtual QString wrongPin() const = 0;
+    virtual QString enterPinTitle() const = 0;
+    virtual QString noHiddenFolders() const = 0;
+    virtual QString showAction() const = 0;
+    virtual QString checkingForUpdates() const = 0;
+    virtual QString updateCheckFailed() const = 0;
+    virtual QString latestVersion() const = 0;
+    virtual QString updateDownloadNote() const = 0;
+    virtual QString laterAction() const = 0;
+    virtual QString downloadAction() const = 0;
 
 protected:
     AppStrings();

@@ -248,26 +248,66 @@ QString AppStringsEn::wifiTransferReceived(int n) const {
 }
 
 // Plain texts of the video player screen and its controls.
-QString AppStringsEn::fileNotFound() const { return u"File not found"_s; }
-QString AppStringsEn::video() const { return u"Video"_s; }
-QString AppStringsEn::couldntPlayLink() const { return u"Couldn't play this link"_s; }
-QString AppStringsEn::couldntOpenVideo() const { return u"Couldn't open the video"_s; }
-QString AppStringsEn::checkLinkConnection() const { return u"Check the link and your internet connection"_s; }
-QString AppStringsEn::tryAgain() const { return u"Try again"_s; }
-QString AppStringsEn::back() const { return u"Back"_s; }
-QString AppStringsEn::subtitles() const { return u"Subtitles"_s; }
-QString AppStringsEn::lockScreen() const { return u"Lock screen"_s; }
-QString AppStringsEn::moreOptions() const { return u"More options"_s; }
-QString AppStringsEn::previous() const { return u"Previous"_s; }
-QString AppStringsEn::playPause() const { return u"Play / pause"_s; }
-QString AppStringsEn::next() const { return u"Next"_s; }
-QString AppStringsEn::abRepeat() const { return u"A-B repeat"_s; }
-QString AppStringsEn::abSetPointB() const { return u"Tap to set point B"_s; }
-QString AppStringsEn::abRepeatOn() const { return u"A-B repeat is on (tap to clear)"_s; }
-QString AppStringsEn::speed() const { return u"Speed"_s; }
-QString AppStringsEn::mute() const { return u"Mute"_s; }
-QString AppStringsEn::fullscreen() const { return u"Fullscreen"_s; }
-QString AppStringsEn::tapToUnlock() const { return u"Tap to unlock"_s; }
+QString AppStringsEn::fileNotFound() const {
+    return u"File not found"_s;
+}
+QString AppStringsEn::video() const {
+    return u"Video"_s;
+}
+QString AppStringsEn::couldntPlayLink() const {
+    return u"Couldn't play this link"_s;
+}
+QString AppStringsEn::couldntOpenVideo() const {
+    return u"Couldn't open the video"_s;
+}
+QString AppStringsEn::checkLinkConnection() const {
+    return u"Check the link and your internet connection"_s;
+}
+QString AppStringsEn::tryAgain() const {
+    return u"Try again"_s;
+}
+QString AppStringsEn::back() const {
+    return u"Back"_s;
+}
+QString AppStringsEn::subtitles() const {
+    return u"Subtitles"_s;
+}
+QString AppStringsEn::lockScreen() const {
+    return u"Lock screen"_s;
+}
+QString AppStringsEn::moreOptions() const {
+    return u"More options"_s;
+}
+QString AppStringsEn::previous() const {
+    return u"Previous"_s;
+}
+QString AppStringsEn::playPause() const {
+    return u"Play / pause"_s;
+}
+QString AppStringsEn::next() const {
+    return u"Next"_s;
+}
+QString AppStringsEn::abRepeat() const {
+    return u"A-B repeat"_s;
+}
+QString AppStringsEn::abSetPointB() const {
+    return u"Tap to set point B"_s;
+}
+QString AppStringsEn::abRepeatOn() const {
+    return u"A-B repeat is on (tap to clear)"_s;
+}
+QString AppStringsEn::speed() const {
+    return u"Speed"_s;
+}
+QString AppStringsEn::mute() const {
+    return u"Mute"_s;
+}
+QString AppStringsEn::fullscreen() const {
+    return u"Fullscreen"_s;
+}
+QString AppStringsEn::tapToUnlock() const {
+    return u"Tap to unlock"_s;
+}
 
 // Plain texts of the player menu and its sheets.
 QString AppStringsEn::eqNormal() const { return u"Normal"_s; }
@@ -716,6 +756,45 @@ QString AppStringsEn::detailDate() const {
 }
 QString AppStringsEn::detailFormat() const {
     return u"Format"_s;
+QString AppStringsEn::backupNotValid() const {
+    return u"That file is not a Vexalune backup"_s;
+}
+QString AppStringsEn::libraryReadFailed() const {
+    return u"Couldn't read your video library — try again"_s;
+}
+QString AppStringsEn::settingsTitle() const {
+    return u"Settings"_s;
+}
+QString AppStringsEn::backupRestoreHeading() const {
+    return u"Backup & restore"_s;
+}
+QString AppStringsEn::exportBackupAction() const {
+    return u"Export backup"_s;
+}
+QString AppStringsEn::exportBackupSubtitle() const {
+    return u"Settings, favorites, playlists and bookmarks"_s;
+}
+QString AppStringsEn::importBackupAction() const {
+    return u"Import backup"_s;
+}
+QString AppStringsEn::hiddenFoldersTitle() const {
+    return u"Hidden folders"_s;
+}
+QString AppStringsEn::changePinAction() const {
+    return u"Change PIN"_s;
+}
+QString AppStringsEn::pinIsSetSubtitle() const {
+    return u"A PIN is set for hiding folders"_s;
+}
+QString AppStringsEn::setPinHereSubtitle() const {
+    return u"Set a PIN here first to hide a folder"_s;
+}
+QString AppStringsEn::removePinAction() const {
+    return u"Remove PIN"_s;
+}
+QString AppStringsEn::pinHint() const {
+    return u"4-8 digit PIN"_s;
+}
 }
 QString AppStringsEn::okAction() const {
     return u"OK"_s;
@@ -752,4 +831,52 @@ QString AppStringsEn::restoreAction() const {
 }
 QString AppStringsEn::deleteForeverAction() const {
     return u"Delete forever"_s;
+QString AppStringsEn::enterCurrentPinTitle() const {
+    return u"Enter current PIN"_s;
+}
+QString AppStringsEn::newPinTitle() const {
+    return u"New PIN (4-8 digits)"_s;
+}
+QString AppStringsEn::enterPinAgainTitle() const {
+    return u"Enter the PIN again"_s;
+}
+QString AppStringsEn::pinMustBeDigits() const {
+    return u"The PIN must be 4 to 8 digits"_s;
+}
+QString AppStringsEn::pinsDontMatch() const {
+    return u"The PINs don't match"_s;
+}
+QString AppStringsEn::pinSetMessage() const {
+    return u"PIN set"_s;
+}
+QString AppStringsEn::wrongPin() const {
+    return u"Wrong PIN"_s;
+}
+QString AppStringsEn::enterPinTitle() const {
+    return u"Enter PIN"_s;
+}
+QString AppStringsEn::noHiddenFolders() const {
+    return u"No hidden folders"_s;
+}
+QString AppStringsEn::showAction() const {
+    return u"Show"_s;
+}
+QString AppStringsEn::checkingForUpdates() const {
+    return u"Checking for updates…"_s;
+}
+QString AppStringsEn::updateCheckFailed() const {
+    return u"Couldn't check for updates. Check your internet connection."_s;
+}
+QString AppStringsEn::latestVersion() const {
+    return u"You have the latest version"_s;
+}
+QString AppStringsEn::updateDownloadNote() const {
+    return u"It downloads in your browser. Open the file when it finishes to install it over this one — your library and settings stay."_s;
+}
+QString AppStringsEn::laterAction() const {
+    return u"Later"_s;
+}
+QString AppStringsEn::downloadAction() const {
+    return u"Download"_s;
+}
 }

@@ -281,6 +281,35 @@ public:
     QString recycleBinEmpty() const override;
     QString restoreAction() const override;
     QString deleteForeverAction() const override;
+    QString backupNotValid() const override;
+    QString libraryReadFailed() const override;
+    QString settingsTitle() const override;
+    QString backupRestoreHeading() const override;
+    QString exportBackupAction() const override;
+    QString exportBackupSubtitle() const override;
+    QString importBackupAction() const override;
+    QString hiddenFoldersTitle() const override;
+    QString changePinAction() const override;
+    QString pinIsSetSubtitle() const override;
+    QString setPinHereSubtitle() const override;
+    QString removePinAction() const override;
+    QString pinHint() const override;
+    QString enterCurrentPinTitle() const override;
+    QString newPinTitle() const override;
+    QString enterPinAgainTitle() const override;
+    QString pinMustBeDigits() const override;
+    QString pinsDontMatch() const override;
+    QString pinSetMessage() const override;
+    QString wrongPin() const override;
+    QString enterPinTitle() const override;
+    QString noHiddenFolders() const override;
+    QString showAction() const override;
+    QString checkingForUpdates() const override;
+    QString updateCheckFailed() const override;
+    QString latestVersion() const override;
+    QString updateDownloadNote() const override;
+    QString laterAction() const override;
+    QString downloadAction() const override;
 
 private:
     AppStringsEn() = default;

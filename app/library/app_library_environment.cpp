@@ -1,5 +1,8 @@
 #include "app/library/app_library_environment.h"
 
+#include "app/account/update_actions.h"
+#include "app/account/update_service.h"
+
 #include "app/async/detach.h"
 #include "app/l10n/app_strings.h"
 #include "app/library/created_folders_store.h"
@@ -366,10 +369,18 @@ QCoro::Task<void> AppLibraryEnvironment::openRecent(QList<MediaAssetPtr> videos,
 }
 
 QCoro::Task<std::optional<QVariant>> AppLibraryEnvironment::autoCheckUpdate() {
-    co_return std::nullopt;
+    auto checking = UpdateService::autoCheck();
+    const std::optional<UpdateInfo> update = co_await checking;
+    if (!update) {
+        co_return std::nullopt;
+    }
+    co_return QVariant::fromValue(*update);
 }
 
 QCoro::Task<void> AppLibraryEnvironment::showUpdateDialog(QVariant update) {
-    Q_UNUSED(update);
-    co_return;
+    if (!update.canConvert<UpdateInfo>()) {
+        co_return;
+    }
+    auto showing = UpdateActions::showUpdateDialog(update.value<UpdateInfo>(), true);
+    co_await showing;
 }

@@ -8,8 +8,7 @@
 // The video actions are those of the library (selection_actions, delete_actions, file_actions,
 // playlist_actions, video_actions); the folder paths and created folders come from
 // FileOpsService and CreatedFoldersStore (the desktop never creates folders, so the latter stays
-// empty there). Placeholders that later subsystems fill: the update check answers none (the
-// settings subsystem's UpdateService) and the settings page is a placeholder page.
+// empty there). The update offer is the account subsystem's UpdateService and update dialog.
 
 #include "app/library/library_screen_environment.h"
 

@@ -5,6 +5,8 @@
 #include "app/stores/preference_keys.h"
 #include "app/stores/stored_value.h"
 
+#include <QSet>
+
 namespace {
 
 async::SerialQueue& writes() {
@@ -43,15 +45,23 @@ QCoro::Task<bool> FavoritesStore::toggle(QString id) {
 
 QCoro::Task<void> FavoritesStore::addAll(QStringList added) {
     return writes().run([added = std::move(added)] {
-        edit([&](QStringList& ids) {
-            for (const QString& id : added) {
-                if (!ids.contains(id)) {
-                    ids.append(id);
-                }
-            }
-            return true;
-        });
+        PreferenceBatch batch;
+        stageAddAll(batch, added);
+        batch.commit();
     });
+}
+
+void FavoritesStore::stageAddAll(PreferenceBatch& batch, const QStringList& added) {
+    StoredValue::IdSetRead stored = StoredValue::readIdSet(PreferenceKeys::favoriteVideoIds);
+    QSet<QString> present(stored.ids.cbegin(), stored.ids.cend());
+    for (const QString& id : added) {
+        if (!present.contains(id)) {
+            present.insert(id);
+            stored.ids.append(id);
+        }
+    }
+    batch.keepAsideIf(stored.damaged, PreferenceKeys::favoriteVideoIds);
+    batch.set(PreferenceKeys::favoriteVideoIds, stored.ids);
 }
 
 QCoro::Task<void> FavoritesStore::removeAll(QStringList removed) {

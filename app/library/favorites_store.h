@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+class PreferenceBatch;
+
 class FavoritesStore {
 public:
     // The favourite ids, each once, in the order they were added.
@@ -17,6 +19,9 @@ public:
     static QCoro::Task<bool> toggle(QString id);
     // Adds every id not yet there, in order, and writes.
     static QCoro::Task<void> addAll(QStringList ids);
+    // addAll()'s write, put into the caller's batch instead of committed. Synchronous: commit the
+    // batch without waiting in between, so that no queued change can come between read and write.
+    static void stageAddAll(PreferenceBatch& batch, const QStringList& ids);
     // Removes every id given and writes.
     static QCoro::Task<void> removeAll(QStringList ids);
 };

@@ -6,6 +6,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 using Json = nlohmann::ordered_json;
 
 PlaylistStore::PlaylistStore(QString key) : m_key(std::move(key)) {}
@@ -34,14 +36,64 @@ PlaylistStore::Lists PlaylistStore::read() const {
 }
 
 void PlaylistStore::write(const Lists& lists) const {
+    PreferenceBatch batch;
+    Draft draft;
+    draft.m_lists = lists;
+    stageWrite(batch, draft);
+    batch.commit();
+}
+
+PlaylistStore::Draft PlaylistStore::beginDraft() const {
+    Draft draft;
+    draft.m_lists = read();
+    return draft;
+}
+
+void PlaylistStore::stageWrite(PreferenceBatch& batch, const Draft& draft) const {
     Json array = Json::array();
-    for (const Playlist& playlist : lists.playlists) {
+    for (const Playlist& playlist : draft.m_lists.playlists) {
         array.push_back(playlist.toJson());
     }
-    PreferenceBatch batch;
-    batch.keepAsideIf(lists.damaged, m_key);
+    batch.keepAsideIf(draft.m_lists.damaged, m_key);
     batch.set(m_key, StoredValue::encode(array));
-    batch.commit();
+}
+
+Playlist PlaylistStore::stageCreate(Draft& draft, QString name) const {
+    QSet<QString> taken;
+    for (const Playlist& playlist : draft.m_lists.playlists) {
+        taken.insert(playlist.id);
+    }
+    qint64 micros = StoreClock::nowUs();
+    while (taken.contains(QString::number(micros))) {
+        ++micros;
+    }
+    Playlist created;
+    created.id = QString::number(micros);
+    created.name = std::move(name);
+    draft.m_lists.playlists.append(created);
+    return created;
+}
+
+int PlaylistStore::stageAddVideos(Draft& draft, const QString& id,
+                                  const QStringList& itemIds) const {
+    for (Playlist& playlist : draft.m_lists.playlists) {
+        if (playlist.id != id) {
+            continue;
+        }
+        int added = 0;
+        QSet<QString> present(playlist.items.cbegin(), playlist.items.cend());
+        QStringList items = playlist.items;
+        for (const QString& item : itemIds) {
+            if (!present.contains(item)) {
+                present.insert(item);
+                items.append(item);
+                ++added;
+            }
+        }
+        playlist = playlist.copyWith({}, items);
+        return added;
+    }
+    return 0;
 }
 
 template <class Change> bool PlaylistStore::edit(const QString& id, Change change) const {
@@ -71,20 +123,9 @@ std::optional<Playlist> PlaylistStore::byId(const QString& id) const {
 
 QCoro::Task<Playlist> PlaylistStore::create(QString name) {
     return m_queue.run([this, name = std::move(name)] {
-        Lists lists = read();
-        QSet<QString> taken;
-        for (const Playlist& playlist : lists.playlists) {
-            taken.insert(playlist.id);
-        }
-        qint64 micros = StoreClock::nowUs();
-        while (taken.contains(QString::number(micros))) {
-            ++micros;
-        }
-        Playlist created;
-        created.id = QString::number(micros);
-        created.name = name;
-        lists.playlists.append(created);
-        write(lists);
+        Draft draft = beginDraft();
+        Playlist created = stageCreate(draft, name);
+        write(draft.m_lists);
         return created;
     });
 }
@@ -111,20 +152,16 @@ QCoro::Task<void> PlaylistStore::setOrder(QString id, QStringList itemIds) {
 
 QCoro::Task<int> PlaylistStore::addVideos(QString id, QStringList itemIds) {
     return m_queue.run([this, id = std::move(id), itemIds = std::move(itemIds)] {
-        int added = 0;
-        const bool found = edit(id, [&](const Playlist& playlist) {
-            QSet<QString> present(playlist.items.cbegin(), playlist.items.cend());
-            QStringList items = playlist.items;
-            for (const QString& item : itemIds) {
-                if (!present.contains(item)) {
-                    present.insert(item);
-                    items.append(item);
-                    ++added;
-                }
-            }
-            return playlist.copyWith({}, items);
-        });
-        return found ? added : 0;
+        Draft draft = beginDraft();
+        const bool found =
+            std::any_of(draft.m_lists.playlists.cbegin(), draft.m_lists.playlists.cend(),
+                        [&](const Playlist& playlist) { return playlist.id == id; });
+        if (!found) {
+            return 0;
+        }
+        const int added = stageAddVideos(draft, id, itemIds);
+        write(draft.m_lists);
+        return added;
     });
 }
 

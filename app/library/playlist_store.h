@@ -17,8 +17,23 @@
 
 #include <optional>
 
+class PreferenceBatch;
+
 class PlaylistStore {
+    struct Lists {
+        QList<Playlist> playlists;
+        bool damaged = false;
+    };
+
 public:
+    // Several changes staged together: the lists read once by beginDraft, changed in memory by the
+    // stage calls and put into the caller's batch by stageWrite. Synchronous from beginDraft to
+    // the batch's commit, so no queued change of the store can come in between.
+    class Draft {
+        friend class PlaylistStore;
+        Lists m_lists;
+    };
+
     static PlaylistStore& videos();
     static PlaylistStore& music();
 
@@ -43,17 +58,18 @@ public:
     // Appends the ids not yet in the playlist, each once, in the order given; yields how many
     // were added (0 for an unknown playlist).
     QCoro::Task<int> addVideos(QString id, QStringList itemIds);
+    Draft beginDraft() const;
+    // The staged forms of create() and addVideos(), used by them too.
+    Playlist stageCreate(Draft& draft, QString name) const;
+    int stageAddVideos(Draft& draft, const QString& id, const QStringList& itemIds) const;
+    void stageWrite(PreferenceBatch& batch, const Draft& draft) const;
+
     // Removes every occurrence of the item.
     QCoro::Task<void> removeVideo(QString id, QString itemId);
     // Removes the items from every playlist and writes (also when nothing changed).
     QCoro::Task<void> removeFromAll(QStringList itemIds);
 
 private:
-    struct Lists {
-        QList<Playlist> playlists;
-        bool damaged = false;
-    };
-
     explicit PlaylistStore(QString key);
 
     Lists read() const;

@@ -166,28 +166,46 @@ VideoMemoryStore::Bookmarks VideoMemoryStore::bookmarksFor(const QString& id) {
 
 QCoro::Task<void> VideoMemoryStore::addBookmark(QString id, Position position) {
     return queue().run([id = std::move(id), position] {
-        const std::optional<qint64> added = wholeMilliseconds(position);
-        if (!added) {
-            return;
+        BookmarkDraft draft = beginBookmarks();
+        if (stageAddBookmark(draft, id, position)) {
+            PreferenceBatch batch;
+            stageBookmarks(batch, draft);
+            batch.commit();
         }
-        StoredValue::JsonRead stored = readBookmarks();
-        const std::string name = id.toStdString();
-        bool lossy = false;
-        QList<qint64> positions = positionsOf(StoredValue::member(stored.value, name), &lossy);
-        const bool tooClose = std::any_of(positions.cbegin(), positions.cend(), [&](qint64 p) {
-            const __int128 distance = static_cast<__int128>(p) - *added;
-            return (distance < 0 ? -distance : distance) < kBookmarkSpacing.count();
-        });
-        if (tooClose) {
-            return;
-        }
-        positions.append(*added);
-        std::sort(positions.begin(), positions.end());
-        stored.value[name] = arrayOf(positions);
-        PreferenceBatch batch;
-        writeObject(batch, PreferenceKeys::videoBookmarks, stored, lossy);
-        batch.commit();
     });
+}
+
+VideoMemoryStore::BookmarkDraft VideoMemoryStore::beginBookmarks() {
+    BookmarkDraft draft;
+    draft.m_stored = readBookmarks();
+    return draft;
+}
+
+bool VideoMemoryStore::stageAddBookmark(BookmarkDraft& draft, const QString& id,
+                                        Position position) {
+    const std::optional<qint64> added = wholeMilliseconds(position);
+    if (!added) {
+        return false;
+    }
+    const std::string name = id.toStdString();
+    bool lossy = false;
+    QList<qint64> positions = positionsOf(StoredValue::member(draft.m_stored.value, name), &lossy);
+    const bool tooClose = std::any_of(positions.cbegin(), positions.cend(), [&](qint64 p) {
+        const __int128 distance = static_cast<__int128>(p) - *added;
+        return (distance < 0 ? -distance : distance) < kBookmarkSpacing.count();
+    });
+    if (tooClose) {
+        return false;
+    }
+    positions.append(*added);
+    std::sort(positions.begin(), positions.end());
+    draft.m_stored.value[name] = arrayOf(positions);
+    draft.m_lossy = draft.m_lossy || lossy;
+    return true;
+}
+
+void VideoMemoryStore::stageBookmarks(PreferenceBatch& batch, const BookmarkDraft& draft) {
+    writeObject(batch, PreferenceKeys::videoBookmarks, draft.m_stored, draft.m_lossy);
 }
 
 QCoro::Task<void> VideoMemoryStore::removeBookmark(QString id, Position position) {

@@ -8,6 +8,7 @@
 // preferences store refuses the write.
 
 #include "app/library/video_choices.h"
+#include "app/stores/stored_value.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -18,6 +19,8 @@
 
 #include <chrono>
 #include <optional>
+
+class PreferenceBatch;
 
 class VideoMemoryStore {
 public:
@@ -40,6 +43,19 @@ public:
     static Bookmarks bookmarksFor(const QString& id);
     // Adds the position unless a bookmark lies less than a second from it.
     static QCoro::Task<void> addBookmark(QString id, Position position);
+    // Several bookmarks staged together: the bookmarks read once by beginBookmarks, changed in
+    // memory by stageAddBookmark (addBookmark's staged form, which it uses too) and put into the
+    // caller's batch by stageBookmarks. Synchronous from beginBookmarks to the batch's commit.
+    class BookmarkDraft {
+        friend class VideoMemoryStore;
+        StoredValue::JsonRead m_stored;
+        bool m_lossy = false;
+    };
+    static BookmarkDraft beginBookmarks();
+    // True when the position was added.
+    static bool stageAddBookmark(BookmarkDraft& draft, const QString& id, Position position);
+    static void stageBookmarks(PreferenceBatch& batch, const BookmarkDraft& draft);
+
     // Removes the bookmarks at that whole millisecond; the member goes when none remain.
     static QCoro::Task<void> removeBookmark(QString id, Position position);
     // Every video whose member is an array, with its integer elements.

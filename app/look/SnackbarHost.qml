@@ -4,8 +4,8 @@ import QtQuick.Controls
 import Vexalune
 
 // The window's one place for short messages (Snackbars) at the foot of the window: a short one
-// shows for four seconds, a newer one replacing it; a lasting one shows its action and a close
-// button and stays until one of them is pressed.
+// shows for its duration (four seconds unless the caller says otherwise), a newer one replacing
+// it; a lasting one shows its action and a close button and stays until one of them is pressed.
 Item {
     id: host
 
@@ -89,8 +89,10 @@ Item {
         function onMessage() {
             if (Snackbars.lasting)
                 shown.stop();
-            else
+            else {
+                shown.interval = Snackbars.duration;
                 shown.restart();
+            }
         }
     }
 }

@@ -16,9 +16,14 @@ Snackbars* Snackbars::create(QQmlEngine* qmlEngine, QJSEngine* jsEngine) {
 }
 
 void Snackbars::show(const QString& text) {
+    show(text, kShortDuration);
+}
+
+void Snackbars::show(const QString& text, std::chrono::milliseconds duration) {
     if (text.isEmpty()) {
         return;
     }
+    m_duration = duration;
     m_text = text;
     m_actionLabel.clear();
     m_lasting = false;
@@ -40,6 +45,12 @@ void Snackbars::showLasting(const QString& text, const QString& actionLabel,
     m_last = text;
     Q_EMIT message(text);
     Q_EMIT changed();
+}
+
+void Snackbars::hide(const QString& text) {
+    if (!m_lasting && !m_text.isEmpty() && m_text == text) {
+        clear();
+    }
 }
 
 void Snackbars::takeAction() {

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
 #include <functional>
 
 class QQmlEngine;
@@ -24,13 +25,22 @@ class Snackbars : public QObject {
     Q_PROPERTY(QString text READ text NOTIFY changed FINAL)
     Q_PROPERTY(QString actionLabel READ actionLabel NOTIFY changed FINAL)
     Q_PROPERTY(bool lasting READ lasting NOTIFY changed FINAL)
+    // How long the short message shown stays, in milliseconds.
+    Q_PROPERTY(int duration READ duration NOTIFY changed FINAL)
 
 public:
     static Snackbars& instance();
     static Snackbars* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
 
+    static constexpr std::chrono::milliseconds kShortDuration{4000};
+
     // Shows the text for a few seconds; an empty text shows nothing.
     Q_INVOKABLE void show(const QString& text);
+    // Shows the text for that long, as show() otherwise.
+    void show(const QString& text, std::chrono::milliseconds duration);
+    // Takes the short message away at once when it is the one showing with that text; a newer
+    // message stays.
+    void hide(const QString& text);
     // Shows the text with an action until the user dismisses it or takes the action, which then
     // runs once. An empty text shows nothing.
     void showLasting(const QString& text, const QString& actionLabel, std::function<void()> action);
@@ -46,6 +56,7 @@ public:
     const QString& text() const { return m_text; }
     const QString& actionLabel() const { return m_actionLabel; }
     bool lasting() const { return m_lasting; }
+    int duration() const { return int(m_duration.count()); }
     // The last text shown, also after it went (tests).
     const QString& last() const { return m_last; }
 
@@ -61,6 +72,7 @@ private:
     QString m_text;
     QString m_actionLabel;
     bool m_lasting = false;
+    std::chrono::milliseconds m_duration = kShortDuration;
     std::function<void()> m_action;
     QString m_last;
 };

@@ -1,30 +1,15 @@
 #include "app/network/stream_download.h"
 
-#include "app/models/play_item.h"
-#include "app/platform/phone_channel_names.h"
+#include "app/network/text_trim.h"
+
 #include "app/library/library_logging.h"
 #include "app/library/phone_channel.h"
+#include "app/models/play_item.h"
+#include "app/platform/phone_channel_names.h"
 
 #include <QHash>
 
 namespace {
-
-bool isBlank(QChar c) {
-    // QChar::isSpace covers 9-13, 0x85 and the Unicode separators; the byte-order mark goes too.
-    return c.isSpace() || c == QChar(0xFEFF);
-}
-
-QString trimText(const QString& text) {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isBlank(text[start])) {
-        ++start;
-    }
-    while (end > start && isBlank(text[end - 1])) {
-        --end;
-    }
-    return text.mid(start, end - start);
-}
 
 bool isForbidden(QChar c) {
     switch (c.unicode()) {

@@ -54,8 +54,8 @@ History read() {
     return history;
 }
 
-// Stores the list, pinned entries first, and retires the legacy key.
-void persist(const History& history) {
+// Stages the list, pinned entries first, and the retirement of the legacy key.
+void stage(PreferenceBatch& batch, const History& history) {
     Json array = Json::array();
     for (const StreamEntry& entry : history.list) {
         if (entry.pinned) {
@@ -69,11 +69,15 @@ void persist(const History& history) {
             ++unpinned;
         }
     }
-    PreferenceBatch batch;
     batch.keepAsideIf(history.damaged, PreferenceKeys::streamHistory);
     batch.keepAsideIf(history.legacyDamaged, PreferenceKeys::streamHistoryLegacy);
     batch.set(PreferenceKeys::streamHistory, StoredValue::encode(array));
     batch.remove(PreferenceKeys::streamHistoryLegacy);
+}
+
+void persist(const History& history) {
+    PreferenceBatch batch;
+    stage(batch, history);
     batch.commit();
 }
 
@@ -188,11 +192,21 @@ QCoro::Task<void> StreamHistoryStore::clear() {
 
 QCoro::Task<void> StreamHistoryStore::restore(QList<StreamEntry> entries) {
     return writes().run([entries = std::move(entries)] {
-        History history = read();
-        history.list = entries;
-        persist(history);
+        PreferenceBatch batch;
+        stageRestore(batch, entries);
+        batch.commit();
         instance()->raiseRevision();
     });
+}
+
+void StreamHistoryStore::stageRestore(PreferenceBatch& batch, QList<StreamEntry> entries) {
+    History history = read();
+    history.list = std::move(entries);
+    stage(batch, history);
+}
+
+void StreamHistoryStore::notifyRestored() {
+    instance()->raiseRevision();
 }
 
 std::optional<QUrl> StreamHistoryStore::parsePlayable(const QString& text) {

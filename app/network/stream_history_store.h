@@ -21,6 +21,7 @@
 
 #include <optional>
 
+class PreferenceBatch;
 class QJSEngine;
 class QQmlEngine;
 
@@ -63,6 +64,11 @@ public:
     static QCoro::Task<void> clear();
     // Writes the given list as the history (pinned first, 20 unpinned at most).
     static QCoro::Task<void> restore(QList<StreamEntry> entries);
+    // restore()'s writes, put into the caller's batch instead of committed. Synchronous: call it
+    // and commit the batch without waiting in between, then call notifyRestored().
+    static void stageRestore(PreferenceBatch& batch, QList<StreamEntry> entries);
+    // Raises `revision` for a history written through stageRestore once its batch has landed.
+    static void notifyRestored();
 
     // The trimmed text as an address when its host is not empty and its scheme is http, https,
     // rtsp, rtmp, rtmps or mms (any case).

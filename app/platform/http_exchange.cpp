@@ -86,6 +86,9 @@ QCoro::Task<HttpExchangeResult> HttpExchange::run(HttpExchangeRequest request) {
         message.setMaximumRedirectsAllowed(kMaxVerifiedRedirects);
         break;
     }
+    if (request.ssl) {
+        message.setSslConfiguration(*request.ssl);
+    }
     if (request.direct) {
         client.setProxy(QNetworkProxy::NoProxy);
         message.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
@@ -123,7 +126,7 @@ QCoro::Task<HttpExchangeResult> HttpExchange::run(HttpExchangeRequest request) {
     };
     const auto timedOut = [&](Step step) { decide(Stop{Outcome::TimedOut, step, QString()}); };
     const auto startHead = [&] {
-        if (!headArrived && request.headLimit) {
+        if (!headArrived && request.headLimit && !request.headLimitFromStart) {
             headTime.start(*request.headLimit);
         }
     };
@@ -208,6 +211,9 @@ QCoro::Task<HttpExchangeResult> HttpExchange::run(HttpExchangeRequest request) {
     }
     if (request.wholeLimit) {
         wholeTime.start(*request.wholeLimit);
+    }
+    if (request.headLimitFromStart && request.headLimit) {
+        headTime.start(*request.headLimit);
     }
     co_await qCoro(&exchange, &HttpExchange::decided);
 

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QSslConfiguration>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -62,6 +63,8 @@ struct HttpExchangeRequest {
     bool sendLimitStartsHead = false;
     // From the request sent until the response head.
     std::optional<std::chrono::milliseconds> headLimit;
+    // When set, the head's limit runs from the start instead (connecting and TLS included).
+    bool headLimitFromStart = false;
     // From the response head until the end of the body.
     std::optional<std::chrono::milliseconds> bodyLimit;
     // The whole exchange, from the start.
@@ -75,6 +78,8 @@ struct HttpExchangeRequest {
     qint64 readBuffer = 0;
     // A status for which this is false ends the exchange at the head, without its body.
     std::function<bool(int status)> wantsBody = [](int) { return true; };
+    // The TLS settings of the request; none keeps the default (system CAs, full verification).
+    std::optional<QSslConfiguration> ssl;
 };
 
 struct HttpExchangeResult {

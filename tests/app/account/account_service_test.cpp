@@ -20,6 +20,8 @@ TEST_F(AccountServiceInit, WithoutBackEndConfigurationCompletesUnavailable) {
     AccountService::available = true;
     testing_support::runTask(AccountService::init());
     EXPECT_FALSE(AccountService::available);
+    // Nobody can be signed in then: the PIN dialog offers no recovery.
+    EXPECT_FALSE(AccountService::uid().has_value());
 }
 
 TEST_F(AccountServiceInit, ABackEndThatInitialisesMakesAccountsAvailable) {

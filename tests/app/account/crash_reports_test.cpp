@@ -1,8 +1,8 @@
 // Crash reports: consent, the back end's availability, and a service that can fail.
-#include "app/async/detach.h"
-#include "app/platform/crash_report_service.h"
 #include "app/account/account_service.h"
 #include "app/account/crash_reports.h"
+#include "app/async/detach.h"
+#include "app/platform/crash_report_service.h"
 #include "app/stores/shell_preference_keys.h"
 
 #include "support/case_name.h"

@@ -1,0 +1,167 @@
+// The settings page's backup and PIN rows, the PIN dialog, the hidden-folders page and the update
+// dialog in a window, saved as pictures for the README (not a test):
+//   account_gallery <folder>
+// It keeps its preferences in a temporary folder, sets a PIN and hides two folders, then shows
+// each view in turn and saves settings.png, pin-dialog.png, hidden-folders.png and
+// update-dialog.png into the folder.
+#include "app/account/hidden_folders_screen_state.h"
+#include "app/account/pin_actions.h"
+#include "app/account/update_actions.h"
+#include "app/async/detach.h"
+#include "app/library/hidden_folders_store.h"
+#include "app/platform/preferences.h"
+#include "app/shell/navigator.h"
+
+#include <qcoro/qcorotimer.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <chrono>
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(VexalunePlugin)
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class GalleryFolder final : public MediaFolder {
+public:
+    GalleryFolder(QString folderId, QString folderName) {
+        id = std::move(folderId);
+        name = std::move(folderName);
+    }
+    QCoro::Task<qsizetype> assetCount() const override { co_return 1; }
+    QCoro::Task<QList<MediaAssetPtr>> assets(qsizetype) const override { co_return {}; }
+};
+
+// The search follows the visual tree: popups' items hang under the window's overlay.
+QQuickItem* findItem(QQuickItem* root, const QString& name) {
+    if (!root) {
+        return nullptr;
+    }
+    if (root->objectName() == name) {
+        return root;
+    }
+    for (QQuickItem* child : root->childItems()) {
+        if (QQuickItem* found = findItem(child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+QCoro::Task<void> pause(std::chrono::milliseconds time) {
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(time);
+    co_await timer;
+}
+
+QCoro::Task<void> shoot(QQuickWindow* window, QString folder) {
+    const auto save = [&](const char* name) {
+        const QString path = QDir(folder).filePath(QString::fromLatin1(name));
+        if (!window->grabWindow().save(path)) {
+            std::fprintf(stderr, "cannot save %s\n", qPrintable(path));
+        }
+    };
+    co_await pause(800ms);
+    save("settings.png");
+
+    // The PIN dialog of "Change PIN", with two digits typed.
+    async::detach(PinActions::askPin(QStringLiteral("Enter current PIN")));
+    co_await pause(600ms);
+    if (QQuickItem* field = findItem(window->contentItem(), QStringLiteral("pinField"))) {
+        field->setProperty("text", QStringLiteral("12"));
+    }
+    co_await pause(300ms);
+    save("pin-dialog.png");
+    if (QObject* cancel = findItem(window->contentItem(), QStringLiteral("pinCancel"))) {
+        QMetaObject::invokeMethod(cancel, "clicked");
+    }
+    co_await pause(600ms);
+
+    async::detach(Navigator::instance().push(QStringLiteral("HiddenFoldersScreen")));
+    co_await pause(900ms);
+    save("hidden-folders.png");
+    Navigator::instance().popToRoot();
+    co_await pause(600ms);
+
+    UpdateInfo info;
+    info.version = QStringLiteral("1.1.0");
+    info.build = 4;
+    info.notesEn = QStringLiteral("Backups restore in one step, and the PIN dialog is new.");
+    async::detach(UpdateActions::showUpdateDialog(info, true));
+    co_await pause(800ms);
+    save("update-dialog.png");
+    QGuiApplication::quit();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QQuickWindow::setSceneGraphBackend(QStringLiteral("software"));
+    QGuiApplication app(argc, argv);
+    const QStringList args = QGuiApplication::arguments();
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: account_gallery <folder>\n");
+        return 2;
+    }
+    QTemporaryDir data;
+    std::unique_ptr<Preferences> preferences =
+        Preferences::open(QDir(data.path()).filePath(QStringLiteral("preferences.sqlite3")));
+    Preferences::setInstance(preferences.get());
+
+    HiddenFoldersScreenState::setFolderSourceForTesting([]() -> QCoro::Task<QList<MediaFolderPtr>> {
+        co_return QList<MediaFolderPtr>{
+            std::make_shared<GalleryFolder>(QStringLiteral("/home/me/Videos/Private"),
+                                            QStringLiteral("Private")),
+            std::make_shared<GalleryFolder>(QStringLiteral("/home/me/Videos/Family 2019"),
+                                            QStringLiteral("Family 2019"))};
+    });
+
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQuickWindow window;
+    window.resize(720, 560);
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport QtQuick.Controls\nimport Vexalune\n"
+                      "Item {\n"
+                      "  Item { id: scene; anchors.fill: parent\n"
+                      "    StackView { id: stack; anchors.fill: parent\n"
+                      "      initialItem: SettingsScreen {} }\n"
+                      "    NavigatorHost { stack: stack } }\n"
+                      "  GlassPopupHost { anchors.fill: parent; scene: scene }\n"
+                      "  SnackbarHost { anchors.fill: parent }\n"
+                      "}",
+                      QUrl());
+    std::unique_ptr<QQuickItem> root;
+    const auto start = [&]() -> QCoro::Task<void> {
+        co_await HiddenFoldersStore::setPin(QStringLiteral("2468"));
+        co_await HiddenFoldersStore::setHidden(QStringLiteral("/home/me/Videos/Private"), true);
+        co_await HiddenFoldersStore::setHidden(QStringLiteral("/home/me/Videos/Family 2019"), true);
+        root.reset(qobject_cast<QQuickItem*>(component.create()));
+        if (!root) {
+            std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+            QGuiApplication::exit(1);
+            co_return;
+        }
+        root->setParentItem(window.contentItem());
+        root->setSize(QSizeF(720, 560));
+        window.show();
+        co_await shoot(&window, args.at(1));
+    };
+    async::detach(start());
+    const int code = app.exec();
+    root.reset();
+    Preferences::setInstance(nullptr);
+    return code;
+}
