@@ -756,6 +756,7 @@ QString AppStringsEn::detailDate() const {
 }
 QString AppStringsEn::detailFormat() const {
     return u"Format"_s;
+}
 QString AppStringsEn::backupNotValid() const {
     return u"That file is not a Vexalune backup"_s;
 }
@@ -795,7 +796,6 @@ QString AppStringsEn::removePinAction() const {
 QString AppStringsEn::pinHint() const {
     return u"4-8 digit PIN"_s;
 }
-}
 QString AppStringsEn::okAction() const {
     return u"OK"_s;
 }
@@ -831,6 +831,7 @@ QString AppStringsEn::restoreAction() const {
 }
 QString AppStringsEn::deleteForeverAction() const {
     return u"Delete forever"_s;
+}
 QString AppStringsEn::enterCurrentPinTitle() const {
     return u"Enter current PIN"_s;
 }
@@ -878,5 +879,4 @@ QString AppStringsEn::laterAction() const {
 }
 QString AppStringsEn::downloadAction() const {
     return u"Download"_s;
-}
 }
