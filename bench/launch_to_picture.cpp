@@ -59,13 +59,13 @@ struct Player {
 
 // The screen points that the clip's colour must cover, on a 1920x1080 screen without a window
 // manager: inside the video area of every player's first window (mpv places its window at
-// 640,300; the others at the top left, with their bars around the video), away from the middle
-// of each window, where players draw a play button or a spinner.
+// 640,300; the others at the top left, with their bars around the video), in the band that
+// players keep clear of their control bars and scrims, right of our play controls.
 struct Screen {
     xcb_connection_t* connection = nullptr;
     xcb_window_t root = 0;
     std::vector<std::pair<int, int>> points{
-        {700, 340}, {1080, 340}, {700, 640}, {1080, 640}, {890, 490}};
+        {880, 340}, {1100, 340}, {880, 450}, {1100, 450}, {990, 395}};
 
     bool open() {
         connection = xcb_connect(nullptr, nullptr);
@@ -257,8 +257,8 @@ void runOnce(Player& player, const QString& clip, Screen& screen, bool canPause)
     if (canPause) {
         // The pointer over the video: without a window manager the keyboard follows it.
         QProcess::execute(QStringLiteral("xdotool"),
-                          {QStringLiteral("mousemove"), QStringLiteral("960"),
-                           QStringLiteral("420"), QStringLiteral("key"), QStringLiteral("space")});
+                          {QStringLiteral("mousemove"), QStringLiteral("1000"),
+                           QStringLiteral("600"), QStringLiteral("key"), QStringLiteral("space")});
     }
     std::this_thread::sleep_until(*shown + kMemoryAfter);
     if (!exited(pid)) {
