@@ -18,8 +18,8 @@ std::shared_ptr<LibraryScreenEnvironment>& defaultEnvironment() {
 } // namespace
 
 LibraryScreenState::LibraryScreenState(QObject* parent)
-    : LibraryScreenState(defaultEnvironment() ? defaultEnvironment() : AppLibraryEnvironment::shared(),
-                         parent) {}
+    : LibraryScreenState(
+          defaultEnvironment() ? defaultEnvironment() : AppLibraryEnvironment::shared(), parent) {}
 
 void LibraryScreenState::setDefaultEnvironmentForTesting(
     std::shared_ptr<LibraryScreenEnvironment> env) {
@@ -549,7 +549,10 @@ void LibraryScreenState::playOpened(const PlayItem& item) {
             m_env->recordStream(text, std::move(name));
         }
     }
-    async::detach(m_env->playItems(this, {item}, 0, PlayOptions{}),
+    // Opened from outside: the picture comes first, without the page fade.
+    PlayOptions options;
+    options.immediate = true;
+    async::detach(m_env->playItems(this, {item}, 0, options),
                   QStringLiteral("home play opened item"));
 }
 
