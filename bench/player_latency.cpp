@@ -1,8 +1,8 @@
 // Open-to-first-frame, keyframe seek and exact seek latency of our player and video item, side by
 // side with the mpv command-line player on the same local 1080p H.264 file in the same run; then,
 // through the player screen: a tap on a tile (the screen opening on the file) to its first video
-// frame, against the raw player's open, a key press to the frame that shows its change, and the
-// close (the back key) to the shared player stopped.
+// frame, against the raw player's open, a key press to the frame that shows its change, and,
+// after a close by the back key, the page's end to the shared player stopped.
 // Needs an X server with OpenGL (run under xvfb-run) and the ffmpeg and mpv commands.
 // Prints p50 and p95 over 20 runs of each measure, in milliseconds.
 #include "app/platform/media_player.h"
@@ -379,22 +379,20 @@ private:
 
     // The player screen closed as the back key closes it (its back guard), its page left on
     // screen for the page transition (300 ms) as the window's page stack does, then gone;
-    // records the time until the shared player has stopped (the next open is free to start).
+    // records the time from the page's end until the shared player has stopped (what a quick
+    // re-open waits for).
     void close() {
         if (m_page) {
+            state()->maybePop();
+            waitUntil([] { return false; }, 300ms);
             QElapsedTimer clock;
             clock.start();
-            state()->maybePop();
-            // Queued behind whatever stop the closing sent: done when the player is idle.
-            QCoro::Task<void> stopped = m_handler.player().stop();
-            waitUntil([&] { return stopped.isReady(); }, 300ms);
             m_page.reset();
-            runTask(std::move(stopped));
+            runTask(m_handler.player().stop());
             m_closes.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
         }
         runTask(m_handler.player().stop());
     }
-
 
     QTemporaryDir m_dir;
     std::unique_ptr<Preferences> m_preferences =
@@ -455,8 +453,8 @@ int main(int argc, char** argv) {
     row("tile tap to first frame", screenOpen, ourOpen);
     row("tile tap to restart", screenRestart, ourRestart);
     const Figures closing = screen.closes();
-    std::printf("%-26s %10.1f %10.1f   (back key to the shared player stopped)\n",
-                "close to player stopped", closing.p50, closing.p95);
+    std::printf("%-26s %10.1f %10.1f   (the page gone to the shared player stopped)\n",
+                "page closed to stopped", closing.p50, closing.p95);
     std::printf("%-26s %10s %10s\n", "key to visible change", "p50", "p95");
     for (const auto& [name, key] :
          {std::pair{"Space", Qt::Key_Space}, std::pair{"Right arrow", Qt::Key_Right},
