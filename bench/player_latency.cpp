@@ -1,10 +1,11 @@
 // Open-to-first-frame, keyframe seek and exact seek latency of our player and video item, side by
 // side with the mpv command-line player on the same local 1080p H.264 file in the same run; then,
 // through the player screen: a tap on a tile (the screen opening on the file) to its first video
-// frame, against the raw player's open, and a key press to the frame that shows its change.
-// Then the menu and its sheets in a window laid out as the program's: a click on "More options"
-// to the first frame that shows the menu, a click on a menu row to the first frame that shows its
-// sheet, and a click on an equaliser chip to libmpv reading back the new audio-filter chain.
+// frame, against the raw player's open, a key press to the frame that shows its change, and,
+// after a close by the back key, the page's end to the shared player stopped. Then the menu and
+// its sheets in a window laid out as the program's: a click on "More options" to the first frame
+// that shows the menu, a click on a menu row to the first frame that shows its sheet, and a click
+// on an equaliser chip to libmpv reading back the new audio-filter chain.
 // Needs an X server with OpenGL (run under xvfb-run) and the ffmpeg and mpv commands.
 // Prints p50 and p95 over 20 runs of each measure, in milliseconds. With --shots <folder> it
 // only saves the README's pictures of the menu, the custom equaliser, the picture and sync,
@@ -366,6 +367,9 @@ public:
         return figures(samples);
     }
 
+    // The closes so far (see close()).
+    Figures closes() const { return figures(m_closes); }
+
 private:
     PlayerScreenState* state() const {
         return m_page->property("screenState").value<PlayerScreenState*>();
@@ -388,8 +392,20 @@ private:
         return m_page.get();
     }
 
+    // The player screen closed as the back key closes it (its back guard), its page left on
+    // screen for the page transition (300 ms) as the window's page stack does, then gone;
+    // records the time from the page's end until the shared player has stopped (what a quick
+    // re-open waits for).
     void close() {
-        m_page.reset();
+        if (m_page) {
+            state()->maybePop();
+            waitUntil([] { return false; }, 300ms);
+            QElapsedTimer clock;
+            clock.start();
+            m_page.reset();
+            runTask(m_handler.player().stop());
+            m_closes.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        }
         runTask(m_handler.player().stop());
     }
 
@@ -400,6 +416,7 @@ private:
     QQmlEngine m_engine;
     QQuickWindow m_window;
     std::unique_ptr<QQuickItem> m_page;
+    std::vector<double> m_closes;
 };
 
 // A library video under a name and length of its own, over a generated file (the menu's queue).
@@ -836,6 +853,9 @@ int main(int argc, char** argv) {
                     "raw p50", "raw p95", "ratio");
         row("tile tap to first frame", screenOpen, ourOpen);
         row("tile tap to restart", screenRestart, ourRestart);
+        const Figures closing = screen.closes();
+        std::printf("%-26s %10.1f %10.1f   (the page gone to the shared player stopped)\n",
+                    "page closed to stopped", closing.p50, closing.p95);
         std::printf("%-26s %10s %10s\n", "key to visible change", "p50", "p95");
         for (const auto& [name, key] :
              {std::pair{"Space", Qt::Key_Space}, std::pair{"Right arrow", Qt::Key_Right},

@@ -1,16 +1,90 @@
 // Start-up to first frame: starts the real program with an empty library and preferences in a
-// fresh home folder, and times from the process start to the first frame it shows.
+// fresh home folder, and times from the process start to the first frame it shows. In the same
+// run, taking turns with it, the floor: this same executable as a bare Qt Quick program (one
+// window of the program's size and colour, one rectangle, the OpenGL renderer the program asks
+// for), timed the same way. Prints both and the ratio of ours to the floor.
 // Usage: startup_bench PATH-TO-vexalune [RUNS] (needs a display: run under xvfb-run).
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QProcess>
+#include <QQmlEngine>
+#include <QQuickView>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
+namespace {
+
+constexpr char kBareFlag[] = "--bare-quick-window";
+
+// The floor program: what any Qt Quick program pays before its first frame.
+int runBare(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    }
+    QGuiApplication app(argc, argv);
+    QQuickView view;
+    view.setColor(QColor(0x10, 0x10, 0x14));
+    view.setGeometry(10, 10, 1280, 760);
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    QObject::connect(
+        &view, &QQuickWindow::frameSwapped, &app,
+        [] {
+            std::fputs("first-frame\n", stdout);
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        },
+        Qt::SingleShotConnection);
+    view.setSource(QUrl(QStringLiteral("qrc:/startup_bench/BareWindow.qml")));
+    view.show();
+    return app.exec();
+}
+
+// Milliseconds from the start of the process to its "first-frame" line; negative when none came.
+double timeToFirstFrame(const QString& program, const QStringList& arguments) {
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    env.insert(QStringLiteral("VEXALUNE_QUIT_AFTER_FIRST_FRAME"), QStringLiteral("1"));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program, arguments);
+    bool seen = false;
+    while (!seen && process.waitForReadyRead(10000)) {
+        seen = process.readAll().contains("first-frame");
+    }
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    process.waitForFinished(5000);
+    return seen ? ms : -1;
+}
+
+struct Summary {
+    double min = 0;
+    double median = 0;
+    double max = 0;
+};
+
+Summary summary(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return {times.front(), times[times.size() / 2], times.back()};
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], kBareFlag) == 0) {
+        return runBare(argc, argv);
+    }
     QCoreApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: startup_bench PATH-TO-vexalune [RUNS]\n");
@@ -19,36 +93,26 @@ int main(int argc, char** argv) {
     const QString program = QString::fromLocal8Bit(argv[1]);
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
 
-    std::vector<double> times;
+    std::vector<double> ours;
+    std::vector<double> floor;
     for (int i = 0; i < runs; ++i) {
-        QTemporaryDir home;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-        env.insert(QStringLiteral("VEXALUNE_QUIT_AFTER_FIRST_FRAME"), QStringLiteral("1"));
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QElapsedTimer clock;
-        clock.start();
-        process.start(program, {});
-        bool seen = false;
-        while (!seen && process.waitForReadyRead(10000)) {
-            seen = process.readAll().contains("first-frame");
-        }
-        const double ms = double(clock.nsecsElapsed()) / 1e6;
-        process.waitForFinished(5000);
-        if (!seen) {
-            std::fprintf(stderr, "run %d: no first frame\n", i);
+        const double mine = timeToFirstFrame(program, {});
+        const double bare =
+            timeToFirstFrame(QCoreApplication::applicationFilePath(), {QLatin1String(kBareFlag)});
+        if (mine < 0 || bare < 0) {
+            std::fprintf(stderr, "run %d: no first frame (%s)\n", i, mine < 0 ? "ours" : "floor");
             return 1;
         }
-        times.push_back(ms);
+        ours.push_back(mine);
+        floor.push_back(bare);
     }
-    std::sort(times.begin(), times.end());
-    std::printf("start-up to first frame, empty library (%d runs): min %.0f ms, median %.0f ms, "
-                "max %.0f ms (goal: at most 400 ms)\n",
-                runs, times.front(), times[times.size() / 2], times.back());
+    const Summary a = summary(ours);
+    const Summary b = summary(floor);
+    std::printf("start-up to first frame, empty library (%d runs each, alternating):\n", runs);
+    std::printf("  Vexalune                 min %5.0f ms  median %5.0f ms  max %5.0f ms\n", a.min,
+                a.median, a.max);
+    std::printf("  floor: bare Qt Quick     min %5.0f ms  median %5.0f ms  max %5.0f ms\n", b.min,
+                b.median, b.max);
+    std::printf("  ours / floor: %.2fx (goal: at most 1.5x)\n", a.median / b.median);
     return 0;
 }

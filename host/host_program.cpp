@@ -20,7 +20,9 @@
 #include <QIcon>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QTimer>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -143,16 +145,19 @@ int HostProgram::run(int argc, char** argv, const AppEntry& entry) {
                                  std::make_exception_ptr(std::runtime_error(reason.toStdString())),
                                  QStringLiteral("main window"));
                          });
-        // The start-up benchmark asks for a mark at the first frame and an exit right after.
+        // The start-up benchmark and the clean-start test ask for a mark at the first frame and
+        // an exit the given number of milliseconds after it.
         if (qEnvironmentVariableIsSet("VEXALUNE_QUIT_AFTER_FIRST_FRAME")) {
+            const int after =
+                std::max(0, qEnvironmentVariableIntValue("VEXALUNE_QUIT_AFTER_FIRST_FRAME"));
             HostWindow* shown = window.get();
-            QObject::connect(shown, &HostWindow::rootShown, &application, [shown] {
+            QObject::connect(shown, &HostWindow::rootShown, &application, [shown, after] {
                 QObject::connect(
                     &shown->window(), &QQuickWindow::frameSwapped, qApp,
-                    [] {
+                    [after] {
                         std::fputs("first-frame\n", stdout);
                         std::fflush(stdout);
-                        QCoreApplication::quit();
+                        QTimer::singleShot(after, qApp, [] { QCoreApplication::quit(); });
                     },
                     Qt::SingleShotConnection);
             });

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs the programs the benchmarks compare Vexalune against (never run by CI): the mpv
-# command for bench/player_latency, ffmpegthumbnailer for bench/shell_jobs_bench and nginx for
+# command for bench/player_latency and bench/launch_to_picture, the Haruna, Celluloid and VLC
+# players for bench/launch_to_picture (with xdotool, which pauses them by a Space key for the memory
+# reading), ffmpegthumbnailer for bench/shell_jobs_bench and nginx for
 # bench/media_server_bench. nginx's package starts a web server on every interface; the bench
 # starts its own on loopback, so the package's service is stopped and disabled.
 set -euo pipefail
-packages=(mpv ffmpegthumbnailer nginx)
+packages=(mpv haruna celluloid vlc xdotool ffmpegthumbnailer nginx)
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
     sudo_cmd=(sudo)

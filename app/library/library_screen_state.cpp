@@ -589,7 +589,10 @@ void LibraryScreenState::playOpened(const PlayItem& item) {
             m_env->recordStream(text, std::move(name));
         }
     }
-    async::detach(m_env->playItems(this, {item}, 0, PlayOptions{}),
+    // Opened from outside: the picture comes first, without the page fade.
+    PlayOptions options;
+    options.immediate = true;
+    async::detach(m_env->playItems(this, {item}, 0, options),
                   QStringLiteral("home play opened item"));
 }
 

@@ -39,6 +39,10 @@ QCoro::Task<bool> openExternally(MediaAssetPtr asset) {
                                     : LibraryService::openExternally(std::move(asset));
     co_return co_await opening;
 }
+
+Navigator::Entry entryOf(const PlayOptions& options) {
+    return options.immediate ? Navigator::Entry::Immediate : Navigator::Entry::Animated;
+}
 } // namespace
 
 QCoro::Task<void> playItems(QObject* context, QList<PlayItem> items, int index,
@@ -63,7 +67,7 @@ QCoro::Task<void> playItems(QObject* context, QList<PlayItem> items, int index,
         MusicController::instance().start(std::move(audio), position,
                                           MusicStartOptions{.shuffle = options.shuffle});
         const QString page = QStringLiteral("MusicPlayerScreen");
-        auto pushed = Navigator::instance().push(page);
+        auto pushed = Navigator::instance().push(page, {}, entryOf(options));
         co_await pushed;
         co_return;
     }
@@ -75,7 +79,7 @@ QCoro::Task<void> playItems(QObject* context, QList<PlayItem> items, int index,
     const QString page = QStringLiteral("PlayerScreen");
     QVariantMap properties;
     properties.insert(QStringLiteral("route"), QVariant::fromValue(route.get()));
-    auto pushed = Navigator::instance().push(page, std::move(properties));
+    auto pushed = Navigator::instance().push(page, std::move(properties), entryOf(options));
     co_await pushed;
 }
 

@@ -26,6 +26,8 @@ struct PlayOptions {
     bool shuffle = false;
     // The shared-element tag of the tapped tile (VideoGrid::heroTagFor), handed to the player.
     std::optional<QString> heroTag = std::nullopt;
+    // The player page shows at once, without the page transition (files opened from outside).
+    bool immediate = false;
 };
 
 // The chosen item is audio: the audio items of the list, in order, go to the music controller

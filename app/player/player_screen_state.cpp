@@ -819,6 +819,10 @@ bool PlayerScreenState::maybePop() {
     }
     if (canPop()) {
         writeProgress();
+        // Closed while the page is still drawn: the player stops while its video item still
+        // takes frames. Stopped after the item has gone, libmpv's output would first wait out
+        // the frames nobody draws (200 ms each), delaying the stop and the next open.
+        dispose();
         Q_EMIT popRequested();
         return true;
     }

@@ -18,8 +18,9 @@ Item {
     Connections {
         target: Navigator
 
-        function onPushRequested(request, page, properties) {
-            const item = host.stack.push(page, properties);
+        function onPushRequested(request, page, properties, immediate) {
+            const item = host.stack.push(page, properties,
+                                         immediate ? StackView.Immediate : StackView.Transition);
             if (!item) {
                 Navigator.pageClosed(request, undefined);
                 return;

@@ -28,7 +28,7 @@ Navigator* Navigator::create(QQmlEngine* qmlEngine, QJSEngine* jsEngine) {
     return navigator;
 }
 
-QCoro::Task<QVariant> Navigator::push(QString page, QVariantMap properties) {
+QCoro::Task<QVariant> Navigator::push(QString page, QVariantMap properties, Entry entry) {
     if (m_hostless) {
         co_return QVariant();
     }
@@ -37,10 +37,11 @@ QCoro::Task<QVariant> Navigator::push(QString page, QVariantMap properties) {
     // event loop resume each push once.
     const PlayerReply<QVariant> closing;
     m_waiting.insert(request, closing);
+    const bool immediate = entry == Entry::Immediate;
     if (m_hosts > 0) {
-        Q_EMIT pushRequested(request, pageUrl(page), properties);
+        Q_EMIT pushRequested(request, pageUrl(page), properties, immediate);
     } else {
-        m_held.append(Held{request, pageUrl(page), std::move(properties)});
+        m_held.append(Held{request, pageUrl(page), std::move(properties), immediate});
     }
     co_return co_await closing;
 }
@@ -87,7 +88,7 @@ void Navigator::attachHost() {
     while (m_hosts > 0 && !m_held.isEmpty()) {
         const Held push = m_held.takeFirst();
         if (m_waiting.contains(push.request)) {
-            Q_EMIT pushRequested(push.request, push.page, push.properties);
+            Q_EMIT pushRequested(push.request, push.page, push.properties, push.immediate);
         }
     }
 }

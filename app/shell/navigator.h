@@ -40,6 +40,10 @@ class Navigator : public QObject {
     Q_PROPERTY(int depth READ depth NOTIFY depthChanged FINAL)
 
 public:
+    // How a pushed page comes on screen: through the page stack's transition, or at once (a
+    // file opened from outside, whose picture should not wait for a fade).
+    enum class Entry { Animated, Immediate };
+
     ~Navigator() override;
 
     static Navigator& instance();
@@ -52,7 +56,8 @@ public:
     // "PlayerScreen") with its initial properties; completes with the page's result when it has
     // closed. While no host is attached the page waits for one; in the hostless mode the push
     // completes at once with no result.
-    QCoro::Task<QVariant> push(QString page, QVariantMap properties = {});
+    QCoro::Task<QVariant> push(QString page, QVariantMap properties = {},
+                               Entry entry = Entry::Animated);
 
     // Closes every page above the first, without asking them.
     Q_INVOKABLE void popToRoot();
@@ -85,7 +90,8 @@ public:
     Q_INVOKABLE void pageClosed(int request, const QVariant& result);
 
 Q_SIGNALS:
-    void pushRequested(int request, const QUrl& page, const QVariantMap& properties);
+    void pushRequested(int request, const QUrl& page, const QVariantMap& properties,
+                       bool immediate);
     void popToRootRequested();
     void popRequested();
     void depthChanged();
@@ -100,6 +106,7 @@ private:
         int request;
         QUrl page;
         QVariantMap properties;
+        bool immediate;
     };
 
     QHash<int, PlayerReply<QVariant>> m_waiting;

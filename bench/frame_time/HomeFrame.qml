@@ -3,19 +3,22 @@ import Vexalune
 
 // The home frame with three glass panels (app bar, a card, the navigation bar) over a page.
 // `moving` keeps the page under the panels changing every frame, as a playing video does;
-// `player` shows that player's video under the panels instead.
+// `player` shows that player's video under the panels instead; `videoAlone` leaves that video item
+// alone in the window (the same item, so the same render context), with nothing else drawn.
 Item {
     id: root
     width: 1280
     height: 800
 
     property bool moving: false
+    property bool videoAlone: false
     property QtObject player: null
     property int section: 0
 
     Item {
         id: scene
         anchors.fill: parent
+        visible: !root.videoAlone
 
         GlassBackground {
             anchors.fill: parent
@@ -44,6 +47,7 @@ Item {
                 }
 
                 MpvVideoItem {
+                    parent: root.videoAlone ? root : page
                     anchors.fill: parent
                     visible: root.player !== null
                     player: root.player

@@ -1,11 +1,13 @@
 // Frame times of the home frame with three glass panels, with the page still, with the page
-// changing every frame, and over a playing 1080p video. Prints p50/p95/max of the interval
-// between presented frames and of the render thread's work per frame. Run it under xvfb-run
+// changing every frame, and over a playing 1080p video; then the floor of the last, the same video
+// item alone in the window over the same playing video. Prints p50/p95/max of the interval
+// between presented frames and of the render thread's work per frame, and the ratio of the
+// panels over the video to the video alone. Run it under xvfb-run
 // (the video is generated with the ffmpeg command); set VEXALUNE_GLASS=flat to measure the
 // translucent fallback instead of the blur.
 //   frame_time [seconds per phase, default 8]
-#include "app/platform/media_player.h"
 #include "app/look/glass_effects.h"
+#include "app/platform/media_player.h"
 #include "support/player_media_fixtures.h"
 #include "support/run_task.h"
 
@@ -46,14 +48,16 @@ double percentile(std::vector<double> values, double p) {
     return values[std::min(index, values.size() - 1)];
 }
 
-void print(const char* phase, const std::vector<double>& intervals,
-           const std::vector<double>& work) {
+// Prints a phase's figures; returns its interval p95.
+double print(const char* phase, const std::vector<double>& intervals,
+             const std::vector<double>& work) {
     std::printf("%-28s frames %5zu  interval p50 %6.2f ms  p95 %6.2f ms  max %6.2f ms  |  "
                 "render work p50 %6.2f ms  p95 %6.2f ms\n",
                 phase, intervals.size(), percentile(intervals, 0.5), percentile(intervals, 0.95),
                 intervals.empty() ? 0.0 : *std::max_element(intervals.begin(), intervals.end()),
                 percentile(work, 0.5), percentile(work, 0.95));
     std::fflush(stdout);
+    return percentile(intervals, 0.95);
 }
 
 } // namespace
@@ -98,10 +102,13 @@ int main(int argc, char** argv) {
         Qt::DirectConnection);
 
     std::printf("glass blur: %s\n", GlassEffects::instance().blur() ? "on" : "off (flat)");
-    const auto phase = [&](bool moving, const char* name, auto next) {
+    double panelsOverVideo = 0;
+    double videoAlone = 0;
+    // `p95`, when given, receives the phase's interval p95.
+    const auto phase = [&](bool moving, const char* name, auto next, double* p95 = nullptr) {
         view.rootObject()->setProperty("moving", moving);
         // One second to settle (first layers, shader loading), then record.
-        QTimer::singleShot(1000, &view, [&samples, &view, seconds, moving, name, next] {
+        QTimer::singleShot(1000, &view, [&samples, &view, seconds, moving, name, next, p95] {
             {
                 QMutexLocker guard(&samples.lock);
                 samples.intervals.clear();
@@ -109,7 +116,7 @@ int main(int argc, char** argv) {
                 samples.recording = true;
             }
             Q_UNUSED(moving);
-            QTimer::singleShot(seconds * 1000, &view, [&samples, name, next] {
+            QTimer::singleShot(seconds * 1000, &view, [&samples, name, next, p95] {
                 std::vector<double> intervals;
                 std::vector<double> work;
                 {
@@ -118,7 +125,10 @@ int main(int argc, char** argv) {
                     intervals.swap(samples.intervals);
                     work.swap(samples.work);
                 }
-                print(name, intervals, work);
+                const double figure = print(name, intervals, work);
+                if (p95) {
+                    *p95 = figure;
+                }
                 next();
             });
         });
@@ -135,7 +145,20 @@ int main(int argc, char** argv) {
         testing_support::runTask(player.setLoop(LoopMode::File));
         testing_support::runTask(player.open(clip));
         view.rootObject()->setProperty("player", QVariant::fromValue(&player));
-        phase(false, "three panels over a video", [] { QGuiApplication::quit(); });
+        const auto alone = [&] {
+            view.rootObject()->setProperty("videoAlone", true);
+            phase(
+                false, "floor: the video item alone",
+                [&] {
+                    std::printf("three panels over a video / the video alone, interval p95: "
+                                "%.2f / %.2f ms = %.2fx (goal: at most 1.2x)\n",
+                                panelsOverVideo, videoAlone,
+                                videoAlone > 0 ? panelsOverVideo / videoAlone : 0.0);
+                    QGuiApplication::quit();
+                },
+                &videoAlone);
+        };
+        phase(false, "three panels over a video", alone, &panelsOverVideo);
     };
     phase(false, "three panels, still page", [&] {
         phase(true, "three panels, moving page", [&] {

@@ -7,8 +7,10 @@
 // Then the tabs: the time from a tab switch to the first frame that draws the Folders tab's rows
 // and the Favorites tab's tiles (goal: at most 300 ms each), the frame interval while the Folders
 // list scrolls (goal: p95 at most 16.7 ms), and the time from "Select all" of every video to the
-// frame that draws their ticks (goal: at most 100 ms). Run it under xvfb-run from the release
-// build:
+// frame that draws their ticks (goal: at most 100 ms). Last, the floor of the scroll: a bare
+// GridView of the same cell size and count, plain Image delegates over the same 20 ms picture
+// source, scrolled at the same speed in a window of the same size; it prints both p95s and the
+// ratio. Run it under xvfb-run from the release build:
 //   home_grid [videos, default 50000] [seconds of scrolling, default 10] [px/s, default 3000]
 //             [--list] [--shot file] [--settle ms before scrolling, default 2000] [--no-tabs]
 #include "bench/library_bench_environment.h"
@@ -16,6 +18,7 @@
 #include "app/library/thumbnail_cache.h"
 #include "app/library/thumbnail_source.h"
 #include "app/library/video_actions.h"
+#include "app/library/video_grid.h"
 
 #include "app/async/detach.h"
 
@@ -26,11 +29,14 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMutex>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QQmlEngine>
+#include <QQuickAsyncImageProvider>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -48,6 +54,69 @@ namespace {
 using namespace library_bench;
 
 QElapsedTimer g_sinceStart;
+
+// The floor's pictures: each request asks the same source on the GUI thread (as the program's
+// thumbnail cache does), then decodes off it; a response that Qt dropped meanwhile gets nothing.
+class BareResponse final : public QQuickImageResponse {
+public:
+    struct State {
+        QMutex lock;
+        BareResponse* response = nullptr;
+    };
+
+    BareResponse(BenchThumbnails& source, MediaAssetPtr asset)
+        : m_state(std::make_shared<State>()) {
+        m_state->response = this;
+        QMetaObject::invokeMethod(
+            qApp,
+            [state = m_state, &source, asset] {
+                async::detach(fetch(state, source, asset), QStringLiteral("bare grid picture"));
+            },
+            Qt::QueuedConnection);
+    }
+    ~BareResponse() override {
+        QMutexLocker guard(&m_state->lock);
+        m_state->response = nullptr;
+    }
+
+    QQuickTextureFactory* textureFactory() const override {
+        return QQuickTextureFactory::textureFactoryForImage(m_image);
+    }
+
+private:
+    static QCoro::Task<void> fetch(std::shared_ptr<State> state, BenchThumbnails& source,
+                                   MediaAssetPtr asset);
+
+    std::shared_ptr<State> m_state;
+    QImage m_image;
+};
+
+class BareProvider final : public QQuickAsyncImageProvider {
+public:
+    BareProvider(BenchThumbnails& source, const QList<MediaAssetPtr>& videos)
+        : m_source(source), m_videos(videos) {}
+    QQuickImageResponse* requestImageResponse(const QString& id, const QSize&) override {
+        const int index = std::clamp(id.toInt(), 0, static_cast<int>(m_videos.size()) - 1);
+        return new BareResponse(m_source, m_videos.at(index));
+    }
+
+private:
+    BenchThumbnails& m_source;
+    QList<MediaAssetPtr> m_videos;
+};
+
+QCoro::Task<void> BareResponse::fetch(std::shared_ptr<State> state, BenchThumbnails& source,
+                                      MediaAssetPtr asset) {
+    const std::optional<QByteArray> bytes = co_await source.thumbnail(std::move(asset));
+    QThreadPool::globalInstance()->start([state, bytes] {
+        const QImage image = bytes ? QImage::fromData(*bytes) : QImage();
+        QMutexLocker guard(&state->lock);
+        if (state->response) {
+            state->response->m_image = image;
+            Q_EMIT state->response->finished();
+        }
+    });
+}
 
 QQuickItem* findView(QQuickItem* root, bool list) {
     return root->findChild<QQuickItem*>(list ? QStringLiteral("videoListView")
@@ -127,6 +196,102 @@ QCoro::Task<void> tabPhases(QQuickView& view, LibraryScreenState& home, FrameTic
                 "100 ms); the state's own part %.0f ms\n",
                 home.selectedCount(), selected, applied);
     std::fflush(stdout);
+}
+
+// The scroll's floor (see the top): the bare grid where ours was, scrolled the same way.
+struct ScrollFigures {
+    double p95 = 0;
+    double guiP50 = 0;
+};
+
+struct GridCells {
+    double width = 0;
+    double height = 0;
+};
+
+QCoro::Task<void> bareFloor(BenchThumbnails& thumbnails, QList<MediaAssetPtr> videos, QRectF area,
+                            GridCells cells, int seconds, double speed, int settleMs,
+                            ScrollFigures ours) {
+    const double cellWidth = cells.width;
+    const double cellHeight = cells.height;
+    QQuickView bare;
+    bare.engine()->addImageProvider(QStringLiteral("bare"), new BareProvider(thumbnails, videos));
+    bare.resize(1280, 800);
+    bare.setSource(QUrl(QStringLiteral("qrc:/home_grid/BareGrid.qml")));
+    QQuickItem* grid = bare.rootObject()
+                           ? bare.rootObject()->findChild<QQuickItem*>(QStringLiteral("bareGrid"))
+                           : nullptr;
+    if (!grid) {
+        std::printf("no bare grid\n");
+        co_return;
+    }
+    grid->setPosition(area.topLeft());
+    grid->setSize(area.size());
+    grid->setProperty("cellWidth", cellWidth);
+    grid->setProperty("cellHeight", cellHeight);
+    // The gaps between our tiles.
+    grid->setProperty("columnGap", VideoGrid::kColumnSpacing);
+    grid->setProperty("rowGap", VideoGrid::kRowSpacing);
+    grid->setProperty("videos", static_cast<int>(videos.size()));
+    bare.show();
+    co_await pause(settleMs);
+
+    std::vector<double> intervals;
+    std::vector<double> guiWork;
+    QElapsedTimer frames;
+    frames.start();
+    qint64 lastSwap = -1;
+    qint64 animated = -1;
+    bool recording = true;
+    QObject::connect(&bare, &QQuickWindow::afterAnimating, &bare,
+                     [&] { animated = frames.nsecsElapsed(); });
+    QObject::connect(
+        &bare, &QQuickWindow::beforeSynchronizing, &bare,
+        [&] {
+            if (recording && animated >= 0) {
+                guiWork.push_back(static_cast<double>(frames.nsecsElapsed() - animated) / 1e6);
+            }
+        },
+        Qt::DirectConnection);
+    QObject::connect(&bare, &QQuickWindow::frameSwapped, &bare, [&] {
+        const qint64 now = frames.nsecsElapsed();
+        if (recording && lastSwap >= 0) {
+            intervals.push_back(static_cast<double>(now - lastSwap) / 1e6);
+        }
+        lastSwap = now;
+    });
+    QPropertyAnimation scroll(grid, "contentY");
+    const double distance = std::min(speed * seconds, grid->property("contentHeight").toDouble());
+    scroll.setStartValue(0.0);
+    scroll.setEndValue(distance);
+    scroll.setDuration(seconds * 1000);
+    scroll.start();
+    co_await qCoro(&scroll, &QPropertyAnimation::finished);
+    recording = false;
+    const double p95 = percentile(intervals, 0.95);
+    std::printf("floor: bare GridView (%d cells of %.0fx%.0f, plain Image delegates, the same "
+                "source), scrolling at %.0f px/s: frames %zu  p50 %.2f ms  p95 %.2f ms  p99 %.2f "
+                "ms; GUI thread p50 %.2f ms\n",
+                static_cast<int>(videos.size()), cellWidth, cellHeight, speed, intervals.size(),
+                percentile(intervals, 0.5), p95, percentile(intervals, 0.99),
+                percentile(guiWork, 0.5));
+    std::printf("scroll interval p95, ours / floor: %.2f / %.2f ms = %.2fx (goal: at most 1.25x); "
+                "GUI thread p50 ours %.2f ms, floor %.2f ms\n",
+                ours.p95, p95, p95 > 0 ? ours.p95 / p95 : 0.0, ours.guiP50,
+                percentile(guiWork, 0.5));
+    std::fflush(stdout);
+}
+
+// After our scroll: the tabs (without a home screen, none), then the floor, then the end.
+QCoro::Task<void> afterScroll(QQuickView& view, LibraryScreenState* home, FrameTicks& ticks,
+                              BenchThumbnails& thumbnails, QList<MediaAssetPtr> videos, QRectF area,
+                              GridCells cells, int seconds, double speed, int settleMs,
+                              ScrollFigures ours) {
+    if (home) {
+        co_await tabPhases(view, *home, ticks, seconds, speed);
+    }
+    view.hide();
+    co_await bareFloor(thumbnails, std::move(videos), area, cells, seconds, speed, settleMs, ours);
     QGuiApplication::quit();
 }
 
@@ -252,12 +417,15 @@ int main(int argc, char** argv) {
                 percentile(guiWork, 0.5), percentile(guiWork, 0.95));
             std::fflush(stdout);
             auto* home = view.rootObject()->findChild<LibraryScreenState*>();
-            if (!tabs || !home) {
-                QGuiApplication::quit();
-                return;
-            }
-            async::detach(tabPhases(view, *home, *ticks, seconds, speed),
-                          QStringLiteral("tab phases"));
+            QQuickItem* shown = findView(view.rootObject(), list);
+            const ScrollFigures ours{percentile(intervals, 0.95), percentile(guiWork, 0.5)};
+            const QRectF area(shown->mapToScene(QPointF(0, 0)), shown->size());
+            const GridCells cells{shown->property("cellWidth").toDouble(),
+                                  shown->property("cellHeight").toDouble()};
+            async::detach(afterScroll(view, tabs ? home : nullptr, *ticks, thumbnails,
+                                      environment->videos(), area, cells, seconds, speed, settleMs,
+                                      ours),
+                          QStringLiteral("tab phases and the floor"));
         });
         scroll.start();
     });

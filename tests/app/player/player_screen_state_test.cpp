@@ -571,6 +571,26 @@ TEST_F(PlayerLoadTest, ClosingAsTheOwnerResetsThePlayerAndReleasesTheHandler) {
     EXPECT_NEAR(static_cast<double>(recentPosition(a.id()).value_or(-1)), 2000, 200);
 }
 
+// The back guard closes the screen while its page is still drawn: the stop reaches the player
+// then, before the page and its video item go.
+TEST_F(PlayerLoadTest, ClosingThroughTheBackGuardStopsThePlayerBeforeThePageGoes) {
+    const PlayItem a = video(QStringLiteral("/videos/a.mp4"));
+    PlayerScreenState& state = open({a});
+    advance(2s);
+    QSignalSpy pops(&state, &PlayerScreenState::popRequested);
+    const int stopsBefore = calls(QStringLiteral("stop"));
+    ASSERT_TRUE(state.maybePop());
+    EXPECT_EQ(pops.count(), 1);
+    EXPECT_EQ(calls(QStringLiteral("stop")), stopsBefore + 1) << "sent before the page is gone";
+    EXPECT_FALSE(state.maybePop()) << "a closed screen asks for no second close";
+    settle();
+    EXPECT_TRUE(handler->released());
+    EXPECT_NEAR(static_cast<double>(recentPosition(a.id()).value_or(-1)), 2000, 200);
+    closeScreen();
+    EXPECT_EQ(calls(QStringLiteral("stop")), stopsBefore + 1)
+        << "the page's end stops nothing more";
+}
+
 TEST_F(PlayerLoadTest, ClosingAfterAnotherOwnerTookThePlayerLeavesItAsThatOwnerSetIt) {
     PlayerScreenState& state = open({video(QStringLiteral("/videos/a.mp4"))});
     const quint64 music = PlaybackAudioHandler::newStopOwner();

@@ -1,7 +1,7 @@
 // The navigator: pushes made before any page stack exists wait for one, a window that goes closes
 // its pages, the hostless mode completes pushes at once; and in a real page stack, a page
-// pushed before the window's root was made shows in it, and the way back closes a page without
-// a back guard.
+// pushed before the window's root was made shows in it, the way back closes a page without
+// a back guard, and a page pushed to show at once skips the stack's transition.
 
 #include "app/shell/navigator.h"
 
@@ -32,7 +32,9 @@ using testing_support::waitUntil;
 
 // A push's task with what it completed with, once it has.
 struct Pushed {
-    Pushed(Navigator& navigator, const QString& page) : task(run(navigator.push(page), result)) {}
+    Pushed(Navigator& navigator, const QString& page,
+           Navigator::Entry entry = Navigator::Entry::Animated)
+        : task(run(navigator.push(page, {}, entry), result)) {}
     static QCoro::Task<void> run(QCoro::Task<QVariant> push, std::optional<QVariant>& into) {
         into = co_await std::move(push);
     }
@@ -135,7 +137,9 @@ protected:
                           "Item {\n"
                           "    anchors.fill: parent\n"
                           "    StackView { id: stack; objectName: \"stack\"; anchors.fill: parent;"
-                          " initialItem: Item {} }\n"
+                          " initialItem: Item {}\n"
+                          "        pushEnter: Transition { NumberAnimation { property: "
+                          "\"opacity\"; from: 0; to: 1; duration: 400 } } }\n"
                           "    NavigatorHost { stack: stack }\n"
                           "}\n",
                           QUrl());
@@ -173,6 +177,28 @@ TEST_F(NavigatorScene, APagePushedBeforeTheRootWasMadeShowsOverTheFirstPage) {
     ASSERT_TRUE(waitUntil([&] { return depth() == 1; }));
     runTask(std::move(launch.task));
     EXPECT_EQ(navigator.depth(), 1);
+}
+
+// Held pushes keep their entry too: the launch file's page is pushed before the root exists.
+TEST_F(NavigatorScene, AnImmediatePushShowsItsPageWithoutTheTransitionAnAnimatedOneFades) {
+    Navigator& navigator = Navigator::instance();
+    Pushed launch(navigator, QStringLiteral("MusicPlayerScreen"), Navigator::Entry::Immediate);
+    ASSERT_NO_FATAL_FAILURE(show());
+    ASSERT_TRUE(waitUntil([&] { return depth() == 2; }));
+    auto* shown = stack->property("currentItem").value<QQuickItem*>();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(stack->property("busy").toBool());
+    EXPECT_DOUBLE_EQ(shown->opacity(), 1.0);
+
+    Pushed next(navigator, QStringLiteral("MusicPlayerScreen"));
+    ASSERT_TRUE(waitUntil([&] { return depth() == 3; }));
+    EXPECT_TRUE(stack->property("busy").toBool()) << "an animated push runs the transition";
+    EXPECT_LT(stack->property("currentItem").value<QQuickItem*>()->opacity(), 1.0);
+
+    navigator.popToRoot();
+    ASSERT_TRUE(waitUntil([&] { return depth() == 1; }));
+    runTask(std::move(launch.task));
+    runTask(std::move(next.task));
 }
 
 } // namespace
