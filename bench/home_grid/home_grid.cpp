@@ -13,12 +13,12 @@
 // ratio. Run it under xvfb-run from the release build:
 //   home_grid [videos, default 50000] [seconds of scrolling, default 10] [px/s, default 3000]
 //             [--list] [--shot file] [--settle ms before scrolling, default 2000] [--no-tabs]
-#include "bench/library_bench_environment.h"
 #include "app/library/library_screen_state.h"
 #include "app/library/thumbnail_cache.h"
 #include "app/library/thumbnail_source.h"
 #include "app/library/video_actions.h"
 #include "app/library/video_grid.h"
+#include "bench/library_bench_environment.h"
 
 #include "app/async/detach.h"
 
@@ -423,12 +423,11 @@ int main(int argc, char** argv) {
             const GridCells cells{shown->property("cellWidth").toDouble(),
                                   shown->property("cellHeight").toDouble()};
             async::detach(afterScroll(view, tabs ? home : nullptr, *ticks, thumbnails,
-                                      environment->videos(), area, cells, seconds, speed, settleMs,
-                                      ours),
+                                      environment->videoList(), area, cells, seconds, speed,
+                                      settleMs, ours),
                           QStringLiteral("tab phases and the floor"));
         });
         scroll.start();
     });
     return app.exec();
 }
-
