@@ -23,6 +23,7 @@
 #include "app/player/player_sheets.h"
 #include "app/player/sleep_timer.h"
 #include "bench/bench_figures.h"
+#include "tests/support/find_item.h"
 #include "tests/support/player_media_fixtures.h"
 #include "tests/support/run_task.h"
 
@@ -55,6 +56,7 @@
 Q_IMPORT_QML_PLUGIN(VexalunePlugin)
 
 using namespace std::chrono_literals;
+using testing_support::findItem;
 using testing_support::runTask;
 using testing_support::waitUntil;
 
@@ -438,21 +440,6 @@ private:
     QString m_path;
 };
 
-QQuickItem* findNamed(QQuickItem* root, const QString& name) {
-    if (root == nullptr) {
-        return nullptr;
-    }
-    if (root->objectName() == name) {
-        return root;
-    }
-    for (QQuickItem* child : root->childItems()) {
-        if (QQuickItem* found = findNamed(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 // The player menu and its sheets: the player screen with a queue of library videos, under the
 // popup host, as the program lays out its window.
 class MenuBench {
@@ -518,7 +505,7 @@ public:
             .value<PlayerScreenState*>();
     }
     AbstractMediaPlayer& player() { return m_handler.player(); }
-    QQuickItem* find(const QString& name) const { return findNamed(m_window.contentItem(), name); }
+    QQuickItem* find(const QString& name) const { return findItem(m_window.contentItem(), name); }
 
     void settle(std::chrono::milliseconds time) {
         waitUntil([] { return false; }, time);

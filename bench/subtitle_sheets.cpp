@@ -16,6 +16,7 @@
 #include "app/player/subtitle_search_state.h"
 #include "tests/app/player/fake_open_subtitles.h"
 #include "tests/support/fake_credential_store.h"
+#include "tests/support/find_item.h"
 #include "tests/support/player_media_fixtures.h"
 #include "tests/support/run_task.h"
 
@@ -42,6 +43,7 @@
 Q_IMPORT_QML_PLUGIN(VexalunePlugin)
 
 using namespace std::chrono_literals;
+using testing_support::findItem;
 using testing_support::runTask;
 using testing_support::waitUntil;
 
@@ -79,21 +81,6 @@ public:
     }
     QCoro::Task<std::optional<QString>> mediaUrl() const override { co_return std::nullopt; }
 };
-
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-    if (root == nullptr) {
-        return nullptr;
-    }
-    if (root->objectName() == name) {
-        return root;
-    }
-    for (QQuickItem* child : root->childItems()) {
-        if (QQuickItem* found = findItem(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
 
 // A search answer of `count` hits.
 QByteArray searchAnswer(int count) {

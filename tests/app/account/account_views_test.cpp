@@ -17,6 +17,7 @@
 
 #include "support/find_item.h"
 #include "support/run_task.h"
+#include "support/software_scene_graph.h"
 #include "support/temporary_preferences.h"
 
 #include <QPointer>
@@ -51,13 +52,7 @@ public:
 
 class AccountViewsTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static const bool chosen = [] {
-            QQuickWindow::setSceneGraphBackend(QStringLiteral("software"));
-            return true;
-        }();
-        Q_UNUSED(chosen);
-    }
+    static void SetUpTestSuite() { testing_support::useSoftwareSceneGraph(); }
 
     void SetUp() override {
         HiddenFoldersStore::setKeyDerivationForTesting(fastDerivation);

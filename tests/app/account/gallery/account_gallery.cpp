@@ -11,6 +11,7 @@
 #include "app/library/hidden_folders_store.h"
 #include "app/platform/preferences.h"
 #include "app/shell/navigator.h"
+#include "tests/support/find_item.h"
 
 #include <qcoro/qcorotimer.h>
 
@@ -32,6 +33,7 @@ Q_IMPORT_QML_PLUGIN(VexalunePlugin)
 namespace {
 
 using namespace std::chrono_literals;
+using testing_support::findItem;
 
 class GalleryFolder final : public MediaFolder {
 public:
@@ -42,22 +44,6 @@ public:
     QCoro::Task<qsizetype> assetCount() const override { co_return 1; }
     QCoro::Task<QList<MediaAssetPtr>> assets(qsizetype) const override { co_return {}; }
 };
-
-// The search follows the visual tree: popups' items hang under the window's overlay.
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-    if (!root) {
-        return nullptr;
-    }
-    if (root->objectName() == name) {
-        return root;
-    }
-    for (QQuickItem* child : root->childItems()) {
-        if (QQuickItem* found = findItem(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
 
 QCoro::Task<void> pause(std::chrono::milliseconds time) {
     QTimer timer;
