@@ -15,6 +15,7 @@
 #include "app/stores/preference_keys.h"
 
 #include "bench/bench_figures.h"
+#include "bench/event_wait.h"
 #include "support/lyrics_api_server.h"
 #include "support/media_fixtures.h"
 
@@ -32,6 +33,8 @@
 using namespace std::chrono_literals;
 
 namespace {
+
+using bench::waitFor;
 
 constexpr int kLookups = 50;
 
@@ -52,18 +55,6 @@ public:
 private:
     QString m_path;
 };
-
-bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limit.count()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
 
 } // namespace
 

@@ -18,6 +18,7 @@
 #include "app/player/player_prefs.h"
 
 #include "bench/bench_figures.h"
+#include "bench/event_wait.h"
 
 #include "support/media_fixtures.h"
 
@@ -39,6 +40,8 @@ using namespace std::chrono_literals;
 using std::chrono::milliseconds;
 
 namespace {
+
+using bench::waitFor;
 
 constexpr int kStarts = 20;
 constexpr int kJoins = 5;
@@ -66,18 +69,6 @@ private:
 
 PlayItem song(const QString& id, const QString& path, qint64 seconds) {
     return PlayItem::asset(std::make_shared<BenchSong>(id, path, seconds));
-}
-
-bool waitFor(const std::function<bool()>& done, milliseconds limit) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limit.count()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
 }
 
 void pause(milliseconds time) {
