@@ -11,6 +11,7 @@
 #include "app/library/hidden_folders_store.h"
 #include "app/platform/preferences.h"
 #include "app/shell/navigator.h"
+#include "tests/app/account/named_folder.h"
 #include "tests/support/find_item.h"
 
 #include <qcoro/qcorotimer.h>
@@ -34,16 +35,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing_support::findItem;
-
-class GalleryFolder final : public MediaFolder {
-public:
-    GalleryFolder(QString folderId, QString folderName) {
-        id = std::move(folderId);
-        name = std::move(folderName);
-    }
-    QCoro::Task<qsizetype> assetCount() const override { co_return 1; }
-    QCoro::Task<QList<MediaAssetPtr>> assets(qsizetype) const override { co_return {}; }
-};
 
 QCoro::Task<void> pause(std::chrono::milliseconds time) {
     QTimer timer;
@@ -108,10 +99,10 @@ int main(int argc, char** argv) {
 
     HiddenFoldersScreenState::setFolderSourceForTesting([]() -> QCoro::Task<QList<MediaFolderPtr>> {
         co_return QList<MediaFolderPtr>{
-            std::make_shared<GalleryFolder>(QStringLiteral("/home/me/Videos/Private"),
-                                            QStringLiteral("Private")),
-            std::make_shared<GalleryFolder>(QStringLiteral("/home/me/Videos/Family 2019"),
-                                            QStringLiteral("Family 2019"))};
+            std::make_shared<account_testing::NamedFolder>(
+                QStringLiteral("/home/me/Videos/Private"), QStringLiteral("Private")),
+            std::make_shared<account_testing::NamedFolder>(
+                QStringLiteral("/home/me/Videos/Family 2019"), QStringLiteral("Family 2019"))};
     });
 
     QQmlEngine engine;
