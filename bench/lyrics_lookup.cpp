@@ -15,6 +15,8 @@
 #include "app/stores/preference_keys.h"
 
 #include "bench/bench_figures.h"
+#include "bench/event_wait.h"
+#include "bench/file_asset.h"
 #include "support/lyrics_api_server.h"
 #include "support/media_fixtures.h"
 
@@ -33,37 +35,19 @@ using namespace std::chrono_literals;
 
 namespace {
 
+using bench::waitFor;
+
 constexpr int kLookups = 50;
 
-class BenchSong final : public MediaAsset {
+class BenchSong final : public bench::FileAsset {
 public:
-    BenchSong(QString songId, QString path) : m_path(std::move(path)) {
+    BenchSong(QString songId, QString path) : FileAsset(std::move(path)) {
         id = std::move(songId);
         title = QStringLiteral("Song");
         kind = MediaKind::Audio;
         durationSeconds = 30;
     }
-    QCoro::Task<std::optional<QString>> file() const override {
-        const std::optional<QString> path = m_path;
-        co_return path;
-    }
-    QCoro::Task<std::optional<QString>> mediaUrl() const override { co_return std::nullopt; }
-
-private:
-    QString m_path;
 };
-
-bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limit.count()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
 
 } // namespace
 

@@ -24,6 +24,7 @@
 #include "engine/local_messenger_pair.h"
 
 #include "bench/heartbeat.h"
+#include "bench/tagged_copies.h"
 #include "support/fake_window_control.h"
 #include "support/media_fixtures.h"
 
@@ -32,14 +33,11 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <qcoro/qcorotask.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <functional>
 
@@ -104,29 +102,8 @@ bool makeSongs(const QString& root, const QString& seeds) {
     if (full.isEmpty() || shorter.isEmpty()) {
         return false;
     }
-    struct Batch {
-        QString source;
-        QList<testing_support::MediaFixtures::TaggedCopy> copies;
-    };
-    QList<Batch> batches;
-    for (int i = 0; i < kSongs; ++i) {
-        const QString& source = i % 10 == 9 ? shorter : full;
-        if (batches.isEmpty() || batches.last().source != source ||
-            batches.last().copies.size() == kPerRun) {
-            batches.append({source, {}});
-        }
-        batches.last().copies.append(songAt(i));
-    }
-    std::atomic<int> failures = 0;
-    QThreadPool pool;
-    pool.setMaxThreadCount(4);
-    const testing_support::MediaFixtures into(root);
-    QtConcurrent::blockingMap(&pool, batches, [&](const Batch& batch) {
-        if (into.taggedCopies(batch.source, batch.copies).isEmpty()) {
-            ++failures;
-        }
-    });
-    return failures == 0;
+    return bench::makeTaggedCopies(
+        root, kSongs, kPerRun, [&](int i) { return i % 10 == 9 ? shorter : full; }, songAt);
 }
 
 } // namespace

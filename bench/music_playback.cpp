@@ -18,6 +18,8 @@
 #include "app/player/player_prefs.h"
 
 #include "bench/bench_figures.h"
+#include "bench/event_wait.h"
+#include "bench/file_asset.h"
 
 #include "support/media_fixtures.h"
 
@@ -40,44 +42,26 @@ using std::chrono::milliseconds;
 
 namespace {
 
+using bench::waitFor;
+
 constexpr int kStarts = 20;
 constexpr int kJoins = 5;
 constexpr int kSongs = 10000;
 constexpr int kEdits = 5;
 
 // A library song whose file is one of the generated MP3s.
-class BenchSong final : public MediaAsset {
+class BenchSong final : public bench::FileAsset {
 public:
-    BenchSong(QString songId, QString path, qint64 seconds) : m_path(std::move(path)) {
+    BenchSong(QString songId, QString path, qint64 seconds) : FileAsset(std::move(path)) {
         id = std::move(songId);
         title = id.section(u'/', -1);
         kind = MediaKind::Audio;
         durationSeconds = seconds;
     }
-    QCoro::Task<std::optional<QString>> file() const override {
-        const std::optional<QString> path = m_path;
-        co_return path;
-    }
-    QCoro::Task<std::optional<QString>> mediaUrl() const override { co_return std::nullopt; }
-
-private:
-    QString m_path;
 };
 
 PlayItem song(const QString& id, const QString& path, qint64 seconds) {
     return PlayItem::asset(std::make_shared<BenchSong>(id, path, seconds));
-}
-
-bool waitFor(const std::function<bool()>& done, milliseconds limit) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limit.count()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
 }
 
 void pause(milliseconds time) {

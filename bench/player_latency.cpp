@@ -23,6 +23,8 @@
 #include "app/player/player_sheets.h"
 #include "app/player/sleep_timer.h"
 #include "bench/bench_figures.h"
+#include "bench/file_asset.h"
+#include "tests/support/find_item.h"
 #include "tests/support/player_media_fixtures.h"
 #include "tests/support/run_task.h"
 
@@ -55,6 +57,7 @@
 Q_IMPORT_QML_PLUGIN(VexalunePlugin)
 
 using namespace std::chrono_literals;
+using testing_support::findItem;
 using testing_support::runTask;
 using testing_support::waitUntil;
 
@@ -243,18 +246,13 @@ private:
 };
 
 // A library video of a file, as the desktop source gives it.
-class FileAsset : public MediaAsset {
+class VideoFile : public bench::FileAsset {
 public:
-    explicit FileAsset(const QString& path) {
+    explicit VideoFile(const QString& path) : FileAsset(path) {
         id = path;
         title = path.section(QLatin1Char('/'), -1);
         kind = MediaKind::Video;
     }
-    QCoro::Task<std::optional<QString>> file() const override {
-        const std::optional<QString> path = id;
-        co_return path;
-    }
-    QCoro::Task<std::optional<QString>> mediaUrl() const override { co_return std::nullopt; }
 };
 
 QQuickItem* findVideo(QQuickItem* item) {
@@ -378,7 +376,7 @@ private:
     QQuickItem* openScreen(const QString& file) {
         QQmlComponent component(&m_engine);
         component.setData("import QtQuick\nimport Vexalune\nPlayerScreen {}", QUrl());
-        const QList<PlayItem> items{PlayItem::asset(std::make_shared<FileAsset>(file))};
+        const QList<PlayItem> items{PlayItem::asset(std::make_shared<VideoFile>(file))};
         m_page.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
             {{QStringLiteral("items"), PlayerScreenState::itemsValue(items)},
              {QStringLiteral("startIndex"), 0}})));
@@ -420,38 +418,15 @@ private:
 };
 
 // A library video under a name and length of its own, over a generated file (the menu's queue).
-class NamedAsset : public MediaAsset {
+class NamedAsset : public bench::FileAsset {
 public:
-    NamedAsset(QString path, const QString& name, qint64 seconds) : m_path(std::move(path)) {
+    NamedAsset(QString path, const QString& name, qint64 seconds) : FileAsset(std::move(path)) {
         id = QStringLiteral("/videos/") + name;
         title = name;
         kind = MediaKind::Video;
         durationSeconds = seconds;
     }
-    QCoro::Task<std::optional<QString>> file() const override {
-        const std::optional<QString> path = m_path;
-        co_return path;
-    }
-    QCoro::Task<std::optional<QString>> mediaUrl() const override { co_return std::nullopt; }
-
-private:
-    QString m_path;
 };
-
-QQuickItem* findNamed(QQuickItem* root, const QString& name) {
-    if (root == nullptr) {
-        return nullptr;
-    }
-    if (root->objectName() == name) {
-        return root;
-    }
-    for (QQuickItem* child : root->childItems()) {
-        if (QQuickItem* found = findNamed(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
 
 // The player menu and its sheets: the player screen with a queue of library videos, under the
 // popup host, as the program lays out its window.
@@ -518,7 +493,7 @@ public:
             .value<PlayerScreenState*>();
     }
     AbstractMediaPlayer& player() { return m_handler.player(); }
-    QQuickItem* find(const QString& name) const { return findNamed(m_window.contentItem(), name); }
+    QQuickItem* find(const QString& name) const { return findItem(m_window.contentItem(), name); }
 
     void settle(std::chrono::milliseconds time) {
         waitUntil([] { return false; }, time);

@@ -14,8 +14,10 @@
 #include "app/player/player_sheet.h"
 #include "app/player/subtitle_names.h"
 #include "app/player/subtitle_search_state.h"
+#include "bench/file_asset.h"
 #include "tests/app/player/fake_open_subtitles.h"
 #include "tests/support/fake_credential_store.h"
+#include "tests/support/find_item.h"
 #include "tests/support/player_media_fixtures.h"
 #include "tests/support/run_task.h"
 
@@ -42,6 +44,7 @@
 Q_IMPORT_QML_PLUGIN(VexalunePlugin)
 
 using namespace std::chrono_literals;
+using testing_support::findItem;
 using testing_support::runTask;
 using testing_support::waitUntil;
 
@@ -66,34 +69,14 @@ Figures figures(std::vector<double> samples) {
     return {at(0.5), at(0.95)};
 }
 
-class FileAsset : public MediaAsset {
+class VideoFile : public bench::FileAsset {
 public:
-    explicit FileAsset(const QString& path) {
+    explicit VideoFile(const QString& path) : FileAsset(path) {
         id = path;
         title = QStringLiteral("The.Movie.2019.1080p.BluRay.x264-GRP.mkv");
         kind = MediaKind::Video;
     }
-    QCoro::Task<std::optional<QString>> file() const override {
-        const std::optional<QString> path = id;
-        co_return path;
-    }
-    QCoro::Task<std::optional<QString>> mediaUrl() const override { co_return std::nullopt; }
 };
-
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-    if (root == nullptr) {
-        return nullptr;
-    }
-    if (root->objectName() == name) {
-        return root;
-    }
-    for (QQuickItem* child : root->childItems()) {
-        if (QQuickItem* found = findItem(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
 
 // A search answer of `count` hits.
 QByteArray searchAnswer(int count) {
@@ -168,7 +151,7 @@ public:
             "  GlassPopupHost { anchors.fill: parent; scene: scene }\n"
             "}",
             QUrl());
-        const QList<PlayItem> items{PlayItem::asset(std::make_shared<FileAsset>(file))};
+        const QList<PlayItem> items{PlayItem::asset(std::make_shared<VideoFile>(file))};
         m_root.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
             {{QStringLiteral("items"), PlayerScreenState::itemsValue(items)}})));
         if (!m_root) {

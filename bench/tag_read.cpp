@@ -10,6 +10,7 @@
 #include "app/music/id3.h"
 
 #include "bench/bench_figures.h"
+#include "bench/tagged_copies.h"
 #include "support/media_fixtures.h"
 
 #include <QBuffer>
@@ -22,10 +23,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentMap>
 
-#include <atomic>
 #include <cstdio>
 
 namespace {
@@ -94,29 +92,8 @@ bool makeSongs(const QString& root, const QString& seeds) {
     if (covered.isEmpty()) {
         return false;
     }
-    struct Batch {
-        QString source;
-        QList<testing_support::MediaFixtures::TaggedCopy> copies;
-    };
-    QList<Batch> batches;
-    for (int i = 0; i < kSongs; ++i) {
-        const QString& source = i % 10 == 9 ? covered : full;
-        if (batches.isEmpty() || batches.last().source != source ||
-            batches.last().copies.size() == kPerRun) {
-            batches.append({source, {}});
-        }
-        batches.last().copies.append(songAt(i));
-    }
-    std::atomic<int> failures = 0;
-    QThreadPool pool;
-    pool.setMaxThreadCount(4);
-    const testing_support::MediaFixtures into(root);
-    QtConcurrent::blockingMap(&pool, batches, [&](const Batch& batch) {
-        if (into.taggedCopies(batch.source, batch.copies).isEmpty()) {
-            ++failures;
-        }
-    });
-    return failures == 0;
+    return bench::makeTaggedCopies(
+        root, kSongs, kPerRun, [&](int i) { return i % 10 == 9 ? covered : full; }, songAt);
 }
 
 struct Pass {

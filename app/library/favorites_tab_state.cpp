@@ -22,8 +22,7 @@ void FavoritesTabState::tap(int row) {
     if (!video) {
         return;
     }
-    if (m_host.selecting()) {
-        m_host.toggleSelected(video->id);
+    if (m_host.toggleWhileSelecting(video->id)) {
         return;
     }
     m_host.startVideo(m_videos.videos(), row, kHeroPrefix);
@@ -34,11 +33,7 @@ void FavoritesTabState::longPress(int row) {
     if (!video) {
         return;
     }
-    if (m_host.selecting()) {
-        m_host.toggleSelected(video->id);
-    } else {
-        m_host.enterSelection(video->id);
-    }
+    m_host.longPressSelect(video->id);
 }
 
 void FavoritesTabState::toggleFavoriteAt(int row) {

@@ -56,20 +56,8 @@ void FolderScreenState::reload() {
 }
 
 void FolderScreenState::refresh() {
-    ++m_refreshing;
-    Q_EMIT changed();
-    async::detach(
-        [](FolderScreenState* self, async::AliveToken alive) -> QCoro::Task<void> {
-            try {
-                co_await self->load();
-            } catch (...) {
-            }
-            if (alive.alive()) {
-                --self->m_refreshing;
-                Q_EMIT self->changed();
-            }
-        }(this, m_alive.token()),
-        QStringLiteral("folder refresh"));
+    m_refresh.start([this] { return load(); }, [this] { Q_EMIT changed(); }, m_alive.token(),
+                    QStringLiteral("folder refresh"));
 }
 
 QCoro::Task<void> FolderScreenState::load() {
@@ -105,11 +93,7 @@ QCoro::Task<void> FolderScreenState::load() {
     m_listMode = listMode;
     m_progress = LibraryLists::progressById(recents);
     m_loading = false;
-    QSet<QString> present;
-    for (const MediaAssetPtr& video : m_library.videos) {
-        present.insert(video->id);
-    }
-    m_selection.keepOnly(present);
+    m_selection.keepOnlyVideos(m_library.videos);
     m_byId.reset();
     publish(true);
 }
@@ -159,9 +143,7 @@ void FolderScreenState::tapVideo(int row) {
     if (!video) {
         return;
     }
-    if (selecting()) {
-        toggleSelected(video->id);
-    } else {
+    if (!toggleWhileSelecting(video->id)) {
         async::detach(openVideo(row), QStringLiteral("folder play"));
     }
 }
@@ -171,11 +153,7 @@ void FolderScreenState::longPressVideo(int row) {
     if (!video) {
         return;
     }
-    if (selecting()) {
-        toggleSelected(video->id);
-    } else {
-        enterSelection(video->id);
-    }
+    longPressSelect(video->id);
 }
 
 void FolderScreenState::toggleFavoriteAt(int row) {

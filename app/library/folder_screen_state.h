@@ -21,6 +21,7 @@
 #include "app/library/library_search.h"
 #include "app/library/library_selection.h"
 #include "app/library/library_snapshot.h"
+#include "app/library/pull_refresh.h"
 #include "app/library/selection_bar_state.h"
 #include "app/library/video_list_model.h"
 
@@ -66,7 +67,7 @@ public:
     QString name() const { return m_folder ? m_folder->name : QString(); }
 
     bool loading() const { return m_loading; }
-    bool refreshing() const { return m_refreshing > 0; }
+    bool refreshing() const { return m_refresh.active(); }
     bool listMode() const { return m_listMode; }
     int gridColumns() const { return m_gridColumns; }
     LibrarySortOrder sortOrder() const { return m_library.sortOrder; }
@@ -141,7 +142,7 @@ private:
     bool m_completed = false;
 
     bool m_loading = true;
-    int m_refreshing = 0;
+    PullRefresh m_refresh;
     LibrarySnapshot m_library;
     QHash<QString, double> m_progress;
     bool m_listMode = false;

@@ -39,6 +39,20 @@ public:
     virtual void toggleSelected(const QString& id) = 0;
     virtual void selectAll(const QStringList& ids) = 0;
     virtual void exitSelection() = 0;
+    // A press on a video while selecting toggles it; true when it did.
+    bool toggleWhileSelecting(const QString& id) {
+        if (!selecting()) {
+            return false;
+        }
+        toggleSelected(id);
+        return true;
+    }
+    // A long press on a video toggles it while selecting and starts the selection otherwise.
+    void longPressSelect(const QString& id) {
+        if (!toggleWhileSelecting(id)) {
+            enterSelection(id);
+        }
+    }
 
     // Reloads everything; completes when this load has ended.
     virtual QCoro::Task<void> loadLibrary() = 0;

@@ -190,20 +190,8 @@ void LibraryScreenState::reloadLibrary() {
 }
 
 void LibraryScreenState::refresh() {
-    ++m_refreshing;
-    Q_EMIT changed();
-    async::detach(
-        [](LibraryScreenState* self, async::AliveToken alive) -> QCoro::Task<void> {
-            try {
-                co_await self->loadLibrary();
-            } catch (...) {
-            }
-            if (alive.alive()) {
-                --self->m_refreshing;
-                Q_EMIT self->changed();
-            }
-        }(this, m_alive.token()),
-        QStringLiteral("home refresh"));
+    m_refresh.start([this] { return loadLibrary(); }, [this] { Q_EMIT changed(); }, m_alive.token(),
+                    QStringLiteral("home refresh"));
 }
 
 QCoro::Task<void> LibraryScreenState::loadLibrary() {
@@ -247,12 +235,7 @@ void LibraryScreenState::applyLoaded(LibrarySnapshot loaded) {
     m_loading = false;
     m_permissionDenied = false;
     m_loaded = true;
-    QSet<QString> present;
-    present.reserve(m_library.videos.size());
-    for (const MediaAssetPtr& video : m_library.videos) {
-        present.insert(video->id);
-    }
-    m_selection.keepOnly(present);
+    m_selection.keepOnlyVideos(m_library.videos);
     m_lists.clearAll();
     publish();
 }
@@ -472,8 +455,7 @@ void LibraryScreenState::tapVideo(int row) {
     if (!video) {
         return;
     }
-    if (selecting()) {
-        toggleSelected(video->id);
+    if (toggleWhileSelecting(video->id)) {
         return;
     }
     startVideo(m_videosModel.videos(), row, QStringLiteral("all"));
@@ -484,11 +466,7 @@ void LibraryScreenState::longPressVideo(int row) {
     if (!video) {
         return;
     }
-    if (selecting()) {
-        toggleSelected(video->id);
-    } else {
-        enterSelection(video->id);
-    }
+    longPressSelect(video->id);
 }
 
 void LibraryScreenState::toggleFavoriteAt(int row) {

@@ -30,6 +30,7 @@
 #include "app/library/library_search.h"
 #include "app/library/library_selection.h"
 #include "app/library/playlists_tab_state.h"
+#include "app/library/pull_refresh.h"
 #include "app/library/selection_bar_state.h"
 #include "app/library/video_list_model.h"
 
@@ -137,7 +138,7 @@ public:
     bool loading() const { return m_loading; }
     bool loaded() const { return m_loaded; }
     bool permissionDenied() const { return m_permissionDenied; }
-    bool refreshing() const { return m_refreshing > 0; }
+    bool refreshing() const { return m_refresh.active(); }
 
     // Reloads everything; the latest started load applies.
     QCoro::Task<void> loadLibrary() override;
@@ -275,7 +276,7 @@ private:
     bool m_loading = true;
     bool m_loaded = false;
     bool m_permissionDenied = false;
-    int m_refreshing = 0;
+    PullRefresh m_refresh;
 
     LibrarySnapshot m_library;
     // The size of every video of the library, for the "Me" section.

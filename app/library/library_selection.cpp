@@ -31,6 +31,15 @@ void LibrarySelection::keepOnly(const QSet<QString>& present) {
     }
 }
 
+void LibrarySelection::keepOnlyVideos(const QList<MediaAssetPtr>& videos) {
+    QSet<QString> present;
+    present.reserve(videos.size());
+    for (const MediaAssetPtr& video : videos) {
+        present.insert(video->id);
+    }
+    keepOnly(present);
+}
+
 void LibrarySelection::clear() {
     m_order.clear();
     m_set.clear();

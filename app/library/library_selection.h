@@ -4,6 +4,8 @@
 // beside the list so that membership is one look-up (selecting all of 50,000 videos stays
 // linear). Selection mode is on exactly while an id is selected. A plain value; UI thread.
 
+#include "app/models/media_asset.h"
+
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -27,6 +29,8 @@ public:
     void addAll(const QStringList& ids);
     // Keeps only the ids that are present, in their order.
     void keepOnly(const QSet<QString>& present);
+    // Keeps only the ids of these videos (the ones a load found), in their order.
+    void keepOnlyVideos(const QList<MediaAssetPtr>& videos);
     void clear();
 
 private:

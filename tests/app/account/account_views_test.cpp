@@ -17,7 +17,9 @@
 
 #include "support/find_item.h"
 #include "support/run_task.h"
+#include "support/software_scene_graph.h"
 #include "support/temporary_preferences.h"
+#include "tests/app/account/named_folder.h"
 
 #include <QPointer>
 #include <QQmlComponent>
@@ -39,25 +41,9 @@ QCoro::Task<QString> fastDerivation(QString salt, QString pin) {
     co_return salt + u'|' + pin;
 }
 
-class TestFolder final : public MediaFolder {
-public:
-    TestFolder(QString folderId, QString folderName) {
-        id = std::move(folderId);
-        name = std::move(folderName);
-    }
-    QCoro::Task<qsizetype> assetCount() const override { co_return 1; }
-    QCoro::Task<QList<MediaAssetPtr>> assets(qsizetype) const override { co_return {}; }
-};
-
 class AccountViewsTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static const bool chosen = [] {
-            QQuickWindow::setSceneGraphBackend(QStringLiteral("software"));
-            return true;
-        }();
-        Q_UNUSED(chosen);
-    }
+    static void SetUpTestSuite() { testing_support::useSoftwareSceneGraph(); }
 
     void SetUp() override {
         HiddenFoldersStore::setKeyDerivationForTesting(fastDerivation);
@@ -272,8 +258,8 @@ TEST_F(AccountViewsTest, HiddenFoldersShowAndTheLastLeaves) {
     storePin(u"1111"_s);
     runTask(HiddenFoldersStore::setHidden(u"/v/a"_s, true));
     runTask(HiddenFoldersStore::setHidden(u"/v/gone"_s, true));
-    folders = {std::make_shared<TestFolder>(u"/v/a"_s, u"a"_s),
-               std::make_shared<TestFolder>(u"/v/b"_s, u"b"_s)};
+    folders = {std::make_shared<account_testing::NamedFolder>(u"/v/a"_s, u"a"_s),
+               std::make_shared<account_testing::NamedFolder>(u"/v/b"_s, u"b"_s)};
     ASSERT_NO_FATAL_FAILURE(show());
     click(u"hiddenFoldersRow"_s);
     ASSERT_NO_FATAL_FAILURE(enterPin(u"1111"_s));

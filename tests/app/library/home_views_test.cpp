@@ -15,6 +15,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_media_player.h"
 #include "support/run_task.h"
+#include "support/software_scene_graph.h"
 #include "support/temporary_preferences.h"
 
 #include <QPointer>
@@ -63,13 +64,7 @@ void collectTexts(QQuickItem* item, QStringList& texts) {
 
 class HomeViews : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static const bool chosen = [] {
-            QQuickWindow::setSceneGraphBackend(QStringLiteral("software"));
-            return true;
-        }();
-        Q_UNUSED(chosen);
-    }
+    static void SetUpTestSuite() { testing_support::useSoftwareSceneGraph(); }
 
     HomeViews() : env(std::make_shared<FakeLibraryEnvironment>()) {
         env->uiTestSet = true;

@@ -26,6 +26,7 @@
 #include "support/find_item.h"
 #include "support/media_fixtures.h"
 #include "support/run_task.h"
+#include "support/software_scene_graph.h"
 #include "support/temporary_preferences.h"
 
 #include <QDateTime>
@@ -92,11 +93,7 @@ inline QQuickItem* findWith(QQuickItem* item, const char* className, const char*
 class LibraryViews : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static const bool chosen = [] {
-            QQuickWindow::setSceneGraphBackend(QStringLiteral("software"));
-            return true;
-        }();
-        Q_UNUSED(chosen);
+        testing_support::useSoftwareSceneGraph();
         originals_ = std::make_unique<Originals>();
         testing_support::MediaFixtures make(originals_->folder.path());
         originals_->first = make.videoClip(QStringLiteral("1.mp4"), QSize(64, 36), 1.5);

@@ -11,6 +11,7 @@
 #include "support/case_name.h"
 #include "support/find_item.h"
 #include "support/run_task.h"
+#include "support/software_scene_graph.h"
 #include "support/temporary_preferences.h"
 
 #include <QQmlComponent>
@@ -44,14 +45,7 @@ void settleTheme() {
 
 class ControlsView : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        // Before the first window, once for the whole process.
-        static const bool chosen = [] {
-            QQuickWindow::setSceneGraphBackend(QStringLiteral("software"));
-            return true;
-        }();
-        Q_UNUSED(chosen);
-    }
+    static void SetUpTestSuite() { testing_support::useSoftwareSceneGraph(); }
 
     void SetUp() override {
         AppTheme::setMode(AppThemeMode::Light);

@@ -11,6 +11,7 @@
 #include "support/find_item.h"
 #include "support/case_name.h"
 #include "support/run_task.h"
+#include "support/software_scene_graph.h"
 
 #include <QJSEngine>
 #include <QQmlEngine>
@@ -33,14 +34,7 @@ using testing_support::findItem;
 
 class GlassViews : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        // Before the first window, once for the whole process.
-        static const bool chosen = [] {
-            QQuickWindow::setSceneGraphBackend(QStringLiteral("software"));
-            return true;
-        }();
-        Q_UNUSED(chosen);
-    }
+    static void SetUpTestSuite() { testing_support::useSoftwareSceneGraph(); }
 
     void show(const QString& file) {
         view = std::make_unique<QQuickView>();

@@ -8,6 +8,7 @@
 
 #include "support/case_name.h"
 #include "support/run_task.h"
+#include "support/software_scene_graph.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,14 +43,7 @@ QCoro::Task<std::optional<QString>> pick(PickerHost::Kind kind) {
 
 class PickerViews : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        // Before the first window, once for the whole process.
-        static const bool chosen = [] {
-            QQuickWindow::setSceneGraphBackend(QStringLiteral("software"));
-            return true;
-        }();
-        Q_UNUSED(chosen);
-    }
+    static void SetUpTestSuite() { testing_support::useSoftwareSceneGraph(); }
 
     void SetUp() override { DesktopMedia::resetForTesting(); }
     void TearDown() override {

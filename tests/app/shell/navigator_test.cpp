@@ -7,6 +7,7 @@
 
 #include "support/find_item.h"
 #include "support/run_task.h"
+#include "support/software_scene_graph.h"
 
 #include <gtest/gtest.h>
 
@@ -112,13 +113,7 @@ TEST(Navigator, TheHostlessModeCompletesPushesAtOnceThoseWaitingIncluded) {
 // The window's page stack over a first page, as the root item has it.
 class NavigatorScene : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static const bool chosen = [] {
-            QQuickWindow::setSceneGraphBackend(QStringLiteral("software"));
-            return true;
-        }();
-        Q_UNUSED(chosen);
-    }
+    static void SetUpTestSuite() { testing_support::useSoftwareSceneGraph(); }
 
     void TearDown() override {
         root.reset();

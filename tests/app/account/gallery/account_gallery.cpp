@@ -11,6 +11,8 @@
 #include "app/library/hidden_folders_store.h"
 #include "app/platform/preferences.h"
 #include "app/shell/navigator.h"
+#include "tests/app/account/named_folder.h"
+#include "tests/support/find_item.h"
 
 #include <qcoro/qcorotimer.h>
 
@@ -32,32 +34,7 @@ Q_IMPORT_QML_PLUGIN(VexalunePlugin)
 namespace {
 
 using namespace std::chrono_literals;
-
-class GalleryFolder final : public MediaFolder {
-public:
-    GalleryFolder(QString folderId, QString folderName) {
-        id = std::move(folderId);
-        name = std::move(folderName);
-    }
-    QCoro::Task<qsizetype> assetCount() const override { co_return 1; }
-    QCoro::Task<QList<MediaAssetPtr>> assets(qsizetype) const override { co_return {}; }
-};
-
-// The search follows the visual tree: popups' items hang under the window's overlay.
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-    if (!root) {
-        return nullptr;
-    }
-    if (root->objectName() == name) {
-        return root;
-    }
-    for (QQuickItem* child : root->childItems()) {
-        if (QQuickItem* found = findItem(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
+using testing_support::findItem;
 
 QCoro::Task<void> pause(std::chrono::milliseconds time) {
     QTimer timer;
@@ -122,10 +99,10 @@ int main(int argc, char** argv) {
 
     HiddenFoldersScreenState::setFolderSourceForTesting([]() -> QCoro::Task<QList<MediaFolderPtr>> {
         co_return QList<MediaFolderPtr>{
-            std::make_shared<GalleryFolder>(QStringLiteral("/home/me/Videos/Private"),
-                                            QStringLiteral("Private")),
-            std::make_shared<GalleryFolder>(QStringLiteral("/home/me/Videos/Family 2019"),
-                                            QStringLiteral("Family 2019"))};
+            std::make_shared<account_testing::NamedFolder>(
+                QStringLiteral("/home/me/Videos/Private"), QStringLiteral("Private")),
+            std::make_shared<account_testing::NamedFolder>(
+                QStringLiteral("/home/me/Videos/Family 2019"), QStringLiteral("Family 2019"))};
     });
 
     QQmlEngine engine;

@@ -13,6 +13,7 @@
 #include "engine/binary_messenger.h"
 #include "engine/engine_view.h"
 #include "host/host_program.h"
+#include "tests/support/find_item.h"
 
 #include <qcoro/qcorotimer.h>
 
@@ -27,6 +28,8 @@ Q_IMPORT_QML_PLUGIN(VexalunePlugin)
 
 namespace {
 
+using testing_support::findItem;
+
 int argumentAfter(const QStringList& args, const QString& name, int fallback) {
     const qsizetype at = args.indexOf(name);
     return at >= 0 && at + 1 < args.size() ? args.at(at + 1).toInt() : fallback;
@@ -38,21 +41,6 @@ LibraryScreenState* findHome() {
             if (auto* home = quick->contentItem()->findChild<LibraryScreenState*>()) {
                 return home;
             }
-        }
-    }
-    return nullptr;
-}
-
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-    if (!root) {
-        return nullptr;
-    }
-    if (root->objectName() == name) {
-        return root;
-    }
-    for (QQuickItem* child : root->childItems()) {
-        if (QQuickItem* found = findItem(child, name)) {
-            return found;
         }
     }
     return nullptr;
