@@ -52,7 +52,9 @@ void ControlsVisibility::mouseMoved(QPointF point) {
         return;
     }
     m_mouse = point;
-    showBriefly();
+    if (!m_gesture) {
+        showBriefly();
+    }
 }
 
 void ControlsVisibility::toggle() {
@@ -66,6 +68,27 @@ void ControlsVisibility::toggle() {
     } else {
         m_hideTimer->stop();
     }
+}
+
+void ControlsVisibility::gestureStarted() {
+    if (m_closed) {
+        return;
+    }
+    m_gesture = true;
+    m_hideTimer->stop();
+    if (m_visible) {
+        m_visible = false;
+        Q_EMIT changed();
+    }
+}
+
+void ControlsVisibility::gestureEnded(QPointF pointer) {
+    // The drag held the pointer, so the hover may report only now where the drag left it; that
+    // is no new movement.
+    if (m_gesture) {
+        m_mouse = pointer;
+    }
+    m_gesture = false;
 }
 
 void ControlsVisibility::pointerDown() {

@@ -5,8 +5,9 @@
 // hidden, and the unlock button shows for kUnlockDelay after each tap. What the screen adds on
 // top (casting hides the controls too) is the screen's.
 //
-// Owns: the visible, locked and unlock-visible flags, the last mouse position, and the hide and
-// unlock timers. Owned by the player screen; after close() nothing changes any more. UI thread.
+// Owns: the visible, locked and unlock-visible flags, whether a gesture runs, the last mouse
+// position, and the hide and unlock timers. Owned by the player screen; after close() nothing
+// changes any more. UI thread.
 
 #include <QObject>
 #include <QPointF>
@@ -44,6 +45,11 @@ public:
     void mouseMoved(QPointF point);
     // A tap on the picture: hides shown controls, shows hidden ones.
     void toggle();
+    // A drag or pinch over the picture took over: the controls go, so that nothing covers its
+    // indicator, and the pointer's movement doesn't bring them back until it ends (with the
+    // pointer where the gesture left it).
+    void gestureStarted();
+    void gestureEnded(QPointF pointer);
     // A pointer down on the controls keeps them; its release restarts the hide timer.
     void pointerDown();
     void pointerUp();
@@ -74,6 +80,7 @@ private:
     bool m_locked = false;
     bool m_unlockVisible = false;
     bool m_closed = false;
+    bool m_gesture = false;
     std::optional<QPointF> m_mouse;
     std::unique_ptr<ScreenTimer> m_hideTimer;
     std::unique_ptr<ScreenTimer> m_unlockTimer;

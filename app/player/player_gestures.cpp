@@ -57,6 +57,12 @@ void PlayerGestures::scaleUpdate(int pointers, double x, double y, double scale,
     const QPointF focal(x, y);
     const QSizeF size(width, height);
     if (pointers >= 2) {
+        if (!m_pinching) {
+            m_pinching = true;
+            if (m_hooks.gestureStarted) {
+                m_hooks.gestureStarted();
+            }
+        }
         m_zoom = std::clamp(m_zoomAtStart * scale, 1.0, kMaxZoom);
         m_pan = clampPan(m_pan + (focal - m_lastFocal), size);
         m_lastFocal = focal;
@@ -73,6 +79,9 @@ void PlayerGestures::scaleUpdate(int pointers, double x, double y, double scale,
         decide(dx, dy, width);
         if (!m_dragMode) {
             return;
+        }
+        if (m_hooks.gestureStarted) {
+            m_hooks.gestureStarted();
         }
     }
     switch (*m_dragMode) {
@@ -143,6 +152,10 @@ void PlayerGestures::scaleEnd() {
     }
     m_dragStart.reset();
     m_dragMode.reset();
+    m_pinching = false;
+    if (m_hooks.gestureEnded) {
+        m_hooks.gestureEnded(m_lastFocal);
+    }
 }
 
 QPointF PlayerGestures::clampPan(QPointF offset, QSizeF size) const {

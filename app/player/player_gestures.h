@@ -66,6 +66,10 @@ public:
         std::function<void(double)> setVolume;     // the system volume, 0..1
         std::function<void()> showControlsBriefly;
         std::function<void()> toggleControls;
+        // A drag has become a seek, brightness or volume change, or a pinch has begun; and the
+        // pointer gesture has ended, with its last focal point.
+        std::function<void()> gestureStarted;
+        std::function<void(QPointF)> gestureEnded;
     };
 
     PlayerGestures(AbstractMediaPlayer& player, PlayerControlsState& controls,
@@ -150,6 +154,7 @@ private:
     QPointF m_lastFocal;
     std::optional<QPointF> m_dragStart;
     std::optional<DragMode> m_dragMode;
+    bool m_pinching = false;
     double m_brightness = 0.5;
     double m_volume = 0.5;
     double m_brightnessAtStart = 0.5;

@@ -116,6 +116,8 @@ PlayerScreenState::PlayerScreenState(PlaybackAudioHandler& handler, PlayerScreen
             .setVolume = [this](double value) { m_services.setSystemVolume(value); },
             .showControlsBriefly = [this] { showControlsBriefly(); },
             .toggleControls = [this] { toggleControls(); },
+            .gestureStarted = [this] { m_visibility->gestureStarted(); },
+            .gestureEnded = [this](QPointF pointer) { m_visibility->gestureEnded(pointer); },
         },
         m_services.doubleTapInterval);
     m_picture = std::make_unique<PlayerPicture>(player());
@@ -130,8 +132,13 @@ PlayerScreenState::PlayerScreenState(PlaybackAudioHandler& handler, PlayerScreen
 
     connect(m_visibility.get(), &ControlsVisibility::changed, this,
             &PlayerScreenState::onVisibilityChanged);
-    connect(m_visibility.get(), &ControlsVisibility::reclaimKeysRequested, this,
-            &PlayerScreenState::reclaimKeysRequested);
+    // The pointer moving over the page leaves the keys with a sheet or dialog open over it; the
+    // last one to close gives them back.
+    connect(m_visibility.get(), &ControlsVisibility::reclaimKeysRequested, this, [this] {
+        if (!sheetOpen()) {
+            reclaimKeys();
+        }
+    });
     connect(m_watch.get(), &FailureWatch::changed, this, &PlayerScreenState::repaint);
     connect(m_watch.get(), &FailureWatch::failureFound, this, &PlayerScreenState::showFailure);
     connect(m_watch.get(), &FailureWatch::retryRequested, this, [this] {
@@ -634,7 +641,7 @@ void PlayerScreenState::reclaimKeys() {
 }
 
 bool PlayerScreenState::sheetOpen() const {
-    return m_sheets->openSheets() > 0 || m_trackSheets->openSheets() > 0;
+    return m_sheets->openSheets() > 0 || m_trackSheets->openSheets() > 0 || m_openDialogs > 0;
 }
 
 void PlayerScreenState::setDim(double brightness) {
@@ -855,9 +862,18 @@ void PlayerScreenState::findSubtitles() {
 
 QCoro::Task<void> PlayerScreenState::afterDialog(QCoro::Task<void> dialog) {
     const async::AliveToken alive = m_alive.token();
-    co_await std::move(dialog);
+    ++m_openDialogs;
+    try {
+        co_await std::move(dialog);
+    } catch (...) {
+        if (alive.alive()) {
+            --m_openDialogs;
+        }
+        throw;
+    }
     // The picker or sheet had the keys.
     if (alive.alive()) {
+        --m_openDialogs;
         reclaimKeys();
     }
 }

@@ -275,7 +275,7 @@ public:
     void showMessage(const QString& text);
     // Gives the "player keys" focus back (after a sheet closed).
     void reclaimKeys();
-    // A sheet of the screen is open (it keeps the focus then).
+    // A sheet or dialog of the screen is open (it keeps the focus then).
     Q_INVOKABLE bool sheetOpen() const;
     // The subtitle files: the picker and the online search (not for an audio item), adding a
     // file to the item's list and selecting it, and selecting a file or none.
@@ -360,6 +360,8 @@ private:
 
     PlayRepeat m_repeat = PlayRepeat::off;
     bool m_fullscreen = false;
+    // The file picker or subtitle search open over the screen.
+    int m_openDialogs = 0;
     double m_dimOpacity = 0;
     std::function<void()> m_stopVolume;
 

@@ -43,6 +43,26 @@ INSTANTIATE_TEST_SUITE_P(Roads, ControlsVisibilityTest, ::testing::Values(true, 
                              return std::string(road.param ? "Desktop" : "Phone");
                          });
 
+TEST(ControlsVisibility, AGestureHidesTheControlsAndTheMouseBringsThemBackOnlyAfterIt) {
+    testing_support::FakeClock clock;
+    testing_support::FakeScreenTimers timers{clock};
+    ControlsVisibility visibility(timers, true);
+    visibility.mouseMoved(QPointF(10, 10));
+    ASSERT_TRUE(visibility.visible());
+    visibility.gestureStarted();
+    EXPECT_FALSE(visibility.visible());
+    EXPECT_FALSE(visibility.hideTimerActive());
+    visibility.mouseMoved(QPointF(40, 10));
+    visibility.mouseMoved(QPointF(80, 12));
+    EXPECT_FALSE(visibility.visible()) << "the drag's own movement";
+    visibility.gestureEnded(QPointF(200, 12));
+    visibility.mouseMoved(QPointF(200, 12));
+    EXPECT_FALSE(visibility.visible()) << "the report of where the drag left the pointer";
+    visibility.mouseMoved(QPointF(205, 14));
+    EXPECT_TRUE(visibility.visible());
+    EXPECT_TRUE(visibility.hideTimerActive());
+}
+
 TEST(ControlsVisibility, AfterTheCloseNeitherTimersNorCallsChangeAnything) {
     testing_support::FakeClock clock;
     testing_support::FakeScreenTimers timers{clock};
@@ -57,6 +77,7 @@ TEST(ControlsVisibility, AfterTheCloseNeitherTimersNorCallsChangeAnything) {
     visibility.lock();
     visibility.showUnlockBriefly();
     visibility.mouseMoved(QPointF(3, 4));
+    visibility.gestureStarted();
     clock.advance(10s);
     EXPECT_EQ(changes.count(), 0);
     EXPECT_TRUE(visibility.visible());

@@ -273,6 +273,40 @@ TEST_F(PlayerMenuTest, AChosenRowOpensItsSheetAsTheMenuGoesAndTheKeysComeBackAft
     EXPECT_EQ(reclaim.count(), 1) << "the keys come back once no sheet is left";
 }
 
+TEST_F(PlayerMenuTest, MouseMovementLeavesTheKeysWithAnOpenSheetOrSearch) {
+    open({video(QStringLiteral("/videos/a.mp4"))});
+    sheetGate = PlayerReply<void>();
+    screen->openMenu();
+    settle();
+    PlayerReply<void> menuClosed = *sheetGate;
+    sheetGate.reset();
+    QSignalSpy reclaim(screen.get(), &PlayerScreenState::reclaimKeysRequested);
+    screen->mouseMoved(10, 10);
+    screen->mouseMoved(50, 20);
+    settle();
+    EXPECT_EQ(reclaim.count(), 0) << "the menu keeps the keys";
+    menuClosed.succeed();
+    settle();
+    ASSERT_EQ(reclaim.count(), 1) << "the closing menu gives them back";
+    screen->mouseMoved(60, 30);
+    settle();
+    EXPECT_EQ(reclaim.count(), 2);
+
+    // The subtitle search, a sheet of its own, holds them too while it is open.
+    searchGate = PlayerReply<void>();
+    screen->findSubtitles();
+    settle();
+    ASSERT_EQ(searchQueries.size(), 1);
+    EXPECT_TRUE(screen->sheetOpen());
+    screen->mouseMoved(70, 40);
+    settle();
+    EXPECT_EQ(reclaim.count(), 2);
+    searchGate->succeed();
+    settle();
+    EXPECT_FALSE(screen->sheetOpen());
+    EXPECT_EQ(reclaim.count(), 3);
+}
+
 // ---- sleep ----
 
 TEST_F(PlayerMenuTest, TheSleepCountdownCountsDownAndPausesAtItsEnd) {

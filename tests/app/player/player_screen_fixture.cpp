@@ -107,6 +107,10 @@ PlayerScreenServices PlayerScreenTest::services() {
     };
     s.findSubtitles = [this](QString query) -> QCoro::Task<std::optional<QString>> {
         searchQueries.append(query);
+        if (searchGate) {
+            const PlayerReply<void> waiting = *searchGate;
+            co_await waiting;
+        }
         const std::optional<QString> answer = foundSubtitle;
         co_return answer;
     };

@@ -98,6 +98,8 @@ protected:
     int picks = 0;
     // What the online search answers, and the queries it was opened with.
     std::optional<QString> foundSubtitle;
+    // When set, the subtitle search stays open until it is answered.
+    std::optional<PlayerReply<void>> searchGate;
     QStringList searchQueries;
     // Set: each sheet shown waits for it before it takes its answer from sheetAnswers.
     std::optional<PlayerReply<void>> sheetGate;

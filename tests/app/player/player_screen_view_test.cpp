@@ -450,6 +450,80 @@ TEST_F(PlayerGesturesViewTest, AMouseDragSeeksOnlyWhenReleased) {
     EXPECT_FALSE(state->gestures()->seeking());
 }
 
+// A drag over the picture, by mouse or by touch, with the controls shown when it starts: once
+// the drag is a seek or a volume change the controls go and leave its indicator uncovered, and
+// the pointer's movement during the drag doesn't bring them back.
+struct DragCase {
+    const char* name;
+    bool touch;
+    QPoint from;
+    QPoint to;
+    const char* indicator;
+};
+
+class PlayerDragViewTest : public PlayerGesturesViewTest,
+                           public ::testing::WithParamInterface<DragCase> {};
+
+TEST_P(PlayerDragViewTest, TheControlsLeaveTheIndicatorUncovered) {
+    const DragCase& drag = GetParam();
+    ASSERT_NO_FATAL_FAILURE(show({video(QStringLiteral("/videos/a.mp4"), 600s)}));
+    state->controls()->playPause();
+    settle();
+    static QPointingDevice* touch = QTest::createTouchDevice();
+    const auto press = [&](QPoint at) {
+        if (drag.touch) {
+            QTest::touchEvent(window.get(), touch).press(0, at);
+        } else {
+            QTest::mouseMove(window.get(), at);
+            QTest::mousePress(window.get(), Qt::LeftButton, {}, at);
+        }
+    };
+    const auto move = [&](QPoint at) {
+        if (drag.touch) {
+            QTest::touchEvent(window.get(), touch).move(0, at);
+        } else {
+            QTest::mouseMove(window.get(), at);
+        }
+    };
+    const auto release = [&](QPoint at) {
+        if (drag.touch) {
+            QTest::touchEvent(window.get(), touch).release(0, at);
+        } else {
+            QTest::mouseRelease(window.get(), Qt::LeftButton, {}, at);
+        }
+    };
+    press(drag.from);
+    settle();
+    ASSERT_TRUE(state->controlsShown());
+    for (int step = 1; step <= 20; ++step) {
+        move(drag.from + (drag.to - drag.from) * step / 20);
+        settle(4);
+    }
+    settle();
+    EXPECT_TRUE(findItem(page.get(), QString::fromLatin1(drag.indicator)));
+    EXPECT_FALSE(state->controlsShown()) << "the controls would cover the indicator";
+    QQuickItem* controls = findItem(page.get(), QStringLiteral("controls"));
+    ASSERT_NE(controls, nullptr);
+    EXPECT_FALSE(controls->isEnabled());
+    release(drag.to);
+    settle();
+    EXPECT_FALSE(state->controlsShown()) << "the release shows nothing by itself";
+    if (!drag.touch) {
+        QTest::mouseMove(window.get(), drag.to + QPoint(5, 5));
+        settle();
+        EXPECT_TRUE(state->controlsShown()) << "the mouse shows them again after the drag";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drags, PlayerDragViewTest,
+    ::testing::Values(
+        DragCase{"MouseSeek", false, QPoint(100, 220), QPoint(500, 222), "seekIndicator"},
+        DragCase{"MouseVolume", false, QPoint(650, 120), QPoint(652, 320), "levelIndicator"},
+        DragCase{"TouchSeek", true, QPoint(100, 220), QPoint(500, 222), "seekIndicator"},
+        DragCase{"TouchBrightness", true, QPoint(150, 120), QPoint(152, 320), "levelIndicator"}),
+    testing_support::CaseName{});
+
 TEST_F(PlayerGesturesViewTest, OneClickTogglesTheControlsOnceAfterTheDoubleClickInterval) {
     ASSERT_NO_FATAL_FAILURE(show({video(QStringLiteral("/videos/a.mp4"), 600s)}));
     ASSERT_TRUE(state->controlsVisible());
@@ -487,6 +561,7 @@ TEST_F(PlayerGesturesViewTest, ATwoFingerPinchZoomsAndAMiddleDoubleClickResetsIt
             .move(1, QPoint(450 + 5 * step, 225));
         settle(4);
     }
+    EXPECT_FALSE(state->controlsShown()) << "the pinch has the picture to itself";
     QTest::touchEvent(window.get(), touch)
         .release(0, QPoint(200, 225))
         .release(1, QPoint(600, 225));
@@ -664,6 +739,32 @@ TEST_F(PlayerMenuViewTest, ARowThatLeadsElsewhereOpensItsSheetAsTheMenuSlidesAwa
     ASSERT_TRUE(testing_support::waitUntil([&] { return state->sheets()->openSheets() == 0; }, 3s));
     settle();
     QQuickItem* keys = findItem(page.get(), QStringLiteral("playerKeys"));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return keys->hasActiveFocus(); }, 2s));
+}
+
+// The pointer moving over the page while a sheet is open leaves the keys with the sheet.
+TEST_F(PlayerMenuViewTest, MouseMovementKeepsTheKeysWithAnOpenSheet) {
+    ASSERT_NO_FATAL_FAILURE(showWithHost({video(QStringLiteral("/videos/a.mp4"), 600s)}));
+    state->openMenu();
+    ASSERT_TRUE(waitForItem(QStringLiteral("menuAspect")));
+    QTest::qWait(400);
+    QQuickItem* keys = findItem(page.get(), QStringLiteral("playerKeys"));
+    ASSERT_NE(keys, nullptr);
+    ASSERT_FALSE(keys->hasActiveFocus());
+    for (int step = 0; step < 10; ++step) {
+        QTest::mouseMove(window.get(), QPoint(100 + 40 * step, 60 + 10 * step));
+        settle(4);
+    }
+    settle();
+    EXPECT_FALSE(keys->hasActiveFocus()) << "the sheet keeps the keys";
+    QTest::keyClick(window.get(), Qt::Key_Left);
+    settle();
+    EXPECT_EQ(calls(QStringLiteral("seek")), 0);
+    for (const QStringList& command : fake->mpvCommands()) {
+        EXPECT_NE(command.value(0), QStringLiteral("seek")) << "the arrow went to the player";
+    }
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return state->sheets()->openSheets() == 0; }, 3s));
     EXPECT_TRUE(testing_support::waitUntil([&] { return keys->hasActiveFocus(); }, 2s));
 }
 
