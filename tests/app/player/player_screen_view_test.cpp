@@ -342,7 +342,10 @@ TEST_F(PlayerScreenViewTest, ALibraryVideoDeletedSinceTheScanSaysFileNotFoundAnd
     QSignalSpy messages(&Snackbars::instance(), &Snackbars::message);
 
     ASSERT_NO_FATAL_FAILURE(show({PlayItem::asset(asset)}));
-    ASSERT_TRUE(testing_support::waitUntil([&] { return closeRequests->count() > 0; }));
+    // Bounded generously: on a loaded machine the page and its first frames under the sanitizers
+    // have taken past the default five seconds.
+    ASSERT_TRUE(testing_support::waitUntil([&] { return closeRequests->count() > 0; },
+                                           std::chrono::seconds(20)));
     EXPECT_EQ(closeRequests->count(), 1);
     ASSERT_EQ(messages.count(), 1) << "the screen's message reached no snackbar";
     EXPECT_EQ(messages.first().first().toString(), QStringLiteral("File not found"));
