@@ -135,9 +135,9 @@ TEST(LibrarySortOrder, LongTitlesSharingTheirStartSortByWhatFollows) {
     // case beyond the start.
     const QString start = QStringLiteral("VID_20240101_123456");
     QList<MediaAssetPtr> list{
-        asset("1", start + QStringLiteral("_b.mp4"), 1, 1),
-        asset("2", start + QStringLiteral("_A.mp4"), 1, 1), asset("3", start, 1, 1),
-        asset("4", start + QStringLiteral("_a.mkv"), 1, 1), asset("5", start.left(12), 1, 1)};
+        asset("1", start + QStringLiteral("-b.mp4"), 1, 1),
+        asset("2", start + QStringLiteral("-A.mp4"), 1, 1), asset("3", start, 1, 1),
+        asset("4", start + QStringLiteral("-a.mkv"), 1, 1), asset("5", start.left(12), 1, 1)};
     LibrarySortOrderLabel::sort(LibrarySortOrder::nameAZ, list, {});
     EXPECT_THAT(idsOf(list), ::testing::ElementsAre(u"5", u"3", u"4", u"2", u"1"));
     LibrarySortOrderLabel::sort(LibrarySortOrder::nameZA, list, {});
