@@ -8,6 +8,7 @@
 #include "support/find_item.h"
 #include "support/gate.h"
 #include "support/run_task.h"
+#include "support/software_scene_graph.h"
 #include "tests/app/library/test_assets.h"
 
 #include <QBuffer>
@@ -57,7 +58,7 @@ public:
 
 class VideoThumbnailView : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { QQuickWindow::setSceneGraphBackend(QStringLiteral("software")); }
+    static void SetUpTestSuite() { testing_support::useSoftwareSceneGraph(); }
 
     void SetUp() override {
         ThumbnailCache::resetForTesting();

@@ -15,6 +15,7 @@
 #include "support/case_name.h"
 #include "support/find_item.h"
 #include "support/run_task.h"
+#include "support/software_scene_graph.h"
 
 #include <QFile>
 #include <QPointer>
@@ -42,13 +43,7 @@ using testing_support::findItem;
 
 class PlayerScreenViewTest : public PlayerScreenTest {
 protected:
-    static void SetUpTestSuite() {
-        static const bool chosen = [] {
-            QQuickWindow::setSceneGraphBackend(QStringLiteral("software"));
-            return true;
-        }();
-        Q_UNUSED(chosen);
-    }
+    static void SetUpTestSuite() { testing_support::useSoftwareSceneGraph(); }
 
     void SetUp() override {
         PlayerScreenTest::SetUp();

@@ -12,6 +12,7 @@
 
 #include "support/find_item.h"
 #include "support/run_task.h"
+#include "support/software_scene_graph.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -27,13 +28,7 @@ using testing_support::waitUntil;
 
 class SubtitleViews : public PlayerScreenTest {
 protected:
-    static void SetUpTestSuite() {
-        static const bool chosen = [] {
-            QQuickWindow::setSceneGraphBackend(QStringLiteral("software"));
-            return true;
-        }();
-        Q_UNUSED(chosen);
-    }
+    static void SetUpTestSuite() { testing_support::useSoftwareSceneGraph(); }
 
     void SetUp() override {
         PlayerScreenTest::SetUp();
