@@ -193,11 +193,14 @@ TEST_P(MediaPlayerContract, PlayAtTheEndStartsTheItemAgain) {
 }
 
 TEST_P(MediaPlayerContract, AppendedEntryFollowsGaplesslyAndThePlayedOneCanBeRemoved) {
+    // Paused until the second entry is in, so a slow machine cannot reach the first one's end
+    // before the append lands.
     runTask(
-        player().open(harness->clip(), OpenOptions{.start = 2000ms, .headers = {}, .play = true}));
+        player().open(harness->clip(), OpenOptions{.start = 2000ms, .headers = {}, .play = false}));
     const qint64 entry = runTask(player().append(harness->clip(true)));
     ASSERT_TRUE(harness->waitFor([&] { return state().playlist.entries.size() == 2; }));
     EXPECT_EQ(state().playlist.entries.at(1).id, entry);
+    runTask(player().play());
     ASSERT_TRUE(harness->waitFor([&] { return state().playlist.index == 1; }));
     EXPECT_TRUE(state().playing);
     runTask(player().removeAt(0));
