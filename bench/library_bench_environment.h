@@ -151,8 +151,8 @@ public:
     }
     QStringList sortOrderLabels() override { return {}; }
     // The program's own sort, so the pages' first sort is part of what is measured.
-    void sort(LibrarySortOrder order, QList<MediaAssetPtr>& list, const Sizes& sizes) override {
-        LibrarySortOrderLabel::sort(order, list, sizes);
+    void sort(LibrarySortOrder order, QList<MediaAssetPtr>& videos, const Sizes& sizes) override {
+        LibrarySortOrderLabel::sort(order, videos, sizes);
     }
     QCoro::Task<bool> listMode() override { co_return list; }
     QCoro::Task<int> gridColumns() override { co_return 0; }
