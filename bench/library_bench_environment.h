@@ -7,6 +7,7 @@
 // UI thread.
 
 #include "app/library/library_screen_environment.h"
+#include "app/library/library_sort_order_label.h"
 #include "app/library/selection_actions.h"
 #include "app/library/thumbnail_source.h"
 #include "app/library/video_actions.h"
@@ -149,8 +150,10 @@ public:
         co_return co_await folder->assets(std::numeric_limits<int>::max());
     }
     QStringList sortOrderLabels() override { return {}; }
-    // The scan's order is already newest first.
-    void sort(LibrarySortOrder, QList<MediaAssetPtr>&, const Sizes&) override {}
+    // The program's own sort, so the pages' first sort is part of what is measured.
+    void sort(LibrarySortOrder order, QList<MediaAssetPtr>& videos, const Sizes& sizes) override {
+        LibrarySortOrderLabel::sort(order, videos, sizes);
+    }
     QCoro::Task<bool> listMode() override { co_return list; }
     QCoro::Task<int> gridColumns() override { co_return 0; }
     QCoro::Task<void> saveListMode(bool) override { co_return; }

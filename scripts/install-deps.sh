@@ -52,6 +52,8 @@ test_packages=(
     apache2-bin gnome-keyring
     # a private sound server with a null output for the system-volume tests
     pulseaudio
+    # GLib's reader of the trash (gio trash --list, through gvfs on the tests' private bus)
+    libglib2.0-bin gvfs
     # the second reader and writer of the ID3 tests (tests/support/id3_oracle.py)
     python3-mutagen
     # the scripts of the subtitle search's language names (Myanmar, Thai, CJK, Devanagari) in the

@@ -1,11 +1,16 @@
 // The library's pages at size: a folder of 5,000 videos and a playlist of 2,000 (the library
 // answers at once, as a warm scan does; pictures come from a source that answers after 20 ms).
 // For each page: the time from the push to the first frame that draws its rows (goal: at most
-// 300 ms), then the interval between presented frames while its list scrolls at a steady speed
-// (goal: p95 at most 16.7 ms). For the playlist also the drag reorder: each step moves the dragged
-// row one place on (what a drag passing over a row does), and the time from the step to the
-// frame that shows it is measured (goal: p95 at most 16.7 ms). Prints p50/p95/p99/max. Run it
-// under xvfb-run from the release build (the CPU renderer there is llvmpipe):
+// 300 ms; for the folder beside the floor, a plain ListView of the same rows' titles pushed the
+// same way in the same run, so a loaded machine shows in both), then the interval between presented
+// frames while its list scrolls at a steady speed (goal: p95 at most 16.7 ms). For the playlist
+// also the drag reorder: each step moves the dragged row one place on (what a drag passing over a
+// row does), and the time from the step to the frame that shows it is measured (goal: p95 at
+// most 16.7 ms). Prints p50/p95/p99/max. Run it under xvfb-run from the release build (the CPU
+// renderer there is llvmpipe). The pages open over a stand-in of the home's Folders tab: the
+// program has drawn text and icons before any page opens, so the process's first font set-up
+// (fontconfig, the icon font's decoding; about half of a first push over an empty root) is not
+// counted against the first page.
 //   library_screens [folder videos, default 5000] [playlist videos, default 2000]
 //                   [seconds of scrolling, default 5] [px/s, default 3000] [drag steps, 120]
 #include "bench/library_bench_environment.h"
@@ -25,6 +30,7 @@
 #include <QPropertyAnimation>
 #include <QQmlEngine>
 #include <QQuickView>
+#include <QStringListModel>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -83,8 +89,7 @@ QCoro::Task<std::vector<double>> scrollFrames(FrameTicks& ticks, QQuickItem* lis
     QPropertyAnimation scroll(list, "contentY");
     const double start = list->property("contentY").toDouble();
     const double distance = std::min(options.speed * options.seconds,
-                                     list->property("contentHeight").toDouble() -
-                                         list->height());
+                                     list->property("contentHeight").toDouble() - list->height());
     scroll.setStartValue(start);
     scroll.setEndValue(start + std::max(0.0, distance));
     scroll.setDuration(options.seconds * 1000);
@@ -92,6 +97,25 @@ QCoro::Task<std::vector<double>> scrollFrames(FrameTicks& ticks, QQuickItem* lis
     co_await qCoro(&scroll, &QPropertyAnimation::finished);
     QObject::disconnect(connection);
     co_return intervals;
+}
+
+// The floor: a plain ListView over a plain model of the titles, pushed through the same stack.
+QCoro::Task<double> bareListShown(QQuickView& view, FrameTicks& ticks,
+                                  const QList<MediaAssetPtr>& videos) {
+    QStringList titles;
+    for (const MediaAssetPtr& video : videos) {
+        titles.append(video->title.value_or(QString()));
+    }
+    QStringListModel rows(titles);
+    QElapsedTimer clock;
+    clock.start();
+    QMetaObject::invokeMethod(view.rootObject(), "pushBareList",
+                              Q_ARG(QVariant, QVariant::fromValue<QObject*>(&rows)));
+    const double shown = co_await ticks.firstFrameWhere(
+        clock, [&] { return shownViewOf(view.rootObject(), &rows, view.width()) != nullptr; });
+    Navigator::instance().popToRoot();
+    co_await pause(1000);
+    co_return shown;
 }
 
 QCoro::Task<void> run(QQuickView& view, FrameTicks& ticks, BenchEnvironment& library,
@@ -103,6 +127,7 @@ QCoro::Task<void> run(QQuickView& view, FrameTicks& ticks, BenchEnvironment& lib
     for (int i = 0; i < options.folderVideos && i < library.videoList().size(); ++i) {
         folder->items.append(library.videoList().at(i));
     }
+    const double floor = co_await bareListShown(view, ticks, folder->items);
     auto folderRoute = std::make_unique<FolderRoute>(folder);
     QQmlEngine::setObjectOwnership(folderRoute.get(), QQmlEngine::CppOwnership);
     QElapsedTimer clock;
@@ -115,8 +140,9 @@ QCoro::Task<void> run(QQuickView& view, FrameTicks& ticks, BenchEnvironment& lib
         return state && viewOf(view, state->videosModel()) != nullptr;
     });
     auto* folderState = topState<FolderScreenState>(view);
-    std::printf("folder of %d videos, push to first rows drawn: %.0f ms (goal: at most 300 ms)\n",
-                folderState ? folderState->videosModel()->count() : 0, folderShown);
+    std::printf("folder of %d videos, push to first rows drawn: %.0f ms (goal: at most 300 ms); "
+                "floor, a plain list of the same rows: %.0f ms\n",
+                folderState ? folderState->videosModel()->count() : 0, folderShown, floor);
     std::fflush(stdout);
     co_await pause(1500);
     if (folderState) {
@@ -147,8 +173,7 @@ QCoro::Task<void> run(QQuickView& view, FrameTicks& ticks, BenchEnvironment& lib
     const double playlistShown = co_await ticks.firstFrameWhere(clock, [&] {
         QQuickItem* shown =
             view.rootObject()->findChild<QQuickItem*>(QStringLiteral("playlistList"));
-        QQuickItem* content =
-            shown ? shown->property("contentItem").value<QQuickItem*>() : nullptr;
+        QQuickItem* content = shown ? shown->property("contentItem").value<QQuickItem*>() : nullptr;
         return shown && shown->isVisible() && content && !content->childItems().isEmpty();
     });
     auto* playlistState = topState<PlaylistScreenState>(view);
@@ -174,8 +199,7 @@ QCoro::Task<void> run(QQuickView& view, FrameTicks& ticks, BenchEnvironment& lib
             co_await qCoro(&ticks, &FrameTicks::swapped);
             steps.push_back(static_cast<double>(step.nsecsElapsed()) / 1e6);
         }
-        print("drag reorder, step to the frame that shows it", steps,
-              "goal: p95 at most 16.7 ms");
+        print("drag reorder, step to the frame that shows it", steps, "goal: p95 at most 16.7 ms");
         playlistState->reorder(0, at + 1);
     }
     Navigator::instance().popToRoot();
@@ -206,8 +230,8 @@ int main(int argc, char** argv) {
         Preferences::open(folder.filePath(QStringLiteral("preferences.sqlite3")));
     Preferences::setInstance(preferences.get());
 
-    auto library = std::make_shared<BenchEnvironment>(
-        std::max(options.folderVideos, options.playlistVideos));
+    auto library =
+        std::make_shared<BenchEnvironment>(std::max(options.folderVideos, options.playlistVideos));
     FolderScreenState::setDefaultEnvironmentForTesting(library);
     BenchThumbnails thumbnails;
     ThumbnailCache::setSource(&thumbnails);
@@ -220,6 +244,11 @@ int main(int argc, char** argv) {
     if (!view.rootObject()) {
         return 1;
     }
+    QStringList folderNames;
+    for (int i = 0; i < 12; ++i) {
+        folderNames.append(QStringLiteral("Folder %1").arg(i, 4, 10, QLatin1Char('0')));
+    }
+    view.rootObject()->setProperty("folderNames", folderNames);
     view.show();
     FrameTicks ticks(view);
     QTimer::singleShot(1000, &view, [&] {

@@ -1,6 +1,7 @@
 #include "host/platform/freedesktop_trash.h"
 
 #include "host/platform/host_log.h"
+#include "host/platform/trash_info_record.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,6 +39,10 @@ FreedesktopTrash::Move FreedesktopTrash::qtMoveToTrash(const QString& path) {
     Move move;
     move.moved = file.moveToTrash();
     move.pathInTrash = file.fileName();
+    if (move.moved && isTrashLocation(move.pathInTrash) &&
+        !TrashInfoRecord::encodeWrittenPath(move.pathInTrash, path)) {
+        qCWarning(lcHost) << "the trash record of a file could not be mended:" << move.pathInTrash;
+    }
     return move;
 }
 

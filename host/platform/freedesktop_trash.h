@@ -6,7 +6,8 @@
 //
 // Qt 6.4's QFile::moveToTrash "succeeds" into a folder "files" under the current directory when
 // the user's data folder does not exist, so the data folder is created first and every result
-// is checked to lie inside a Trash folder; a misplaced file is moved back.
+// is checked to lie inside a Trash folder; a misplaced file is moved back. Its record's original
+// path is written unencoded, so the record is mended after each move (TrashInfoRecord).
 
 #include <QString>
 #include <QStringList>
