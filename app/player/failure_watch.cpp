@@ -19,8 +19,8 @@ bool onlyPseudo(const QList<MediaTrack>& tracks) {
 } // namespace
 
 FailureWatch::FailureWatch(AbstractMediaPlayer& player, const async::Generation& loads,
-                           ScreenTimers& timers, QObject* parent)
-    : QObject(parent), m_player(player), m_loads(loads),
+                           ScreenTimers& timers, milliseconds localCheckDelay, QObject* parent)
+    : QObject(parent), m_player(player), m_loads(loads), m_localCheckDelay(localCheckDelay),
       // The timers die with this object, so their callbacks never outlive it.
       m_checkTimer(timers.create(false, [this] { runCheck(); })),
       m_openWatchTimer(timers.create(false, [this] { onOpenWatch(); })),
@@ -33,9 +33,13 @@ void FailureWatch::loadStarted() {
     m_openWatchTimer->stop();
 }
 
-void FailureWatch::watchOpen(quint64 generation) {
+milliseconds FailureWatch::openCheckDelay(bool remote) const {
+    return remote ? kRemoteCheckDelay : m_localCheckDelay;
+}
+
+void FailureWatch::watchOpen(quint64 generation, milliseconds delay) {
     m_openWatchGeneration = generation;
-    m_openWatchTimer->start(kRemoteCheckDelay);
+    m_openWatchTimer->start(delay);
 }
 
 void FailureWatch::opened(quint64 generation) {

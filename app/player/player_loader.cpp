@@ -152,11 +152,10 @@ QCoro::Task<void> PlayerLoader::load(PlayItem item, bool fromStart) {
         options.start = kept;
         options.headers = item.headers();
         const QString location = file ? *file : item.uri()->toString(QUrl::FullyEncoded);
-        if (item.isRemote()) {
-            // An address that never answers never completes its open: watch it as the check
-            // after the open would.
-            m_watch.watchOpen(generation);
-        }
+        // An address that never answers, a FIFO or a hung mount never complete their open:
+        // watch it as the check after the open would.
+        const milliseconds openCheck = m_watch.openCheckDelay(item.isRemote());
+        m_watch.watchOpen(generation, openCheck);
         try {
             QCoro::Task<void> opening = player().open(location, options);
             setStage(Stage::Open);
@@ -177,9 +176,7 @@ QCoro::Task<void> PlayerLoader::load(PlayItem item, bool fromStart) {
         }
         opened = true;
         m_watch.opened(generation);
-        if (item.isRemote()) {
-            m_watch.checkForFailure(FailureWatch::kRemoteCheckDelay);
-        }
+        m_watch.checkForFailure(openCheck);
         if (superseded(alive, this, generation) || m_watch.failed()) {
             co_return;
         }
