@@ -39,7 +39,14 @@ milliseconds FailureWatch::openCheckDelay(bool remote) const {
 
 void FailureWatch::watchOpen(quint64 generation, milliseconds delay) {
     m_openWatchGeneration = generation;
+    m_watchingFile = false;
     m_openWatchTimer->start(delay);
+}
+
+void FailureWatch::watchFile(quint64 generation) {
+    m_openWatchGeneration = generation;
+    m_watchingFile = true;
+    m_openWatchTimer->start(m_localCheckDelay);
 }
 
 void FailureWatch::opened(quint64 generation) {
@@ -96,12 +103,25 @@ void FailureWatch::onOpenWatch() {
         return;
     }
     // The open is still waiting: count it as opened and look at the player as the check does.
+    // A file that never came opened nothing; the player may still hold the item before.
     m_openedGeneration = *m_openWatchGeneration;
     m_checkGeneration = *m_openWatchGeneration;
-    runCheck();
+    if (m_watchingFile) {
+        markFailed();
+        Q_EMIT failureFound();
+    } else {
+        runCheck();
+    }
     if (m_failed) {
         // End the waiting open, so a late answer does not start a video under the error view.
         player_requests::fireAndForget(m_player.stop(), "stop a stalled open");
+    }
+}
+
+void FailureWatch::fileAnswered() {
+    if (m_watchingFile) {
+        m_watchingFile = false;
+        m_openWatchTimer->stop();
     }
 }
 

@@ -51,6 +51,11 @@ public:
     std::chrono::milliseconds openCheckDelay(bool remote) const;
     // The load's open may never answer: it is looked at after the delay as the check would.
     void watchOpen(quint64 generation, std::chrono::milliseconds delay);
+    // The load asks for its library item's file, which a hung mount never answers: a load still
+    // waiting after the local delay has failed.
+    void watchFile(quint64 generation);
+    // The file's answer came (found or not): its watch ends.
+    void fileAnswered();
     // The load's open answered, or was refused: it counts as opened (the checks arm from now on)
     // and its open watch ends.
     void opened(quint64 generation);
@@ -102,6 +107,7 @@ private:
     std::optional<quint64> m_openedGeneration;
     std::optional<quint64> m_resumedGeneration;
     std::optional<quint64> m_openWatchGeneration;
+    bool m_watchingFile = false;
     std::optional<quint64> m_checkGeneration;
     bool m_failed = false;
     bool m_bufferingShown = false;

@@ -96,18 +96,22 @@ QCoro::Task<void> PlayerLoader::load(PlayItem item, bool fromStart) {
         try {
             QCoro::Task<std::optional<QString>> asking = asset->file();
             setStage(Stage::AssetFile);
+            m_watch.watchFile(generation);
             file = co_await std::move(asking);
         } catch (const std::exception& error) {
-            if (!superseded(alive, this, generation)) {
+            if (!superseded(alive, this, generation) && !m_watch.failed()) {
+                m_watch.fileAnswered();
                 qCWarning(lcPlayerScreen)
                     << "asking the asset for its file failed:" << error.what();
                 Q_EMIT loadFailed();
             }
             co_return;
         }
-        if (superseded(alive, this, generation)) {
+        // A file that came after the watch gave up opens nothing under the error view.
+        if (superseded(alive, this, generation) || m_watch.failed()) {
             co_return;
         }
+        m_watch.fileAnswered();
         if (!file) {
             Q_EMIT fileMissing();
             co_return;

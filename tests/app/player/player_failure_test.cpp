@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
 // An open that never answers (a stalled server, a FIFO, a hung mount) and an item that opened
 // but never started are looked at once the item's delay has passed: 30 s for an address, 10 s
 // for a local file; the waiting open is ended.
-enum class ItemKind { Stream, OpenedFile, LibraryVideo };
+enum class ItemKind { Stream, OpenedFile, LibraryVideo, LibraryVideoOnHungMount };
 
 struct OpenCheckCase {
     const char* name;
@@ -153,6 +153,13 @@ protected:
             return stream(QStringLiteral("https://example.org/silent"));
         case ItemKind::OpenedFile:
             return openedFile(QStringLiteral("/tmp/fifo.mp4"));
+        case ItemKind::LibraryVideoOnHungMount: {
+            std::shared_ptr<TestAsset> asset;
+            const PlayItem hung = video(QStringLiteral("/mnt/hung/b.mp4"), 100s, &asset);
+            // The look at the file never answers.
+            asset->gate.emplace();
+            return hung;
+        }
         case ItemKind::LibraryVideo:
             break;
         }
@@ -189,8 +196,37 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenCheckCase{"OpenedFileNeverStarts", ItemKind::OpenedFile, true, 10s,
                                     "Couldn't open the video"},
                       OpenCheckCase{"LibraryVideoOpenNeverAnswers", ItemKind::LibraryVideo, false,
-                                    10s, "Couldn't open the video"}),
+                                    10s, "Couldn't open the video"},
+                      OpenCheckCase{"LibraryFileNeverAnswers", ItemKind::LibraryVideoOnHungMount,
+                                    false, 10s, "Couldn't open the video"}),
     testing_support::CaseName{});
+
+TEST_F(PlayerFailureTest, AFileThatAnswersLateAfterTheFailureOpensNothing) {
+    std::shared_ptr<TestAsset> asset;
+    const PlayItem item = video(QStringLiteral("/mnt/hung/c.mp4"), 100s, &asset);
+    asset->gate.emplace();
+    PlayerScreenState& state = open({item});
+    advance(FailureWatch::kLocalCheckDelay + 100ms, 1s);
+    ASSERT_TRUE(state.failed());
+    asset->gate->succeed();
+    settle();
+    EXPECT_TRUE(state.failed());
+    EXPECT_EQ(calls(QStringLiteral("open")), 0);
+}
+
+TEST_F(PlayerFailureTest, AMissingLibraryFileIsNotAlsoFailedByTheFileWatch) {
+    std::shared_ptr<TestAsset> asset;
+    const PlayItem missing = video(QStringLiteral("/videos/deleted.mp4"), 100s, &asset);
+    asset->path.reset();
+    PlayerScreenState& state = open({video(QStringLiteral("/videos/a.mp4")), missing});
+    // In full screen the screen stays open over the missing file.
+    state.toggleFullscreen();
+    state.playNext();
+    settle();
+    ASSERT_EQ(state.currentIndex(), 1);
+    advance(FailureWatch::kLocalCheckDelay + 1s, 1s);
+    EXPECT_FALSE(state.failed());
+}
 
 TEST_F(PlayerFailureTest, ALocalFileThatPlaysIsNotFailedByItsCheck) {
     PlayerScreenState& state = open({openedFile(QStringLiteral("/tmp/a.mp4"))});
