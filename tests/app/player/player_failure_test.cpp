@@ -154,10 +154,9 @@ protected:
         case ItemKind::OpenedFile:
             return openedFile(QStringLiteral("/tmp/fifo.mp4"));
         case ItemKind::LibraryVideoOnHungMount: {
-            std::shared_ptr<TestAsset> asset;
-            const PlayItem hung = video(QStringLiteral("/mnt/hung/b.mp4"), 100s, &asset);
-            // The look at the file never answers.
-            asset->gate.emplace();
+            const PlayItem hung = video(QStringLiteral("/mnt/hung/b.mp4"), 100s, &hungAsset);
+            // The look at the file does not answer before the test ends.
+            hungAsset->gate.emplace();
             return hung;
         }
         case ItemKind::LibraryVideo:
@@ -165,6 +164,16 @@ protected:
         }
         return video(QStringLiteral("/mnt/hung/a.mp4"));
     }
+    void TearDown() override {
+        // The waiting load ends, so no coroutine is left suspended.
+        if (hungAsset) {
+            hungAsset->gate->succeed();
+            settle();
+        }
+        PlayerFailureTest::TearDown();
+    }
+
+    std::shared_ptr<TestAsset> hungAsset;
 };
 
 TEST_P(PlayerOpenCheckTest, AnItemThatNeverStartsFailsOnceItsDelayHasPassed) {
