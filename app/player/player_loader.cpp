@@ -95,8 +95,9 @@ QCoro::Task<void> PlayerLoader::load(PlayItem item, bool fromStart) {
         const MediaAssetPtr asset = item.asset();
         try {
             QCoro::Task<std::optional<QString>> asking = asset->file();
-            setStage(Stage::AssetFile);
+            // Before the stage's announcement, which may close the loader.
             m_watch.watchFile(generation);
+            setStage(Stage::AssetFile);
             file = co_await std::move(asking);
         } catch (const std::exception& error) {
             if (!superseded(alive, this, generation) && !m_watch.failed()) {
