@@ -7,7 +7,9 @@
 // local delay: a FIFO, a hung mount or a playlist text under a video's name never open); a load
 // that found nothing started is retried once from its start when it had resumed an address at a
 // kept position (the kept position may be what fails), otherwise the screen shows its error view.
-// It also delays the buffering indicator, so a short stall shows no spinner.
+// A library item's file that is still being looked for after the local delay (a hung mount)
+// fails its load without a look at the player. It also delays the buffering indicator, so a
+// short stall shows no spinner.
 //
 // Every check belongs to one load generation (the screen's counter, which the load pipeline
 // raises) and does nothing once that load is superseded.
