@@ -8,6 +8,7 @@
 #include "host/platform/instance_guard.h"
 #include "host/platform/instance_protocol.h"
 #include "host/platform/instance_server.h"
+#include "host/platform/quit_signals.h"
 #include "host/platform/system_shell_services.h"
 
 #include "app/async/detach.h"
@@ -129,6 +130,14 @@ int HostProgram::run(int argc, char** argv, const AppEntry& entry) {
         QGuiApplication::setApplicationVersion(kVersion);
         QGuiApplication::setDesktopFileName(kDesktopFileName);
         QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/vexalune/vexalune.svg")));
+
+        // A session's logout, Ctrl+C and a closed terminal quit as the window's close does.
+        std::optional<QuitSignals> quitSignals;
+        try {
+            quitSignals.emplace();
+        } catch (const std::system_error& error) {
+            qCWarning(lcHost) << "signals will end the program at once:" << error.what();
+        }
 
         engine::LocalMessengerPair messengers;
         std::unique_ptr<HostWindow> window;

@@ -72,6 +72,9 @@ std::shared_ptr<MpvCore> MpvCore::create(const MediaPlayerConfig& requested) {
     if (!config.ao.isEmpty()) {
         setOption(h, o::ao, config.ao.toUtf8());
     }
+    // Without a sound server an audio output cannot open; the item then plays silently instead
+    // of failing (an audio-only file would otherwise end at once).
+    setOption(h, o::audioFallbackToNull, v::yes);
     const int error = mpv_initialize(h);
     if (error < 0) {
         throw std::runtime_error(std::string("libmpv could not start: ") + mpv_error_string(error));

@@ -19,6 +19,7 @@ inline constexpr char terminal[] = "terminal";
 inline constexpr char osdLevel[] = "osd-level";
 inline constexpr char vo[] = "vo";
 inline constexpr char ao[] = "ao";
+inline constexpr char audioFallbackToNull[] = "audio-fallback-to-null";
 inline constexpr char hwdec[] = "hwdec";
 inline constexpr char gpuHwdecInterop[] = "gpu-hwdec-interop";
 } // namespace option

@@ -431,8 +431,11 @@ Preferences::OpenOutcome Preferences::openFile() {
     // before every checkpoint. FULL would add an fsync to every write on the UI thread, which on
     // a busy disk can stall for far longer than a frame.
     // The size limit lets the WAL shrink back after a checkpoint if it once grew large.
+    // secure_delete: a removed or replaced value is overwritten where it lay, so a secret that
+    // moved elsewhere keeps no copy in the free space of the file.
     if (!runStatement("PRAGMA synchronous = NORMAL") ||
-        !runStatement("PRAGMA journal_size_limit = 4194304")) {
+        !runStatement("PRAGMA journal_size_limit = 4194304") ||
+        !runStatement("PRAGMA secure_delete = ON")) {
         return failure();
     }
 
@@ -794,6 +797,24 @@ bool Preferences::set(const QString& key, const PreferenceValue& value) {
 
 bool Preferences::remove(const QString& key) {
     return commit({PreferenceWrite{key, std::nullopt}});
+}
+
+bool Preferences::removeSecret(const QString& key) {
+    if (!remove(key)) {
+        return false;
+    }
+    if (!m_persistent) {
+        return true;
+    }
+    // The log still holds the pages that carried the value until a checkpoint copies the
+    // overwritten ones into the file; TRUNCATE then empties the log itself.
+    const int result = sqlite3_wal_checkpoint_v2(m_db.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE,
+                                                 nullptr, nullptr);
+    if (result != SQLITE_OK) {
+        qCWarning(lcPreferences) << "Cannot empty the preferences log:" << errorText(m_db.get());
+        return false;
+    }
+    return true;
 }
 
 QString Preferences::path() const {

@@ -75,6 +75,11 @@ public:
     bool set(const QString& key, const PreferenceValue& value);
     // Removing an absent key succeeds.
     bool remove(const QString& key);
+    // Removes a value that must leave no copy in the files (a secret that moved elsewhere): the
+    // write-ahead log is folded into the file and emptied after the removal, which overwrote the
+    // value's old place (every removal does). False when the removal failed or another
+    // connection kept the log from being emptied (the key is gone then all the same).
+    bool removeSecret(const QString& key);
     // All the writes in one transaction, applied in order (a later write of a key wins): true when
     // all were committed, false and nothing changed otherwise.
     bool commit(const std::vector<PreferenceWrite>& writes);

@@ -19,8 +19,8 @@ bool onlyPseudo(const QList<MediaTrack>& tracks) {
 } // namespace
 
 FailureWatch::FailureWatch(AbstractMediaPlayer& player, const async::Generation& loads,
-                           ScreenTimers& timers, QObject* parent)
-    : QObject(parent), m_player(player), m_loads(loads),
+                           ScreenTimers& timers, milliseconds localCheckDelay, QObject* parent)
+    : QObject(parent), m_player(player), m_loads(loads), m_localCheckDelay(localCheckDelay),
       // The timers die with this object, so their callbacks never outlive it.
       m_checkTimer(timers.create(false, [this] { runCheck(); })),
       m_openWatchTimer(timers.create(false, [this] { onOpenWatch(); })),
@@ -33,9 +33,20 @@ void FailureWatch::loadStarted() {
     m_openWatchTimer->stop();
 }
 
-void FailureWatch::watchOpen(quint64 generation) {
+milliseconds FailureWatch::openCheckDelay(bool remote) const {
+    return remote ? kRemoteCheckDelay : m_localCheckDelay;
+}
+
+void FailureWatch::watchOpen(quint64 generation, milliseconds delay) {
     m_openWatchGeneration = generation;
-    m_openWatchTimer->start(kRemoteCheckDelay);
+    m_watchingFile = false;
+    m_openWatchTimer->start(delay);
+}
+
+void FailureWatch::watchFile(quint64 generation) {
+    m_openWatchGeneration = generation;
+    m_watchingFile = true;
+    m_openWatchTimer->start(m_localCheckDelay);
 }
 
 void FailureWatch::opened(quint64 generation) {
@@ -92,12 +103,25 @@ void FailureWatch::onOpenWatch() {
         return;
     }
     // The open is still waiting: count it as opened and look at the player as the check does.
+    // A file that never came opened nothing; the player may still hold the item before.
     m_openedGeneration = *m_openWatchGeneration;
     m_checkGeneration = *m_openWatchGeneration;
-    runCheck();
+    if (m_watchingFile) {
+        markFailed();
+        Q_EMIT failureFound();
+    } else {
+        runCheck();
+    }
     if (m_failed) {
         // End the waiting open, so a late answer does not start a video under the error view.
         player_requests::fireAndForget(m_player.stop(), "stop a stalled open");
+    }
+}
+
+void FailureWatch::fileAnswered() {
+    if (m_watchingFile) {
+        m_watchingFile = false;
+        m_openWatchTimer->stop();
     }
 }
 

@@ -2,11 +2,14 @@
 
 // Failure detection of the player screen's loads. The shared player tells of a media it cannot
 // open only by an error text and a state that never starts (no duration, position, picture or
-// real track). After one of the error texts, after the open of a remote item and while that
-// open waits, the watch looks at the player's state once; a load that found nothing started is
-// retried once from its start when it had resumed an address at a kept position (the kept
-// position may be what fails), otherwise the screen shows its error view. It also delays the
-// buffering indicator, so a short stall shows no spinner.
+// real track). After one of the error texts, after an open and while an open waits, the watch
+// looks at the player's state once (an address after kRemoteCheckDelay, a local file after the
+// local delay: a FIFO, a hung mount or a playlist text under a video's name never open); a load
+// that found nothing started is retried once from its start when it had resumed an address at a
+// kept position (the kept position may be what fails), otherwise the screen shows its error view.
+// A library item's file that is still being looked for after the local delay (a hung mount)
+// fails its load without a look at the player. It also delays the buffering indicator, so a
+// short stall shows no spinner.
 //
 // Every check belongs to one load generation (the screen's counter, which the load pipeline
 // raises) and does nothing once that load is superseded.
@@ -34,18 +37,27 @@ class FailureWatch : public QObject {
 public:
     static constexpr std::chrono::milliseconds kErrorCheckDelay{700};
     static constexpr std::chrono::milliseconds kRemoteCheckDelay{30000};
+    static constexpr std::chrono::milliseconds kLocalCheckDelay{10000};
     static constexpr std::chrono::milliseconds kBufferingDelay{400};
 
+    // `localCheckDelay` is how long a local item may take to start (tests shorten it).
     FailureWatch(AbstractMediaPlayer& player, const async::Generation& loads, ScreenTimers& timers,
+                 std::chrono::milliseconds localCheckDelay = kLocalCheckDelay,
                  QObject* parent = nullptr);
     ~FailureWatch() override;
 
     // ---- what the load pipeline tells ----
     // A load started: the check and the open watch of the load before end.
     void loadStarted();
-    // The load's open of a remote item may never answer: it is looked at after
-    // kRemoteCheckDelay as the check would.
-    void watchOpen(quint64 generation);
+    // How long an open of the item may wait, and how long after its open it may take to start.
+    std::chrono::milliseconds openCheckDelay(bool remote) const;
+    // The load's open may never answer: it is looked at after the delay as the check would.
+    void watchOpen(quint64 generation, std::chrono::milliseconds delay);
+    // The load asks for its library item's file, which a hung mount never answers: a load still
+    // waiting after the local delay has failed.
+    void watchFile(quint64 generation);
+    // The file's answer came (found or not): its watch ends.
+    void fileAnswered();
     // The load's open answered, or was refused: it counts as opened (the checks arm from now on)
     // and its open watch ends.
     void opened(quint64 generation);
@@ -93,9 +105,11 @@ private:
 
     AbstractMediaPlayer& m_player;
     const async::Generation& m_loads;
+    std::chrono::milliseconds m_localCheckDelay;
     std::optional<quint64> m_openedGeneration;
     std::optional<quint64> m_resumedGeneration;
     std::optional<quint64> m_openWatchGeneration;
+    bool m_watchingFile = false;
     std::optional<quint64> m_checkGeneration;
     bool m_failed = false;
     bool m_bufferingShown = false;

@@ -64,9 +64,11 @@ std::optional<QString> legacyApiKey() {
     return stored->trimmed();
 }
 
+// The key in the clear goes without leaving a copy in the preferences' files.
 bool dropLegacyApiKey() {
     Preferences* preferences = Preferences::installed();
-    return preferences == nullptr || preferences->remove(legacyKey());
+    return preferences == nullptr || !preferences->contains(legacyKey()) ||
+           preferences->removeSecret(legacyKey());
 }
 
 QStringList fetchSchemes() {
@@ -181,6 +183,12 @@ QJsonObject downloadBody(qint64 fileId) {
 QCoro::Task<std::optional<QString>> OpenSubtitles::apiKey() {
     const CredentialRead read = co_await credentials().read(credentialKey());
     if (read.status == CredentialRead::Status::Found && !read.secret.trimmed().isEmpty()) {
+        // The store holds the key: a copy in the clear (an earlier move that could not remove
+        // it, an older version run since) has no use left.
+        if (!dropLegacyApiKey()) {
+            qCWarning(lcSubtitles)
+                << "the OpenSubtitles key could not be removed from the settings";
+        }
         co_return read.secret.trimmed();
     }
     const std::optional<QString> legacy = legacyApiKey();

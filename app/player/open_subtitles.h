@@ -60,7 +60,9 @@ public:
 
     // The stored key, trimmed, or none when there is none or only white space. A key that an
     // older version kept in the preferences is moved into the credential store; it leaves the
-    // preferences only once the store confirmed the write, and is the answer until then.
+    // preferences only once the store confirmed the write, and is the answer until then; once
+    // the store holds a key, a copy left in the preferences is removed with no trace in their
+    // files.
     static QCoro::Task<std::optional<QString>> apiKey();
     // Stores the trimmed key, or removes the stored one when the trimmed key is empty, and drops
     // a key left in the preferences. False when the store refused (nothing changed then).

@@ -95,19 +95,24 @@ QCoro::Task<void> PlayerLoader::load(PlayItem item, bool fromStart) {
         const MediaAssetPtr asset = item.asset();
         try {
             QCoro::Task<std::optional<QString>> asking = asset->file();
+            // Before the stage's announcement, which may close the loader.
+            m_watch.watchFile(generation);
             setStage(Stage::AssetFile);
             file = co_await std::move(asking);
         } catch (const std::exception& error) {
-            if (!superseded(alive, this, generation)) {
+            if (!superseded(alive, this, generation) && !m_watch.failed()) {
+                m_watch.fileAnswered();
                 qCWarning(lcPlayerScreen)
                     << "asking the asset for its file failed:" << error.what();
                 Q_EMIT loadFailed();
             }
             co_return;
         }
-        if (superseded(alive, this, generation)) {
+        // A file that came after the watch gave up opens nothing under the error view.
+        if (superseded(alive, this, generation) || m_watch.failed()) {
             co_return;
         }
+        m_watch.fileAnswered();
         if (!file) {
             Q_EMIT fileMissing();
             co_return;
@@ -152,11 +157,10 @@ QCoro::Task<void> PlayerLoader::load(PlayItem item, bool fromStart) {
         options.start = kept;
         options.headers = item.headers();
         const QString location = file ? *file : item.uri()->toString(QUrl::FullyEncoded);
-        if (item.isRemote()) {
-            // An address that never answers never completes its open: watch it as the check
-            // after the open would.
-            m_watch.watchOpen(generation);
-        }
+        // An address that never answers, a FIFO or a hung mount never complete their open:
+        // watch it as the check after the open would.
+        const milliseconds openCheck = m_watch.openCheckDelay(item.isRemote());
+        m_watch.watchOpen(generation, openCheck);
         try {
             QCoro::Task<void> opening = player().open(location, options);
             setStage(Stage::Open);
@@ -177,9 +181,7 @@ QCoro::Task<void> PlayerLoader::load(PlayItem item, bool fromStart) {
         }
         opened = true;
         m_watch.opened(generation);
-        if (item.isRemote()) {
-            m_watch.checkForFailure(FailureWatch::kRemoteCheckDelay);
-        }
+        m_watch.checkForFailure(openCheck);
         if (superseded(alive, this, generation) || m_watch.failed()) {
             co_return;
         }

@@ -11,6 +11,7 @@
 #include "app/look/glass_sheet.h"
 #include "app/models/media_asset.h"
 #include "app/models/play_item.h"
+#include "app/player/failure_watch.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -57,6 +58,9 @@ struct PlayerScreenServices {
         showSheet;
     // The longest gap between the taps of a double tap.
     std::chrono::milliseconds doubleTapInterval{400};
+    // How long a local item's open may wait, and how long it may take to start once open,
+    // before the screen shows its error view.
+    std::chrono::milliseconds localOpenCheck{FailureWatch::kLocalCheckDelay};
     // The file picker (subtitle files): a path, or none when cancelled.
     std::function<QCoro::Task<std::optional<QString>>()> pickFile;
     // The online subtitle search sheet opened with a query: the downloaded file, or none.

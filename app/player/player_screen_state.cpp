@@ -102,7 +102,8 @@ PlayerScreenState::PlayerScreenState(PlaybackAudioHandler& handler, PlayerScreen
     m_controls = std::make_unique<PlayerControlsState>(player(), m_previews.get());
     m_controls->setSeekSeconds(PlayerPrefs::tapSec);
     m_visibility = std::make_unique<ControlsVisibility>(timers(), m_services.desktop);
-    m_watch = std::make_unique<FailureWatch>(player(), m_loadGeneration, timers());
+    m_watch = std::make_unique<FailureWatch>(player(), m_loadGeneration, timers(),
+                                             m_services.localOpenCheck);
     m_loader = std::make_unique<PlayerLoader>(*m_handler, m_services, timers(), m_loadGeneration,
                                               *m_watch, *m_controls, *m_previews);
     m_gestures = std::make_unique<PlayerGestures>(

@@ -19,7 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 #include <clocale>
 #include <cstdlib>
@@ -272,6 +275,76 @@ TEST(MediaPlayer, SecondCorePlaysAlongsideTheFirstAndIsDisposedOf) {
     const auto before = player.state().position;
     EXPECT_TRUE(waitUntil([&] { return player.state().position > before + 200ms; }));
 }
+
+// Sets environment variables for its lifetime and puts the earlier values back.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(std::initializer_list<std::pair<const char*, QByteArray>> values) {
+        for (const auto& [name, value] : values) {
+            m_saved.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+            qputenv(name, value);
+        }
+    }
+    ~ScopedEnvironment() {
+        for (const Saved& saved : m_saved) {
+            if (saved.was) {
+                qputenv(saved.name, saved.value);
+            } else {
+                qunsetenv(saved.name);
+            }
+        }
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    struct Saved {
+        const char* name;
+        bool was;
+        QByteArray value;
+    };
+    std::vector<Saved> m_saved;
+};
+
+// Where no sound server runs the real output cannot open: the shared core and a second core
+// (the crossfade's tail) both still play an audio-only file, silently, to its end.
+struct CoreCase {
+    const char* name;
+    bool secondCore;
+};
+
+class NoSoundServer : public ::testing::TestWithParam<CoreCase> {};
+
+TEST_P(NoSoundServer, AnAudioOnlyFileStillPlays) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString song = PlayerMediaFixtures::instance().song(4);
+    ASSERT_FALSE(song.isEmpty());
+    const ScopedEnvironment environment{
+        {mpv_names::aoEnvironment, QByteArrayLiteral("pulse")},
+        {"PULSE_SERVER", "unix:" + QFile::encodeName(dir.filePath(u"nowhere"_qs))},
+    };
+    MediaPlayer shared(MediaPlayerConfig{.vo = QStringLiteral("null"), .ao = u"pulse"_qs});
+    std::unique_ptr<AbstractMediaPlayer> tail;
+    AbstractMediaPlayer* player = &shared;
+    if (GetParam().secondCore) {
+        tail = runTask(shared.createIndependent());
+        ASSERT_NE(tail, nullptr);
+        player = tail.get();
+    }
+    runTask(player->open(song));
+    EXPECT_TRUE(waitUntil([&] { return player->state().position > 1s; }, 10s))
+        << "the file ended or stood still at " << player->state().position.count() << " ms";
+    EXPECT_FALSE(player->state().completed);
+    if (tail) {
+        runTask(tail->dispose());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cores, NoSoundServer,
+                         ::testing::Values(CoreCase{"SharedCore", false},
+                                           CoreCase{"SecondCore", true}),
+                         testing_support::CaseName{});
 
 int threadCount() {
     return static_cast<int>(

@@ -60,7 +60,7 @@ TEST_F(FailureWatchTest, OnlyTheResumedLoadIsRetriedAndItsRetryFailsForGood) {
 
 TEST_F(FailureWatchTest, TheOpenWatchOfASupersededLoadNeitherFailsNorStopsThePlayer) {
     const quint64 first = loads.next();
-    watch.watchOpen(first);
+    watch.watchOpen(first, FailureWatch::kRemoteCheckDelay);
     loads.next(); // a newer load, which has not told the watch anything yet
     clock.advance(FailureWatch::kRemoteCheckDelay + 1s);
     EXPECT_EQ(found.count(), 0);
@@ -72,7 +72,7 @@ TEST_F(FailureWatchTest, AfterTheCloseNothingArmedFires) {
     const quint64 load = loads.next();
     watch.opened(load);
     watch.checkForFailure(FailureWatch::kErrorCheckDelay);
-    watch.watchOpen(load);
+    watch.watchOpen(load, FailureWatch::kRemoteCheckDelay);
     player.reportBuffering(true);
     watch.handleBuffering(true);
     QSignalSpy changes(&watch, &FailureWatch::changed);

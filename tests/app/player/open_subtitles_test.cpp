@@ -544,6 +544,68 @@ TEST_F(ApiKey, OnlyWhiteSpaceIsNoKey) {
     EXPECT_EQ(runTask(OpenSubtitles::apiKey()), std::nullopt);
 }
 
+// However a key in the clear leaves the settings, no copy of it stays in the database file
+// or its write-ahead log (other settings around it, as in a used file).
+enum class LegacyExit { MovedByARead, StoreAlreadyHoldsOne, ReplacedBySet, RemovedBySet };
+
+struct LegacyExitCase {
+    const char* name;
+    LegacyExit exit;
+};
+
+class LegacyKeyTraces : public ApiKey, public ::testing::WithParamInterface<LegacyExitCase> {
+protected:
+    // Whether the database file or its log holds the text.
+    bool filesHold(const QByteArray& text) {
+        for (const QString& path : {prefs.path(), prefs.path() + QStringLiteral("-wal")}) {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text)) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+TEST_P(LegacyKeyTraces, NoCopyStaysInTheDatabaseOrItsLog) {
+    const QByteArray secret = QByteArrayLiteral("legacy-0pen5ubtitles-k3y-5e8a1d");
+    prefs->setString(QStringLiteral("library_sort_order"), QStringLiteral("name"));
+    prefs->setString(QString::fromLatin1(keys::legacyApiKeyKey), QString::fromLatin1(secret));
+    prefs->setString(QStringLiteral("opensubtitles_language"), QStringLiteral("en"));
+    ASSERT_TRUE(filesHold(secret)) << "the fixture wrote the key where it is looked for";
+
+    switch (GetParam().exit) {
+    case LegacyExit::MovedByARead:
+        EXPECT_EQ(runTask(OpenSubtitles::apiKey()), QString::fromLatin1(secret));
+        EXPECT_EQ(stored(), QString::fromLatin1(secret));
+        break;
+    case LegacyExit::StoreAlreadyHoldsOne:
+        keychain.secrets.insert(QString::fromLatin1(keys::credentialKey), QStringLiteral("kept"));
+        EXPECT_EQ(runTask(OpenSubtitles::apiKey()), QStringLiteral("kept"));
+        break;
+    case LegacyExit::ReplacedBySet:
+        EXPECT_TRUE(runTask(OpenSubtitles::setApiKey(QStringLiteral("new-key"))));
+        break;
+    case LegacyExit::RemovedBySet:
+        EXPECT_TRUE(runTask(OpenSubtitles::setApiKey(QString())));
+        break;
+    }
+    EXPECT_EQ(legacy(), std::nullopt);
+    EXPECT_FALSE(filesHold(secret));
+    // The settings around it are kept, also after the next start.
+    EXPECT_EQ(prefs.reopen().getString(QStringLiteral("opensubtitles_language")),
+              QStringLiteral("en"));
+    EXPECT_EQ(prefs->getString(QStringLiteral("library_sort_order")), QStringLiteral("name"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exits, LegacyKeyTraces,
+    ::testing::Values(LegacyExitCase{"MovedByARead", LegacyExit::MovedByARead},
+                      LegacyExitCase{"StoreAlreadyHoldsOne", LegacyExit::StoreAlreadyHoldsOne},
+                      LegacyExitCase{"ReplacedBySet", LegacyExit::ReplacedBySet},
+                      LegacyExitCase{"RemovedBySet", LegacyExit::RemovedBySet}),
+    CaseName{});
+
 TEST(SubtitleLanguage, IsTheStoredCodeOfTheTableElseEnglish) {
     testing_support::TemporaryPreferences prefs;
     EXPECT_EQ(OpenSubtitles::language(), QStringLiteral("en"));

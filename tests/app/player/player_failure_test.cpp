@@ -131,40 +131,117 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorTextCase{"CaseMatters", "failed to open something", false}),
     testing_support::CaseName{});
 
-TEST_F(PlayerFailureTest, AStreamThatNeverStartsIsFoundThirtySecondsAfterItsOpen) {
-    const QString url = QStringLiteral("https://example.org/silent");
-    fake->addMedia(url, FakeMedia{.duration = 0ms, .width = 0, .audioTracks = 0});
-    PlayerScreenState& state = open({PlayItem::network(QUrl(url))});
-    ASSERT_FALSE(state.loading());
-    advance(29900ms, 1s);
-    EXPECT_FALSE(state.failed());
-    advance(200ms);
-    EXPECT_TRUE(state.failed());
-    EXPECT_EQ(state.errorTitle(), QStringLiteral("Couldn't play this link"));
-}
+// An open that never answers (a stalled server, a FIFO, a hung mount) and an item that opened
+// but never started are looked at once the item's delay has passed: 30 s for an address, 10 s
+// for a local file; the waiting open is ended.
+enum class ItemKind { Stream, OpenedFile, LibraryVideo, LibraryVideoOnHungMount };
 
-TEST_F(PlayerFailureTest, AStreamWhoseOpenNeverAnswersFailsAfterThirtySeconds) {
-    fake->holdOpens(true);
-    PlayerScreenState& state = open({stream(QStringLiteral("https://example.org/stall"))});
-    advance(29900ms, 1s);
+struct OpenCheckCase {
+    const char* name;
+    ItemKind kind;
+    bool openAnswers; // false: the open waits for ever
+    std::chrono::milliseconds delay;
+    const char* title;
+};
+
+class PlayerOpenCheckTest : public PlayerFailureTest,
+                            public ::testing::WithParamInterface<OpenCheckCase> {
+protected:
+    PlayItem item() {
+        switch (GetParam().kind) {
+        case ItemKind::Stream:
+            return stream(QStringLiteral("https://example.org/silent"));
+        case ItemKind::OpenedFile:
+            return openedFile(QStringLiteral("/tmp/fifo.mp4"));
+        case ItemKind::LibraryVideoOnHungMount: {
+            const PlayItem hung = video(QStringLiteral("/mnt/hung/b.mp4"), 100s, &hungAsset);
+            // The look at the file does not answer before the test ends.
+            hungAsset->gate.emplace();
+            return hung;
+        }
+        case ItemKind::LibraryVideo:
+            break;
+        }
+        return video(QStringLiteral("/mnt/hung/a.mp4"));
+    }
+    void TearDown() override {
+        // The waiting load ends, so no coroutine is left suspended.
+        if (hungAsset) {
+            hungAsset->gate->succeed();
+            settle();
+        }
+        PlayerFailureTest::TearDown();
+    }
+
+    std::shared_ptr<TestAsset> hungAsset;
+};
+
+TEST_P(PlayerOpenCheckTest, AnItemThatNeverStartsFailsOnceItsDelayHasPassed) {
+    const OpenCheckCase& row = GetParam();
+    const PlayItem playing = item();
+    // Nothing ever starts: no duration, position, picture or real track.
+    fake->addMedia(playing.id(), FakeMedia{.duration = 0ms, .width = 0, .audioTracks = 0});
+    fake->holdOpens(!row.openAnswers);
+    PlayerScreenState& state = open({playing});
+    ASSERT_EQ(state.loading(), !row.openAnswers);
+    advance(row.delay - 100ms, 1s);
     EXPECT_FALSE(state.failed());
-    EXPECT_TRUE(state.spinnerVisible());
     advance(200ms);
     EXPECT_TRUE(state.failed());
-    EXPECT_FALSE(fake->hasPendingOpen()) << "the waiting open was ended";
+    EXPECT_TRUE(state.errorVisible());
     EXPECT_FALSE(state.spinnerVisible());
+    EXPECT_FALSE(fake->hasPendingOpen()) << "a waiting open was ended";
+    EXPECT_EQ(state.errorTitle(), QString::fromUtf8(row.title));
 }
 
-TEST_F(PlayerFailureTest, ALocalFileIsTestedOnlyAfterAnErrorText) {
-    const QString path = QStringLiteral("/tmp/empty.mp4");
-    fake->addMedia(path, FakeMedia{.duration = 0ms, .width = 0, .audioTracks = 0});
-    PlayerScreenState& state = open({PlayItem::network(QUrl::fromLocalFile(path))});
-    advance(31s, 1s);
-    EXPECT_FALSE(state.failed());
-    fake->reportErrorText(QStringLiteral("Failed to open something"));
-    advance(800ms);
+INSTANTIATE_TEST_SUITE_P(
+    Items, PlayerOpenCheckTest,
+    ::testing::Values(OpenCheckCase{"StreamOpenNeverAnswers", ItemKind::Stream, false, 30s,
+                                    "Couldn't play this link"},
+                      OpenCheckCase{"StreamNeverStarts", ItemKind::Stream, true, 30s,
+                                    "Couldn't play this link"},
+                      OpenCheckCase{"OpenedFileOpenNeverAnswers", ItemKind::OpenedFile, false, 10s,
+                                    "Couldn't open the video"},
+                      OpenCheckCase{"OpenedFileNeverStarts", ItemKind::OpenedFile, true, 10s,
+                                    "Couldn't open the video"},
+                      OpenCheckCase{"LibraryVideoOpenNeverAnswers", ItemKind::LibraryVideo, false,
+                                    10s, "Couldn't open the video"},
+                      OpenCheckCase{"LibraryFileNeverAnswers", ItemKind::LibraryVideoOnHungMount,
+                                    false, 10s, "Couldn't open the video"}),
+    testing_support::CaseName{});
+
+TEST_F(PlayerFailureTest, AFileThatAnswersLateAfterTheFailureOpensNothing) {
+    std::shared_ptr<TestAsset> asset;
+    const PlayItem item = video(QStringLiteral("/mnt/hung/c.mp4"), 100s, &asset);
+    asset->gate.emplace();
+    PlayerScreenState& state = open({item});
+    advance(FailureWatch::kLocalCheckDelay + 100ms, 1s);
+    ASSERT_TRUE(state.failed());
+    asset->gate->succeed();
+    settle();
     EXPECT_TRUE(state.failed());
-    EXPECT_EQ(state.errorTitle(), QStringLiteral("Couldn't open the video"));
+    EXPECT_EQ(calls(QStringLiteral("open")), 0);
+}
+
+TEST_F(PlayerFailureTest, AMissingLibraryFileIsNotAlsoFailedByTheFileWatch) {
+    std::shared_ptr<TestAsset> asset;
+    const PlayItem missing = video(QStringLiteral("/videos/deleted.mp4"), 100s, &asset);
+    asset->path.reset();
+    PlayerScreenState& state = open({video(QStringLiteral("/videos/a.mp4")), missing});
+    // In full screen the screen stays open over the missing file.
+    state.toggleFullscreen();
+    state.playNext();
+    settle();
+    ASSERT_EQ(state.currentIndex(), 1);
+    advance(FailureWatch::kLocalCheckDelay + 1s, 1s);
+    EXPECT_FALSE(state.failed());
+}
+
+TEST_F(PlayerFailureTest, ALocalFileThatPlaysIsNotFailedByItsCheck) {
+    PlayerScreenState& state = open({openedFile(QStringLiteral("/tmp/a.mp4"))});
+    advance(FailureWatch::kLocalCheckDelay + 1s, 1s);
+    EXPECT_FALSE(state.failed());
+    EXPECT_EQ(calls(QStringLiteral("stop")), 0);
 }
 
 TEST_F(PlayerFailureTest, ACheckOfAnOlderLoadDoesNothing) {

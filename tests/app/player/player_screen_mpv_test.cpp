@@ -1,22 +1,30 @@
 // The player screen on real libmpv (no picture, no sound): a generated clip plays, a closed
-// clip resumes where it stopped, and a missing file, a junk file and a stream answering 404 end
-// in the error view (the 404 after its one retry from the start).
+// clip resumes where it stopped, and a missing file, a junk file, a stream answering 404 (after
+// its one retry from the start) and local files whose open never ends end in the error view.
 
-#include "app/platform/media_player.h"
-#include "app/player/player_screen_state.h"
-#include "app/player/playback_audio_handler.h"
-#include "app/player/player_prefs.h"
 #include "app/library/recent_store.h"
 #include "app/network/stream_progress_store.h"
+#include "app/platform/media_player.h"
+#include "app/player/playback_audio_handler.h"
+#include "app/player/player_prefs.h"
+#include "app/player/player_screen_state.h"
 
+#include "support/case_name.h"
 #include "support/player_media_fixtures.h"
 #include "support/run_task.h"
 #include "support/temporary_preferences.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -84,9 +92,12 @@ protected:
         handler.reset();
     }
 
-    PlayerScreenState& open(const PlayItem& item) {
+    PlayerScreenState&
+    open(const PlayItem& item,
+         std::chrono::milliseconds localOpenCheck = FailureWatch::kLocalCheckDelay) {
         PlayerScreenServices services = PlayerScreenServices::defaults();
         services.desktop = false;
+        services.localOpenCheck = localOpenCheck;
         screen = std::make_unique<PlayerScreenState>(*handler, services);
         screen->setItems({item});
         screen->start();
@@ -151,5 +162,81 @@ TEST_F(PlayerScreenMpvTest, AResumedStreamAnswering404IsRetriedOnceThenShowsTheE
     EXPECT_EQ(state.errorHint(), QStringLiteral("Check the link and your internet connection"));
     EXPECT_GE(server.requests, 2) << "the first open and its retry from the start";
 }
+
+// Local files whose open never ends: a FIFO nobody writes, an HLS playlist named like a video
+// whose segment libmpv may not fetch, and a FIFO that got a few bytes and then nothing.
+enum class StuckFile { SilentFifo, HlsTextAsMp4, StalledFifo };
+
+struct StuckFileCase {
+    const char* name;
+    StuckFile kind;
+};
+
+class StuckLocalOpenTest : public PlayerScreenMpvTest,
+                           public ::testing::WithParamInterface<StuckFileCase> {
+protected:
+    void TearDown() override {
+        PlayerScreenMpvTest::TearDown();
+        if (m_writer >= 0) {
+            ::close(m_writer);
+        }
+    }
+
+    // The file of the row in a folder of the test's own.
+    QString makeFile() {
+        const QString path = m_dir.filePath(QStringLiteral("stuck.mp4"));
+        const QByteArray name = QFile::encodeName(path);
+        switch (GetParam().kind) {
+        case StuckFile::SilentFifo:
+            EXPECT_EQ(::mkfifo(name.constData(), 0600), 0);
+            break;
+        case StuckFile::StalledFifo:
+            EXPECT_EQ(::mkfifo(name.constData(), 0600), 0);
+            // Read-write, so opening waits for no reader; the end stays open, so no end of
+            // file ever comes.
+            m_writer = ::open(name.constData(), O_RDWR | O_NONBLOCK);
+            EXPECT_GE(m_writer, 0);
+            EXPECT_EQ(::write(m_writer,
+                              "\x00\x00\x00\x18"
+                              "ftyp",
+                              8),
+                      8);
+            break;
+        case StuckFile::HlsTextAsMp4: {
+            QFile file(path);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10.0,\n"
+                       "http://127.0.0.1:9/segment0.ts\n");
+            break;
+        }
+        }
+        return path;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    int m_writer = -1;
+};
+
+TEST_P(StuckLocalOpenTest, EndsInTheErrorViewAfterTheLocalDelay) {
+    const QString path = makeFile();
+    PlayerScreenState& state = open(PlayItem::network(QUrl::fromLocalFile(path)), 1s);
+    ASSERT_TRUE(waitUntil([&] { return state.failed(); }, 10s));
+    EXPECT_EQ(state.errorTitle(), QStringLiteral("Couldn't open the video"));
+    EXPECT_FALSE(state.spinnerVisible());
+
+    // The stuck open was ended: the player opens the next file.
+    const QString clip = PlayerMediaFixtures::instance().clip(10);
+    ASSERT_FALSE(clip.isEmpty());
+    close();
+    PlayerScreenState& next = open(PlayItem::asset(std::make_shared<FileAsset>(clip)));
+    EXPECT_TRUE(waitUntil([&] { return !next.loading() && mpv->state().position > 200ms; }, 10s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, StuckLocalOpenTest,
+                         ::testing::Values(StuckFileCase{"SilentFifo", StuckFile::SilentFifo},
+                                           StuckFileCase{"HlsTextAsMp4", StuckFile::HlsTextAsMp4},
+                                           StuckFileCase{"StalledFifo", StuckFile::StalledFifo}),
+                         testing_support::CaseName{});
 
 } // namespace
