@@ -452,7 +452,10 @@ QCoro::Task<void> FakeMediaPlayer::addSubtitle(const QString& location, Subtitle
         if (id.isEmpty()) {
             id = QString::number(m_state.tracks.subtitle.size() - 1);
             MediaTrack added = track(id.toInt(), true, target);
-            added.codec = QStringLiteral("subrip");
+            // libmpv names SSA and ASS files' codec "ass".
+            const bool styled = target.endsWith(QLatin1String(".ass"), Qt::CaseInsensitive) ||
+                                target.endsWith(QLatin1String(".ssa"), Qt::CaseInsensitive);
+            added.codec = styled ? QStringLiteral("ass") : QStringLiteral("subrip");
             m_state.tracks.subtitle.append(added);
             Q_EMIT tracksChanged(m_state.tracks);
         }

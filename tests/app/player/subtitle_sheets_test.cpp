@@ -472,5 +472,53 @@ TEST_F(SubtitleSheets, TheScreenDrawsTheTextAndLibmpvOnlyBitmapTracks) {
     EXPECT_EQ(mpv(mpv_names::property::subVisibility), QStringLiteral("no"));
 }
 
+struct DrawnCase {
+    const char* name;
+    const char* codec;
+    bool byPlayer;
+};
+
+class DrawnBy : public SubtitleSheets, public ::testing::WithParamInterface<DrawnCase> {};
+
+// Styled tracks keep their own look: libmpv draws them, and the screen draws no text over them.
+TEST_P(DrawnBy, TheTrackCodecDecidesWhoDrawsAndTheUsersStyleOnlyReachesPlainText) {
+    PlayerScreenState& state =
+        open({videoWithTracks(QStringLiteral("/videos/a.mkv"), 1,
+                              {QString::fromLatin1(GetParam().codec)})});
+    choose(QStringLiteral("1"));
+    fake->reportSubtitleText(QStringLiteral("Hello"));
+    EXPECT_EQ(state.subtitles()->drawnByPlayer(), GetParam().byPlayer);
+    EXPECT_EQ(mpv(mpv_names::property::subVisibility),
+              GetParam().byPlayer ? QStringLiteral("yes") : QStringLiteral("no"));
+    EXPECT_EQ(state.subtitles()->shown(), !GetParam().byPlayer);
+    EXPECT_EQ(state.subtitles()->text(),
+              GetParam().byPlayer ? QString() : QStringLiteral("Hello"));
+
+    // Off again: the screen's own drawing is back, with the text libmpv reports.
+    QSignalSpy text(state.subtitles(), &SubtitleOverlay::textChanged);
+    choose(QStringLiteral("no"));
+    EXPECT_FALSE(state.subtitles()->drawnByPlayer());
+    EXPECT_EQ(mpv(mpv_names::property::subVisibility), QStringLiteral("no"));
+    EXPECT_EQ(state.subtitles()->text(), QStringLiteral("Hello"));
+    EXPECT_EQ(text.size(), GetParam().byPlayer ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, DrawnBy,
+                         ::testing::Values(DrawnCase{"SubRip", "subrip", false},
+                                           DrawnCase{"WebVtt", "webvtt", false},
+                                           DrawnCase{"Ass", "ass", true},
+                                           DrawnCase{"Ssa", "ssa", true},
+                                           DrawnCase{"Pgs", "hdmv_pgs_subtitle", true}),
+                         CaseName{});
+
+TEST_F(SubtitleSheets, APickedAssFileIsDrawnByLibmpv) {
+    PlayerScreenState& state = open({video(QStringLiteral("/videos/a.mp4"))});
+    pickedFile = QStringLiteral("/subs/styled.ASS");
+    choose(QStringLiteral("action:pick"));
+    EXPECT_EQ(state.chosenSubtitleFile(), pickedFile);
+    EXPECT_TRUE(state.subtitles()->drawnByPlayer());
+    EXPECT_EQ(mpv(mpv_names::property::subVisibility), QStringLiteral("yes"));
+}
+
 } // namespace
 } // namespace player_test
