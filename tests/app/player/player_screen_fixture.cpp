@@ -90,7 +90,8 @@ PlayerScreenServices PlayerScreenTest::services() {
     s.heroPicture = [](const MediaAsset&) -> std::optional<QByteArray> {
         return QByteArray("hero");
     };
-    s.sidecarSubtitles = [this](QString) -> QCoro::Task<QStringList> {
+    s.sidecarSubtitles = [this](QString video) -> QCoro::Task<QStringList> {
+        sidecarsAskedFor.append(video);
         const QStringList files = sidecarFiles;
         if (sidecarGate) {
             const PlayerReply<void> waiting = *sidecarGate;

@@ -78,6 +78,8 @@ protected:
     std::unique_ptr<PlaybackAudioHandler> handler;
     QList<bool> fullscreenRequests;
     QStringList sidecarFiles;
+    // The video files whose sidecar subtitles the screen asked for.
+    QStringList sidecarsAskedFor;
     // What the screen asked of the brightness, the system volume, the launcher and the sheet
     // presenter; the answers of the sheets shown next, in order (none: dismissed).
     static constexpr std::chrono::milliseconds kDoubleTapInterval{300};
