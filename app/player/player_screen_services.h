@@ -57,8 +57,9 @@ struct PlayerScreenServices {
         showSheet;
     // The longest gap between the taps of a double tap.
     std::chrono::milliseconds doubleTapInterval{400};
-    // The file picker (subtitle files): a path, or none when cancelled.
-    std::function<QCoro::Task<std::optional<QString>>()> pickFile;
+    // The file picker (subtitle files) opened in a folder (none: the picker's own choice): a
+    // path, or none when cancelled.
+    std::function<QCoro::Task<std::optional<QString>>(std::optional<QString> folder)> pickFile;
     // The online subtitle search sheet opened with a query: the downloaded file, or none.
     std::function<QCoro::Task<std::optional<QString>>(QString query)> findSubtitles;
     // The timers of the screen; ScreenTimers::system() when null.

@@ -438,6 +438,17 @@ QCoro::Task<void> FakeMediaPlayer::addSubtitle(const QString& location, Subtitle
     if (!target) {
         throw MediaPlayerError(Reason::Refused, "the address is not one a player opens");
     }
+    if (m_refusedSubtitles.contains(location) || m_refusedSubtitles.contains(*target)) {
+        // As libmpv refuses a file it cannot read: an error text, a failed command, no change.
+        m_calls.append(QStringLiteral("addSubtitle"));
+        PlayerReply<void> refused;
+        later([this, refused]() mutable {
+            Q_EMIT errorText(QStringLiteral("Can not open external file."));
+            refused.fail(failure(Reason::Rejected, "the subtitle file cannot be read"));
+        });
+        co_await refused;
+        co_return;
+    }
     PlayerReply<void> reply = answer("addSubtitle");
     later([this, target = *target, select] {
         QString id;

@@ -98,6 +98,8 @@ protected:
     // What the file picker answers (none: cancelled), and how often it was shown.
     std::optional<QString> pickedFile;
     int picks = 0;
+    // The folder the picker was to open in, at each pick.
+    QList<std::optional<QString>> pickerFolders;
     // What the online search answers, and the queries it was opened with.
     std::optional<QString> foundSubtitle;
     // When set, the subtitle search stays open until it is answered.
