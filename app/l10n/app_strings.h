@@ -126,6 +126,7 @@ class AppStrings : public QObject {
     Q_PROPERTY(QString audioTrackPrefix READ audioTrackPrefix CONSTANT)
     Q_PROPERTY(QString subtitleAdded READ subtitleAdded CONSTANT)
     Q_PROPERTY(QString notASubtitleFile READ notASubtitleFile CONSTANT)
+    Q_PROPERTY(QString subtitleUnreadable READ subtitleUnreadable CONSTANT)
     Q_PROPERTY(QString subtitleSearchHint READ subtitleSearchHint CONSTANT)
     Q_PROPERTY(QString noSubtitlesFound READ noSubtitlesFound CONSTANT)
     Q_PROPERTY(QString subtitleNoKey READ subtitleNoKey CONSTANT)
@@ -455,6 +456,8 @@ public:
     virtual QString audioTrackPrefix() const = 0;
     virtual QString subtitleAdded() const = 0;
     virtual QString notASubtitleFile() const = 0;
+    // The player refused a subtitle file (not one it can read).
+    virtual QString subtitleUnreadable() const = 0;
     virtual QString subtitleSearchHint() const = 0;
     virtual QString noSubtitlesFound() const = 0;
     virtual QString subtitleNoKey() const = 0;

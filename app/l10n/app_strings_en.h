@@ -161,6 +161,7 @@ public:
     QString audioTrackPrefix() const override;
     QString subtitleAdded() const override;
     QString notASubtitleFile() const override;
+    QString subtitleUnreadable() const override;
     QString subtitleSearchHint() const override;
     QString noSubtitlesFound() const override;
     QString subtitleNoKey() const override;

@@ -438,7 +438,7 @@ std::shared_ptr<Pickers> _pickers() {
     return state.pickers;
 }
 
-QCoro::Task<std::optional<QString>> _pick(bool folder) {
+QCoro::Task<std::optional<QString>> _pick(bool folder, std::optional<QString> startFolder = {}) {
     const char* kind = folder ? "folder" : "file";
     if (_state().picking) {
         qCInfo(lcMedia) << "A picker is already open; this" << kind << "picker is not shown";
@@ -452,7 +452,7 @@ QCoro::Task<std::optional<QString>> _pick(bool folder) {
         if (folder) {
             path = co_await pickers->pickFolder();
         } else {
-            path = co_await pickers->pickFile();
+            path = co_await pickers->pickFile(std::move(startFolder));
         }
     } catch (const std::exception& error) {
         qCWarning(lcMedia) << "The" << kind << "picker failed:" << error.what();
@@ -741,8 +741,8 @@ QCoro::Task<std::optional<QString>> DesktopMedia::pickFolder() {
     return _pick(true);
 }
 
-QCoro::Task<std::optional<QString>> DesktopMedia::pickFile() {
-    return _pick(false);
+QCoro::Task<std::optional<QString>> DesktopMedia::pickFile(std::optional<QString> folder) {
+    return _pick(false, std::move(folder));
 }
 
 // ---- cache and seams ---------------------------------------------------------------------

@@ -129,9 +129,9 @@ public:
     // The platform's folder picker with no options: the chosen folder's path, or none when the
     // user cancelled or the picker failed (logged).
     static QCoro::Task<std::optional<QString>> pickFolder();
-    // The platform's file picker for one file with no type filter: its path, or none on cancel or
-    // failure.
-    static QCoro::Task<std::optional<QString>> pickFile();
+    // The platform's file picker for one file with no type filter, opened in `folder` when one
+    // is given: its path, or none on cancel or failure.
+    static QCoro::Task<std::optional<QString>> pickFile(std::optional<QString> folder = {});
 
     // ---- test seams ----
     // Forgets every static state (the handler is removed from the messenger) and every seam.

@@ -17,6 +17,6 @@ public:
 
     // A folder, with no options.
     virtual QCoro::Task<std::optional<QString>> pickFolder() = 0;
-    // One existing file, with no type filter.
-    virtual QCoro::Task<std::optional<QString>> pickFile() = 0;
+    // One existing file, with no type filter; the picker opens in `folder` when one is given.
+    virtual QCoro::Task<std::optional<QString>> pickFile(std::optional<QString> folder) = 0;
 };

@@ -16,12 +16,13 @@
 class QuickPickers : public Pickers {
 public:
     QCoro::Task<std::optional<QString>> pickFolder() override;
-    QCoro::Task<std::optional<QString>> pickFile() override;
+    QCoro::Task<std::optional<QString>> pickFile(std::optional<QString> folder) override;
 
     // The path of a chosen URL: its local file, cleaned (QDir::cleanPath); none for an empty URL
     // or one that names no local file.
     static std::optional<QString> pathOf(const QUrl& chosen);
 
 private:
-    static QCoro::Task<std::optional<QString>> pick(PickerHost::Kind kind);
+    static QCoro::Task<std::optional<QString>> pick(PickerHost::Kind kind,
+                                                    std::optional<QString> folder);
 };

@@ -8,18 +8,18 @@ import Vexalune
 // sharp black shadows and one soft one), 16 from the sides and 24, 96 or 200 from the bottom.
 // It takes no input.
 Item {
-    id: layer
+    id: subtitleLayer
 
     required property SubtitleOverlay overlay
     // The overlay goes first when the page closes.
-    readonly property var textStyle: layer.overlay ? layer.overlay.style : layer.fallbackStyle
-    readonly property string shownText: layer.overlay ? layer.overlay.text : ""
+    readonly property var textStyle: subtitleLayer.overlay ? subtitleLayer.overlay.style : subtitleLayer.fallbackStyle
+    readonly property string shownText: subtitleLayer.overlay ? subtitleLayer.overlay.text : ""
     readonly property var fallbackStyle: ({ color: "white", background: "transparent",
                                             hasBackground: false, pixelSize: 32, weight: 400,
                                             lineHeight: 1.4, outline: false, outlineOffset: 1.5,
                                             outlineBlur: 4, sideMargin: 16, bottomMargin: 24 })
 
-    visible: layer.shownText.length > 0
+    visible: subtitleLayer.shownText.length > 0
     enabled: false
 
     // One drawing of the text (the letters, or one of their shadows).
@@ -39,48 +39,51 @@ Item {
     Rectangle {
         id: box
         objectName: "subtitleBox"
-        readonly property real padding: layer.textStyle.hasBackground ? 4 : 0
+        readonly property real padding: subtitleLayer.textStyle.hasBackground ? 4 : 0
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: layer.textStyle.bottomMargin
-        width: Math.min(layer.width - 2 * layer.textStyle.sideMargin,
+        anchors.bottomMargin: subtitleLayer.textStyle.bottomMargin
+        width: Math.min(subtitleLayer.width - 2 * subtitleLayer.textStyle.sideMargin,
                         measure.implicitWidth + 2 * padding)
         height: line.implicitHeight + 2 * padding
-        color: layer.textStyle.background
+        color: subtitleLayer.textStyle.background
         radius: 2
 
         // The width the text needs on one line.
         SubtitleLine {
             id: measure
             visible: false
-            lineStyle: layer.textStyle
-            text: layer.shownText
+            lineStyle: subtitleLayer.textStyle
+            text: subtitleLayer.shownText
             wrapMode: Text.NoWrap
         }
 
         Repeater {
             objectName: "subtitleOutline"
-            readonly property real offset: layer.textStyle.outlineOffset
-            model: layer.textStyle.outline ? [Qt.point(-offset, -offset), Qt.point(offset, -offset),
+            readonly property real offset: subtitleLayer.textStyle.outlineOffset
+            model: subtitleLayer.textStyle.outline ? [Qt.point(-offset, -offset), Qt.point(offset, -offset),
                                               Qt.point(-offset, offset), Qt.point(offset, offset)]
                                            : []
             SubtitleLine {
                 required property point modelData
-                lineStyle: layer.textStyle
-                text: layer.shownText
+                lineStyle: subtitleLayer.textStyle
+                text: subtitleLayer.shownText
                 width: line.width
                 x: box.padding + modelData.x
                 y: box.padding + modelData.y
                 color: "black"
             }
         }
-        // The soft shadow needs shader effects; where none run the sharp ones stand alone.
-        Loader {
-            active: layer.textStyle.outline && GlassEffects.shaders
-            anchors.fill: line
-            sourceComponent: DropShadow {
+        // The soft shadow needs shader effects; where none run the sharp ones stand alone. A
+        // Repeater of none or one rather than a Loader: Qt 6.4's Loader refuses to make a bound
+        // component ("outside its creation context").
+        Repeater {
+            objectName: "subtitleSoftShadow"
+            model: subtitleLayer.textStyle.outline && GlassEffects.shaders ? 1 : 0
+            DropShadow {
+                anchors.fill: line
                 source: line
-                radius: layer.textStyle.outlineBlur
+                radius: subtitleLayer.textStyle.outlineBlur
                 samples: 9
                 color: "black"
                 horizontalOffset: 0
@@ -90,12 +93,12 @@ Item {
         SubtitleLine {
             id: line
             objectName: "subtitleText"
-            lineStyle: layer.textStyle
-            text: layer.shownText
+            lineStyle: subtitleLayer.textStyle
+            text: subtitleLayer.shownText
             width: box.width - 2 * box.padding
             x: box.padding
             y: box.padding
-            color: layer.textStyle.color
+            color: subtitleLayer.textStyle.color
         }
     }
 }

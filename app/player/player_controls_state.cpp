@@ -247,11 +247,14 @@ void PlayerControlsState::seekBy(milliseconds delta) {
     if (target < milliseconds{0}) {
         target = milliseconds{0};
     }
-    if (m_duration > milliseconds{0} && target > m_duration) {
+    // A step that reaches the end goes exactly to the end: libmpv refuses a keyframe seek
+    // whose target lies past the last keyframe.
+    const bool toEnd = m_duration > milliseconds{0} && target >= m_duration;
+    if (toEnd) {
         target = m_duration;
     }
     MpvBackend* mpv = m_player.mpv();
-    if (m_player.state().completed || mpv == nullptr) {
+    if (m_player.state().completed || mpv == nullptr || toEnd) {
         async::detach(m_player.seek(target), QStringLiteral("controls seek"));
     } else {
         async::detach(

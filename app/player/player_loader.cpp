@@ -83,6 +83,7 @@ QCoro::Task<void> PlayerLoader::load(PlayItem item, bool fromStart) {
     m_recentKey.reset();
     m_streamKey.reset();
     m_currentFile.reset();
+    m_localFile.reset();
     if (!m_loading || m_watch.failed()) {
         m_loading = true;
         m_watch.clearFailed();
@@ -186,6 +187,12 @@ QCoro::Task<void> PlayerLoader::load(PlayItem item, bool fromStart) {
             co_return;
         }
         m_currentFile = file;
+        // An opened file lies on this machine too, and its subtitles usually beside it.
+        if (file) {
+            m_localFile = file;
+        } else if (item.uri() && item.uri()->isLocalFile()) {
+            m_localFile = item.uri()->toLocalFile();
+        }
         if (item.uri()) {
             m_streamKey = item.id();
         }
@@ -205,8 +212,8 @@ QCoro::Task<void> PlayerLoader::load(PlayItem item, bool fromStart) {
             }
         }
         QStringList sidecars;
-        if (file && !item.isAudio()) {
-            QCoro::Task<QStringList> listing = m_services.sidecarSubtitles(*file);
+        if (m_localFile && !item.isAudio()) {
+            QCoro::Task<QStringList> listing = m_services.sidecarSubtitles(*m_localFile);
             setStage(Stage::Sidecars);
             sidecars = co_await std::move(listing);
             if (superseded(alive, this, generation)) {

@@ -89,6 +89,9 @@ public:
     const std::optional<QString>& recentKey() const { return m_recentKey; }
     const std::optional<QString>& streamKey() const { return m_streamKey; }
     const std::optional<QString>& currentFile() const { return m_currentFile; }
+    // The item's file on this machine: a library video's file or an opened local file (none
+    // for a stream), once its open has succeeded.
+    const std::optional<QString>& localFile() const { return m_localFile; }
     const QStringList& sidecarSubtitles() const { return m_sidecars; }
 
 Q_SIGNALS:
@@ -126,6 +129,7 @@ private:
     bool m_loading = true;
     QString m_title;
     std::optional<QString> m_currentFile;
+    std::optional<QString> m_localFile;
     std::optional<QString> m_recentKey;
     std::optional<QString> m_streamKey;
     QStringList m_sidecars;

@@ -46,7 +46,9 @@ PlayerScreenServices PlayerScreenServices::defaults() {
     services.screenBrightness = []() -> QCoro::Task<std::optional<double>> {
         co_return ScreenBrightness::instance().value();
     };
-    services.pickFile = [] { return DesktopMedia::pickFile(); };
+    services.pickFile = [](std::optional<QString> folder) {
+        return DesktopMedia::pickFile(std::move(folder));
+    };
     services.findSubtitles = [](QString query) { return showSubtitleSearch(std::move(query)); };
     services.setScreenBrightness = [](double value) {
         ScreenBrightness::instance().setValue(value);

@@ -61,8 +61,9 @@ struct PlayerScreenServices {
     // How long a local item's open may wait, and how long it may take to start once open,
     // before the screen shows its error view.
     std::chrono::milliseconds localOpenCheck{FailureWatch::kLocalCheckDelay};
-    // The file picker (subtitle files): a path, or none when cancelled.
-    std::function<QCoro::Task<std::optional<QString>>()> pickFile;
+    // The file picker (subtitle files) opened in a folder (none: the picker's own choice): a
+    // path, or none when cancelled.
+    std::function<QCoro::Task<std::optional<QString>>(std::optional<QString> folder)> pickFile;
     // The online subtitle search sheet opened with a query: the downloaded file, or none.
     std::function<QCoro::Task<std::optional<QString>>(QString query)> findSubtitles;
     // The timers of the screen; ScreenTimers::system() when null.

@@ -16,6 +16,7 @@
 #include "app/shell/screen_timer.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -85,7 +86,7 @@ PlayerScreenState::PlayerScreenState(PlaybackAudioHandler& handler, PlayerScreen
         m_services.openExternally = [](PlayItem) -> QCoro::Task<bool> { co_return false; };
     }
     if (!m_services.pickFile) {
-        m_services.pickFile = []() -> QCoro::Task<std::optional<QString>> {
+        m_services.pickFile = [](std::optional<QString>) -> QCoro::Task<std::optional<QString>> {
             co_return std::nullopt;
         };
     }
@@ -151,8 +152,11 @@ PlayerScreenState::PlayerScreenState(PlaybackAudioHandler& handler, PlayerScreen
     connect(m_loader.get(), &PlayerLoader::fileMissing, this, &PlayerScreenState::onFileMissing);
     connect(m_loader.get(), &PlayerLoader::loadFailed, this, &PlayerScreenState::showFailure);
     connect(m_loader.get(), &PlayerLoader::itemReady, this, &PlayerScreenState::onItemReady);
-    connect(m_loader.get(), &PlayerLoader::subtitleFileRestored, this,
-            [this](const QString& path) { addSubtitleFile(path, false); });
+    connect(m_loader.get(), &PlayerLoader::subtitleFileRestored, this, [this](const QString& path) {
+        if (!m_disposed) {
+            m_subtitleFiles->restore(path);
+        }
+    });
 
     m_subtitleFiles =
         std::make_unique<SubtitleFiles>(player(), *m_controls,
@@ -851,7 +855,12 @@ void PlayerScreenState::openMenu() {
 
 void PlayerScreenState::pickSubtitleFile() {
     if (!m_disposed && m_started && canAddSubtitles()) {
-        async::detach(afterDialog(m_subtitleFiles->pick()), QStringLiteral("subtitle file pick"));
+        // The picker opens where the video lies, where its subtitles usually are.
+        const std::optional<QString> file = m_loader->localFile();
+        const std::optional<QString> folder =
+            file ? std::optional<QString>(QFileInfo(*file).absolutePath()) : std::nullopt;
+        async::detach(afterDialog(m_subtitleFiles->pick(folder)),
+                      QStringLiteral("subtitle file pick"));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "app/player/subtitle_files.h"
 
+#include "app/async/detach.h"
 #include "app/l10n/app_strings.h"
 #include "app/library/video_choices.h"
 #include "app/library/video_memory_store.h"
@@ -24,6 +25,7 @@ SubtitleFiles::SubtitleFiles(AbstractMediaPlayer& player, PlayerControlsState& c
 SubtitleFiles::~SubtitleFiles() = default;
 
 void SubtitleFiles::reset(const QStringList& sidecars, bool canAdd) {
+    m_selections.next();
     m_files.clear();
     for (const QString& path : sidecars) {
         if (!m_files.contains(path)) {
@@ -37,8 +39,17 @@ void SubtitleFiles::reset(const QStringList& sidecars, bool canAdd) {
 }
 
 void SubtitleFiles::clearChosen() {
+    m_selections.next();
     if (m_chosen) {
         m_chosen.reset();
+        Q_EMIT changed();
+    }
+}
+
+void SubtitleFiles::append(const QString& path) {
+    if (!m_files.contains(path)) {
+        m_files.append(path);
+        publishSources();
         Q_EMIT changed();
     }
 }
@@ -47,32 +58,85 @@ void SubtitleFiles::add(const QString& path, bool remember) {
     if (m_closed) {
         return;
     }
-    if (!m_files.contains(path)) {
-        m_files.append(path);
-        publishSources();
-    }
+    append(path);
     select(path, remember);
+}
+
+void SubtitleFiles::restore(const QString& path) {
+    if (m_closed) {
+        return;
+    }
+    append(path);
+    async::detach(selectFile(path, Memory::ForgetOnFailure),
+                  QStringLiteral("remembered subtitle file"));
 }
 
 void SubtitleFiles::select(const std::optional<QString>& path, bool remember) {
     if (m_closed) {
         return;
     }
-    m_chosen = path;
-    Q_EMIT changed();
     if (path) {
-        // "cached": a file added before is selected again, not added a second time.
-        fireAndForget(m_player.addSubtitle(*path, SubtitleSelect::Cached), "subtitle file");
-    } else {
-        fireAndForget(m_player.selectSubtitleTrack(QString::fromLatin1(subtitle_names::offValue)),
-                      "subtitles off");
+        async::detach(selectFile(*path, remember ? Memory::Remember : Memory::Keep),
+                      QStringLiteral("subtitle file"));
+        return;
     }
+    m_selections.next();
+    if (m_chosen) {
+        m_chosen.reset();
+        Q_EMIT changed();
+    }
+    fireAndForget(m_player.selectSubtitleTrack(QString::fromLatin1(subtitle_names::offValue)),
+                  "subtitles off");
     const std::optional<QString> key = m_services.recentKey();
     if (remember && key) {
-        const QString choice =
-            path ? VideoChoices::subtitleFile(*path) : VideoChoices::subtitlesOff();
-        fireAndForget(VideoMemoryStore::setSubtitle(*key, choice), "remember subtitle");
+        fireAndForget(VideoMemoryStore::setSubtitle(*key, VideoChoices::subtitlesOff()),
+                      "remember subtitle");
     }
+}
+
+QCoro::Task<bool> SubtitleFiles::selectFile(QString path, Memory memory) {
+    const async::AliveToken alive = m_alive.token();
+    const quint64 selection = m_selections.next();
+    bool read = true;
+    try {
+        // "cached": a file added before is selected again, not added a second time.
+        co_await m_player.addSubtitle(path, SubtitleSelect::Cached);
+    } catch (const std::exception& error) {
+        // The path is the user's: not logged.
+        qCWarning(lcSubtitles) << "the player refused a subtitle file:" << error.what();
+        read = false;
+    }
+    if (!alive.alive() || m_closed || !m_selections.isCurrent(selection)) {
+        co_return false;
+    }
+    const std::optional<QString> key = m_services.recentKey();
+    if (!read) {
+        fireAndForget(m_player.selectSubtitleTrack(QString::fromLatin1(subtitle_names::offValue)),
+                      "subtitles off");
+        if (m_chosen) {
+            m_chosen.reset();
+            Q_EMIT changed();
+        }
+        // Only while it is still the remembered choice: the user may have chosen since.
+        if (memory == Memory::ForgetOnFailure && key &&
+            VideoMemoryStore::choicesFor(*key).subtitle == VideoChoices::subtitleFile(path)) {
+            fireAndForget(VideoMemoryStore::setSubtitle(*key, std::nullopt), "forget subtitle");
+        }
+        Q_EMIT messageRequested(AppStrings::current().subtitleUnreadable());
+        co_return false;
+    }
+    m_chosen = path;
+    Q_EMIT changed();
+    if (memory == Memory::Remember && key) {
+        fireAndForget(VideoMemoryStore::setSubtitle(*key, VideoChoices::subtitleFile(path)),
+                      "remember subtitle");
+    }
+    co_return true;
+}
+
+QCoro::Task<bool> SubtitleFiles::addAndSelect(QString path) {
+    append(path);
+    return selectFile(std::move(path), Memory::Remember);
 }
 
 bool SubtitleFiles::isSubtitleFile(const QString& path) {
@@ -83,24 +147,25 @@ bool SubtitleFiles::isSubtitleFile(const QString& path) {
                        [&extension](const char* e) { return extension == QLatin1String(e); });
 }
 
-QCoro::Task<void> SubtitleFiles::pick() {
+QCoro::Task<void> SubtitleFiles::pick(std::optional<QString> folder) {
     const async::AliveToken alive = m_alive.token();
     if (m_closed || !m_services.pickFile) {
         co_return;
     }
     // A copy in this frame: a coroutine of the function may outlive this object.
     const auto pickPath = m_services.pickFile;
-    const std::optional<QString> path = co_await pickPath();
+    const std::optional<QString> path = co_await pickPath(std::move(folder));
     if (!path || !alive.alive() || m_closed) {
         co_return;
     }
-    const AppStrings& strings = AppStrings::current();
     if (!isSubtitleFile(*path)) {
-        Q_EMIT messageRequested(strings.notASubtitleFile());
+        Q_EMIT messageRequested(AppStrings::current().notASubtitleFile());
         co_return;
     }
-    add(*path, true);
-    Q_EMIT messageRequested(strings.subtitleAdded());
+    const bool read = co_await addAndSelect(*path);
+    if (read && alive.alive()) {
+        Q_EMIT messageRequested(AppStrings::current().subtitleAdded());
+    }
 }
 
 QCoro::Task<void> SubtitleFiles::find() {
@@ -114,8 +179,10 @@ QCoro::Task<void> SubtitleFiles::find() {
     if (!file || !alive.alive() || m_closed) {
         co_return;
     }
-    add(*file, true);
-    Q_EMIT messageRequested(AppStrings::current().subtitleAdded());
+    const bool read = co_await addAndSelect(*file);
+    if (read && alive.alive()) {
+        Q_EMIT messageRequested(AppStrings::current().subtitleAdded());
+    }
 }
 
 void SubtitleFiles::close() {

@@ -10,9 +10,10 @@ namespace subtitle_names {
 inline constexpr const char* sidecarExtensions[] = {".srt", ".vtt"};
 inline constexpr const char* pickedExtensions[] = {".srt", ".vtt", ".ass", ".ssa", ".sub"};
 
-// Codecs of subtitle tracks that are pictures, not text (libmpv reports no sub-text for them).
-inline constexpr const char* bitmapCodecs[] = {
-    "hdmv_pgs_subtitle", "dvd_subtitle", "dvb_subtitle", "xsub", "dvb_teletext",
+// Codecs of subtitle tracks libmpv draws itself: pictures, not text (libmpv reports no sub-text
+// for them), and SSA/ASS, whose own fonts, colours and placement our plain text would lose.
+inline constexpr const char* playerDrawnCodecs[] = {
+    "hdmv_pgs_subtitle", "dvd_subtitle", "dvb_subtitle", "xsub", "dvb_teletext", "ass", "ssa",
 };
 
 // Values of the subtitle sheet's entries besides track ids and "file:" + path.

@@ -25,7 +25,9 @@ void SubtitleOverlay::start() {
                                       [this](const QString& text) {
                                           if (text != m_text) {
                                               m_text = text;
-                                              Q_EMIT textChanged();
+                                              if (!drawnByPlayer()) {
+                                                  Q_EMIT textChanged();
+                                              }
                                           }
                                       }));
     m_subscriptions.push_back(connect(&m_player, &AbstractMediaPlayer::tracksChanged, this,
@@ -52,13 +54,15 @@ void SubtitleOverlay::restyle() {
     }
 }
 
-bool SubtitleOverlay::bitmapSelected(const MediaTracks& tracks, const SelectedTracks& selected) {
+bool SubtitleOverlay::playerDrawnSelected(const MediaTracks& tracks,
+                                          const SelectedTracks& selected) {
     for (const MediaTrack& track : tracks.subtitle) {
         if (track.id != selected.subtitle || track.isPseudo()) {
             continue;
         }
         return std::any_of(
-            std::begin(subtitle_names::bitmapCodecs), std::end(subtitle_names::bitmapCodecs),
+            std::begin(subtitle_names::playerDrawnCodecs),
+            std::end(subtitle_names::playerDrawnCodecs),
             [&track](const char* codec) { return track.codec == QLatin1String(codec); });
     }
     return false;
@@ -66,11 +70,15 @@ bool SubtitleOverlay::bitmapSelected(const MediaTracks& tracks, const SelectedTr
 
 void SubtitleOverlay::syncPlayerDrawing() {
     const MediaPlayerState& state = m_player.state();
-    const bool byPlayer = bitmapSelected(state.tracks, state.track);
+    const bool byPlayer = playerDrawnSelected(state.tracks, state.track);
     if (m_drawnByPlayer == byPlayer) {
         return;
     }
+    const bool textShown = shown();
     m_drawnByPlayer = byPlayer;
+    if (shown() != textShown) {
+        Q_EMIT textChanged();
+    }
     const char* value = byPlayer ? mpv_names::value::yes : mpv_names::value::no;
     async::detach(player_requests::mpvSet(m_player,
                                           QString::fromLatin1(mpv_names::property::subVisibility),

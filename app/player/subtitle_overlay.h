@@ -2,8 +2,9 @@
 
 // The subtitles the player screen draws over its picture: the text of the subtitle on screen
 // (libmpv's sub-text) in the user's style. libmpv's own drawing stays off, except while the
-// selected track is a bitmap one (PGS, VobSub, DVB): those have no text, so libmpv draws them
-// itself (in their own look) rather than leave them invisible.
+// selected track is a bitmap one (PGS, VobSub, DVB), which has no text, or an SSA/ASS one,
+// which carries its own styling: libmpv draws those itself, in their own look, and the screen
+// then draws no text of its own.
 //
 // Owns: the text, the style and the subscriptions to the player. Owned by the player screen,
 // which closes it when it closes. UI thread.
@@ -39,17 +40,18 @@ public:
     // Stops following the player.
     void close();
 
-    const QString& text() const { return m_text; }
+    // Empty while libmpv draws the subtitles.
+    const QString& text() const { return drawnByPlayer() ? m_noText : m_text; }
     const SubtitleStyle& style() const { return m_style; }
-    bool shown() const { return !m_text.isEmpty(); }
-    // Whether libmpv draws the subtitles itself (a bitmap track is selected).
+    bool shown() const { return !text().isEmpty(); }
+    // Whether libmpv draws the subtitles itself (a bitmap or SSA/ASS track is selected).
     bool drawnByPlayer() const { return m_drawnByPlayer.value_or(false); }
 
     // Reads the style from the player settings again.
     void restyle();
 
-    // Whether the selected subtitle track of the lists is a bitmap one.
-    static bool bitmapSelected(const MediaTracks& tracks, const SelectedTracks& selected);
+    // Whether the selected subtitle track of the lists is one libmpv draws itself.
+    static bool playerDrawnSelected(const MediaTracks& tracks, const SelectedTracks& selected);
 
 Q_SIGNALS:
     void textChanged();
@@ -60,6 +62,7 @@ private:
 
     AbstractMediaPlayer& m_player;
     QString m_text;
+    const QString m_noText;
     SubtitleStyle m_style;
     std::optional<bool> m_drawnByPlayer;
     bool m_closed = false;

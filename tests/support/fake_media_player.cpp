@@ -438,6 +438,17 @@ QCoro::Task<void> FakeMediaPlayer::addSubtitle(const QString& location, Subtitle
     if (!target) {
         throw MediaPlayerError(Reason::Refused, "the address is not one a player opens");
     }
+    if (m_refusedSubtitles.contains(location) || m_refusedSubtitles.contains(*target)) {
+        // As libmpv refuses a file it cannot read: an error text, a failed command, no change.
+        m_calls.append(QStringLiteral("addSubtitle"));
+        PlayerReply<void> refused;
+        later([this, refused]() mutable {
+            Q_EMIT errorText(QStringLiteral("Can not open external file."));
+            refused.fail(failure(Reason::Rejected, "the subtitle file cannot be read"));
+        });
+        co_await refused;
+        co_return;
+    }
     PlayerReply<void> reply = answer("addSubtitle");
     later([this, target = *target, select] {
         QString id;
@@ -452,7 +463,10 @@ QCoro::Task<void> FakeMediaPlayer::addSubtitle(const QString& location, Subtitle
         if (id.isEmpty()) {
             id = QString::number(m_state.tracks.subtitle.size() - 1);
             MediaTrack added = track(id.toInt(), true, target);
-            added.codec = QStringLiteral("subrip");
+            // libmpv names SSA and ASS files' codec "ass".
+            const bool styled = target.endsWith(QLatin1String(".ass"), Qt::CaseInsensitive) ||
+                                target.endsWith(QLatin1String(".ssa"), Qt::CaseInsensitive);
+            added.codec = styled ? QStringLiteral("ass") : QStringLiteral("subrip");
             m_state.tracks.subtitle.append(added);
             Q_EMIT tracksChanged(m_state.tracks);
         }

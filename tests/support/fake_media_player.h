@@ -67,6 +67,8 @@ public:
     const QList<QStringList>& mpvCommands() const { return m_mpvCommands; }
     // An audio filter text the back end's "af set" refuses (the chain in force stays).
     void refuseFilter(const QString& text) { m_refusedFilters.append(text); }
+    // A subtitle file addSubtitle fails for, as libmpv does for one it cannot read.
+    void refuseSubtitle(const QString& path) { m_refusedSubtitles.append(path); }
     // The names of the operations called, in order ("open", "play", "seek"...).
     const QStringList& calls() const { return m_calls; }
     // Players made by createIndependent that still exist.
@@ -132,6 +134,7 @@ private:
     QMap<QString, QString> m_mpvProperties;
     QList<QStringList> m_mpvCommands;
     QStringList m_refusedFilters;
+    QStringList m_refusedSubtitles;
     QStringList m_calls;
     QList<QPointer<FakeMediaPlayer>> m_independents;
 };

@@ -10,7 +10,8 @@ QCoro::Task<std::optional<QString>> FakePickers::pickFolder() {
     return answer(Kind::Folder);
 }
 
-QCoro::Task<std::optional<QString>> FakePickers::pickFile() {
+QCoro::Task<std::optional<QString>> FakePickers::pickFile(std::optional<QString> folder) {
+    m_fileFolders.append(std::move(folder));
     return answer(Kind::File);
 }
 

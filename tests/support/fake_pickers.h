@@ -29,17 +29,19 @@ public:
     void queue(Answer answer) { m_answers.append(std::move(answer)); }
     void holdAt(Gate* gate) { m_gate = gate; }
 
-    // The pickers asked for, in call order.
+    // The pickers asked for, in call order, and the folder each file picker was to open in.
     const QList<Kind>& calls() const { return m_calls; }
+    const QList<std::optional<QString>>& fileFolders() const { return m_fileFolders; }
 
     QCoro::Task<std::optional<QString>> pickFolder() override;
-    QCoro::Task<std::optional<QString>> pickFile() override;
+    QCoro::Task<std::optional<QString>> pickFile(std::optional<QString> folder) override;
 
 private:
     QCoro::Task<std::optional<QString>> answer(Kind kind);
 
     QList<Answer> m_answers;
     QList<Kind> m_calls;
+    QList<std::optional<QString>> m_fileFolders;
     QPointer<Gate> m_gate;
 };
 

@@ -48,6 +48,14 @@ QString PlayerMediaFixtures::clip(int seconds) {
                     lavfi(QStringLiteral("sine=frequency=440:duration=%1").arg(s)) + h264Aac());
 }
 
+QString PlayerMediaFixtures::keyframedClip(int seconds) {
+    const QString s = QString::number(seconds);
+    return make(QStringLiteral("keyframed-%1.mp4").arg(s),
+                lavfi(QStringLiteral("testsrc=duration=%1:size=320x240:rate=25").arg(s)) +
+                    lavfi(QStringLiteral("sine=frequency=440:duration=%1").arg(s)) +
+                    QStringList{QStringLiteral("-g"), QStringLiteral("50")} + h264Aac());
+}
+
 QString PlayerMediaFixtures::redClip(int seconds) {
     const QString s = QString::number(seconds);
     return make(QStringLiteral("red-%1.mp4").arg(s),

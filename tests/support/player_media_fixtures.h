@@ -19,6 +19,8 @@ public:
 
     // A 320x240 H.264/AAC mp4 of the test pattern with a sine tone.
     QString clip(int seconds = 3);
+    // The same with a keyframe every 2 s (the one above has only its first).
+    QString keyframedClip(int seconds = 10);
     // An mp4 whose picture is solid red.
     QString redClip(int seconds = 3);
     // An mp4 whose upper half is red and lower half blue (to check the picture's orientation).

@@ -2,9 +2,9 @@
 // dialogs in the window): DesktopMedia's default pickers open a real FolderDialog or FileDialog
 // through the window's PickerHost, and whatever ends the dialog (accept, reject, the window going)
 // answers the caller; a picker that cannot be shown answers none at once.
+#include "app/library/desktop_media.h"
 #include "app/platform/picker_host.h"
 #include "app/platform/quick_pickers.h"
-#include "app/library/desktop_media.h"
 
 #include "support/case_name.h"
 #include "support/run_task.h"
@@ -148,6 +148,20 @@ TEST_P(PickerKindViews, AnAcceptedDialogAnswersTheLocalPathOfItsChoice) {
     EXPECT_TRUE(dialogsGone());
 }
 
+TEST_F(PickerViews, AFilePickerGivenAFolderOpensThere) {
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const QString folder = QDir(files.path()).filePath(QStringLiteral("My Films #1"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    show();
+    auto task = DesktopMedia::pickFile(folder);
+    QObject* dialog = openDialog(PickerHost::Kind::File);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->property("currentFolder").toUrl(), QUrl::fromLocalFile(folder));
+    QMetaObject::invokeMethod(dialog, "reject");
+    EXPECT_EQ(runTask(std::move(task)), std::nullopt);
+}
+
 TEST_P(PickerKindViews, APickWhileADialogIsOpenAnswersNoneAndOpensNoSecondDialog) {
     show();
     auto first = DesktopMedia::pickFolder();
@@ -182,7 +196,7 @@ TEST_F(PickerViews, WithoutAHostAPickerAnswersNoneAtOnce) {
     ASSERT_EQ(PickerHost::current(), nullptr);
     QuickPickers pickers;
     EXPECT_EQ(runTask(pickers.pickFolder()), std::nullopt);
-    EXPECT_EQ(runTask(pickers.pickFile()), std::nullopt);
+    EXPECT_EQ(runTask(pickers.pickFile(std::nullopt)), std::nullopt);
 }
 
 TEST_F(PickerViews, AHostInNoWindowAnswersNoneAtOnce) {
@@ -195,7 +209,7 @@ TEST_F(PickerViews, AHostInNoWindowAnswersNoneAtOnce) {
     ASSERT_EQ(PickerHost::current(), windowless.get());
     QuickPickers pickers;
     EXPECT_EQ(runTask(pickers.pickFolder()), std::nullopt);
-    EXPECT_EQ(runTask(pickers.pickFile()), std::nullopt);
+    EXPECT_EQ(runTask(pickers.pickFile(std::nullopt)), std::nullopt);
 }
 
 struct UrlCase {

@@ -186,6 +186,41 @@ TEST_F(PlayerControlsTest, AStepAfterTheItemCompletedIsAnAbsoluteSeekToTheClampe
     EXPECT_EQ(player.state().position, 90s);
 }
 
+struct StepCase {
+    const char* name;
+    std::chrono::milliseconds from;
+    std::chrono::milliseconds step;
+    // Where the player ends up; none: a relative keyframe seek is sent instead.
+    std::optional<std::chrono::milliseconds> lands;
+};
+
+class StepForward : public PlayerControlsTest, public ::testing::WithParamInterface<StepCase> {};
+
+// A step that would reach or pass the end goes exactly to the end, not past it and not nowhere.
+TEST_P(StepForward, ThatReachesTheEndSeeksToTheEnd) {
+    openClip(QStringLiteral("/v/a.mp4"), GetParam().from);
+    PlayerControlsState& state = make();
+    state.seekBy(GetParam().step);
+    settle();
+    if (GetParam().lands) {
+        EXPECT_EQ(player.state().position, *GetParam().lands);
+        EXPECT_EQ(state.position(), *GetParam().lands);
+        EXPECT_TRUE(player.mpvCommands().isEmpty());
+    } else {
+        ASSERT_EQ(player.mpvCommands().size(), 1);
+        EXPECT_EQ(player.mpvCommands().last().value(2), QStringLiteral("relative+keyframes"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, StepForward,
+                         ::testing::Values(StepCase{"WellBeforeTheEnd", 50s, 10s, std::nullopt},
+                                           StepCase{"OneMillisecondShort", 89999ms, 10s,
+                                                    std::nullopt},
+                                           StepCase{"ExactlyToTheEnd", 90s, 10s, 100s},
+                                           StepCase{"PastTheEnd", 95s, 10s, 100s},
+                                           StepCase{"InTheLastInstant", 99999ms, 10s, 100s}),
+                         testing_support::CaseName{});
+
 TEST_F(PlayerControlsTest, WithoutLibmpvAStepIsAnAbsoluteSeek) {
     player.setMpvPresent(false);
     openClip(QStringLiteral("/v/a.mp4"), 50s);

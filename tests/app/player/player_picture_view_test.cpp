@@ -1,6 +1,6 @@
 // The player screen drawing real video (xvfb with Mesa, libmpv's render API): the aspect modes
-// of a red 4:3 clip in a 16:9 view, a half turn of a red-over-blue clip, and the picture sheet's
-// audio delay, frame steps and Reset as libmpv sees them.
+// of a red 4:3 clip in a 16:9 view, a half turn of a red-over-blue clip, the picture sheet's
+// audio delay, frame steps and Reset as libmpv sees them, and an ASS file drawn in its own style.
 
 #include "app/platform/media_player.h"
 #include "app/player/playback_audio_handler.h"
@@ -12,11 +12,13 @@
 #include "support/run_task.h"
 #include "support/temporary_preferences.h"
 
+#include <QFile>
 #include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
@@ -198,6 +200,34 @@ TEST_F(PlayerPictureViewTest, TheSheetsValuesReachLibmpvAndResetClearsThem) {
     EXPECT_EQ(runTask(mpv->propertyText(QStringLiteral("audio-delay"))).toDouble(), 0.0);
     EXPECT_EQ(picture.rotation(), 0);
     EXPECT_FALSE(picture.mirror());
+}
+
+// An ASS event that is a blue box over the whole frame: it shows only when libmpv draws the file
+// itself, with the file's own drawing and colour (our text layer has neither).
+TEST_F(PlayerPictureViewTest, AnAssFileIsDrawnInItsOwnStyleOverThePicture) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString ass = folder.filePath(QStringLiteral("box.ass"));
+    QFile file(ass);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Script Info]\nScriptType: v4.00+\nPlayResX: 320\nPlayResY: 240\n\n"
+               "[V4+ Styles]\nFormat: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, "
+               "OutlineColour, BackColour, Bold, Italic, Underline, StrikeOut, ScaleX, ScaleY, "
+               "Spacing, Angle, BorderStyle, Outline, Shadow, Alignment, MarginL, MarginR, "
+               "MarginV, Encoding\n"
+               "Style: Box,Sans,20,&H00FF0000,&H00FF0000,&H00000000,&H00000000,0,0,0,0,100,100,"
+               "0,0,1,0,0,7,0,0,0,1\n\n"
+               "[Events]\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, "
+               "Effect, Text\n"
+               "Dialogue: 0,0:00:00.00,0:00:09.00,Box,,0,0,0,,"
+               "{\\an7\\pos(0,0)\\p1}m 0 0 l 320 0 320 240 0 240{\\p0}\n");
+    file.close();
+    ASSERT_NO_FATAL_FAILURE(show(PlayerMediaFixtures::instance().redClip(10)));
+    ASSERT_TRUE(shows(400, 225, isRed)) << colourAt(400, 225);
+    state->addSubtitleFile(ass);
+    EXPECT_TRUE(shows(400, 225, isBlue)) << colourAt(400, 225);
+    state->selectSubtitle(std::nullopt);
+    EXPECT_TRUE(shows(400, 225, isRed)) << colourAt(400, 225);
 }
 
 } // namespace

@@ -90,7 +90,8 @@ PlayerScreenServices PlayerScreenTest::services() {
     s.heroPicture = [](const MediaAsset&) -> std::optional<QByteArray> {
         return QByteArray("hero");
     };
-    s.sidecarSubtitles = [this](QString) -> QCoro::Task<QStringList> {
+    s.sidecarSubtitles = [this](QString video) -> QCoro::Task<QStringList> {
+        sidecarsAskedFor.append(video);
         const QStringList files = sidecarFiles;
         if (sidecarGate) {
             const PlayerReply<void> waiting = *sidecarGate;
@@ -99,8 +100,9 @@ PlayerScreenServices PlayerScreenTest::services() {
         co_return files;
     };
     s.fileExists = [](QString) -> QCoro::Task<bool> { co_return true; };
-    s.pickFile = [this]() -> QCoro::Task<std::optional<QString>> {
+    s.pickFile = [this](std::optional<QString> folder) -> QCoro::Task<std::optional<QString>> {
         ++picks;
+        pickerFolders.append(folder);
         // A copy: GCC 12 moves a member named in co_return.
         const std::optional<QString> answer = pickedFile;
         co_return answer;

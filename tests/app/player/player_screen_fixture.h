@@ -78,6 +78,8 @@ protected:
     std::unique_ptr<PlaybackAudioHandler> handler;
     QList<bool> fullscreenRequests;
     QStringList sidecarFiles;
+    // The video files whose sidecar subtitles the screen asked for.
+    QStringList sidecarsAskedFor;
     // What the screen asked of the brightness, the system volume, the launcher and the sheet
     // presenter; the answers of the sheets shown next, in order (none: dismissed).
     static constexpr std::chrono::milliseconds kDoubleTapInterval{300};
@@ -96,6 +98,8 @@ protected:
     // What the file picker answers (none: cancelled), and how often it was shown.
     std::optional<QString> pickedFile;
     int picks = 0;
+    // The folder the picker was to open in, at each pick.
+    QList<std::optional<QString>> pickerFolders;
     // What the online search answers, and the queries it was opened with.
     std::optional<QString> foundSubtitle;
     // When set, the subtitle search stays open until it is answered.

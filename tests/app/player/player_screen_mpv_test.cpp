@@ -137,6 +137,37 @@ TEST_F(PlayerScreenMpvTest, AGeneratedClipPlaysAndResumesWhereItWasClosed) {
     EXPECT_GE(mpv->state().position, 6s) << "resumed at the kept position";
 }
 
+// Right with less than a step left, paused and playing: libmpv lands on the end (and, playing,
+// completes), not back where it was; the controls show no time past the end. Playing from 4 s,
+// the clip would take 6 s to get there by itself, longer than the wait.
+TEST_F(PlayerScreenMpvTest, RightNearTheEndSeeksToTheEnd) {
+    // Keyframes every 2 s: none lies after a step from 4 s.
+    const QString clip = PlayerMediaFixtures::instance().keyframedClip(10);
+    ASSERT_FALSE(clip.isEmpty());
+    for (const bool paused : {true, false}) {
+        SCOPED_TRACE(paused ? "paused" : "playing");
+        PlayerScreenState& state = open(PlayItem::asset(std::make_shared<FileAsset>(clip)));
+        ASSERT_TRUE(waitUntil([&] { return !state.loading() && mpv->state().duration > 9s; }, 10s));
+        if (paused) {
+            runTask(mpv->pause());
+        }
+        runTask(mpv->seek(4s));
+        ASSERT_TRUE(waitUntil([&] { return state.controls()->position() >= 4s; }, 5s));
+        ASSERT_FALSE(mpv->state().completed);
+
+        EXPECT_TRUE(state.handleKey(Qt::Key_Right));
+        const auto duration = mpv->state().duration;
+        EXPECT_TRUE(waitUntil([&] { return mpv->state().position >= duration - 200ms; }, 5s))
+            << "at " << mpv->state().position.count() << " ms";
+        if (!paused) {
+            EXPECT_TRUE(waitUntil([&] { return mpv->state().completed; }, 5s));
+        }
+        EXPECT_LE(state.controls()->position(), duration);
+        EXPECT_FALSE(state.failed());
+        close();
+    }
+}
+
 TEST_F(PlayerScreenMpvTest, AMissingFileShowsCouldntOpenTheVideo) {
     const QString missing = PlayerMediaFixtures::instance().missing();
     PlayerScreenState& state = open(PlayItem::asset(std::make_shared<FileAsset>(missing)));

@@ -130,12 +130,19 @@ TEST_F(PlayerLoadTest, SidecarSubtitlesOfAVideoFileAreOffered) {
     EXPECT_TRUE(state.controls()->showSubtitlesButton());
 }
 
-TEST_F(PlayerLoadTest, AnOpenedFileGetsNoSidecarsPreviewsOrChoices) {
-    sidecarFiles = {QStringLiteral("/tmp/x.srt")};
-    PlayerScreenState& state = open({openedFile(QStringLiteral("/tmp/x.mp4"))});
-    EXPECT_TRUE(state.sidecarSubtitles().isEmpty());
+TEST_F(PlayerLoadTest, AnOpenedFileIsOfferedItsSidecarsButGetsNoPreviewsOrChoices) {
+    sidecarFiles = {QStringLiteral("/tmp/my films/x.srt")};
+    const QString path = QStringLiteral("/tmp/my films/x.mp4");
+    runTask(VideoMemoryStore::setSubtitle(PlayItem::idOf(QUrl::fromLocalFile(path)),
+                                          VideoChoices::subtitleFile(sidecarFiles.at(0))));
+    PlayerScreenState& state = open({openedFile(path)});
+    EXPECT_EQ(sidecarsAskedFor, QStringList{path});
+    EXPECT_EQ(state.sidecarSubtitles(), sidecarFiles);
+    EXPECT_TRUE(state.controls()->showSubtitlesButton());
+    EXPECT_EQ(state.chosenSubtitleFile(), std::nullopt) << "offered, not selected";
+    EXPECT_EQ(fake->state().track.subtitle, QStringLiteral("no"));
     EXPECT_FALSE(state.previews()->path().has_value());
-    EXPECT_EQ(state.streamKey(), PlayItem::idOf(QUrl::fromLocalFile(QStringLiteral("/tmp/x.mp4"))));
+    EXPECT_EQ(state.streamKey(), PlayItem::idOf(QUrl::fromLocalFile(path)));
 }
 
 TEST_F(PlayerLoadTest, RememberedTrackChoicesAreRestoredForALibraryVideo) {

@@ -1,7 +1,8 @@
 // Subtitles and audio tracks on real libmpv (no picture, no sound): a sidecar file chosen in the
 // sheet becomes libmpv's selected external track and its cue reaches the screen's drawn text,
 // and comes back when the video is opened again; "Off" and the embedded tracks of a multi-track
-// file; the audio sheet; the subtitle delay; and a subtitle file libmpv cannot read.
+// file; the audio sheet; the subtitle delay; subtitle files libmpv cannot read; and an ASS file,
+// which libmpv draws itself.
 
 #include "app/library/video_choices.h"
 #include "app/library/video_memory_store.h"
@@ -13,6 +14,7 @@
 #include "app/player/subtitle_overlay.h"
 #include "app/player/track_sheet_models.h"
 
+#include "support/case_name.h"
 #include "support/player_media_fixtures.h"
 #include "support/run_task.h"
 #include "support/temporary_preferences.h"
@@ -20,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -30,6 +33,20 @@ using namespace std::chrono_literals;
 using testing_support::PlayerMediaFixtures;
 using testing_support::runTask;
 using testing_support::waitUntil;
+
+QByteArray assScript(const char* text) {
+    return QByteArray("[Script Info]\nScriptType: v4.00+\nPlayResX: 320\nPlayResY: 240\n\n"
+                      "[V4+ Styles]\nFormat: Name, Fontname, Fontsize, PrimaryColour, "
+                      "SecondaryColour, OutlineColour, BackColour, Bold, Italic, Underline, "
+                      "StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, Outline, Shadow, "
+                      "Alignment, MarginL, MarginR, MarginV, Encoding\n"
+                      "Style: Own,Sans,40,&H0000FFFF,&H0000FFFF,&H00000000,&H00000000,-1,0,0,0,"
+                      "100,100,0,0,1,0,0,8,10,10,10,1\n\n"
+                      "[Events]\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, "
+                      "MarginV, Effect, Text\n"
+                      "Dialogue: 0,0:00:00.00,0:00:09.00,Own,,0,0,0,,") +
+           text + "\n";
+}
 
 class FileAsset : public MediaAsset {
 public:
@@ -98,6 +115,16 @@ protected:
             }
         }
         return std::nullopt;
+    }
+    // An ASS file with a style of its own (yellow, 40 px, bold, at the top) and one event from
+    // 0 to 9 s.
+    static bool writeAss(const QString& path) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            return false;
+        }
+        file.write(assScript("Styled by its own file"));
+        return true;
     }
     // A 10-second clip named Movie.mp4 with Movie.en.srt beside it.
     QString movieWithSidecar() {
@@ -223,27 +250,103 @@ TEST_F(SubtitleMpvTest, FourPlusPressesDelayTheSubtitlesByTwoSeconds) {
     EXPECT_EQ(state.controls()->subDelay(), 2.0);
 }
 
-TEST_F(SubtitleMpvTest, ASubtitleFileLibmpvCannotReadLeavesTheVideoPlaying) {
+struct UnreadableCase {
+    const char* name;
+    // Bytes of random junk written under the name; -1: no file at all.
+    qint64 junkBytes;
+};
+
+class UnreadableFiles : public SubtitleMpvTest,
+                        public ::testing::WithParamInterface<UnreadableCase> {
+protected:
+    // A file libmpv refuses, in the test's folder.
+    QString unreadable() {
+        const QString path = QDir(folder.path()).filePath(QStringLiteral("Movie.junk.srt"));
+        if (GetParam().junkBytes >= 0) {
+            QFile junk(path);
+            EXPECT_TRUE(junk.open(QIODevice::WriteOnly));
+            QByteArray bytes(GetParam().junkBytes, Qt::Uninitialized);
+            QRandomGenerator generator(32);
+            generator.fillRange(reinterpret_cast<quint32*>(bytes.data()),
+                                bytes.size() / qsizetype(sizeof(quint32)));
+            EXPECT_EQ(junk.write(bytes), bytes.size());
+        }
+        return path;
+    }
+};
+
+// The sidecar's cue on screen, then a file libmpv refuses: the cue must not stay under the
+// refused file's name, nothing is chosen or remembered for it, the user is told, the video plays.
+TEST_P(UnreadableFiles, TurnSubtitlesOffInsteadOfLeavingTheLastFilesTextOnScreen) {
     const QString movie = movieWithSidecar();
+    const QString sidecar = QDir(folder.path()).filePath(QStringLiteral("Movie.en.srt"));
+    const QString bad = unreadable();
     PlayerScreenState& state = open(movie);
-    std::vector<QString> errors;
-    QObject::connect(mpv, &AbstractMediaPlayer::errorText,
-                     [&errors](const QString& text) { errors.push_back(text); });
-    const QString gone = QDir(folder.path()).filePath(QStringLiteral("gone.srt"));
-    state.addSubtitleFile(gone);
-    ASSERT_TRUE(waitUntil([&] { return !errors.empty(); }, 5s));
+    chooseSubtitle(QStringLiteral("file:") + sidecar);
+    ASSERT_TRUE(waitUntil(
+        [&] { return state.subtitles()->text() == QStringLiteral("Hello from the sidecar"); }, 5s));
+    QStringList messages;
+    QObject::connect(&state, &PlayerScreenState::messageRequested,
+                     [&messages](const QString& text) { messages.append(text); });
+
+    state.addSubtitleFile(bad);
+    ASSERT_TRUE(waitUntil([&] { return !messages.isEmpty(); }, 20s));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Couldn't read that subtitle file")});
+    EXPECT_TRUE(waitUntil([&] { return mpv->state().track.subtitle == u"no"; }, 5s));
+    EXPECT_EQ(property(mpv_names::property::sid), QStringLiteral("no"));
+    EXPECT_TRUE(waitUntil([&] { return state.subtitles()->text().isEmpty(); }, 5s));
+    EXPECT_EQ(state.chosenSubtitleFile(), std::nullopt);
+    EXPECT_EQ(VideoMemoryStore::choicesFor(movie).subtitle, VideoChoices::subtitleFile(sidecar));
     // Longer than the failure check waits after an error text.
     waitUntil([] { return false; }, 1500ms);
     EXPECT_FALSE(state.failed());
     EXPECT_FALSE(state.errorVisible());
     EXPECT_TRUE(mpv->state().playing);
-    EXPECT_EQ(state.chosenSubtitleFile(), gone) << "the file stays chosen";
-    EXPECT_TRUE(state.sidecarSubtitles().contains(gone));
-    bool failedToOpen = false;
-    for (const QString& text : errors) {
-        failedToOpen = failedToOpen || text.contains(u"Failed to open");
+}
+
+TEST_P(UnreadableFiles, ARememberedOneIsForgotten) {
+    const QString movie = movieWithSidecar();
+    const QString bad = unreadable();
+    runTask(VideoMemoryStore::setSubtitle(movie, VideoChoices::subtitleFile(bad)));
+    PlayerScreenState& state = open(movie);
+    const auto forgotten = [&] { return !VideoMemoryStore::choicesFor(movie).subtitle; };
+    if (GetParam().junkBytes >= 0) {
+        EXPECT_TRUE(waitUntil(forgotten, 20s));
+    } else {
+        // A file that is gone is not even tried, and stays remembered (its disk may come back).
+        waitUntil([] { return false; }, 1s);
+        EXPECT_FALSE(forgotten());
     }
-    EXPECT_TRUE(failedToOpen) << errors.front().toStdString();
+    EXPECT_EQ(state.chosenSubtitleFile(), std::nullopt);
+    EXPECT_EQ(mpv->state().track.subtitle, QStringLiteral("no"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnreadableFiles,
+                         ::testing::Values(UnreadableCase{"Gone", -1},
+                                           UnreadableCase{"TwentyMegabytesOfJunk", 20 << 20}),
+                         testing_support::CaseName{});
+
+// libmpv draws SSA/ASS tracks itself, in their own style; plain text is the screen's to draw.
+TEST_F(SubtitleMpvTest, AnAssFileIsDrawnByLibmpvAndATextFileByTheScreen) {
+    const QString movie = movieWithSidecar();
+    const QString sidecar = QDir(folder.path()).filePath(QStringLiteral("Movie.en.srt"));
+    const QString styled = QDir(folder.path()).filePath(QStringLiteral("Movie.styled.ass"));
+    ASSERT_TRUE(writeAss(styled));
+    PlayerScreenState& state = open(movie);
+
+    state.addSubtitleFile(styled);
+    ASSERT_TRUE(waitUntil([&] { return selectedExternal().has_value(); }, 5s));
+    EXPECT_EQ(selectedExternal()->codec, QStringLiteral("ass"));
+    EXPECT_TRUE(
+        waitUntil([&] { return property(mpv_names::property::subVisibility) == u"yes"; }, 5s));
+    EXPECT_TRUE(waitUntil(
+        [&] { return property(mpv_names::property::subText) == u"Styled by its own file"; }, 5s));
+    EXPECT_FALSE(state.subtitles()->shown()) << "drawn once, by libmpv";
+
+    chooseSubtitle(QStringLiteral("file:") + sidecar);
+    EXPECT_TRUE(waitUntil(
+        [&] { return state.subtitles()->text() == QStringLiteral("Hello from the sidecar"); }, 5s));
+    EXPECT_EQ(property(mpv_names::property::subVisibility), QStringLiteral("no"));
 }
 
 } // namespace

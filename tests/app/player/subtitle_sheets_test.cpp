@@ -451,6 +451,113 @@ TEST_F(SubtitleSheets, ARememberedFileComesBackWhenTheVideoIsOpenedAgain) {
     EXPECT_NE(fake->state().track.subtitle, QStringLiteral("no"));
 }
 
+// ---- subtitle files the player refuses ----
+
+enum class AddedBy { Sheet, Picker, Search };
+
+struct RefusedCase {
+    const char* name;
+    AddedBy by;
+};
+
+class RefusedFiles : public SubtitleSheets, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedFiles, TurnSubtitlesOffAreNotChosenOrRememberedAndSaySo) {
+    const QString good = QStringLiteral("/videos/a.srt");
+    const QString bad = QStringLiteral("/videos/a.junk.srt");
+    sidecarFiles = {good, bad};
+    const QString id = QStringLiteral("/videos/a.mp4");
+    PlayerScreenState& state = open({video(id)});
+    fake->refuseSubtitle(bad);
+    choose(QStringLiteral("file:") + good);
+    ASSERT_EQ(state.chosenSubtitleFile(), good);
+    const QString goodTrack = fake->state().track.subtitle;
+    ASSERT_NE(goodTrack, QStringLiteral("no"));
+
+    QSignalSpy messages(&state, &PlayerScreenState::messageRequested);
+    switch (GetParam().by) {
+    case AddedBy::Sheet:
+        choose(QStringLiteral("file:") + bad);
+        break;
+    case AddedBy::Picker:
+        pickedFile = bad;
+        choose(QStringLiteral("action:pick"));
+        break;
+    case AddedBy::Search:
+        foundSubtitle = bad;
+        choose(QStringLiteral("action:find"));
+        break;
+    }
+    settle();
+    // The file shown before does not stay on screen under the refused one's name.
+    EXPECT_EQ(fake->state().track.subtitle, QStringLiteral("no"));
+    EXPECT_EQ(state.chosenSubtitleFile(), std::nullopt);
+    EXPECT_EQ(rememberedSubtitle(id), VideoChoices::subtitleFile(good));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0][0].toString(), QStringLiteral("Couldn't read that subtitle file"));
+    SubtitleSheetModel* sheet = openSubtitleSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->markedValue(), QStringLiteral("no"));
+    answer(QVariant());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RefusedFiles,
+                         ::testing::Values(RefusedCase{"ChosenInTheSheet", AddedBy::Sheet},
+                                           RefusedCase{"Picked", AddedBy::Picker},
+                                           RefusedCase{"Downloaded", AddedBy::Search}),
+                         CaseName{});
+
+TEST_F(SubtitleSheets, ARememberedFileThePlayerRefusesIsForgotten) {
+    const QString id = QStringLiteral("/videos/a.mp4");
+    const QString bad = QStringLiteral("/videos/a.srt");
+    testing_support::runTask(VideoMemoryStore::setSubtitle(id, VideoChoices::subtitleFile(bad)));
+    fake->refuseSubtitle(bad);
+    QList<QString> messages;
+    PlayerScreenState& state = make({video(id)});
+    QObject::connect(&state, &PlayerScreenState::messageRequested,
+                     [&messages](const QString& text) { messages.append(text); });
+    state.start();
+    settle();
+    advance(100ms);
+    EXPECT_EQ(state.chosenSubtitleFile(), std::nullopt);
+    EXPECT_EQ(fake->state().track.subtitle, QStringLiteral("no"));
+    EXPECT_EQ(rememberedSubtitle(id), std::nullopt);
+    EXPECT_EQ(messages, QList<QString>{QStringLiteral("Couldn't read that subtitle file")});
+}
+
+TEST_F(SubtitleSheets, AChoiceMadeWhileAFileIsBeingAddedWins) {
+    const QString id = QStringLiteral("/videos/a.mp4");
+    PlayerScreenState& state = open({video(id)});
+    state.selectSubtitle(QStringLiteral("/videos/a.srt"));
+    state.selectSubtitle(std::nullopt);
+    settle();
+    EXPECT_EQ(state.chosenSubtitleFile(), std::nullopt);
+    EXPECT_EQ(rememberedSubtitle(id), VideoChoices::subtitlesOff());
+    EXPECT_EQ(fake->state().track.subtitle, QStringLiteral("no"));
+}
+
+TEST_F(SubtitleSheets, ThePickerOpensInTheFolderOfTheVideo) {
+    struct Row {
+        PlayItem item;
+        std::optional<QString> folder;
+    };
+    const QList<Row> rows{
+        {video(QStringLiteral("/videos/films/a.mp4")), QStringLiteral("/videos/films")},
+        {openedFile(QStringLiteral("/home/u/Downloads/b c.mkv")),
+         QStringLiteral("/home/u/Downloads")},
+        {stream(QStringLiteral("https://example.com/live.m3u8")), std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.item.id().toStdString());
+        pickerFolders.clear();
+        PlayerScreenState& state = open({row.item});
+        state.pickSubtitleFile();
+        settle();
+        EXPECT_EQ(pickerFolders, QList<std::optional<QString>>{row.folder});
+        closeScreen();
+    }
+}
+
 // ---- the drawn subtitles ----
 
 TEST_F(SubtitleSheets, TheScreenDrawsTheTextAndLibmpvOnlyBitmapTracks) {
@@ -470,6 +577,52 @@ TEST_F(SubtitleSheets, TheScreenDrawsTheTextAndLibmpvOnlyBitmapTracks) {
     choose(QStringLiteral("1"));
     EXPECT_FALSE(state.subtitles()->drawnByPlayer());
     EXPECT_EQ(mpv(mpv_names::property::subVisibility), QStringLiteral("no"));
+}
+
+struct DrawnCase {
+    const char* name;
+    const char* codec;
+    bool byPlayer;
+};
+
+class DrawnBy : public SubtitleSheets, public ::testing::WithParamInterface<DrawnCase> {};
+
+// Styled tracks keep their own look: libmpv draws them, and the screen draws no text over them.
+TEST_P(DrawnBy, TheTrackCodecDecidesWhoDrawsAndTheUsersStyleOnlyReachesPlainText) {
+    PlayerScreenState& state = open({videoWithTracks(QStringLiteral("/videos/a.mkv"), 1,
+                                                     {QString::fromLatin1(GetParam().codec)})});
+    choose(QStringLiteral("1"));
+    fake->reportSubtitleText(QStringLiteral("Hello"));
+    EXPECT_EQ(state.subtitles()->drawnByPlayer(), GetParam().byPlayer);
+    EXPECT_EQ(mpv(mpv_names::property::subVisibility),
+              GetParam().byPlayer ? QStringLiteral("yes") : QStringLiteral("no"));
+    EXPECT_EQ(state.subtitles()->shown(), !GetParam().byPlayer);
+    EXPECT_EQ(state.subtitles()->text(), GetParam().byPlayer ? QString() : QStringLiteral("Hello"));
+
+    // Off again: the screen's own drawing is back, with the text libmpv reports.
+    QSignalSpy text(state.subtitles(), &SubtitleOverlay::textChanged);
+    choose(QStringLiteral("no"));
+    EXPECT_FALSE(state.subtitles()->drawnByPlayer());
+    EXPECT_EQ(mpv(mpv_names::property::subVisibility), QStringLiteral("no"));
+    EXPECT_EQ(state.subtitles()->text(), QStringLiteral("Hello"));
+    EXPECT_EQ(text.size(), GetParam().byPlayer ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, DrawnBy,
+                         ::testing::Values(DrawnCase{"SubRip", "subrip", false},
+                                           DrawnCase{"WebVtt", "webvtt", false},
+                                           DrawnCase{"Ass", "ass", true},
+                                           DrawnCase{"Ssa", "ssa", true},
+                                           DrawnCase{"Pgs", "hdmv_pgs_subtitle", true}),
+                         CaseName{});
+
+TEST_F(SubtitleSheets, APickedAssFileIsDrawnByLibmpv) {
+    PlayerScreenState& state = open({video(QStringLiteral("/videos/a.mp4"))});
+    pickedFile = QStringLiteral("/subs/styled.ASS");
+    choose(QStringLiteral("action:pick"));
+    EXPECT_EQ(state.chosenSubtitleFile(), pickedFile);
+    EXPECT_TRUE(state.subtitles()->drawnByPlayer());
+    EXPECT_EQ(mpv(mpv_names::property::subVisibility), QStringLiteral("yes"));
 }
 
 } // namespace

@@ -1,9 +1,13 @@
 // The subtitle sheet and the drawn subtitles in a window (software renderer) with real clicks:
 // the subtitles button opens the sheet, an entry chooses a file, "Outline" restyles the drawn
 // text while the sheet stays open, and the screen takes its keys back once a sheet has closed.
+// Any warning a QML file raises (an uncaught error in a binding or handler) fails the test. A
+// second run draws with OpenGL (see software_scene_graph.h), where the outline's soft shadow is
+// a shader effect the software renderer never runs.
 
 #include "tests/app/player/player_screen_fixture.h"
 
+#include "app/look/glass_effects.h"
 #include "app/look/glass_popup_host.h"
 #include "app/look/glass_sheet.h"
 #include "app/player/player_prefs.h"
@@ -26,11 +30,33 @@ namespace {
 using testing_support::findItem;
 using testing_support::waitUntil;
 
+// What QML reported as warnings (with their file) while a test ran.
+QStringList& qmlWarnings() {
+    static QStringList list;
+    return list;
+}
+
+QtMessageHandler previousHandler = nullptr;
+
+void collectQmlWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    const bool fromQml = message.contains(QLatin1String(".qml")) ||
+                         QLatin1String(context.category ? context.category : "") == u"qml" ||
+                         QLatin1String(context.category ? context.category : "") == u"js";
+    if ((type == QtWarningMsg || type == QtCriticalMsg) && fromQml) {
+        qmlWarnings().append(message);
+    }
+    if (previousHandler) {
+        previousHandler(type, context, message);
+    }
+}
+
 class SubtitleViews : public PlayerScreenTest {
 protected:
     static void SetUpTestSuite() { testing_support::useSoftwareSceneGraph(); }
 
     void SetUp() override {
+        qmlWarnings().clear();
+        previousHandler = qInstallMessageHandler(collectQmlWarnings);
         PlayerScreenTest::SetUp();
         PlayerScreenServices shared = services();
         shared.showSheet = [](QUrl content, QVariantMap properties, GlassSheetOptions options) {
@@ -46,12 +72,19 @@ protected:
         settle();
         PlayerScreenState::setSharedForTesting(nullptr, nullptr);
         PlayerScreenTest::TearDown();
+        qInstallMessageHandler(previousHandler);
+        EXPECT_TRUE(qmlWarnings().isEmpty()) << qmlWarnings().join(u'\n').toStdString();
     }
 
     // The player page over the window's scene, with the popup host beside it, as in the program.
     void show(const QList<PlayItem>& items) {
         engine = std::make_unique<QQmlEngine>();
         engine->addImportPath(QStringLiteral("qrc:/"));
+        QObject::connect(engine.get(), &QQmlEngine::warnings, [](const QList<QQmlError>& errors) {
+            for (const QQmlError& error : errors) {
+                qmlWarnings().append(error.toString());
+            }
+        });
         window = std::make_unique<QQuickWindow>();
         window->resize(800, 600);
         QQmlComponent component(engine.get());
@@ -161,6 +194,15 @@ TEST_F(SubtitleViews, OutlineRestylesTheDrawnTextWithoutReopeningTheSheet) {
     click(find("outlineRowSwitch"));
     EXPECT_TRUE(PlayerPrefs::subOutline);
     EXPECT_TRUE(waitUntil([&] { return outlineCopies() == 4; }));
+    // The fifth, soft shadow wherever shader effects run.
+    QQuickItem* soft = findItem(find("videoSubtitles"), QStringLiteral("subtitleSoftShadow"));
+    ASSERT_NE(soft, nullptr);
+    if (testing_support::openGlSceneGraphAsked()) {
+        EXPECT_TRUE(GlassEffects::instance().shaders()) << "the OpenGL run must run shaders";
+    }
+    EXPECT_EQ(soft->property("count").toInt(), GlassEffects::instance().shaders() ? 1 : 0);
+    // Drawn once with it (an effect's errors come with its first frame).
+    window->grabWindow();
     // Still the same open sheet.
     EXPECT_NE(find("subtitleSheet"), nullptr);
     EXPECT_TRUE(find("subtitleSheet")->isVisible());
