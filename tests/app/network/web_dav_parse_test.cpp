@@ -176,6 +176,9 @@ const NotWebDavCase kNotWebDavCases[] = {
     {"NotXml", "not_xml.txt"},
     {"BillionLaughsIsRefusedForItsDtd", "billion_laughs.xml"},
     {"AnExternalEntityIsRefusedForItsDtd", "external_entity.xml"},
+    {"AWideEntityIsRefusedForItsDtd", "wide_entity.xml"},
+    {"NestedResponses", "nested_responses.xml"},
+    {"APropertyPastTheDepthBound", "deep_property.xml"},
 };
 
 class WebDavNotXml : public ::testing::TestWithParam<NotWebDavCase> {};
