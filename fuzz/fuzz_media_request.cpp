@@ -3,7 +3,8 @@
 // the connection reads it, then answered) or a Range value on a file whose length the next
 // bytes give. Nothing may crash, and what the readers accept must keep their promises: a head
 // within the bytes, a request line of a token, a visible target and a known version, ranges
-// inside the file, and answers whose head ends once and announces what follows it.
+// inside the file, answers whose head ends once and announces what follows it, and refusals
+// that close the connection.
 
 #include "app/network/byte_range.h"
 #include "app/network/media_answer.h"
@@ -62,6 +63,8 @@ void fuzzHead(QByteArrayView bytes) {
     const std::optional<MediaAnswer> refusal = MediaAnswer::refusal(*request, "0123456789abcdef");
     if (refusal) {
         check(refusal->status == 404 || refusal->status == 405);
+        // A refusal never keeps the connection (nor its slot).
+        check(refusal->close && refusal->head.contains("connection: close\r\n"));
         checkAnswer(*refusal, *request, 0);
     }
     for (const qint64 fileLength : {qint64(0), qint64(1), qint64(1000), qint64(1) << 40}) {

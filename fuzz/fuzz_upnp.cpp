@@ -3,8 +3,8 @@
 // into (raw, inside a DIDL-Lite item, inside a device, inside a Browse answer, after an SSDP
 // status line), so even an empty corpus reaches past the root element. Nothing may crash, and
 // what the parsers accept must keep their promises: locations and control URLs where they may
-// be, playable URLs with a scheme a player may open, art over http(s), counts within 32 bits,
-// durations never negative and written back as they read.
+// be, playable URLs with a scheme a player may open, art over http(s), sizes never negative,
+// counts within 32 bits, durations never negative and written back as they read.
 
 #include "app/network/dlna_format.h"
 #include "app/network/upnp_format.h"
@@ -36,7 +36,7 @@ void checkEntries(const QList<DlnaEntry>& entries) {
     for (const DlnaEntry& entry : entries) {
         check(!entry.title.isEmpty() || entry.id.isEmpty());
         check(entry.duration.count() >= 0);
-        check(!entry.size || (*entry.size >= 0 && *entry.size <= 4294967295LL));
+        check(!entry.size || *entry.size >= 0);
         if (entry.art) {
             const QString scheme = entry.art->scheme().toLower();
             check(scheme == u"http" || scheme == u"https");

@@ -355,6 +355,8 @@ public:
     // The QML forms of videoCount: without an argument for no count.
     Q_INVOKABLE QString videoCount() const { return videoCount(std::nullopt); }
     Q_INVOKABLE QString videoCount(int n) const { return videoCount(std::optional<int>(n)); }
+    // A WebDAV redirect whose target the password may not follow; host as the server named it.
+    Q_INVOKABLE virtual QString webDavRedirectedElsewhere(const QString& host) const = 0;
     Q_INVOKABLE virtual QString wifiTransferReceived(int n) const = 0;
 
     // Plain texts of the video player screen and its controls.

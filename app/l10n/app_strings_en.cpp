@@ -243,6 +243,10 @@ QString AppStringsEn::videoCount(std::optional<int> n) const {
     return *n == 1 ? u"1 video"_s : num(*n) + u" videos"_s;
 }
 
+QString AppStringsEn::webDavRedirectedElsewhere(const QString& host) const {
+    return u"The server redirects to "_s + host + u"; add that address if you trust it"_s;
+}
+
 QString AppStringsEn::wifiTransferReceived(int n) const {
     return u"Received ("_s + num(n) + u")"_s;
 }

@@ -63,6 +63,7 @@ public:
     QString updateAvailableTitle(const QString& version) const override;
     using AppStrings::videoCount;
     QString videoCount(std::optional<int> n) const override;
+    QString webDavRedirectedElsewhere(const QString& host) const override;
     QString wifiTransferReceived(int n) const override;
 
     // Plain texts of the video player screen and its controls.

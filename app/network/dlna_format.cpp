@@ -174,7 +174,7 @@ QList<DlnaEntry> DlnaFormat::parseDidl(const QString& text) {
                 entry.url = url;
                 entry.mimeType = mimeType;
                 entry.duration = parseDuration(res.attribute(attribute::duration));
-                entry.size = readCount(res.attribute(attribute::size));
+                entry.size = readSize(res.attribute(attribute::size));
             }
         }
         if (!playable) {
@@ -264,6 +264,10 @@ DlnaPage DlnaFormat::pageOf(const XmlElement& answer, qint64 start) {
         page.hasMore = page.nextStart < *total;
     }
     return page;
+}
+
+std::optional<qint64> DlnaFormat::readSize(const std::optional<QString>& text) {
+    return text ? readWhole(*text) : std::nullopt;
 }
 
 std::optional<qint64> DlnaFormat::readCount(const std::optional<QString>& text) {

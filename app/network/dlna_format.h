@@ -22,7 +22,8 @@ public:
     // Entries per Browse.
     static constexpr int pageSize = 100;
 
-    // The containers and playable items of a DIDL-Lite document (empty when it is not XML).
+    // The containers and playable items of a DIDL-Lite document (empty when it is not XML or
+    // has a DTD).
     // Playable and subtitle URLs need a scheme a player may open from outside lists, art an http
     // or https URL; a resource with another URL is skipped.
     static QList<DlnaEntry> parseDidl(const QString& text);
@@ -40,7 +41,9 @@ public:
     // The page a Browse answer starting at start gives.
     static DlnaPage pageOf(const XmlElement& answer, qint64 start);
 
-    // A count of a Browse answer or a resource size: decimal digits (an optional "+") within
-    // 0..4294967295 after trimming; anything else is not a count.
+    // A count of a Browse answer (NumberReturned, TotalMatches): decimal digits (an optional
+    // "+") within 0..4294967295 after trimming; anything else is not a count.
     static std::optional<qint64> readCount(const std::optional<QString>& text);
+    // A resource size in bytes: the same digits, within 0..2^63-1, since files pass 4 GiB.
+    static std::optional<qint64> readSize(const std::optional<QString>& text);
 };

@@ -9,8 +9,9 @@
 //
 // The HTTP side runs on a thread of its own for each serve (MediaServerThread): sendfile()
 // blocks while a slow disk reads, and a receiver that reads nothing must never hold up the UI.
-// Up to limits().connections clients at once; a paused receiver keeps its connection without
-// costing a thread.
+// Up to limits().connections clients at once, more wait in the kernel's queue; clients without
+// the token cannot hold the slots (MediaHttpServer). A paused receiver keeps its connection
+// without costing a thread.
 //
 // The object lives on the UI thread. stop() and the destructor close the listener and cut every
 // connection; the destructor joins the HTTP thread, stop() waits for it without blocking.

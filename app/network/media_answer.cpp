@@ -21,10 +21,10 @@ QByteArrayView reason(int status) {
     }
 }
 
-// Whether the connection must close after answering: the client asked for it, or a body we do
-// not read follows the head.
-bool closes(const MediaRequest* request) {
-    return !request || !request->keepAlive() || request->hasBody();
+// Whether the connection must close after answering the media: the client asked for it, or a
+// body we do not read follows the head.
+bool closes(const MediaRequest& request) {
+    return !request.keepAlive() || request.hasBody();
 }
 
 QByteArray statusLine(int status) {
@@ -58,7 +58,7 @@ MediaAnswer MediaAnswer::media(const MediaRequest& request, qint64 length,
     const std::optional<ByteRange> range = ByteRange::parse(request.header("range"), length);
     MediaAnswer answer;
     answer.status = range ? 206 : 200;
-    answer.close = closes(&request);
+    answer.close = closes(request);
     const qint64 contentLength = range ? range->length() : length;
     answer.head = statusLine(answer.status) + "content-type: " + mimeType.toByteArray() +
                   "\r\n"
@@ -83,7 +83,7 @@ MediaAnswer MediaAnswer::media(const MediaRequest& request, qint64 length,
 MediaAnswer MediaAnswer::empty(int status, const MediaRequest* request) {
     MediaAnswer answer;
     answer.status = status;
-    answer.close = closes(request);
+    answer.close = true;
     answer.head = statusLine(status) + "content-length: 0\r\n" +
                   connectionLine(request, answer.close) + "\r\n";
     return answer;

@@ -2,9 +2,9 @@
 
 // What the local media server answers to one request: the response head and the bytes of the
 // file that follow it. 404 for a path outside the served token, 405 for a method other than GET
-// and HEAD, 400 for a malformed head; for the media, 206 with the one range ByteRange reads,
-// else 200 with the whole file, and the DLNA streaming headers either way. Header names are
-// written as DLNA renderers know them. Plain value; any thread.
+// and HEAD, 400 for a malformed head, each closing the connection; for the media, 206 with the
+// one range ByteRange reads, else 200 with the whole file, and the DLNA streaming headers either
+// way. Header names are written as DLNA renderers know them. Plain value; any thread.
 
 #include "app/network/byte_range.h"
 #include "app/network/media_request.h"
@@ -26,7 +26,7 @@ struct MediaAnswer {
     static std::optional<MediaAnswer> refusal(const MediaRequest& request, QByteArrayView token);
     // The answer for the media, a file of the given length.
     static MediaAnswer media(const MediaRequest& request, qint64 length, QByteArrayView mimeType);
-    // An answer without content, closing the connection when the request leaves it no use (or
-    // there is no request: a malformed head).
+    // An answer without content: a refusal (400, 404, 405), which always closes the connection,
+    // so that a client without the token cannot keep a slot by asking again and again.
     static MediaAnswer empty(int status, const MediaRequest* request);
 };

@@ -31,9 +31,11 @@ MediaConnection::MediaConnection(int socket, const MediaServerSetup& setup, QObj
     connect(&writable_, &QSocketNotifier::activated, this, &MediaConnection::onWritable);
     deadline_.setSingleShot(true);
     connect(&deadline_, &QTimer::timeout, this, [this] { close(); });
-    // A new connection is there to send a request: the head's limit runs from now.
+    opened_.start();
+    // A new connection is there to send a request: the head's limit runs from now, short until
+    // the token shows.
     headTimed_ = true;
-    deadline_.start(setup_.limits.head);
+    deadline_.start(setup_.limits.firstHead);
 }
 
 MediaConnection::~MediaConnection() {
@@ -43,6 +45,7 @@ MediaConnection::~MediaConnection() {
 void MediaConnection::close(bool abortive) {
     if (shut(abortive)) {
         deleteLater();
+        Q_EMIT finished();
     }
 }
 
@@ -114,6 +117,7 @@ void MediaConnection::serveBuffered() {
         respond(std::move(*refusal), -1, &*request);
         return;
     }
+    trusted_ = true;
     const int file = ::open(setup_.path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat status {};
     if (file < 0 || ::fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {

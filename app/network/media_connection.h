@@ -11,6 +11,9 @@
 // sendfile() still blocks the thread while the disk reads, which is why the server has a thread
 // of its own.
 //
+// Until a request with the token arrives the connection is untrusted: anyone on the LAN may hold
+// it, so its first head has a short limit and the server may cut it to make room.
+//
 // Owns its socket and the file it is sending. Lives on the server's HTTP thread; it deletes
 // itself (later) once closed; destroying it closes abortively, which cuts the client at once.
 
@@ -18,9 +21,12 @@
 #include "app/network/media_server_setup.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QTimer>
+
+#include <chrono>
 
 class MediaConnection : public QObject {
     Q_OBJECT
@@ -30,8 +36,16 @@ public:
     ~MediaConnection() override;
 
     bool closed() const { return socket_ < 0; }
+    // Whether a request with the token has arrived on it.
+    bool trusted() const { return trusted_; }
+    // Since it was accepted.
+    std::chrono::milliseconds age() const { return std::chrono::milliseconds(opened_.elapsed()); }
     // Closes the socket; abortive drops what the kernel still holds for the client (a reset).
     void close(bool abortive = false);
+
+Q_SIGNALS:
+    // close() gave up the slot (destruction does not tell).
+    void finished();
 
 private:
     enum class State { waiting, sending };
@@ -50,7 +64,9 @@ private:
     QSocketNotifier readable_;
     QSocketNotifier writable_;
     QTimer deadline_;
+    QElapsedTimer opened_;
     State state_ = State::waiting;
+    bool trusted_ = false;
     bool headTimed_ = false; // the head deadline runs for the request being read
     QByteArray in_;
     QByteArray out_;

@@ -1,3 +1,5 @@
 #include "app/network/network_log.h"
 
-Q_LOGGING_CATEGORY(lcNetwork, "vexalune.network")
+// Debug lines are off unless the logging rules turn them on (QT_LOGGING_RULES): peers on the
+// LAN decide how many there are.
+Q_LOGGING_CATEGORY(lcNetwork, "vexalune.network", QtInfoMsg)

@@ -13,6 +13,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <exception>
 #include <vector>
 
 namespace {
@@ -76,7 +77,7 @@ QCoro::Task<QList<UpnpDevice>> Upnp::discover(QString searchTarget, UpnpSearchOp
     std::vector<QCoro::Task<QList<UpnpDevice>>> fetches;
     fetches.reserve(locations.size());
     for (const QUrl& location : locations) {
-        fetches.push_back(describe(location));
+        fetches.push_back(describe(location, options.readDescription));
     }
     const auto descriptions = co_await async::whenAll(std::move(fetches));
     co_return devicesFor(searchTarget, descriptions);
@@ -101,13 +102,18 @@ bool Upnp::acceptsLocation(const QUrl& location, const QHostAddress& sender) {
     return !host.isNull() && host.isEqual(sender, QHostAddress::ConvertV4MappedToIPv4);
 }
 
-QCoro::Task<QList<UpnpDevice>> Upnp::describe(QUrl url) {
+QCoro::Task<QList<UpnpDevice>> Upnp::describe(QUrl url, UpnpSearchOptions::DescriptionReader read) {
     try {
         const QString text = co_await _http(QByteArrayLiteral("GET"), url, UpnpHeaders(),
                                             std::nullopt, descriptionLimit);
-        co_return parseDescription(text, url);
+        co_return read ? read(text, url) : parseDescription(text, url);
     } catch (const UpnpException& error) {
         qCDebug(lcUpnp) << "no description from" << url << error.message();
+    } catch (const std::exception& error) {
+        // Out of memory or a fault in reading one peer's text: that device is left out.
+        qCDebug(lcUpnp) << "no description from" << url << error.what();
+    } catch (...) {
+        qCDebug(lcUpnp) << "no description from" << url;
     }
     co_return QList<UpnpDevice>();
 }

@@ -48,11 +48,15 @@ public:
     // A LOCATION from a reply is fetched only when it is http and on the host that sent it.
     static bool acceptsLocation(const QUrl& location, const QHostAddress& sender);
 
-    // The devices of the description at url; empty on any failure.
-    static QCoro::Task<QList<UpnpDevice>> describe(QUrl url);
+    // The devices of the description at url, read by read (parseDescription when empty); empty
+    // on any failure, an exception of the reader's or std::bad_alloc included, so that one
+    // device never fails a whole search.
+    static QCoro::Task<QList<UpnpDevice>> describe(QUrl url,
+                                                   UpnpSearchOptions::DescriptionReader read = {});
 
     // Posts an action to the service and gives the answer's root element; fails with "HTTP n"
-    // for a status of 400 or more and "malformed response" for an answer that is not XML.
+    // for a status of 400 or more and "malformed response" for an answer that is not XML or has
+    // a DTD.
     static QCoro::Task<XmlElement> _call(UpnpService service, QString action,
                                          UpnpArguments arguments);
     // One HTTP exchange; gives the body, decoded as UTF-8 with malformed bytes replaced.

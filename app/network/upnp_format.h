@@ -30,7 +30,8 @@ public:
     // The devices of a description fetched from url, in document order (embedded ones too). Each
     // keeps its ContentDirectory and AVTransport services; control URLs resolve against URLBase
     // or the description URL and must be http URLs on the description's host, since a peer's
-    // description must not aim our requests at any other machine. Not XML gives no device.
+    // description must not aim our requests at any other machine. Not XML, or a document with a
+    // DTD, gives no device.
     static QList<UpnpDevice> parseDescription(const QString& text, const QUrl& url);
 
     // The SOAP 1.1 envelope of an action: declaration, no whitespace between nodes, each

@@ -1,3 +1,5 @@
 #include "app/network/upnp_logging.h"
 
-Q_LOGGING_CATEGORY(lcUpnp, "vexalune.upnp")
+// Debug lines are off unless the logging rules turn them on (QT_LOGGING_RULES): peers on the
+// LAN decide how many there are.
+Q_LOGGING_CATEGORY(lcUpnp, "vexalune.upnp", QtInfoMsg)

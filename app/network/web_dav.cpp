@@ -185,6 +185,58 @@ const QByteArray& propfindBody() {
     return body;
 }
 
+// The most redirects one listing follows.
+constexpr int kMaxRedirects = 5;
+
+bool isRedirect(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+int portOf(const QUrl& url) {
+    return url.port(url.scheme().compare(u"https", Qt::CaseInsensitive) == 0 ? 443 : 80);
+}
+
+// Whether the server's password may follow a redirect: to the same host on the same scheme and
+// port, or from http to https there (which changes the port). Anything else could hand it to
+// another machine or send it in the clear.
+bool keepsTheLogin(const QUrl& from, const QUrl& to) {
+    if (from.host().compare(to.host(), Qt::CaseInsensitive) != 0) {
+        return false;
+    }
+    const QString fromScheme = from.scheme().toLower();
+    const QString toScheme = to.scheme().toLower();
+    if (fromScheme == toScheme) {
+        return portOf(from) == portOf(to);
+    }
+    return fromScheme == u"http" && toScheme == u"https";
+}
+
+// One PROPFIND of depth 1 at the address, with the server's login.
+HttpExchangeRequest propfindRequest(const WebDavServer& server, const QUrl& address,
+                                    const WebDavLimits& limits) {
+    HttpExchangeRequest request;
+    request.method = QByteArrayLiteral("PROPFIND");
+    request.url = address;
+    request.body = propfindBody();
+    request.headers = {{"Depth", "1"}, {"content-type", "application/xml; charset=utf-8"}};
+    const WebDavServer::Headers headers = server.headers();
+    for (auto it = headers.cbegin(); it != headers.cend(); ++it) {
+        request.headers.append({it.key().toUtf8(), it.value().toUtf8()});
+    }
+    // Redirects come back as answers: list() decides which one the password may follow (Qt
+    // would send it to any host).
+    request.redirects = HttpExchangeRequest::Redirects::Answer;
+    request.idleLimit = limits.step;
+    request.bodyLimit = limits.step;
+    // One byte over the cap tells a body at the cap from a larger one.
+    request.maxBody = limits.maxBody + 1;
+    request.overflow = HttpExchangeRequest::Overflow::Cut;
+    request.readBuffer = 64 * 1024;
+    request.wantsBody = [](int status) { return status == 207; };
+    request.ssl = limits.ssl;
+    return request;
+}
+
 WebDavError errorOfStatus(int status) {
     if (status == 401 || status == 403) {
         return WebDavError::unauthorized;
@@ -202,41 +254,41 @@ QCoro::Task<QList<WebDavEntry>> WebDav::list(WebDavServer server, QUrl folder,
     if (!MediaInputCheck::isWebAddress(folder)) {
         throw WebDavException(WebDavError::unreachable);
     }
-    HttpExchangeRequest request;
-    request.method = QByteArrayLiteral("PROPFIND");
-    request.url = folder;
-    request.body = propfindBody();
-    request.headers = {{"Depth", "1"}, {"content-type", "application/xml; charset=utf-8"}};
-    const WebDavServer::Headers headers = server.headers();
-    for (auto it = headers.cbegin(); it != headers.cend(); ++it) {
-        request.headers.append({it.key().toUtf8(), it.value().toUtf8()});
+    QUrl address = std::move(folder);
+    for (int redirects = 0;; ++redirects) {
+        const HttpExchangeResult result =
+            co_await HttpExchange::run(propfindRequest(server, address, limits));
+        if (result.outcome == HttpExchangeResult::Outcome::StatusRefused &&
+            isRedirect(result.status) && !result.redirectTarget.isEmpty()) {
+            QUrl target = address.resolved(result.redirectTarget);
+            target.setUserInfo(QString());
+            if (!MediaInputCheck::isWebAddress(target) || redirects == kMaxRedirects) {
+                throw WebDavException(WebDavError::notWebDav);
+            }
+            if (!keepsTheLogin(address, target)) {
+                throw WebDavException(WebDavError::redirectedElsewhere, target.authority());
+            }
+            address = std::move(target);
+            continue;
+        }
+        switch (result.outcome) {
+        case HttpExchangeResult::Outcome::Complete:
+            break;
+        case HttpExchangeResult::Outcome::StatusRefused:
+            throw WebDavException(errorOfStatus(result.status));
+        case HttpExchangeResult::Outcome::Cut:
+        case HttpExchangeResult::Outcome::IdleTimeout:
+        case HttpExchangeResult::Outcome::TimedOut:
+        case HttpExchangeResult::Outcome::TooLarge:
+        case HttpExchangeResult::Outcome::Failed:
+            throw WebDavException(WebDavError::unreachable);
+        }
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        const QString text = decoder(result.body);
+        if (decoder.hasError()) {
+            throw WebDavException(WebDavError::unreachable);
+        }
+        // Entries lie where the listing came from.
+        co_return parse(text, address);
     }
-    // A redirect is answered as it stands: following it would send the password elsewhere.
-    request.redirects = HttpExchangeRequest::Redirects::Answer;
-    request.idleLimit = limits.step;
-    request.bodyLimit = limits.step;
-    // One byte over the cap tells a body at the cap from a larger one.
-    request.maxBody = limits.maxBody + 1;
-    request.overflow = HttpExchangeRequest::Overflow::Cut;
-    request.readBuffer = 64 * 1024;
-    request.wantsBody = [](int status) { return status == 207; };
-    const HttpExchangeResult result = co_await HttpExchange::run(std::move(request));
-    switch (result.outcome) {
-    case HttpExchangeResult::Outcome::Complete:
-        break;
-    case HttpExchangeResult::Outcome::StatusRefused:
-        throw WebDavException(errorOfStatus(result.status));
-    case HttpExchangeResult::Outcome::Cut:
-    case HttpExchangeResult::Outcome::IdleTimeout:
-    case HttpExchangeResult::Outcome::TimedOut:
-    case HttpExchangeResult::Outcome::TooLarge:
-    case HttpExchangeResult::Outcome::Failed:
-        throw WebDavException(WebDavError::unreachable);
-    }
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder(result.body);
-    if (decoder.hasError()) {
-        throw WebDavException(WebDavError::unreachable);
-    }
-    co_return parse(text, folder);
 }

@@ -16,10 +16,12 @@
 #include <qcoro/qcorotask.h>
 
 #include <QList>
+#include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
 
 #include <chrono>
+#include <optional>
 
 class CredentialStore;
 
@@ -29,6 +31,8 @@ struct WebDavLimits {
     std::chrono::milliseconds step{12000};
     // A larger answer is unreachable: no listing needs it.
     qint64 maxBody = 32 * 1024 * 1024;
+    // The TLS settings; none keeps the default (system CAs, full verification).
+    std::optional<QSslConfiguration> ssl;
 };
 
 class WebDav {
@@ -52,15 +56,19 @@ public:
 
     // The entries of the folder: folders first, then files, each group by name ignoring case.
     // Fails with WebDavException: unauthorized (401, 403), notFound (404), notWebDav (another
-    // status than 207, a body that is not XML), unreachable (anything else). Redirects are not
-    // followed: a 3xx is notWebDav, so the server's password never goes to another host.
+    // status than 207, a body that is not XML), unreachable (anything else). Up to 5 redirects
+    // are followed with the login when they stay on the folder's host, scheme and port or move
+    // from http to https there; any other is redirectedElsewhere, naming where it leads, so the
+    // server's password never goes to another host or in the clear. Entries are resolved against
+    // the address that answered.
     static QCoro::Task<QList<WebDavEntry>> list(WebDavServer server, QUrl folder,
                                                 WebDavLimits limits = {});
 
     // The entries of a multistatus body for the folder, sorted as list() gives them. Elements
     // are matched by local name. Responses for the folder itself, without a usable href, or on
     // another scheme, host or port than the folder are left out. Throws WebDavException
-    // (notWebDav) for a body that is not XML.
+    // (notWebDav) for a body that is not XML, has a DTD, nests a response in a response or
+    // elements more than 64 deep.
     static QList<WebDavEntry> parse(const QString& body, const QUrl& folder);
 
     // The store that keeps the passwords; null puts the keychain back. For tests.

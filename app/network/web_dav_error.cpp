@@ -10,10 +10,12 @@ QString webDavErrorName(WebDavError error) {
         return QStringLiteral("notFound");
     case WebDavError::notWebDav:
         return QStringLiteral("notWebDav");
+    case WebDavError::redirectedElsewhere:
+        return QStringLiteral("redirectedElsewhere");
     }
     return QStringLiteral("unknown");
 }
 
-WebDavException::WebDavException(WebDavError error)
-    : m_error(error),
+WebDavException::WebDavException(WebDavError error, QString host)
+    : m_error(error), m_host(std::move(host)),
       m_what((QStringLiteral("WebDavException: ") + webDavErrorName(error)).toStdString()) {}

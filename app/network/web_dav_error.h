@@ -16,6 +16,8 @@ enum class WebDavError {
     notFound,
     // Any other status than 207, or a body that is not XML.
     notWebDav,
+    // A redirect the password may not follow: to another host or port, or from https to http.
+    redirectedElsewhere,
 };
 
 // The name of the reason, as written above.
@@ -24,12 +26,15 @@ QString webDavErrorName(WebDavError error);
 // The one failure of a listing. what() gives "WebDavException: " and the reason's name.
 class WebDavException : public std::exception {
 public:
-    explicit WebDavException(WebDavError error);
+    // host: where a refused redirect leads (host, and port when one is named); else empty.
+    explicit WebDavException(WebDavError error, QString host = QString());
 
     WebDavError error() const { return m_error; }
+    const QString& host() const { return m_host; }
     const char* what() const noexcept override { return m_what.c_str(); }
 
 private:
     WebDavError m_error;
+    QString m_host;
     std::string m_what;
 };

@@ -8,7 +8,8 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
-#include <vector>
+#include <array>
+#include <optional>
 
 namespace {
 
@@ -25,14 +26,19 @@ struct Capture {
     }
 };
 
-// A "response" element whose end has not been read yet.
+// A multistatus is six elements deep (multistatus, response, propstat, prop, resourcetype,
+// collection); servers add a few of their own. A deeper body is not one.
+constexpr int kMaxDepth = 64;
+
+// The "response" element whose end has not been read yet.
 struct OpenResponse {
     int depth = 0;
-    qsizetype slot = 0;
     Capture href;
     Capture displayName;
     Capture contentLength;
     bool collection = false;
+
+    std::array<Capture*, 3> captures() { return {&href, &displayName, &contentLength}; }
 };
 
 QString withoutTrailingSlash(QString path) {
@@ -93,54 +99,61 @@ std::optional<WebDavEntry> entryOf(const OpenResponse& response, const QUrl& fol
 
 QList<WebDavEntry> WebDav::parse(const QString& body, const QUrl& folder) {
     const QString folderPath = withoutTrailingSlash(folder.path(QUrl::FullyDecoded));
-    // Qt's reader resolves no external entities and caps entity expansion, so a hostile body
-    // can neither read files nor blow up: it ends in an error, which is notWebDav.
+    // Qt's reader resolves no external entities; a DTD is refused below, so no entity is ever
+    // expanded. Every way a body fails to read is notWebDav.
     QXmlStreamReader xml(body);
-    std::vector<OpenResponse> open;
-    std::vector<std::optional<WebDavEntry>> slots;
+    // One response at a time: a response inside a response is no multistatus, and reading
+    // nested ones would cost each element a pass over all the open ones.
+    std::optional<OpenResponse> open;
+    QList<WebDavEntry> entries;
     int depth = 0;
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
+        case QXmlStreamReader::DTD:
+            // No server sends one; its entities could be referenced without end.
+            throw WebDavException(WebDavError::notWebDav);
         case QXmlStreamReader::StartElement: {
-            ++depth;
-            const QStringView name = xml.name();
-            for (OpenResponse& response : open) {
-                if (name == u"collection") {
-                    response.collection = true;
-                } else if (name == u"href" && depth == response.depth + 1 &&
-                           !response.href.started) {
-                    response.href.start(depth);
-                } else if (name == u"displayname" && !response.displayName.started) {
-                    response.displayName.start(depth);
-                } else if (name == u"getcontentlength" && !response.contentLength.started) {
-                    response.contentLength.start(depth);
-                }
+            if (++depth > kMaxDepth) {
+                throw WebDavException(WebDavError::notWebDav);
             }
+            const QStringView name = xml.name();
             if (name == u"response") {
-                open.push_back(OpenResponse{depth, qsizetype(slots.size()), {}, {}, {}, false});
-                slots.emplace_back();
+                if (open) {
+                    throw WebDavException(WebDavError::notWebDav);
+                }
+                open = OpenResponse{depth, {}, {}, {}, false};
+            } else if (!open) {
+                break;
+            } else if (name == u"collection") {
+                open->collection = true;
+            } else if (name == u"href" && depth == open->depth + 1 && !open->href.started) {
+                open->href.start(depth);
+            } else if (name == u"displayname" && !open->displayName.started) {
+                open->displayName.start(depth);
+            } else if (name == u"getcontentlength" && !open->contentLength.started) {
+                open->contentLength.start(depth);
             }
             break;
         }
         case QXmlStreamReader::EndElement:
-            for (OpenResponse& response : open) {
-                for (Capture* capture :
-                     {&response.href, &response.displayName, &response.contentLength}) {
+            if (open) {
+                for (Capture* capture : open->captures()) {
                     if (capture->depth == depth) {
                         capture->depth = -1;
                     }
                 }
-            }
-            if (!open.empty() && open.back().depth == depth) {
-                slots[std::size_t(open.back().slot)] = entryOf(open.back(), folder, folderPath);
-                open.pop_back();
+                if (open->depth == depth) {
+                    if (std::optional<WebDavEntry> entry = entryOf(*open, folder, folderPath)) {
+                        entries.append(std::move(*entry));
+                    }
+                    open.reset();
+                }
             }
             --depth;
             break;
         case QXmlStreamReader::Characters:
-            for (OpenResponse& response : open) {
-                for (Capture* capture :
-                     {&response.href, &response.displayName, &response.contentLength}) {
+            if (open) {
+                for (Capture* capture : open->captures()) {
                     if (capture->active()) {
                         capture->text += xml.text();
                     }
@@ -153,12 +166,6 @@ QList<WebDavEntry> WebDav::parse(const QString& body, const QUrl& folder) {
     }
     if (xml.hasError()) {
         throw WebDavException(WebDavError::notWebDav);
-    }
-    QList<WebDavEntry> entries;
-    for (std::optional<WebDavEntry>& slot : slots) {
-        if (slot) {
-            entries.append(std::move(*slot));
-        }
     }
     // Folders first, then by name ignoring case; equal names keep the server's order.
     std::stable_sort(entries.begin(), entries.end(),

@@ -24,6 +24,11 @@ std::optional<XmlElement> XmlDocument::parse(const QString& text) {
     reader.setNamespaceProcessing(false);
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
+        case QXmlStreamReader::DTD:
+            // No description, SOAP answer or DIDL-Lite needs one, and an entity declared there
+            // can be referenced without end: each use expands within the reader's cap, but
+            // a hundred thousand uses cost gigabytes.
+            return std::nullopt;
         case QXmlStreamReader::StartElement: {
             if (open.isEmpty()) {
                 if (sawRoot) {
@@ -56,8 +61,7 @@ std::optional<XmlElement> XmlDocument::parse(const QString& text) {
             }
             break;
         default:
-            // Declarations, comments, processing instructions and the references to entities
-            // the reader does not resolve carry no content.
+            // The XML declaration, comments and processing instructions carry no content.
             break;
         }
     }

@@ -1,11 +1,12 @@
 #pragma once
 
 // A parsed XML document held as one flat list of element and text nodes in document order, read
-// with QXmlStreamReader. The reader's defaults stay: it resolves no external entity or DTD and
-// stops an entity that expands past 4096 characters, so a peer's document can neither reach a
-// file or a host nor blow up in memory. Namespace declarations are not checked (names are matched
-// by their local part, whatever the prefix). Nothing here recurses, so deep nesting costs no
-// stack. Immutable once parsed; any thread.
+// with QXmlStreamReader. A document with a DTD is refused outright: the peers we read (UPnP
+// descriptions, SOAP answers, DIDL-Lite) never send one, and without it there is no entity to
+// expand and no external one to fetch, so a peer's document can neither reach a file or a host
+// nor blow up in memory. Namespace declarations are not checked (names are matched by their
+// local part, whatever the prefix). Nothing here recurses, so deep nesting costs no stack.
+// Immutable once parsed; any thread.
 
 #include <QList>
 #include <QPair>
@@ -17,7 +18,7 @@ class XmlElement;
 
 class XmlDocument {
 public:
-    // The root element, or none when the text is not well-formed XML.
+    // The root element, or none when the text is not well-formed XML or has a DTD.
     static std::optional<XmlElement> parse(const QString& text);
 
     struct Node {

@@ -141,6 +141,9 @@ QCoro::Task<HttpExchangeResult> HttpExchange::run(HttpExchangeRequest request) {
         }
         headArrived = true;
         result.status = status;
+        if (status >= 300 && status < 400) {
+            result.redirectTarget = QUrl::fromEncoded(reply->rawHeader("Location"));
+        }
         sendTime.stop();
         headTime.stop();
         if (!request.wantsBody(status)) {

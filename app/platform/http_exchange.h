@@ -107,6 +107,8 @@ struct HttpExchangeResult {
     int status = 0;
     // Kept when Complete or Cut, else empty.
     QByteArray body;
+    // With a 3xx status that is answered, not followed: its Location as sent (maybe relative).
+    QUrl redirectTarget;
     // With TimedOut: the limit that ran out.
     std::optional<Step> timedOut;
     // With Failed: why (never a header).

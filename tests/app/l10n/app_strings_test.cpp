@@ -157,6 +157,8 @@ const TextCase valueTexts[] = {
     TEXT("videoCount_zero", videoCount(0), u"0 videos"_s),
     TEXT("videoCount_one", videoCount(1), u"1 video"_s),
     TEXT("videoCount_two", videoCount(2), u"2 videos"_s),
+    TEXT("webDavRedirectedElsewhere", webDavRedirectedElsewhere(u"nas2.example:5006"_s),
+         u"The server redirects to nas2.example:5006; add that address if you trust it"_s),
     TEXT("wifiTransferReceived", wifiTransferReceived(4), u"Received (4)"_s),
     // Counts are plain decimals, without digit grouping.
     TEXT("songCount_large", songCount(1000000), u"1000000 songs"_s),

@@ -126,6 +126,16 @@ TEST(Counts, AreDecimalIntegersWithin32Bits) {
     EXPECT_EQ(Upnp::readCount(std::nullopt), std::nullopt);
 }
 
+TEST(Sizes, AreDecimalIntegersWithin64Bits) {
+    EXPECT_EQ(Upnp::readSize(QStringLiteral("0")), 0);
+    EXPECT_EQ(Upnp::readSize(QStringLiteral(" +4294967296\n")), 4294967296LL);
+    EXPECT_EQ(Upnp::readSize(QStringLiteral("9223372036854775807")), 9223372036854775807LL);
+    for (const char* bad : {"9223372036854775808", "-1", "1.5", "1e3", "0x10", "", "12 3"}) {
+        EXPECT_EQ(Upnp::readSize(QString::fromLatin1(bad)), std::nullopt) << bad;
+    }
+    EXPECT_EQ(Upnp::readSize(std::nullopt), std::nullopt);
+}
+
 // --- DIDL-Lite ---
 
 QString didl(const QString& inner) {
@@ -277,11 +287,16 @@ INSTANTIATE_TEST_SUITE_P(
                                      "</item>")
                           .arg(res(kVideo, "http://h/1.mp4"))),
                  {item("1", "Film", "http://h/1.mp4", "video/mp4")}},
+        DidlCase{"size_of_a_5_gib_file_is_kept",
+                 didl(QStringLiteral("<item id=\"1\"><dc:title>Big</dc:title>%1</item>")
+                          .arg(res(kVideo, "http://h/big.mkv", " size=\"5368709120\""))),
+                 {with(item("1", "Big", "http://h/big.mkv", "video/mp4"),
+                       [](DlnaEntry& e) { e.size = 5368709120LL; })}},
         DidlCase{"bad_sizes_and_durations_never_drop_the_entry",
                  didl(QStringLiteral("<item id=\"1\"><dc:title>A</dc:title>%1</item>"
                                      "<item id=\"2\"><dc:title>B</dc:title>%2</item>")
                           .arg(res(kVideo, "http://h/1.mp4",
-                                   " size=\"4294967296\" duration=\"1:xx:00\""),
+                                   " size=\"9223372036854775808\" duration=\"1:xx:00\""),
                                res(kVideo, "http://h/2.mp4", " size=\"-5\" duration=\"\""))),
                  {item("1", "A", "http://h/1.mp4", "video/mp4"),
                   item("2", "B", "http://h/2.mp4", "video/mp4")}},

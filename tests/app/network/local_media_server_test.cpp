@@ -21,6 +21,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -137,6 +138,11 @@ public:
         QByteArray buffer(count, Qt::Uninitialized);
         const ssize_t got = ::recv(socket_, buffer.data(), size_t(count), 0);
         return got > 0 ? buffer.first(got) : QByteArray();
+    }
+    // Whether bytes (or the end of the stream) arrive within the time.
+    bool readableWithin(milliseconds time) {
+        pollfd wait{socket_, POLLIN, 0};
+        return ::poll(&wait, 1, int(time.count())) == 1;
     }
     // Everything until the server closes (or the receive limit passes).
     QByteArray receiveAll() {
@@ -624,14 +630,74 @@ TEST_F(MediaServer, DestroyingTheServerCutsItsStreams) {
     EXPECT_TRUE(client.drainsToTheEnd());
 }
 
+TEST_F(MediaServer, ClientsWithoutTheTokenCannotKeepAReceiverOut) {
+    const QUrl url = serve(sparseFile(QStringLiteral("big.mkv"), 64 * 1024 * 1024));
+    const int slots = server_->limits().connections;
+    // Keep-alive requests for other paths: each gets its 404, and the connection closes.
+    std::vector<std::unique_ptr<RawClient>> tokenless;
+    for (int i = 0; i < slots; ++i) {
+        tokenless.push_back(std::make_unique<RawClient>(*server_->port()));
+        ASSERT_TRUE(tokenless.back()->send(
+            "GET /nothing/here HTTP/1.1\r\nHost: x\r\nConnection: keep-alive\r\n\r\n"));
+    }
+    for (const auto& client : tokenless) {
+        const QByteArray answer = client->receiveAll();
+        EXPECT_TRUE(answer.startsWith("HTTP/1.1 404 ")) << answer.constData();
+        EXPECT_TRUE(answer.contains("connection: close\r\n")) << answer.constData();
+    }
+    // Heads that never end, in every slot.
+    std::vector<std::unique_ptr<RawClient>> halfHeads;
+    for (int i = 0; i < slots; ++i) {
+        halfHeads.push_back(std::make_unique<RawClient>(*server_->port()));
+        ASSERT_TRUE(halfHeads.back()->send("GET " + url.path().toLatin1() + " HTTP/1.1\r\n"));
+    }
+    ASSERT_TRUE(waitUntil([&] { return server_->connectionCount() == slots; }))
+        << server_->connectionCount();
+
+    QElapsedTimer clock;
+    clock.start();
+    const CurlAnswer range = curl(url.toString(QUrl::FullyEncoded),
+                                  {QStringLiteral("-H"), QStringLiteral("Range: bytes=1000-1009")});
+    EXPECT_EQ(range.status, 206);
+    EXPECT_EQ(range.body, QByteArray(10, '\0'));
+    // Well below the 5 s head limit of the half heads: their grace made the room.
+    EXPECT_LT(clock.elapsed(), 2000);
+}
+
+TEST_F(MediaServer, FiftyParallelReadersAllComplete) {
+    const QUrl url = serve(sparseFile(QStringLiteral("film.mkv"), 256 * 1024 * 1024));
+    // Each reads 16 MiB at 4 MiB/s, more than the socket buffers hold: all 50 want a connection
+    // at once, more than the server's slots.
+    std::vector<std::unique_ptr<QProcess>> readers;
+    for (int i = 0; i < 50; ++i) {
+        auto reader = std::make_unique<QProcess>();
+        reader->start(QStringLiteral("curl"),
+                      {QStringLiteral("-s"), QStringLiteral("--max-time"), QStringLiteral("60"),
+                       QStringLiteral("--limit-rate"), QStringLiteral("4M"), QStringLiteral("-r"),
+                       QStringLiteral("0-16777215"), QStringLiteral("-o"),
+                       QStringLiteral("/dev/null"), QStringLiteral("-w"),
+                       QStringLiteral("%{http_code} %{size_download}"),
+                       url.toString(QUrl::FullyEncoded)});
+        readers.push_back(std::move(reader));
+    }
+    for (int i = 0; i < 50; ++i) {
+        QProcess& reader = *readers[std::size_t(i)];
+        ASSERT_TRUE(reader.waitForFinished(90000)) << "reader " << i;
+        EXPECT_EQ(reader.exitCode(), 0) << "reader " << i;
+        EXPECT_EQ(reader.readAllStandardOutput(), "206 16777216") << "reader " << i;
+    }
+}
+
 class LimitedMediaServer : public MediaServer {
 protected:
     void SetUp() override {
         MediaServer::SetUp();
         limits_.connections = 2;
         limits_.headBytes = 1024;
+        limits_.firstHead = milliseconds(300);
         limits_.head = milliseconds(300);
         limits_.idle = milliseconds(300);
+        limits_.untrustedGrace = milliseconds(200);
         server_ = std::make_unique<LocalMediaServer>(limits_);
     }
 };
@@ -669,17 +735,62 @@ TEST_F(LimitedMediaServer, ASlowHeadAndAnIdleConnectionAreClosed) {
     EXPECT_TRUE(waitUntil([&] { return server_->connectionCount() == 0; }));
 }
 
-TEST_F(LimitedMediaServer, AConnectionOverTheLimitIsClosedAtOnce) {
+// Reads one answer of a kept connection: its head and the 10 bytes of the range asked for.
+bool receivesTenBytes(RawClient& client) {
+    QByteArray answer;
+    while (!answer.endsWith(thousandBytes().first(10))) {
+        const QByteArray some = client.receive(4096);
+        if (some.isEmpty()) {
+            return false;
+        }
+        answer += some;
+    }
+    return true;
+}
+
+TEST_F(LimitedMediaServer, ANewcomerWaitsWhileEverySlotHoldsAReceiver) {
+    limits_.idle = milliseconds(20000);
+    server_ = std::make_unique<LocalMediaServer>(limits_);
     const QUrl url = serve(clip_);
     RawClient first(*server_->port());
     RawClient second(*server_->port());
-    ASSERT_TRUE(waitUntil([&] { return server_->connectionCount() == 2; }));
+    for (RawClient* receiver : {&first, &second}) {
+        ASSERT_TRUE(receiver->send(getRequest(url, "Range: bytes=0-9\r\n")));
+        ASSERT_TRUE(receivesTenBytes(*receiver));
+    }
     RawClient third(*server_->port());
-    ASSERT_TRUE(third.connected()); // the kernel accepts it; the server closes it
-    third.send(getRequest(url));
-    EXPECT_EQ(third.receiveAll(), QByteArray());
-    ASSERT_TRUE(first.send(getRequest(url, "Range: bytes=0-9\r\nConnection: close\r\n")));
-    EXPECT_TRUE(first.receiveAll().endsWith(thousandBytes().first(10)));
+    ASSERT_TRUE(third.connected()); // queued by the kernel, not accepted
+    ASSERT_TRUE(third.send(getRequest(url, "Range: bytes=0-9\r\nConnection: close\r\n")));
+    EXPECT_FALSE(third.readableWithin(milliseconds(600)));
+    EXPECT_EQ(server_->connectionCount(), 2);
+
+    first.close();
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(third.receiveAll().endsWith(thousandBytes().first(10)));
+    EXPECT_LT(clock.elapsed(), 2000);
+    // The receiver that stayed keeps its connection.
+    ASSERT_TRUE(second.send(getRequest(url, "Range: bytes=0-9\r\n")));
+    EXPECT_TRUE(receivesTenBytes(second));
+}
+
+TEST_F(LimitedMediaServer, ConnectionsWithoutTheTokenGiveUpTheirSlotsToANewcomer) {
+    // Their head limit is far off: only the grace can free the slots.
+    limits_.firstHead = milliseconds(20000);
+    server_ = std::make_unique<LocalMediaServer>(limits_);
+    const QUrl url = serve(clip_);
+    RawClient idle(*server_->port());
+    RawClient half(*server_->port());
+    ASSERT_TRUE(half.send("GET " + url.path().toLatin1() + " HTTP/1.1\r\n"));
+    ASSERT_TRUE(waitUntil([&] { return server_->connectionCount() == 2; }));
+    RawClient receiver(*server_->port());
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(receiver.send(getRequest(url, "Range: bytes=0-9\r\nConnection: close\r\n")));
+    EXPECT_TRUE(receiver.receiveAll().endsWith(thousandBytes().first(10)));
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_TRUE(idle.drainsToTheEnd());
+    EXPECT_TRUE(half.drainsToTheEnd());
 }
 
 } // namespace

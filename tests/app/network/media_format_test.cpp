@@ -344,7 +344,6 @@ TEST(MediaAnswerHead, RefusesOtherPathsAndMethods) {
     const auto other = MediaAnswer::refusal(requestOf("GET /other/x HTTP/1.1\r\n\r\n"), token);
     ASSERT_TRUE(other);
     EXPECT_EQ(other->status, 404);
-    EXPECT_FALSE(other->close);
     const auto prefix =
         MediaAnswer::refusal(requestOf("GET /0123456789abcde/x HTTP/1.1\r\n\r\n"), token);
     ASSERT_TRUE(prefix);
@@ -360,6 +359,25 @@ TEST(MediaAnswerHead, RefusesOtherPathsAndMethods) {
     const auto noToken = MediaAnswer::refusal(requestOf("GET // HTTP/1.1\r\n\r\n"), "");
     ASSERT_TRUE(noToken);
     EXPECT_EQ(noToken->status, 404);
+}
+
+// Whoever gets a refusal has no use for the connection, and must not keep its slot with it.
+TEST(MediaAnswerHead, EveryRefusalClosesEvenAKeptConnection) {
+    const QByteArray token = "0123456789abcdef";
+    const QByteArray kept = "Connection: keep-alive\r\n\r\n";
+    const std::optional<MediaAnswer> refusals[] = {
+        MediaAnswer::refusal(requestOf("GET /other/x HTTP/1.1\r\n" + kept), token),
+        MediaAnswer::refusal(requestOf("GET /other/x HTTP/1.0\r\n" + kept), token),
+        MediaAnswer::refusal(requestOf("OPTIONS /0123456789abcdef/x HTTP/1.1\r\n" + kept), token),
+        MediaAnswer::empty(404, nullptr),
+        MediaAnswer::empty(400, nullptr),
+    };
+    for (const std::optional<MediaAnswer>& answer : refusals) {
+        ASSERT_TRUE(answer);
+        EXPECT_TRUE(answer->close) << answer->status;
+        EXPECT_TRUE(answer->head.contains("connection: close\r\n")) << answer->head.constData();
+        EXPECT_FALSE(answer->head.contains("keep-alive")) << answer->head.constData();
+    }
 }
 
 } // namespace

@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <optional>
+#include <stdexcept>
 
 using std::chrono::milliseconds;
 using testing_support::FakeHttpServer;
@@ -225,6 +227,38 @@ TEST(UpnpDiscover, ASilentDeviceFailsAfterSixSecondsAndTheOthersAreKept) {
     EXPECT_GE(failedAfter, 5500);
     EXPECT_LE(failedAfter, 7000);
     EXPECT_GE(clock.elapsed(), 5500);
+}
+
+TEST(UpnpDiscover, ADescriptionWhoseReadingThrowsLosesOnlyThatDevice) {
+    FakeHttpServer devices;
+    devices.setHandler([](const testing_support::HttpRequest& request) {
+        return HttpAnswer::xml(description(QString::fromLatin1(request.path.mid(1)),
+                                           QString::fromLatin1("uuid:" + request.path.mid(1)), kCd,
+                                           QStringLiteral("/cd")));
+    });
+    FakeSsdpResponder responder({FakeSsdpResponder::reply(locationOf(devices.url("/oom"))),
+                                 FakeSsdpResponder::reply(locationOf(devices.url("/good"))),
+                                 FakeSsdpResponder::reply(locationOf(devices.url("/odd"))),
+                                 FakeSsdpResponder::reply(locationOf(devices.url("/int")))});
+    UpnpSearchOptions options = at(responder);
+    // What reading a hostile description can end in: out of memory, any other fault.
+    options.readDescription = [](const QString& text, const QUrl& url) -> QList<UpnpDevice> {
+        if (url.path() == u"/oom") {
+            throw std::bad_alloc();
+        }
+        if (url.path() == u"/odd") {
+            throw std::runtime_error("odd");
+        }
+        if (url.path() == u"/int") {
+            throw 7;
+        }
+        return Upnp::parseDescription(text, url);
+    };
+
+    QList<UpnpDevice> found;
+    ASSERT_NO_THROW(found = runTask(Upnp::discover(UpnpNames::mediaServer, options)));
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].name, QStringLiteral("good"));
 }
 
 // --- the local-network check ---

@@ -6,6 +6,7 @@
 #include "app/network/upnp_exception.h"
 #include "app/network/upnp_names.h"
 #include "app/network/xml_document.h"
+#include "parse_cost.h"
 #include "support/case_name.h"
 #include "support/fake_http_server.h"
 #include "support/run_task.h"
@@ -373,6 +374,29 @@ TEST(HostileAnswer, EntityExpansionIsMalformedAndAnExternalEntityIsNeverFetched)
     }
     testing_support::waitUntil([] { return false; }, milliseconds(200));
     EXPECT_EQ(secret.connections(), 0);
+}
+
+TEST(HostileAnswer, AWideEntityInTheResultsDidlGivesNoEntriesAtOnce) {
+    const QString didl = upnp_test::wideEntity(
+        QStringLiteral("DIDL-Lite"),
+        QStringLiteral("<DIDL-Lite><item id=\"1\"><dc:title>&payload;</dc:title><res "
+                       "protocolInfo=\"http-get:*:video/mp4:*\">http://127.0.0.1/1.mp4</res>"
+                       "</item></DIDL-Lite>"));
+    FakeHttpServer server;
+    server.serve("/ctl/cd",
+                 HttpAnswer::xml(QStringLiteral("<s:Envelope><s:Body><u:BrowseResponse><Result>%1"
+                                                "</Result><NumberReturned>1</NumberReturned>"
+                                                "<TotalMatches>1</TotalMatches></u:BrowseResponse>"
+                                                "</s:Body></s:Envelope>")
+                                     .arg(didl.toHtmlEscaped())
+                                     .toUtf8()));
+    DlnaPage page;
+    const testing_support::ParseCost cost = testing_support::costOf(
+        [&] { page = runTask(Upnp::browsePage(serverAt(server), QStringLiteral("0"))); });
+    EXPECT_TRUE(page.entries.isEmpty());
+    EXPECT_FALSE(page.hasMore);
+    EXPECT_LT(cost.milliseconds, testing_support::kHostileTimeLimitMs);
+    EXPECT_LT(cost.peakGrowth, testing_support::kHostileGrowthLimit);
 }
 
 } // namespace

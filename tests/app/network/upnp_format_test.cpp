@@ -3,6 +3,7 @@
 
 #include "app/network/upnp.h"
 #include "app/network/upnp_names.h"
+#include "parse_cost.h"
 #include "support/case_name.h"
 #include "support/fake_http_server.h"
 #include "support/run_task.h"
@@ -290,6 +291,34 @@ TEST(HostileXml, EntityExpansionGivesNoDeviceAndNoEntries) {
                                     QStringLiteral("DIDL-Lite"),
                                     QStringLiteral("<DIDL-Lite><container id=\"1\"><dc:title>"
                                                    "&payload;</dc:title></container></DIDL-Lite>")))
+                    .isEmpty());
+}
+
+TEST(HostileXml, AWideEntityGivesNoDeviceAtOnceAndWithoutGrowth) {
+    const QString description = upnp_test::wideEntity(
+        QStringLiteral("root"),
+        QStringLiteral("<root>%1</root>")
+            .arg(deviceXml(QStringLiteral("<friendlyName>&payload;</friendlyName>"
+                                          "<serviceList>%1</serviceList>")
+                               .arg(serviceXml(kCd, QStringLiteral("/cd"))))));
+    QList<UpnpDevice> devices;
+    const testing_support::ParseCost cost = testing_support::costOf(
+        [&] { devices = Upnp::parseDescription(description, kDescriptionUrl); });
+    EXPECT_TRUE(devices.isEmpty());
+    EXPECT_LT(cost.milliseconds, testing_support::kHostileTimeLimitMs);
+    EXPECT_LT(cost.peakGrowth, testing_support::kHostileGrowthLimit);
+}
+
+TEST(HostileXml, AnyDoctypeIsRefusedEvenWithoutEntities) {
+    const QString device = deviceXml(QStringLiteral("<friendlyName>Box</friendlyName>"
+                                                    "<serviceList>%1</serviceList>")
+                                         .arg(serviceXml(kCd, QStringLiteral("/cd"))));
+    const QString plain = QStringLiteral("<root>%1</root>").arg(device);
+    ASSERT_EQ(Upnp::parseDescription(plain, kDescriptionUrl).size(), 1);
+    EXPECT_TRUE(Upnp::parseDescription(QStringLiteral("<!DOCTYPE root>") + plain, kDescriptionUrl)
+                    .isEmpty());
+    EXPECT_TRUE(Upnp::parseDidl(QStringLiteral("<!DOCTYPE DIDL-Lite><DIDL-Lite><container "
+                                               "id=\"1\"/></DIDL-Lite>"))
                     .isEmpty());
 }
 

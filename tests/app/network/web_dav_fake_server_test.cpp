@@ -3,11 +3,15 @@
 #include "support/case_name.h"
 #include "support/fake_http_server.h"
 #include "support/run_task.h"
+#include "support/test_https_server.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QMap>
 #include <QTcpServer>
+
+#include <utility>
 
 namespace {
 
@@ -108,20 +112,125 @@ TEST_P(WebDavFakeStatus, MapsTheStatusToAReason) {
 INSTANTIATE_TEST_SUITE_P(Cases, WebDavFakeStatus, ::testing::ValuesIn(kStatusCases),
                          testing_support::CaseName{});
 
-TEST(WebDavFake, ARedirectIsNotWebDavAndTheOtherHostGetsNothing) {
-    FakeHttpServer other(QHostAddress(QStringLiteral("127.0.0.2")));
-    other.setHandler([](const HttpRequest&) { return HttpAnswer::xml(kListing, 207); });
-    const QByteArray target = other.url("/dav/").toEncoded();
+// The listing of /moved/dav/: the folder itself and one file.
+const QByteArray kMovedListing =
+    R"(<?xml version="1.0"?><d:multistatus xmlns:d="DAV:">)"
+    R"(<d:response><d:href>/moved/dav/</d:href></d:response>)"
+    R"(<d:response><d:href>/moved/dav/film.mkv</d:href></d:response></d:multistatus>)";
+
+HttpAnswer redirectTo(int status, const QByteArray& location) {
+    HttpAnswer answer = HttpAnswer::xml({}, status);
+    answer.headers.append(qMakePair(QByteArray("Location"), location));
+    return answer;
+}
+
+// Each path answered by its fixed answer; other paths 404.
+void serveAll(FakeHttpServer& server, const QMap<QByteArray, HttpAnswer>& answers) {
+    server.setHandler([answers](const HttpRequest& request) {
+        return answers.value(request.path, HttpAnswer::xml("not found", 404));
+    });
+}
+
+class WebDavRedirect : public ::testing::TestWithParam<int> {};
+
+TEST_P(WebDavRedirect, OnTheSameHostIsFollowedWithTheLogin) {
     FakeHttpServer server;
-    for (int status : {301, 302, 307, 308}) {
-        HttpAnswer answer = HttpAnswer::xml({}, status);
-        answer.headers.append(qMakePair(QByteArray("Location"), target));
-        server.serve("/dav/", answer);
-        const QUrl folder = server.url("/dav/");
-        EXPECT_EQ(outcome(WebDav::list(serverAt(folder), folder)), "notWebDav") << status;
+    serveAll(server, {{"/dav/", redirectTo(GetParam(), "/moved/dav/")},
+                      {"/moved/dav/", HttpAnswer::xml(kMovedListing, 207)}});
+    const QUrl folder = server.url("/dav/");
+    const QList<WebDavEntry> entries = runTask(WebDav::list(serverAt(folder), folder), 20s);
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0].uri, server.url("/moved/dav/film.mkv"));
+    ASSERT_EQ(server.requests().size(), 2);
+    const HttpRequest& followed = server.requests()[1];
+    EXPECT_EQ(followed.method, "PROPFIND");
+    EXPECT_EQ(followed.path, "/moved/dav/");
+    EXPECT_EQ(followed.headers.value("depth"), "1");
+    EXPECT_EQ(followed.headers.value("authorization"), "Basic YWxpY2U6cHc=");
+    EXPECT_EQ(followed.body, server.requests()[0].body);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, WebDavRedirect, ::testing::Values(301, 302, 303, 307, 308));
+
+// The reason and the named host of a listing that must fail.
+std::pair<std::string, QString> failureOf(QCoro::Task<QList<WebDavEntry>> task) {
+    try {
+        runTask(std::move(task), 20s);
+    } catch (const WebDavException& error) {
+        return {webDavErrorName(error.error()).toStdString(), error.host()};
     }
-    EXPECT_EQ(server.requests().size(), 4);
-    EXPECT_EQ(other.connections(), 0);
+    return {"ok", QString()};
+}
+
+TEST(WebDavFake, ARedirectToAnotherHostOrPortIsRefusedNamingItAndGetsNothing) {
+    FakeHttpServer otherHost(QHostAddress(QStringLiteral("127.0.0.2")));
+    otherHost.setHandler([](const HttpRequest&) { return HttpAnswer::xml(kListing, 207); });
+    FakeHttpServer otherPort;
+    otherPort.setHandler([](const HttpRequest&) { return HttpAnswer::xml(kListing, 207); });
+    FakeHttpServer server;
+    for (const FakeHttpServer* other : {&otherHost, &otherPort}) {
+        const QUrl target = other->url("/dav/");
+        server.serve("/dav/", redirectTo(302, target.toEncoded()));
+        const QUrl folder = server.url("/dav/");
+        EXPECT_EQ(failureOf(WebDav::list(serverAt(folder), folder)),
+                  std::make_pair(std::string("redirectedElsewhere"),
+                                 target.host() + u':' + QString::number(target.port())));
+    }
+    EXPECT_EQ(otherHost.connections(), 0);
+    EXPECT_EQ(otherPort.connections(), 0);
+}
+
+TEST(WebDavFake, SameHostFromHttpToHttpsIsFollowedWithTheLogin) {
+    testing_support::TestHttpsServer secure;
+    const QString started = secure.start();
+    if (!started.isEmpty()) {
+        GTEST_SKIP() << started.toStdString();
+    }
+    secure.setAnswer(testing_support::TestHttpsServer::reply(207, kMovedListing));
+    FakeHttpServer server;
+    server.serve("/dav/", redirectTo(301, secure.url(QStringLiteral("/moved/dav/")).toEncoded()));
+    WebDavLimits limits;
+    limits.ssl = testing_support::TestHttpsServer::clientConfiguration();
+    const QUrl folder = server.url("/dav/");
+    const QList<WebDavEntry> entries = runTask(WebDav::list(serverAt(folder), folder, limits), 20s);
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0].uri, secure.url(QStringLiteral("/moved/dav/film.mkv")));
+    EXPECT_EQ(secure.requests(), 1);
+    const QByteArray sent = secure.lastRequest().toLower();
+    EXPECT_TRUE(sent.startsWith("propfind /moved/dav/ ")) << sent.constData();
+    EXPECT_TRUE(sent.contains("\r\nauthorization: basic ywxpy2u6chc=\r\n")) << sent.constData();
+}
+
+TEST(WebDavFake, SameHostFromHttpsToHttpIsRefused) {
+    testing_support::TestHttpsServer secure;
+    const QString started = secure.start();
+    if (!started.isEmpty()) {
+        GTEST_SKIP() << started.toStdString();
+    }
+    FakeHttpServer plain;
+    plain.setHandler([](const HttpRequest&) { return HttpAnswer::xml(kListing, 207); });
+    const QUrl target = plain.url("/dav/");
+    secure.setAnswer(testing_support::TestHttpsServer::reply(
+        302, {}, "Location: " + target.toEncoded() + "\r\n"));
+    WebDavLimits limits;
+    limits.ssl = testing_support::TestHttpsServer::clientConfiguration();
+    const QUrl folder = secure.url(QStringLiteral("/dav/"));
+    EXPECT_EQ(failureOf(WebDav::list(serverAt(folder), folder, limits)).first,
+              "redirectedElsewhere");
+    EXPECT_EQ(plain.connections(), 0);
+}
+
+TEST(WebDavFake, RedirectsWithoutEndOrWithoutATargetAreNotWebDav) {
+    FakeHttpServer server;
+    serveAll(server, {{"/loop/", redirectTo(307, "/loop/")},
+                      {"/nowhere/", HttpAnswer::xml({}, 302)},
+                      {"/ftp/", redirectTo(302, "ftp://127.0.0.1/dav/")}});
+    for (const char* path : {"/loop/", "/nowhere/", "/ftp/"}) {
+        const QUrl folder = server.url(path);
+        EXPECT_EQ(outcome(WebDav::list(serverAt(folder), folder)), "notWebDav") << path;
+    }
+    // The first request and five redirects followed.
+    EXPECT_EQ(server.requests().size(), 6 + 1 + 1);
 }
 
 TEST(WebDavFake, UnreadableAnswersAreUnreachableAndNonXmlIsNotWebDav) {

@@ -1,6 +1,8 @@
 #include "app/network/web_dav.h"
 
+#include "parse_cost.h"
 #include "support/case_name.h"
+#include "xml_attacks.h"
 
 #include <gtest/gtest.h>
 
@@ -172,7 +174,11 @@ struct NotWebDavCase {
 
 const NotWebDavCase kNotWebDavCases[] = {
     {"NotXml", "not_xml.txt"},
-    {"BillionLaughsHitsTheExpansionLimit", "billion_laughs.xml"},
+    {"BillionLaughsIsRefusedForItsDtd", "billion_laughs.xml"},
+    {"AnExternalEntityIsRefusedForItsDtd", "external_entity.xml"},
+    {"AWideEntityIsRefusedForItsDtd", "wide_entity.xml"},
+    {"NestedResponses", "nested_responses.xml"},
+    {"APropertyPastTheDepthBound", "deep_property.xml"},
 };
 
 class WebDavNotXml : public ::testing::TestWithParam<NotWebDavCase> {};
@@ -194,14 +200,70 @@ TEST(WebDavParse, AnEmptyBodyIsNotWebDav) {
                  WebDavException);
 }
 
-TEST(WebDavParse, AnExternalEntityIsNeverRead) {
-    QFile hostname(QStringLiteral("/etc/hostname"));
-    ASSERT_TRUE(hostname.open(QIODevice::ReadOnly));
-    const QString secret = QString::fromUtf8(hostname.readAll()).trimmed();
-    ASSERT_FALSE(secret.isEmpty());
-    const QList<WebDavEntry> entries = WebDav::parse(fixture("external_entity.xml"),
-                                                     QUrl(QStringLiteral("http://h.example/dav/")));
-    EXPECT_EQ(describe(entries),
+// A multistatus around the given responses, without a declaration (so a DOCTYPE may go first).
+QString multistatus(const QString& responses) {
+    return QStringLiteral("<d:multistatus xmlns:d=\"DAV:\">%1</d:multistatus>").arg(responses);
+}
+
+// A response for a file whose prop holds a property nested the given number of elements deep.
+QString responseWithDeepProperty(int nesting) {
+    return QStringLiteral("<d:response><d:href>/dav/a.mp4</d:href><d:propstat><d:prop>%1%2"
+                          "</d:prop></d:propstat></d:response>")
+        .arg(QStringLiteral("<x:p xmlns:x=\"urn:x\">").repeated(nesting),
+             QStringLiteral("</x:p>").repeated(nesting));
+}
+
+QString nestedResponses(int count) {
+    return QStringLiteral("<d:response><d:href>/dav/a.mp4</d:href>").repeated(count) +
+           QStringLiteral("</d:response>").repeated(count);
+}
+
+// Bodies are built when their test runs: each test runs in a process of its own.
+struct HostileCase {
+    const char* name;
+    QString (*body)();
+    friend void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
+};
+
+const HostileCase kHostileCases[] = {
+    {"WideEntity",
+     [] {
+         return upnp_test::wideEntity(
+             QStringLiteral("d:multistatus"),
+             multistatus(QStringLiteral("<d:response><d:href>/dav/a.mp4</d:href><d:propstat>"
+                                        "<d:prop><d:displayname>&payload;</d:displayname>"
+                                        "</d:prop></d:propstat></d:response>")));
+     }},
+    {"ResponseInsideAResponse", [] { return multistatus(nestedResponses(2)); }},
+    {"SixtyThousandNestedResponses", [] { return multistatus(nestedResponses(60000)); }},
+    {"SixtyThousandNestedProperties", [] { return multistatus(responseWithDeepProperty(60000)); }},
+    // Four elements down to the prop, then the property: 65 deep.
+    {"OneElementPastTheDepthBound", [] { return multistatus(responseWithDeepProperty(61)); }},
+};
+
+class WebDavHostile : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(WebDavHostile, FailsAsNotWebDavAtOnceAndWithoutGrowth) {
+    const QString body = GetParam().body();
+    std::optional<WebDavError> error;
+    const testing_support::ParseCost cost = testing_support::costOf([&] {
+        try {
+            WebDav::parse(body, QUrl(QStringLiteral("http://h.example/dav/")));
+        } catch (const WebDavException& failure) {
+            error = failure.error();
+        }
+    });
+    EXPECT_EQ(error, WebDavError::notWebDav);
+    EXPECT_LT(cost.milliseconds, testing_support::kHostileTimeLimitMs);
+    EXPECT_LT(cost.peakGrowth, testing_support::kHostileGrowthLimit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WebDavHostile, ::testing::ValuesIn(kHostileCases),
+                         testing_support::CaseName{});
+
+TEST(WebDavParse, APropertyAtTheDepthBoundStillLists) {
+    EXPECT_EQ(describe(WebDav::parse(multistatus(responseWithDeepProperty(60)),
+                                     QUrl(QStringLiteral("http://h.example/dav/")))),
               QStringList{QStringLiteral("a.mp4 | http://h.example/dav/a.mp4 | file | -")});
 }
 
