@@ -101,7 +101,7 @@ QColor GlassStyle::flatPanel() const {
 
 QColor GlassStyle::flatSheet() const {
     QColor fill = m_sheet;
-    fill.setAlphaF(0.92f);
+    fill.setAlphaF(0.96f);
     return fill;
 }
 

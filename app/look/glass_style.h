@@ -52,8 +52,8 @@ public:
     // any picture scrolled under it, light or dark.
     QColor flatPanel() const;
     // The fill of dialogs and sheets where nothing blurs beneath them: the sheet colour at alpha
-    // 0.92, so that, over the scrim, text keeps WCAG AA contrast (4.5:1) over the sharpest page
-    // behind (white titles on black tiles, black on white).
+    // 0.96, so that, over the scrim, text keeps WCAG AA contrast (4.5:1) over the sharpest page
+    // behind (white titles on black tiles, black on white) and no title behind shows through.
     QColor flatSheet() const;
 
     bool operator==(const GlassStyle& other) const = default;

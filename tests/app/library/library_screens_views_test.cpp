@@ -225,7 +225,6 @@ TEST_F(LibraryScreens, ASortAndAListModeChosenOnTheFolderPageAreTheHomesToo) {
     ASSERT_NO_FATAL_FAILURE(clickOnPage(u"viewMenuButton"_s));
     ASSERT_NO_FATAL_FAILURE(clickMenuEntry(u"Sort"_s));
     ASSERT_TRUE(waitUntil([&] { return item(u"pick:Name (Z–A)"_s) != nullptr; }));
-    snap(u"sort-sheet"_s);
     QTest::qWait(300);
     ASSERT_NO_FATAL_FAILURE(clickWhenShown(u"pick:Name (Z–A)"_s));
     ASSERT_TRUE(waitUntil([&] { return folder->sortOrder() == LibrarySortOrder::nameZA; }));
@@ -258,7 +257,6 @@ TEST_F(LibraryScreens, DetailsShowsTheVideosRows) {
     EXPECT_EQ(item(u"detail:Resolution"_s)->property("text").toString(), u"48 × 28"_s);
     EXPECT_EQ(item(u"detail:Duration"_s)->property("text").toString(), u"00:03"_s);
     EXPECT_TRUE(item(u"detail:Size"_s));
-    snap(u"details"_s);
     ASSERT_NO_FATAL_FAILURE(clickWhenShown(u"dialogAction0"_s)); // OK
     ASSERT_TRUE(waitUntil([&] { return !item(u"detail:Name"_s); }));
 }
