@@ -5,8 +5,9 @@ import Vexalune
 
 // The popup behind showGlassSheet: a bottom sheet at most 640 wide with rounded top corners and
 // a hairline, over a blur of 20 of what lies behind it (or on the denser flat fill where nothing
-// blurs), sized by its content up to its height limit, over a scrim that dims the page. A tap outside, Escape or a drag down closes it with no answer; the content's
-// done(value) closes it with that value. answered(value) follows once it has closed.
+// blurs), sized by its content up to its height limit, over a scrim that dims the page. A tap
+// outside, Escape or a drag down closes it with no answer; the content's done(value) closes it
+// with that value. answered(value) follows once it has closed.
 T.Popup {
     id: sheet
 

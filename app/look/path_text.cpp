@@ -43,7 +43,11 @@ QString PathText::wrappable(const QString& path) {
         }
         // Qt's layout ends a full line at a space whatever the marks say, but not at a
         // no-break space.
-        shown.append(cluster == u" " ? QStringView(u"\u00A0") : cluster);
+        if (cluster == u" ") {
+            shown.append(kFixedSpace);
+        } else {
+            shown.append(cluster);
+        }
         if (cluster == u"/") {
             shown.append(kBreak);
         }
