@@ -27,6 +27,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -83,6 +84,35 @@ void settleTheme() {
     }
 }
 
+// A text item's rectangle in the scene, with its padded content, which may reach past it (a
+// dialog's title padded within a header sized without the padding).
+QRect textArea(QQuickItem* text) {
+    const QRectF content(
+        text->property("leftPadding").toDouble(), text->property("topPadding").toDouble(),
+        text->property("contentWidth").toDouble(), text->property("contentHeight").toDouble());
+    return text->mapRectToScene(text->boundingRect() | content).toAlignedRect();
+}
+
+// Where a text's glyphs lie within its area, grown by a few pixels: the pixels that change when
+// it is hidden. Its padding can reach past the rounded corners of the panel it sits on, where no
+// glyph is ever drawn. The whole area when nothing changes (a text drawn in its background's own
+// colour, which then fails).
+QRect glyphBox(const QImage& shown, const QImage& behind, const QRect& item) {
+    QRect glyphs;
+    for (int y = item.top(); y <= item.bottom(); ++y) {
+        for (int x = item.left(); x <= item.right(); ++x) {
+            const QRgb a = shown.pixel(x, y);
+            const QRgb b = behind.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                    std::abs(qBlue(a) - qBlue(b)) >
+                24) {
+                glyphs |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return glyphs.isEmpty() ? item : glyphs.adjusted(-3, -3, 3, 3) & item;
+}
+
 bool isText(const QQuickItem* item) {
     return item->inherits("QQuickText") || item->inherits("QQuickTextEdit");
 }
@@ -100,7 +130,8 @@ void textsUnder(QQuickItem* item, QList<QQuickItem*>& texts) {
     }
 }
 
-enum class PopupKind { Dialog, Sheet, PlayerSheet };
+// PlainDialog: the controls style's Dialog (the update dialog's), over nothing that blurs.
+enum class PopupKind { Dialog, Sheet, PlayerSheet, PlainDialog };
 
 struct ContrastCase {
     const char* name;
@@ -130,6 +161,8 @@ const ContrastCase kCases[] = {
     {"SheetLight", PopupKind::Sheet, true},
     {"PlayerSheetInTheLightTheme", PopupKind::PlayerSheet, true},
     {"PlayerSheetInTheDarkTheme", PopupKind::PlayerSheet, false},
+    {"PlainDialogDark", PopupKind::PlainDialog, false},
+    {"PlainDialogLight", PopupKind::PlainDialog, true},
 };
 
 class PopupContrast : public ::testing::TestWithParam<ContrastParam> {
@@ -175,6 +208,7 @@ protected:
         case PopupKind::Sheet:
             return showGlassSheet(sheet);
         case PopupKind::PlayerSheet:
+        case PopupKind::PlainDialog:
             break;
         }
         GlassSheetOptions options;
@@ -188,7 +222,8 @@ protected:
     QObject* openedPopup() {
         QObject* popup = nullptr;
         const bool opened = testing_support::waitUntil([&] {
-            for (QObject* child : host->children()) {
+            const QObjectList popups = host->children() + view->rootObject()->children();
+            for (QObject* child : popups) {
                 if (child->inherits("QQuickPopup") && child->property("opened").toBool()) {
                     popup = child;
                 }
@@ -224,13 +259,26 @@ TEST_P(PopupContrast, EveryTextReadsOverTheBusiestPage) {
     // Flat on both renderers here unless the blur is asked for (the run named "blur:").
     EXPECT_EQ(GlassEffects::instance().blur(), qgetenv("VEXALUNE_GLASS") == "blur");
 
-    auto task = open();
-    ASSERT_TRUE(openedPopup());
+    std::optional<QCoro::Task<QVariant>> task;
+    QObject* plain = view->rootObject()->findChild<QObject*>(QStringLiteral("plainDialog"));
+    ASSERT_TRUE(plain);
+    if (popup().kind == PopupKind::PlainDialog) {
+        QMetaObject::invokeMethod(plain, "open");
+    } else {
+        task = open();
+    }
+    QObject* shownPopup = openedPopup();
+    ASSERT_TRUE(shownPopup);
     QQuickItem* body = nullptr;
-    ASSERT_TRUE(testing_support::waitUntil([&] {
-        body = testing_support::findItem(view->contentItem(), QStringLiteral("contrastBody"));
-        return body && body->isVisible() && body->height() > 0;
-    }));
+    if (popup().kind == PopupKind::PlainDialog) {
+        // Title, content and buttons all lie on the popup's own item, the background's parent.
+        body = shownPopup->property("background").value<QQuickItem*>()->parentItem();
+    } else {
+        ASSERT_TRUE(testing_support::waitUntil([&] {
+            body = testing_support::findItem(view->contentItem(), QStringLiteral("contrastBody"));
+            return body && body->isVisible() && body->height() > 0;
+        }));
+    }
     QList<QQuickItem*> texts;
     textsUnder(body, texts);
     ASSERT_GE(texts.size(), 3);
@@ -247,9 +295,9 @@ TEST_P(PopupContrast, EveryTextReadsOverTheBusiestPage) {
     }
     const QImage behind = frame();
     for (qsizetype i = 0; i < texts.size(); ++i) {
-        const QRect box =
-            texts[i]->mapRectToScene(texts[i]->boundingRect()).toAlignedRect() & behind.rect();
-        ASSERT_FALSE(box.isEmpty());
+        const QRect item = textArea(texts[i]) & behind.rect();
+        ASSERT_FALSE(item.isEmpty());
+        const QRect box = glyphBox(shown, behind, item);
         double worst = 1e9;
         for (int y = box.top(); y <= box.bottom(); ++y) {
             for (int x = box.left(); x <= box.right(); ++x) {
@@ -266,7 +314,12 @@ TEST_P(PopupContrast, EveryTextReadsOverTheBusiestPage) {
 
     // A tap on the page dismisses the popup.
     QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(2, 2));
-    EXPECT_FALSE(testing_support::runTask(std::move(task)).isValid());
+    if (task) {
+        EXPECT_FALSE(testing_support::runTask(std::move(*task)).isValid());
+    } else {
+        EXPECT_TRUE(
+            testing_support::waitUntil([&] { return !plain->property("visible").toBool(); }));
+    }
     EXPECT_TRUE(warnings().filter(QStringLiteral("qrc:")).isEmpty())
         << warnings().join(u'\n').toStdString();
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Vexalune
 
 // The harshest page a popup can cover: black and white tiles, each titled in the opposite colour
@@ -37,6 +38,18 @@ Item {
                     }
                 }
             }
+        }
+    }
+
+    // A plain dialog of the controls style, as the update dialog is.
+    Dialog {
+        objectName: "plainDialog"
+        anchors.centerIn: parent
+        modal: true
+        title: "Vexalune 1.1.0 is available"
+        standardButtons: Dialog.Ok | Dialog.Cancel
+        Label {
+            text: "It downloads in your browser."
         }
     }
 
