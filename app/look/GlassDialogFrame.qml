@@ -5,7 +5,8 @@ import Vexalune
 // The usual content of a glass dialog: a card in the glass sheet colour with corner radius 28
 // and a hairline, holding a title, a message, any further content, and a row of buttons. Each
 // entry of `actions` is { label, value, filled, danger }; a button answers the dialog with its
-// value.
+// value. Where the page behind is not blurred the card takes the denser flat fill, so that what
+// lies behind never shows through its text. `minimumWidth` raises the card's least width.
 Item {
     id: frame
 
@@ -14,15 +15,17 @@ Item {
     property var actions: []
     default property alias extra: extraColumn.data
 
+    property real minimumWidth: 280
+
     signal done(var value)
 
-    implicitWidth: Math.max(280, Math.min(560, column.implicitWidth + 48))
+    implicitWidth: Math.max(minimumWidth, Math.min(560, column.implicitWidth + 48))
     implicitHeight: column.implicitHeight + 48
 
     Rectangle {
         anchors.fill: parent
         radius: 28
-        color: GlassTheme.sheet
+        color: GlassEffects.blur ? GlassTheme.sheet : GlassTheme.flatSheet
         border.width: 1
         border.color: GlassTheme.border
     }

@@ -4,9 +4,10 @@ import QtQuick.Templates as T
 import Vexalune
 
 // The popup behind showGlassSheet: a bottom sheet at most 640 wide with rounded top corners and
-// a hairline, over a blur of 20 of what lies behind it, sized by its content up to its height
-// limit. A tap outside, Escape or a drag down closes it with no answer; the content's
-// done(value) closes it with that value. answered(value) follows once it has closed.
+// a hairline, over a blur of 20 of what lies behind it (or on the denser flat fill where nothing
+// blurs), sized by its content up to its height limit, over a scrim that dims the page. A tap
+// outside, Escape or a drag down closes it with no answer; the content's done(value) closes it
+// with that value. answered(value) follows once it has closed.
 T.Popup {
     id: sheet
 
@@ -24,6 +25,8 @@ T.Popup {
     readonly property real maxHeight: GlassSheetLayout.maxHeight(parent ? parent.height : 0,
                                                                  scrollControlled, maxFraction)
     readonly property Item overlayItem: T.Overlay.overlay
+    // The page's dimming while the sheet is up.
+    readonly property color scrim: Qt.rgba(0, 0, 0, 0.54)
 
     signal answered(var value)
 
@@ -68,10 +71,22 @@ T.Popup {
         clip: true
 
         GlassFrost {
+            id: frost
             anchors.fill: parent
             blurSource: sheet.host.scene
             sigma: 20
             radii: Qt.vector4d(28, 28, 0, 0)
+        }
+
+        // The blur samples the page without the scrim above it: dim it alike, or a bright page
+        // would show through the fill far brighter than the page around the sheet.
+        Rectangle {
+            visible: frost.active
+            width: parent.width
+            height: parent.height + 28
+            radius: 28
+            color: sheet.scrim
+            opacity: sheet.reveal
         }
 
         // Taller than the sheet so that only the top corners are round.
@@ -79,7 +94,9 @@ T.Popup {
             width: parent.width
             height: parent.height + 28
             radius: 28
-            color: GlassSheetLayout.fill(sheet.hasTint, sheet.tint, sheet.ThemeScope.glass.sheet)
+            color: GlassSheetLayout.fill(sheet.hasTint, sheet.tint,
+                                         frost.active ? sheet.ThemeScope.glass.sheet
+                                                      : sheet.ThemeScope.glass.flatSheet)
             border.width: 1
             border.color: sheet.ThemeScope.glass.border
         }
@@ -110,7 +127,7 @@ T.Popup {
 
         Rectangle {
             anchors.fill: parent
-            color: Qt.rgba(0, 0, 0, 0.54)
+            color: sheet.scrim
             opacity: sheet.reveal
         }
     }

@@ -77,6 +77,8 @@ QObject* GlassPopupHost::open(const QString& popupFile, const QUrl& content,
     properties.insert(QStringLiteral("host"), QVariant::fromValue(this));
     properties.insert(QStringLiteral("parent"), QVariant::fromValue<QQuickItem*>(this));
     properties.insert(QStringLiteral("body"), QVariant::fromValue(body));
+    // Each popup above the ones already open, so that its scrim (just below it) dims them too.
+    properties.insert(QStringLiteral("z"), m_open);
     QObject* popup = popupComponent.createWithInitialProperties(properties, context);
     if (!popup) {
         delete body;

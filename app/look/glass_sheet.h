@@ -10,7 +10,7 @@
 #include <optional>
 
 struct GlassSheetOptions {
-    // Shown at alpha 0.6 over the blurred page; the glass sheet colour when none.
+    // The sheet's own fill, shown with its own alpha; the glass sheet colour when none.
     std::optional<QColor> backgroundColor;
     // The sheet may take the full height (otherwise at most 9/16 of it).
     bool isScrollControlled = false;

@@ -29,7 +29,5 @@ QColor GlassSheetLayout::fill(bool hasTint, const QColor& tint, const QColor& gl
     if (!hasTint || !tint.isValid()) {
         return glassSheet;
     }
-    QColor color = tint.toRgb();
-    color.setAlphaF(0.6F);
-    return color;
+    return tint.toRgb();
 }

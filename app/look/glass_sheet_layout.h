@@ -27,6 +27,7 @@ public:
     Q_INVOKABLE static double width(double available);
     // dragged: pixels pulled down; velocity: pixels per second, positive downwards.
     Q_INVOKABLE static bool closesOnRelease(double dragged, double sheetHeight, double velocity);
-    // The sheet's fill: its own colour at alpha 0.6 when it has one, else the glass sheet colour.
+    // The sheet's fill: its own colour as given when it has one (the player's sheets pass an
+    // opaque dark grey, which reads over any picture), else the glass sheet colour.
     Q_INVOKABLE static QColor fill(bool hasTint, const QColor& tint, const QColor& glassSheet);
 };

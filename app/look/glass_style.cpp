@@ -71,7 +71,9 @@ GlassStyle GlassStyle::from(const QColor& primary, bool dark, bool black) {
 
     const QColor panel = white(dark ? 0.07 : 0.45);
     const QColor border = white(dark ? 0.14 : 0.7);
-    const QColor sheet = dark ? withAlpha(alphaBlend(white(0.06), background), 0.62) : white(0.68);
+    // Light: dense enough that tone-40 text (the primary, the muted text) keeps 4.5:1 over the
+    // darkest page behind, blurred or not.
+    const QColor sheet = dark ? withAlpha(alphaBlend(white(0.06), background), 0.62) : white(0.88);
     const QColor menu = dark ? withAlpha(alphaBlend(white(0.10), background), 0.95) : white(0.95);
     return GlassStyle(background, std::move(glows), panel, border, sheet, menu);
 }
@@ -94,6 +96,12 @@ GlassStyle GlassStyle::lerp(const std::optional<GlassStyle>& other, double t) co
 QColor GlassStyle::flatPanel() const {
     QColor fill = alphaBlend(m_panel, m_background);
     fill.setAlphaF(0.88f);
+    return fill;
+}
+
+QColor GlassStyle::flatSheet() const {
+    QColor fill = m_sheet;
+    fill.setAlphaF(0.96f);
     return fill;
 }
 

@@ -20,6 +20,7 @@ class GlassStyle {
     Q_PROPERTY(QColor sheet READ sheet CONSTANT FINAL)
     Q_PROPERTY(QColor menu READ menu CONSTANT FINAL)
     Q_PROPERTY(QColor flatPanel READ flatPanel CONSTANT FINAL)
+    Q_PROPERTY(QColor flatSheet READ flatSheet CONSTANT FINAL)
 
 public:
     GlassStyle() = default;
@@ -50,6 +51,10 @@ public:
     // rasteriser): the panel over the backdrop at alpha 0.88, so that the theme's text reads over
     // any picture scrolled under it, light or dark.
     QColor flatPanel() const;
+    // The fill of dialogs and sheets where nothing blurs beneath them: the sheet colour at alpha
+    // 0.96, so that, over the scrim, text keeps WCAG AA contrast (4.5:1) over the sharpest page
+    // behind (white titles on black tiles, black on white) and no title behind shows through.
+    QColor flatSheet() const;
 
     bool operator==(const GlassStyle& other) const = default;
 

@@ -26,6 +26,8 @@ class GlassTheme : public QObject {
     Q_PROPERTY(QColor menu READ menu NOTIFY styleChanged FINAL)
     // The panel's fill where nothing blurs beneath it (GlassStyle::flatPanel).
     Q_PROPERTY(QColor flatPanel READ flatPanel NOTIFY styleChanged FINAL)
+    // The fill of dialogs and sheets where nothing blurs beneath them (GlassStyle::flatSheet).
+    Q_PROPERTY(QColor flatSheet READ flatSheet NOTIFY styleChanged FINAL)
     Q_PROPERTY(bool dark READ dark NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor primary READ primary NOTIFY schemeChanged FINAL)
 
@@ -43,6 +45,7 @@ public:
     QColor sheet() const { return style().sheet(); }
     QColor menu() const { return style().menu(); }
     QColor flatPanel() const { return style().flatPanel(); }
+    QColor flatSheet() const { return style().flatSheet(); }
     bool dark() const { return m_dark; }
     QColor primary() const { return m_primary; }
 

@@ -3,8 +3,9 @@ import QtQuick.Controls.impl
 import QtQuick.Templates as T
 import Vexalune
 
-// A dialog on the glass sheet colour: large rounded corners with a hairline, the title in
-// on-surface text, text buttons at the end of its footer.
+// A dialog on the flat glass sheet colour (nothing blurs behind it, so the dense one): large
+// rounded corners with a hairline, the title in on-surface text, text buttons at the end of its
+// footer.
 T.Dialog {
     id: control
 
@@ -22,7 +23,7 @@ T.Dialog {
 
     background: Rectangle {
         radius: AppTheme.dialogRadius
-        color: control.ThemeScope.glass.sheet
+        color: control.ThemeScope.glass.flatSheet
         border.width: 1
         border.color: control.ThemeScope.glass.border
     }

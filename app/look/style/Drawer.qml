@@ -3,7 +3,8 @@ import QtQuick.Controls.impl
 import QtQuick.Templates as T
 import Vexalune
 
-// A drawer on the glass sheet colour with a hairline on its open edge.
+// A drawer on the flat glass sheet colour (nothing blurs behind it, so the dense one) with a
+// hairline on its open edge.
 T.Drawer {
     id: control
 
@@ -23,7 +24,7 @@ T.Drawer {
     exit: Transition { SmoothedAnimation { velocity: 5 } }
 
     background: Rectangle {
-        color: control.ThemeScope.glass.sheet
+        color: control.ThemeScope.glass.flatSheet
 
         Rectangle {
             readonly property bool horizontal: control.edge === Qt.LeftEdge || control.edge === Qt.RightEdge

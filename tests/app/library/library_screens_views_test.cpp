@@ -15,6 +15,7 @@
 #include "app/library/playlist_screen_state.h"
 #include "app/library/recent_screen_state.h"
 #include "app/library/trash_screen_state.h"
+#include "app/look/path_text.h"
 #include "app/platform/phone_channel_names.h"
 
 #include "engine/method_channel.h"
@@ -224,7 +225,6 @@ TEST_F(LibraryScreens, ASortAndAListModeChosenOnTheFolderPageAreTheHomesToo) {
     ASSERT_NO_FATAL_FAILURE(clickOnPage(u"viewMenuButton"_s));
     ASSERT_NO_FATAL_FAILURE(clickMenuEntry(u"Sort"_s));
     ASSERT_TRUE(waitUntil([&] { return item(u"pick:Name (Z–A)"_s) != nullptr; }));
-    snap(u"sort-sheet"_s);
     QTest::qWait(300);
     ASSERT_NO_FATAL_FAILURE(clickWhenShown(u"pick:Name (Z–A)"_s));
     ASSERT_TRUE(waitUntil([&] { return folder->sortOrder() == LibrarySortOrder::nameZA; }));
@@ -252,11 +252,11 @@ TEST_F(LibraryScreens, DetailsShowsTheVideosRows) {
     QQuickItem* name = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (name = item(u"detail:Name"_s)) != nullptr; }));
     EXPECT_EQ(name->property("text").toString(), u"b_clip.mkv"_s);
-    EXPECT_EQ(item(u"detail:Location"_s)->property("text").toString(), at(u"Videos/Alpha"_s));
+    EXPECT_EQ(PathText::plain(item(u"detail:Location"_s)->property("text").toString()),
+              at(u"Videos/Alpha"_s));
     EXPECT_EQ(item(u"detail:Resolution"_s)->property("text").toString(), u"48 × 28"_s);
     EXPECT_EQ(item(u"detail:Duration"_s)->property("text").toString(), u"00:03"_s);
     EXPECT_TRUE(item(u"detail:Size"_s));
-    snap(u"details"_s);
     ASSERT_NO_FATAL_FAILURE(clickWhenShown(u"dialogAction0"_s)); // OK
     ASSERT_TRUE(waitUntil([&] { return !item(u"detail:Name"_s); }));
 }

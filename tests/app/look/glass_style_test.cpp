@@ -65,7 +65,7 @@ const StyleCase kStyles[] = {
      0.62,
      white(0.45),
      white(0.7),
-     white(0.68),
+     white(0.88),
      white(0.95)},
     {"DeepPurpleBlack",
      QColor(0x67, 0x3A, 0xB7),
@@ -101,7 +101,7 @@ const StyleCase kStyles[] = {
      0.62,
      white(0.45),
      white(0.7),
-     white(0.68),
+     white(0.88),
      white(0.95)},
 };
 

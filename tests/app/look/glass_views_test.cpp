@@ -8,8 +8,8 @@
 #include "app/look/glass_sheet.h"
 #include "app/look/liquid_lens.h"
 
-#include "support/find_item.h"
 #include "support/case_name.h"
+#include "support/find_item.h"
 #include "support/run_task.h"
 #include "support/software_scene_graph.h"
 
@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(VexalunePlugin)
@@ -216,6 +217,34 @@ TEST_F(GlassViews, TapAboveASheetDismissesIt) {
     }));
     clickAt(QPoint(400, 100));
     EXPECT_FALSE(testing_support::runTask(std::move(task)).isValid());
+}
+
+TEST_F(GlassViews, APopupOverAnotherDimsItToo) {
+    show(QStringLiteral("PopupFrame.qml"));
+    // Short, so that no row of it lies under the dialog's buttons.
+    auto sheet = showGlassSheet(QUrl(kViews + QStringLiteral("TestSheet.qml")),
+                                {{QStringLiteral("rows"), 4}});
+    QQuickItem* body = nullptr;
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        body = findItem(view->contentItem(), QStringLiteral("testSheetBody"));
+        return body && std::abs(body->mapToScene(QPointF(0, body->height())).y() - 800) < 0.5;
+    }));
+    // A point of the sheet that the dialog, centred, leaves uncovered.
+    const QPoint onSheet = body->mapToScene(QPointF(20, body->height() - 20)).toPoint();
+    QTest::qWait(50);
+    const int alone = qGray(view->grabWindow().pixel(onSheet));
+    auto dialog = showGlassDialog(QUrl(kViews + QStringLiteral("TestDialog.qml")));
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        auto* button = findItem(view->contentItem(), QStringLiteral("dialogAction1"));
+        return button && button->isVisible() &&
+               qGray(view->grabWindow().pixel(onSheet)) < alone * 0.7;
+    })) << "the sheet under the dialog kept its brightness "
+        << alone;
+    click(find("dialogAction1"));
+    EXPECT_EQ(testing_support::runTask(std::move(dialog)), QVariant(QStringLiteral("hidden")));
+    clickAt(QPoint(400, 50));
+    const QVariant answer = testing_support::runTask(std::move(sheet));
+    EXPECT_FALSE(answer.isValid()) << answer.toString().toStdString();
 }
 
 class NavBarViews : public GlassViews {

@@ -96,10 +96,13 @@ TEST_P(SheetDrag, ClosesOnAFlingOrPastHalfway) {
 INSTANTIATE_TEST_SUITE_P(Cases, SheetDrag, ::testing::ValuesIn(kSheetDrags),
                          testing_support::CaseName{});
 
-TEST(SheetFill, GivenColourShowsAtSixTenthsOverTheBlur) {
-    const QColor fill = GlassSheetLayout::fill(true, QColor(0x1C, 0x1C, 0x1E), QColor(Qt::white));
-    EXPECT_EQ(fill.rgb(), QColor(0x1C, 0x1C, 0x1E).rgb());
-    EXPECT_NEAR(fill.alphaF(), 0.6, 1e-3);
+TEST(SheetFill, GivenColourKeepsItsOwnAlpha) {
+    // The player's dark grey is opaque, so no picture shows through its text.
+    const QColor opaque = GlassSheetLayout::fill(true, QColor(0x1C, 0x1C, 0x1E), Qt::white);
+    EXPECT_EQ(opaque, QColor(0x1C, 0x1C, 0x1E));
+    EXPECT_EQ(opaque.alpha(), 255);
+    const QColor half = QColor::fromRgbF(0.1F, 0.2F, 0.3F, 0.5F);
+    EXPECT_EQ(GlassSheetLayout::fill(true, half, Qt::white), half);
 }
 
 TEST(SheetFill, WithoutAColourIsTheGlassSheet) {

@@ -1,9 +1,11 @@
 // The program itself with its home screen put into a given state, for screenshots (not a test):
-//   home_gallery [--tab N] [--section N] [--select N] [--menu] [--delete] [--add] [--list]
+//   home_gallery [--tab N] [--section N] [--select N] [--menu] [--delete] [--add] [--details]
+//                [--sort] [--list]
 // It runs like vexalune (use a throwaway HOME: the library and the preferences are the user's),
 // adds the first three videos to the favourites and two playlists once the library has loaded,
 // then shows the tab, selects the first N videos of the Videos tab, opens the selection's "More"
-// menu, asks to delete the selection or to add it to a playlist.
+// menu, asks to delete the selection or to add it to a playlist, shows its details, or opens the
+// sort sheet.
 #include "app/app_main.h"
 #include "app/async/detach.h"
 #include "app/library/favorites_store.h"
@@ -104,6 +106,12 @@ QCoro::Task<void> arrange(QStringList args) {
     }
     if (args.contains(QStringLiteral("--delete"))) {
         home->selectionBar()->triggerRole(SelectionControl::Role::Delete);
+    }
+    if (args.contains(QStringLiteral("--details"))) {
+        home->selectionBar()->triggerRole(SelectionControl::Role::Details);
+    }
+    if (args.contains(QStringLiteral("--sort"))) {
+        home->pickSortOrder();
     }
 }
 

@@ -10,6 +10,10 @@ Item {
     property int section: 0
     property bool skeleton: false
     property bool controls: false
+    // The grid across the whole frame, as dialogs and sheets are seen over a full library.
+    property bool full: false
+    readonly property real gridWidth: full ? width - 48 : width * 0.58
+    readonly property int gridColumns: full ? 5 : 3
 
     Item {
         id: scene
@@ -25,17 +29,17 @@ Item {
                 Grid {
                     visible: !root.skeleton && !root.controls
                     x: 24
-                    y: 36
-                    width: parent.width * 0.58
-                    columns: 3
+                    y: root.full ? 80 : 36
+                    width: root.gridWidth
+                    columns: root.gridColumns
                     rowSpacing: 14
                     columnSpacing: 12
                     Repeater {
-                        model: 12
+                        model: root.gridColumns * 4
                         delegate: Column {
                             required property int index
                             spacing: 8
-                            width: (page.width * 0.58 - 24) / 3
+                            width: (root.gridWidth - 12 * (root.gridColumns - 1)) / root.gridColumns
                             Rectangle {
                                 width: parent.width
                                 height: width * 9 / 16
@@ -87,7 +91,7 @@ Item {
             }
 
             EmptyState {
-                visible: !root.controls
+                visible: !root.controls && !root.full
                 x: parent.width * 0.62
                 y: 96
                 width: parent.width * 0.34

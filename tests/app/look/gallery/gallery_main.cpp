@@ -41,6 +41,8 @@ int main(int argc, char** argv) {
     }
     view.rootObject()->setProperty("skeleton", args.contains(QStringLiteral("--skeleton")));
     view.rootObject()->setProperty("controls", args.contains(QStringLiteral("--controls")));
+    view.rootObject()->setProperty("full", args.contains(QStringLiteral("--dialog")) ||
+                                               args.contains(QStringLiteral("--sheet")));
     const int sectionAt = static_cast<int>(args.indexOf(QStringLiteral("--section")));
     if (sectionAt > 0 && sectionAt + 1 < args.size()) {
         view.rootObject()->setProperty("section", args.at(sectionAt + 1).toInt());

@@ -2,6 +2,7 @@ import QtQuick
 import Vexalune
 
 GlassDialogFrame {
+    objectName: "contrastBody"
     property string question: "Hide folder?"
     title: question
     message: "Its videos will be hidden."
