@@ -274,7 +274,7 @@ class BackupSettingTest : public BackupServiceTest,
 
 // Each key starts with a value of its own type; the document brings one value for one key and a
 // good value for another key, which must land whatever happens to the first.
-TEST_P(BackupSettingTest, OnlyAValueOfTheKeysTypeIsStored) {
+TEST_P(BackupSettingTest, OnlyAValueOfTheKeysTypeThatItsReaderAcceptsIsStored) {
     const SettingCase& c = GetParam();
     const QString key = QString::fromUtf8(c.key);
     const std::map<QString, PreferenceValue> initial = {
@@ -289,9 +289,10 @@ TEST_P(BackupSettingTest, OnlyAValueOfTheKeysTypeIsStored) {
     for (const auto& [name, value] : initial) {
         prefs->set(name, value);
     }
-    const QString other =
-        key == shell_keys::themeMode ? shell_keys::appLanguage : shell_keys::themeMode;
-    const Json settings = {{c.key, c.value}, {other.toStdString(), "light"}};
+    const bool mode = key == shell_keys::themeMode;
+    const QString other = mode ? shell_keys::appLanguage : shell_keys::themeMode;
+    const QString good = mode ? u"en"_s : u"light"_s;
+    const Json settings = {{c.key, c.value}, {other.toStdString(), good.toStdString()}};
     restore(document({{"settings", settings}}));
     const auto before = initial.find(key);
     const std::optional<PreferenceValue> expected =
@@ -299,20 +300,31 @@ TEST_P(BackupSettingTest, OnlyAValueOfTheKeysTypeIsStored) {
                  : (before == initial.end() ? std::nullopt
                                             : std::optional<PreferenceValue>(before->second));
     EXPECT_EQ(prefs->get(key), expected);
-    EXPECT_EQ(prefs->getString(other), u"light"_s);
+    EXPECT_EQ(prefs->getString(other), good);
 }
 
 const SettingCase kSettingCases[] = {
-    {"SortText", "library_sort_order", "name", u"name"_s},
+    {"SortName", "library_sort_order", "nameZA", u"nameZA"_s},
+    {"SortUnknownName", "library_sort_order", "name", std::nullopt},
+    {"SortNameOtherCase", "library_sort_order", "nameza", std::nullopt},
     {"SortNumber", "library_sort_order", 3, std::nullopt},
     {"ListViewFlag", "library_list_view", true, true},
     {"ListViewText", "library_list_view", "yes", std::nullopt},
+    {"ModeName", "theme_mode", "black", u"black"_s},
+    {"ModeUnknown", "theme_mode", "purple", std::nullopt},
+    {"ModeOtherCase", "theme_mode", "Light", std::nullopt},
     {"ModeFlag", "theme_mode", false, std::nullopt},
-    {"AccentInteger", "theme_accent", -1, qint64(-1)},
+    {"AccentSystem", "theme_accent", -1, qint64(-1)},
+    {"AccentLast", "theme_accent", 7, qint64(7)},
+    {"AccentPastTheLast", "theme_accent", 8, std::nullopt},
+    {"AccentBelowSystem", "theme_accent", -2, std::nullopt},
     {"AccentFraction", "theme_accent", 2.5, std::nullopt},
     {"AccentText", "theme_accent", "4", std::nullopt},
     {"AccentTooBig", "theme_accent", Json(18446744073709551615ull), std::nullopt},
     {"LanguageText", "app_language", "en", u"en"_s},
+    {"LanguageThreeLetterCode", "app_language", "eng", u"eng"_s},
+    {"LanguageNotOffered", "app_language", "de", std::nullopt},
+    {"LanguageNoCode", "app_language", "klingon", std::nullopt},
     {"ExternallyNull", "always_open_externally", nullptr, std::nullopt},
     {"ExternallyFlag", "always_open_externally", true, true},
     {"PrefsObjectText", "player_prefs_v1", R"({"speed":2})", uR"({"speed":2})"_s},
