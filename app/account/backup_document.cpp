@@ -415,13 +415,31 @@ BackupPlan BackupDocument::readDocument(const QByteArray& text, const QList<Back
 
     if (const Doc* playlists = memberOf(document, "playlists");
         playlists && playlists->is_array()) {
+        if (playlists->size() > std::size_t(kMaxPlaylists)) {
+            throw BackupFormatException();
+        }
+        std::size_t items = 0;
+        for (const Doc& element : *playlists) {
+            if (const Doc* list = memberOf(element, "items"); list && list->is_array()) {
+                items += list->size();
+            }
+        }
+        if (items > std::size_t(kMaxPlaylistItems)) {
+            throw BackupFormatException();
+        }
+        plan.playlists.reserve(static_cast<qsizetype>(playlists->size()));
         for (const Doc& element : *playlists) {
             const Doc* name = memberOf(element, "name");
             if (!name || !name->is_string()) {
                 continue;
             }
-            plan.playlists.append({fromUtf8(name->get<std::string>()),
-                                   translate(memberOf(element, "items"), map, plan.missing)});
+            QString named = fromUtf8(name->get<std::string>());
+            // Counted in code points, so a name of emoji is as long as one of letters.
+            if (named.size() > kMaxNameLength && named.toUcs4().size() > kMaxNameLength) {
+                throw BackupFormatException();
+            }
+            plan.playlists.append(
+                {std::move(named), translate(memberOf(element, "items"), map, plan.missing)});
         }
     }
 
