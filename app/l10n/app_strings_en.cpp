@@ -72,6 +72,14 @@ QString AppStringsEn::backupRestored(int favorites, int playlists) const {
            u" playlists"_s;
 }
 
+QString AppStringsEn::backupSaved(const QString& path) const {
+    return u"Backup saved to "_s + path;
+}
+
+QString AppStringsEn::backupSavedAndCopied(const QString& path) const {
+    return u"Backup saved to "_s + path + u" and copied to the clipboard"_s;
+}
+
 QString AppStringsEn::castingTo(const QString& device) const {
     return u"Casting to "_s + device;
 }
@@ -310,54 +318,150 @@ QString AppStringsEn::tapToUnlock() const {
 }
 
 // Plain texts of the player menu and its sheets.
-QString AppStringsEn::eqNormal() const { return u"Normal"_s; }
-QString AppStringsEn::eqBass() const { return u"Bass boost"_s; }
-QString AppStringsEn::eqTreble() const { return u"Treble boost"_s; }
-QString AppStringsEn::eqVocal() const { return u"Clear voice"_s; }
-QString AppStringsEn::eqNight() const { return u"Night mode"_s; }
-QString AppStringsEn::eqCustom() const { return u"Custom"_s; }
-QString AppStringsEn::equalizer() const { return u"Equalizer"_s; }
-QString AppStringsEn::equalizerUnavailable() const { return u"The equalizer isn't available on this device"_s; }
-QString AppStringsEn::aspectFit() const { return u"Fit"_s; }
-QString AppStringsEn::aspectCrop() const { return u"Fill (crop)"_s; }
-QString AppStringsEn::aspectStretch() const { return u"Stretch"_s; }
-QString AppStringsEn::aspectWide() const { return u"16:9"_s; }
-QString AppStringsEn::aspectClassic() const { return u"4:3"_s; }
-QString AppStringsEn::aspectRatio() const { return u"Aspect ratio"_s; }
-QString AppStringsEn::repeat() const { return u"Repeat"_s; }
-QString AppStringsEn::repeatOff() const { return u"Off"_s; }
-QString AppStringsEn::repeatOne() const { return u"This one"_s; }
-QString AppStringsEn::repeatAll() const { return u"Whole list"_s; }
-QString AppStringsEn::sleepTimer() const { return u"Sleep timer"_s; }
-QString AppStringsEn::volumeBoost() const { return u"Volume boost"_s; }
-QString AppStringsEn::shuffle() const { return u"Shuffle"_s; }
-QString AppStringsEn::queue() const { return u"Queue"_s; }
-QString AppStringsEn::audioTrack() const { return u"Audio track"_s; }
-QString AppStringsEn::keepPlayingInBackground() const { return u"Keep playing in the background"_s; }
-QString AppStringsEn::keepPlayingInBackgroundHint() const { return u"Sound only when you leave the app, instead of a floating window"_s; }
-QString AppStringsEn::pictureInPicture() const { return u"Picture-in-Picture"_s; }
-QString AppStringsEn::pictureAndSync() const { return u"Picture & sync"_s; }
-QString AppStringsEn::bookmarks() const { return u"Bookmarks"_s; }
-QString AppStringsEn::findSubtitlesOnline() const { return u"Find subtitles online"_s; }
-QString AppStringsEn::chooseSubtitleFile() const { return u"Choose a subtitle file"_s; }
-QString AppStringsEn::takeScreenshot() const { return u"Take screenshot"_s; }
-QString AppStringsEn::saveAbClip() const { return u"Save A-B as a clip"_s; }
-QString AppStringsEn::castToTv() const { return u"Cast to TV"_s; }
-QString AppStringsEn::couldntStartCasting() const { return u"Couldn't start casting"_s; }
-QString AppStringsEn::openWithAnotherApp() const { return u"Open with another app"_s; }
-QString AppStringsEn::pictureBrightness() const { return u"Brightness"_s; }
-QString AppStringsEn::pictureContrast() const { return u"Contrast"_s; }
-QString AppStringsEn::pictureSaturation() const { return u"Saturation"_s; }
-QString AppStringsEn::frameByFrame() const { return u"Frame by frame"_s; }
-QString AppStringsEn::frameBack() const { return u"Previous frame"_s; }
-QString AppStringsEn::frameForward() const { return u"Next frame"_s; }
-QString AppStringsEn::rotatePicture() const { return u"Rotate picture"_s; }
-QString AppStringsEn::mirrorPicture() const { return u"Mirror picture"_s; }
-QString AppStringsEn::reset() const { return u"Reset"_s; }
-QString AppStringsEn::sleepOff() const { return u"Off"_s; }
-QString AppStringsEn::sleepAtEnd() const { return u"When this video ends"_s; }
-QString AppStringsEn::noBookmarksYet() const { return u"No bookmarks yet"_s; }
-QString AppStringsEn::deleteTooltip() const { return u"Delete"_s; }
+QString AppStringsEn::eqNormal() const {
+    return u"Normal"_s;
+}
+QString AppStringsEn::eqBass() const {
+    return u"Bass boost"_s;
+}
+QString AppStringsEn::eqTreble() const {
+    return u"Treble boost"_s;
+}
+QString AppStringsEn::eqVocal() const {
+    return u"Clear voice"_s;
+}
+QString AppStringsEn::eqNight() const {
+    return u"Night mode"_s;
+}
+QString AppStringsEn::eqCustom() const {
+    return u"Custom"_s;
+}
+QString AppStringsEn::equalizer() const {
+    return u"Equalizer"_s;
+}
+QString AppStringsEn::equalizerUnavailable() const {
+    return u"The equalizer isn't available on this device"_s;
+}
+QString AppStringsEn::aspectFit() const {
+    return u"Fit"_s;
+}
+QString AppStringsEn::aspectCrop() const {
+    return u"Fill (crop)"_s;
+}
+QString AppStringsEn::aspectStretch() const {
+    return u"Stretch"_s;
+}
+QString AppStringsEn::aspectWide() const {
+    return u"16:9"_s;
+}
+QString AppStringsEn::aspectClassic() const {
+    return u"4:3"_s;
+}
+QString AppStringsEn::aspectRatio() const {
+    return u"Aspect ratio"_s;
+}
+QString AppStringsEn::repeat() const {
+    return u"Repeat"_s;
+}
+QString AppStringsEn::repeatOff() const {
+    return u"Off"_s;
+}
+QString AppStringsEn::repeatOne() const {
+    return u"This one"_s;
+}
+QString AppStringsEn::repeatAll() const {
+    return u"Whole list"_s;
+}
+QString AppStringsEn::sleepTimer() const {
+    return u"Sleep timer"_s;
+}
+QString AppStringsEn::volumeBoost() const {
+    return u"Volume boost"_s;
+}
+QString AppStringsEn::shuffle() const {
+    return u"Shuffle"_s;
+}
+QString AppStringsEn::queue() const {
+    return u"Queue"_s;
+}
+QString AppStringsEn::audioTrack() const {
+    return u"Audio track"_s;
+}
+QString AppStringsEn::keepPlayingInBackground() const {
+    return u"Keep playing in the background"_s;
+}
+QString AppStringsEn::keepPlayingInBackgroundHint() const {
+    return u"Sound only when you leave the app, instead of a floating window"_s;
+}
+QString AppStringsEn::pictureInPicture() const {
+    return u"Picture-in-Picture"_s;
+}
+QString AppStringsEn::pictureAndSync() const {
+    return u"Picture & sync"_s;
+}
+QString AppStringsEn::bookmarks() const {
+    return u"Bookmarks"_s;
+}
+QString AppStringsEn::findSubtitlesOnline() const {
+    return u"Find subtitles online"_s;
+}
+QString AppStringsEn::chooseSubtitleFile() const {
+    return u"Choose a subtitle file"_s;
+}
+QString AppStringsEn::takeScreenshot() const {
+    return u"Take screenshot"_s;
+}
+QString AppStringsEn::saveAbClip() const {
+    return u"Save A-B as a clip"_s;
+}
+QString AppStringsEn::castToTv() const {
+    return u"Cast to TV"_s;
+}
+QString AppStringsEn::couldntStartCasting() const {
+    return u"Couldn't start casting"_s;
+}
+QString AppStringsEn::openWithAnotherApp() const {
+    return u"Open with another app"_s;
+}
+QString AppStringsEn::pictureBrightness() const {
+    return u"Brightness"_s;
+}
+QString AppStringsEn::pictureContrast() const {
+    return u"Contrast"_s;
+}
+QString AppStringsEn::pictureSaturation() const {
+    return u"Saturation"_s;
+}
+QString AppStringsEn::frameByFrame() const {
+    return u"Frame by frame"_s;
+}
+QString AppStringsEn::frameBack() const {
+    return u"Previous frame"_s;
+}
+QString AppStringsEn::frameForward() const {
+    return u"Next frame"_s;
+}
+QString AppStringsEn::rotatePicture() const {
+    return u"Rotate picture"_s;
+}
+QString AppStringsEn::mirrorPicture() const {
+    return u"Mirror picture"_s;
+}
+QString AppStringsEn::reset() const {
+    return u"Reset"_s;
+}
+QString AppStringsEn::sleepOff() const {
+    return u"Off"_s;
+}
+QString AppStringsEn::sleepAtEnd() const {
+    return u"When this video ends"_s;
+}
+QString AppStringsEn::noBookmarksYet() const {
+    return u"No bookmarks yet"_s;
+}
+QString AppStringsEn::deleteTooltip() const {
+    return u"Delete"_s;
+}
 // Labels of the sort orders of the video lists (library).
 QString AppStringsEn::sortDateNewest() const {
     return u"Date (newest first)"_s;
@@ -762,6 +866,15 @@ QString AppStringsEn::backupNotValid() const {
 }
 QString AppStringsEn::libraryReadFailed() const {
     return u"Couldn't read your video library — try again"_s;
+}
+QString AppStringsEn::folderNotShown() const {
+    return u"Couldn't open the folder"_s;
+}
+QString AppStringsEn::backupFilesFilter() const {
+    return u"Backups (*.json)"_s;
+}
+QString AppStringsEn::allFilesFilter() const {
+    return u"All files (*)"_s;
 }
 QString AppStringsEn::settingsTitle() const {
     return u"Settings"_s;
