@@ -8,10 +8,9 @@
 
 #include "app/async/serial_queue.h"
 #include "app/library/playlist.h"
+#include "app/platform/preferences.h"
 
 #include <qcoro/qcorotask.h>
-
-#include "app/platform/preferences.h"
 
 #include <QHash>
 #include <QList>
