@@ -80,6 +80,9 @@ void PlaylistStore::Draft::finish() {
         array.push_back(playlist.toJson());
     }
     m_encoded = StoredValue::encode(array);
+    // The item sets are only a cache of the staging (rebuilt when a stage call adds again): freed
+    // here, a large draft's sets never cost the UI thread their release.
+    m_itemsAdded = {};
 }
 
 PlaylistStore::Draft PlaylistStore::beginDraft() const {
