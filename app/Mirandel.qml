@@ -49,8 +49,26 @@ Item {
         scene: frame
     }
 
-    // Where the file and folder pickers are made, over this window.
-    PickerHost {}
+    // Where the file and folder pickers are made, over this window; the dialogs Qt draws itself
+    // take the theme's colours.
+    PickerHost {
+        dialogPalette: ({
+            window: AppTheme.surfaceContainerHigh,
+            windowText: AppTheme.onSurface,
+            base: AppTheme.surfaceContainer,
+            alternateBase: AppTheme.surfaceContainerHigh,
+            text: AppTheme.onSurface,
+            button: AppTheme.surfaceContainerHighest,
+            buttonText: AppTheme.onSurface,
+            highlight: AppTheme.primary,
+            highlightedText: AppTheme.onPrimary,
+            light: AppTheme.surfaceContainerHighest,
+            midlight: AppTheme.surfaceContainerHigh,
+            mid: AppTheme.outlineVariant,
+            dark: AppTheme.outline,
+            placeholderText: AppTheme.onSurfaceVariant
+        })
+    }
 
     GlassPageTransitions {
         id: transitions

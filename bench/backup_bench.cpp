@@ -3,6 +3,10 @@
 // export, the restore onto an empty store, and the restore again onto a store that holds it all
 // already (nothing to add), each on a file store in a temporary folder. Prints p50 and the worst
 // of the runs; the target is 300 ms for each.
+// Then a document at the restore's limits: 10,000 playlists of 10 items (100,000 in all), restored
+// onto an empty store and again onto the full one (target 1 s each), with the longest stall of
+// the event loop during the restores and, as the floor, parsing that document and committing the
+// playlists it leaves in one write.
 // Run it from the release build: build/release/bench/backup_bench
 
 #include "app/account/backup_service.h"
@@ -14,6 +18,7 @@
 #include "app/stores/preference_keys.h"
 #include "app/stores/stored_value.h"
 #include "bench/bench_figures.h"
+#include "bench/heartbeat.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -24,6 +29,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -36,6 +42,8 @@ constexpr int kVideos = 10000;
 constexpr int kPlaylists = 500;
 constexpr int kPerPlaylist = 20;
 constexpr int kRuns = 10;
+constexpr int kManyPlaylists = 10000;
+constexpr int kItemsEach = 10;
 
 template <typename T>
 QCoro::Task<void> capture(QCoro::Task<T> task, std::optional<T>* value, std::exception_ptr* error,
@@ -113,10 +121,23 @@ void fill() {
     batch.commit();
 }
 
-void print(const char* what, const std::vector<double>& samples) {
+// 10,000 playlists of 10 library videos each, every name distinct.
+QByteArray manyPlaylistsDocument(const QList<BackupVideo>& videos) {
+    BackupContents contents;
+    for (int p = 0; p < kManyPlaylists; ++p) {
+        QStringList items;
+        for (int k = 0; k < kItemsEach; ++k) {
+            items.append(idOf((p * kItemsEach + k) % kVideos));
+        }
+        contents.playlists.append({QStringLiteral("Playlist %1").arg(p), items});
+    }
+    return BackupDocument::writeDocument(contents, videos);
+}
+
+void print(const char* what, const std::vector<double>& samples, int targetMs = 300) {
     const bench::Figures f = bench::figures(samples);
-    std::printf("%-44s n=%-3zu p50 %8.1f ms   worst %8.1f ms   (target 300 ms)\n", what,
-                samples.size(), f.p50, f.worst);
+    std::printf("%-44s n=%-3zu p50 %8.1f ms   worst %8.1f ms   (target %d ms)\n", what,
+                samples.size(), f.p50, f.worst, targetMs);
 }
 
 } // namespace
@@ -160,5 +181,45 @@ int main(int argc, char** argv) {
     print("export", exportMs);
     print("import onto an empty store", emptyMs);
     print("import again (nothing to add)", againMs);
+
+    const QByteArray many = manyPlaylistsDocument(videos);
+    std::printf("document of %d playlists: %lld bytes\n", kManyPlaylists,
+                static_cast<long long>(many.size()));
+    std::vector<double> manyEmptyMs;
+    std::vector<double> manyAgainMs;
+    std::vector<double> floorMs;
+    double longestStall = 0;
+    for (int i = 0; i < kRuns; ++i) {
+        Store store;
+        bench::Heartbeat heartbeat;
+        heartbeat.start();
+        QElapsedTimer clock;
+        clock.start();
+        result = run(BackupService::restore(many, videos));
+        manyEmptyMs.push_back(bench::elapsedMs(clock));
+        clock.restart();
+        run(BackupService::restore(many, videos));
+        manyAgainMs.push_back(bench::elapsedMs(clock));
+        longestStall = std::max(longestStall, heartbeat.stop());
+
+        // The floor: the document parsed and the playlists it left written again, once.
+        const std::optional<PreferenceValue> written =
+            Preferences::instance().get(PreferenceKeys::videoPlaylists);
+        clock.restart();
+        const auto parsed = nlohmann::json::parse(many.cbegin(), many.cend(), nullptr, false);
+        PreferenceBatch batch;
+        batch.set(PreferenceKeys::videoPlaylists, QString(std::get<QString>(*written)));
+        batch.commit();
+        floorMs.push_back(bench::elapsedMs(clock));
+        if (parsed.is_discarded()) {
+            std::printf("the document does not parse\n");
+            return 1;
+        }
+    }
+    std::printf("restored: %d playlists, %d missing\n", result.playlists, result.missing);
+    print("import 10,000 playlists onto an empty store", manyEmptyMs, 1000);
+    print("import 10,000 playlists again", manyAgainMs, 1000);
+    print("floor: parse the document, write playlists", floorMs, 1000);
+    std::printf("%-44s %8.1f ms\n", "longest event-loop stall in those imports", longestStall);
     return 0;
 }

@@ -151,8 +151,10 @@ void DesktopChannelHost::handleMethodCall(engine::MethodCall call, engine::Metho
                               },
                               std::move(result)});
     } else if (method == dc::kReveal) {
-        shell_->reveal(stringArgument(arguments, dc::kPath));
-        result.success();
+        // Answered once the file manager or the folder fallback took it (true) or not (false).
+        auto pending = std::make_shared<engine::MethodResult>(std::move(result));
+        shell_->reveal(stringArgument(arguments, dc::kPath),
+                       [pending](bool shown) { pending->success(shown); });
     } else if (method == dc::kSetFullscreen) {
         setFullscreen(findArgument(arguments, dc::kOn).asBool() == std::optional<bool>(true));
         result.success();

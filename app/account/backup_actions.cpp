@@ -1,7 +1,9 @@
 #include "app/account/backup_actions.h"
 
 #include "app/account/backup_service.h"
+#include "app/async/detach.h"
 #include "app/l10n/app_strings.h"
+#include "app/library/desktop_media.h"
 #include "app/library/file_ops_service.h"
 #include "app/library/library_service.h"
 #include "app/look/snackbars.h"
@@ -148,8 +150,18 @@ QCoro::Task<void> BackupActions::exportBackup() {
     if (const std::optional<QString> error = co_await writing) {
         throw std::runtime_error("The backup file could not be written: " + error->toStdString());
     }
-    if (FileClipboard::copyFiles({path})) {
-        messages.show(AppStrings::current().sharedToClipboard());
+    const AppStrings& strings = AppStrings::current();
+    const bool copied = FileClipboard::copyFiles({path});
+    messages.showLasting(
+        copied ? strings.backupSavedAndCopied(path) : strings.backupSaved(path),
+        strings.showInFolderAction(),
+        [path] { async::detach(showInFolder(path), QStringLiteral("backup show in folder")); });
+}
+
+QCoro::Task<void> BackupActions::showInFolder(QString path) {
+    auto revealing = DesktopMedia::reveal(std::move(path));
+    if (!co_await revealing) {
+        Snackbars::instance().show(AppStrings::current().folderNotShown());
     }
 }
 
@@ -167,7 +179,11 @@ QCoro::Task<QString> BackupActions::restoreBackup(QByteArray text, QList<BackupV
 QCoro::Task<void> BackupActions::importBackup(QObject* context) {
     Snackbars& messages = Snackbars::instance();
     const AppStrings& strings = AppStrings::of(context);
-    const std::optional<QString> path = co_await FileOpsService::pickFile();
+    // Backups are most often just downloaded; the JSON files are listed first, every file next.
+    FilePickerOptions options;
+    options.folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    options.nameFilters = {strings.backupFilesFilter(), strings.allFilesFilter()};
+    const std::optional<QString> path = co_await FileOpsService::pickFile(std::move(options));
     if (!path) {
         co_return;
     }

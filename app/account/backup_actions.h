@@ -1,10 +1,10 @@
 #pragma once
 
 // The user's backup actions, shared by the settings screen and the Me tab: export the backup
-// document to a private file and hand it to the share stand-in (the clipboard), and import a
-// picked file. Messages go to the window's one message area (Snackbars), which stays the same
-// whatever page shows, so a message still shows after the user has left the screen. Static, no
-// state of its own; UI thread. The file work and the decoding run on workers.
+// document to a private file, hand it to the share stand-in (the clipboard) and say where it went,
+// and import a picked file. Messages go to the window's one message area (Snackbars), which stays
+// the same whatever page shows, so a message still shows after the user has left the screen.
+// Static, no state of its own; UI thread. The file work and the decoding run on workers.
 
 #include "app/account/backup_document.h"
 #include "app/models/media_asset.h"
@@ -31,11 +31,15 @@ public:
     // failing read), which an empty library is not.
     static QCoro::Task<std::optional<QList<BackupVideo>>> libraryForBackup();
 
-    // Writes "vexalune-backup-<yyyyMMdd>.json" into backupFolder() (replacing one of that name)
-    // and puts it on the clipboard. Says so when the library could not be read, and writes
-    // nothing then. Fails with std::runtime_error when the file cannot be written.
+    // Writes "vexalune-backup-<yyyyMMdd>.json" into backupFolder() (replacing one of that name),
+    // puts it on the clipboard and shows a lasting message naming the file, whose action "Show in
+    // folder" runs showInFolder. Says so when the library could not be read, and writes nothing
+    // then. Fails with std::runtime_error when the file cannot be written.
     static QCoro::Task<void> exportBackup();
-    // Lets the user pick a file, restores it and shows what was restored, or why nothing was.
+    // Shows the file in the file manager, else opens its folder; says so when neither worked.
+    static QCoro::Task<void> showInFolder(QString path);
+    // Lets the user pick a file (the picker opens in the Downloads folder, backups listed first),
+    // restores it and shows what was restored, or why nothing was.
     static QCoro::Task<void> importBackup(QObject* context);
     // Restores the document onto the library and gives the message that reports it; lets
     // BackupFormatException and the stores' failures pass.

@@ -1,7 +1,11 @@
 #include "app/account/backup_document.h"
 
+#include "app/library/library_sort_order_label.h"
+#include "app/look/app_theme.h"
+#include "app/look/app_theme_mode.h"
 #include "app/player/player_prefs.h"
 #include "app/player/subtitle_names.h"
+#include "app/shell/app_language.h"
 #include "app/stores/preference_keys.h"
 #include "app/stores/shell_preference_keys.h"
 
@@ -20,18 +24,39 @@ constexpr qint64 kVersion = 1;
 // How a settings key is stored, and so which JSON values a restore accepts for it.
 enum class Stored { Text, Flag, Integer, TextList, ObjectText, ArrayText };
 
+// Whether the setting's reader takes a stored value of the right type as it is. A value it would
+// read as its default is not restored: the present choice is better than the default.
+using Accepts = bool (*)(const PreferenceValue&);
+
 struct SettingKey {
     QString key;
     Stored type;
+    Accepts accepts = nullptr; // none: every value of the type
 };
+
+bool isSortOrder(const PreferenceValue& value) {
+    return LibrarySortOrderLabel::fromName(std::get<QString>(value)).has_value();
+}
+
+bool isThemeMode(const PreferenceValue& value) {
+    return AppThemeModes::fromName(std::get<QString>(value)).has_value();
+}
+
+bool isAccent(const PreferenceValue& value) {
+    return AppTheme::isAccent(std::get<qint64>(value));
+}
+
+bool isLanguage(const PreferenceValue& value) {
+    return AppLanguage::isSupportedCode(std::get<QString>(value));
+}
 
 const QList<SettingKey>& settingKeys() {
     static const QList<SettingKey> keys = {
-        {PreferenceKeys::librarySortOrder, Stored::Text},
+        {PreferenceKeys::librarySortOrder, Stored::Text, isSortOrder},
         {PreferenceKeys::libraryListView, Stored::Flag},
-        {shell_keys::themeMode, Stored::Text},
-        {shell_keys::themeAccent, Stored::Integer},
-        {shell_keys::appLanguage, Stored::Text},
+        {shell_keys::themeMode, Stored::Text, isThemeMode},
+        {shell_keys::themeAccent, Stored::Integer, isAccent},
+        {shell_keys::appLanguage, Stored::Text, isLanguage},
         {PreferenceKeys::alwaysOpenExternally, Stored::Flag},
         {QString::fromLatin1(player_prefs_key::store), Stored::ObjectText},
         {PreferenceKeys::streamHistoryLegacy, Stored::TextList},
@@ -369,7 +394,7 @@ BackupPlan BackupDocument::readDocument(const QByteArray& text, const QList<Back
                 continue;
             }
             const std::optional<PreferenceValue> stored = settingOf(setting.type, *value);
-            if (!stored) {
+            if (!stored || (setting.accepts && !setting.accepts(*stored))) {
                 continue;
             }
             if (setting.key == PreferenceKeys::streamHistory) {
@@ -390,13 +415,31 @@ BackupPlan BackupDocument::readDocument(const QByteArray& text, const QList<Back
 
     if (const Doc* playlists = memberOf(document, "playlists");
         playlists && playlists->is_array()) {
+        if (playlists->size() > std::size_t(kMaxPlaylists)) {
+            throw BackupFormatException();
+        }
+        std::size_t items = 0;
+        for (const Doc& element : *playlists) {
+            if (const Doc* list = memberOf(element, "items"); list && list->is_array()) {
+                items += list->size();
+            }
+        }
+        if (items > std::size_t(kMaxPlaylistItems)) {
+            throw BackupFormatException();
+        }
+        plan.playlists.reserve(static_cast<qsizetype>(playlists->size()));
         for (const Doc& element : *playlists) {
             const Doc* name = memberOf(element, "name");
             if (!name || !name->is_string()) {
                 continue;
             }
-            plan.playlists.append({fromUtf8(name->get<std::string>()),
-                                   translate(memberOf(element, "items"), map, plan.missing)});
+            QString named = fromUtf8(name->get<std::string>());
+            // Counted in code points, so a name of emoji is as long as one of letters.
+            if (named.size() > kMaxNameLength && named.toUcs4().size() > kMaxNameLength) {
+                throw BackupFormatException();
+            }
+            plan.playlists.append(
+                {std::move(named), translate(memberOf(element, "items"), map, plan.missing)});
         }
     }
 

@@ -2,8 +2,9 @@
 
 // The backup document, written and read without touching any store: writeDocument turns what the
 // stores hold into the document's compact JSON text; readDocument checks a whole document and
-// turns it into a plan of writes (settings of the right type, translated ids, bookmarks) that the
-// caller applies in one go. Nothing here throws but BackupFormatException. Pure; any thread.
+// turns it into a plan of writes (settings of the right type that their readers accept,
+// translated ids, bookmarks) that the caller applies in one go. Nothing here throws but
+// BackupFormatException. Pure; any thread.
 
 #include "app/platform/preferences.h"
 
@@ -77,6 +78,12 @@ struct BackupPlan {
 
 class BackupDocument {
 public:
+    // What a restore takes at most: a document beyond any of these is not a backup (no real
+    // library comes near them, and a larger one would only hold the machine up).
+    static constexpr int kMaxPlaylists = 10000;      // elements of "playlists"
+    static constexpr int kMaxPlaylistItems = 100000; // elements of all their "items" together
+    static constexpr int kMaxNameLength = 200;       // characters of one playlist's "name"
+
     // The settings keys of the document, in document order.
     static const QStringList& settingsKeys();
 
@@ -91,7 +98,7 @@ public:
                                     const QList<BackupVideo>& library);
 
     // Checks the whole text and plans the restore onto this library; throws
-    // BackupFormatException when it is not a backup document.
+    // BackupFormatException when it is not a backup document or passes one of the limits.
     static BackupPlan readDocument(const QByteArray& text, const QList<BackupVideo>& library);
 
     // The document's "videos" value matched to the library: old id to present id.

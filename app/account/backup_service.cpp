@@ -13,7 +13,6 @@
 
 #include <qcoro/qcorofuture.h>
 
-#include <QHash>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -66,8 +65,26 @@ QList<StreamEntry> restoredHistory(const BackupPlan& plan) {
     return entries;
 }
 
-// Puts every write of the plan into the batch; returns whether the history is among them.
-bool stage(PreferenceBatch& batch, const BackupPlan& plan) {
+// The document's playlists staged onto the present ones: an entry joins the playlist of its name
+// as read, or makes a new one (two entries of one new name make two playlists). Runs on a worker.
+PlaylistStore::Draft stagedPlaylists(PlaylistStore::Draft draft,
+                                     const QList<BackupPlan::Playlist>& entries) {
+    const PlaylistStore& store = PlaylistStore::videos();
+    for (const BackupPlan::Playlist& entry : entries) {
+        std::optional<QString> id = draft.idNamed(entry.name);
+        if (!id) {
+            id = store.stageCreate(draft, entry.name).id;
+        }
+        store.stageAddVideos(draft, *id, entry.items);
+    }
+    draft.finish();
+    return draft;
+}
+
+// Puts every write of the plan into the batch, the playlists from their staged draft; returns
+// whether the history is among them.
+bool stage(PreferenceBatch& batch, const BackupPlan& plan,
+           std::optional<PlaylistStore::Draft>& playlists) {
     for (const auto& [key, value] : plan.settings) {
         batch.set(key, value);
     }
@@ -78,22 +95,8 @@ bool stage(PreferenceBatch& batch, const BackupPlan& plan) {
     if (!plan.favorites.isEmpty()) {
         FavoritesStore::stageAddAll(batch, plan.favorites);
     }
-    if (!plan.playlists.isEmpty()) {
-        PlaylistStore& store = PlaylistStore::videos();
-        PlaylistStore::Draft draft = store.beginDraft();
-        // Indexed once: two entries with the same new name make two playlists.
-        QHash<QString, QString> byName;
-        for (const Playlist& playlist : store.all()) {
-            byName.insert(playlist.name, playlist.id);
-        }
-        for (const BackupPlan::Playlist& entry : plan.playlists) {
-            QString id = byName.value(entry.name);
-            if (!byName.contains(entry.name)) {
-                id = store.stageCreate(draft, entry.name).id;
-            }
-            store.stageAddVideos(draft, id, entry.items);
-        }
-        store.stageWrite(batch, draft);
+    if (playlists) {
+        PlaylistStore::videos().stageWrite(batch, *playlists);
     }
     if (!plan.bookmarks.isEmpty()) {
         VideoMemoryStore::BookmarkDraft draft = VideoMemoryStore::beginBookmarks();
@@ -156,12 +159,24 @@ QCoro::Task<BackupResult> BackupService::restore(QByteArray text, QList<BackupVi
         throw BackupFormatException();
     }
 
-    // From here to the commit nothing waits, so no queued change of a store can come between
-    // the reads of the staging and the one transaction that writes them all.
-    PreferenceBatch batch;
-    const bool history = stage(batch, *plan);
-    batch.commit();
-    if (history) {
+    // The playlists are read, staged on a worker and written in the store's turn, so no change
+    // of the store comes in while the worker runs. The other stores are read and staged after
+    // the last wait: from there to the commit nothing waits, so no queued change of theirs can
+    // come between their reads and the one transaction that writes them all.
+    PlaylistStore& playlistStore = PlaylistStore::videos();
+    auto applying = playlistStore.runExclusive([&]() -> QCoro::Task<bool> {
+        std::optional<PlaylistStore::Draft> playlists;
+        if (!plan->playlists.isEmpty()) {
+            QFuture<PlaylistStore::Draft> staging =
+                QtConcurrent::run(stagedPlaylists, playlistStore.beginDraft(), plan->playlists);
+            playlists = co_await staging;
+        }
+        PreferenceBatch batch;
+        const bool history = stage(batch, *plan, playlists);
+        batch.commit();
+        co_return history;
+    });
+    if (co_await applying) {
         StreamHistoryStore::notifyRestored();
     }
 

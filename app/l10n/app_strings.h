@@ -308,6 +308,8 @@ public:
     Q_INVOKABLE virtual QString audioFilesHidden(int n) const = 0;
     Q_INVOKABLE virtual QString backupMissing(int n) const = 0;
     Q_INVOKABLE virtual QString backupRestored(int favorites, int playlists) const = 0;
+    Q_INVOKABLE virtual QString backupSaved(const QString& path) const = 0;
+    Q_INVOKABLE virtual QString backupSavedAndCopied(const QString& path) const = 0;
     Q_INVOKABLE virtual QString castingTo(const QString& device) const = 0;
     Q_INVOKABLE virtual QString channelCount(int n) const = 0;
     Q_INVOKABLE virtual QString cloudBackupLast(const QString& when) const = 0;
@@ -585,6 +587,10 @@ public:
     // Plain texts of the settings, backup, PIN and update screens.
     virtual QString backupNotValid() const = 0;
     virtual QString libraryReadFailed() const = 0;
+    virtual QString folderNotShown() const = 0;
+    // File picker filters, each a label and its patterns in brackets.
+    virtual QString backupFilesFilter() const = 0;
+    virtual QString allFilesFilter() const = 0;
     virtual QString settingsTitle() const = 0;
     virtual QString backupRestoreHeading() const = 0;
     virtual QString exportBackupAction() const = 0;

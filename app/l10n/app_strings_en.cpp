@@ -72,6 +72,14 @@ QString AppStringsEn::backupRestored(int favorites, int playlists) const {
            u" playlists"_s;
 }
 
+QString AppStringsEn::backupSaved(const QString& path) const {
+    return u"Backup saved to "_s + path;
+}
+
+QString AppStringsEn::backupSavedAndCopied(const QString& path) const {
+    return u"Backup saved to "_s + path + u" and copied to the clipboard"_s;
+}
+
 QString AppStringsEn::castingTo(const QString& device) const {
     return u"Casting to "_s + device;
 }
@@ -865,6 +873,15 @@ QString AppStringsEn::backupNotValid() const {
 }
 QString AppStringsEn::libraryReadFailed() const {
     return u"Couldn't read your video library — try again"_s;
+}
+QString AppStringsEn::folderNotShown() const {
+    return u"Couldn't open the folder"_s;
+}
+QString AppStringsEn::backupFilesFilter() const {
+    return u"Backups (*.json)"_s;
+}
+QString AppStringsEn::allFilesFilter() const {
+    return u"All files (*)"_s;
 }
 QString AppStringsEn::settingsTitle() const {
     return u"Settings"_s;

@@ -22,6 +22,8 @@ public:
     QString audioFilesHidden(int n) const override;
     QString backupMissing(int n) const override;
     QString backupRestored(int favorites, int playlists) const override;
+    QString backupSaved(const QString& path) const override;
+    QString backupSavedAndCopied(const QString& path) const override;
     QString castingTo(const QString& device) const override;
     QString channelCount(int n) const override;
     QString cloudBackupLast(const QString& when) const override;
@@ -285,6 +287,9 @@ public:
     QString deleteForeverAction() const override;
     QString backupNotValid() const override;
     QString libraryReadFailed() const override;
+    QString folderNotShown() const override;
+    QString backupFilesFilter() const override;
+    QString allFilesFilter() const override;
     QString settingsTitle() const override;
     QString backupRestoreHeading() const override;
     QString exportBackupAction() const override;

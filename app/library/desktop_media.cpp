@@ -438,7 +438,7 @@ std::shared_ptr<Pickers> _pickers() {
     return state.pickers;
 }
 
-QCoro::Task<std::optional<QString>> _pick(bool folder, std::optional<QString> startFolder = {}) {
+QCoro::Task<std::optional<QString>> _pick(bool folder, FilePickerOptions options = {}) {
     const char* kind = folder ? "folder" : "file";
     if (_state().picking) {
         qCInfo(lcMedia) << "A picker is already open; this" << kind << "picker is not shown";
@@ -452,7 +452,7 @@ QCoro::Task<std::optional<QString>> _pick(bool folder, std::optional<QString> st
         if (folder) {
             path = co_await pickers->pickFolder();
         } else {
-            path = co_await pickers->pickFile(std::move(startFolder));
+            path = co_await pickers->pickFile(std::move(options));
         }
     } catch (const std::exception& error) {
         qCWarning(lcMedia) << "The" << kind << "picker failed:" << error.what();
@@ -686,14 +686,18 @@ QCoro::Task<QStringList> DesktopMedia::recycle(QStringList paths) {
     co_return gone;
 }
 
-QCoro::Task<void> DesktopMedia::reveal(QString path) {
+QCoro::Task<bool> DesktopMedia::reveal(QString path) {
     try {
         engine::EncodableMap arguments;
         arguments.insert(names::kPath, path);
-        co_await _call(names::kReveal, std::move(arguments));
+        // A lookup stuck on a hung mount never answers: the limit ends the wait.
+        const engine::EncodableValue answer =
+            co_await _callWithin(names::kReveal, std::move(arguments), kRevealTimeLimit);
+        co_return answer.asBool() == std::optional<bool>(true);
     } catch (const std::exception& error) {
         qCInfo(lcMedia) << "Showing a file in the file manager failed:" << error.what();
     }
+    co_return false;
 }
 
 QCoro::Task<std::optional<QByteArray>> DesktopMedia::thumbnail(QString path, int width,
@@ -741,8 +745,8 @@ QCoro::Task<std::optional<QString>> DesktopMedia::pickFolder() {
     return _pick(true);
 }
 
-QCoro::Task<std::optional<QString>> DesktopMedia::pickFile(std::optional<QString> folder) {
-    return _pick(false, std::move(folder));
+QCoro::Task<std::optional<QString>> DesktopMedia::pickFile(FilePickerOptions options) {
+    return _pick(false, std::move(options));
 }
 
 // ---- cache and seams ---------------------------------------------------------------------

@@ -21,6 +21,7 @@
 
 #include "app/library/desktop_asset.h"
 #include "app/library/desktop_folder.h"
+#include "app/platform/pickers.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -42,7 +43,6 @@ namespace engine {
 class BinaryMessenger;
 }
 class OpenedFiles;
-class Pickers;
 class ProbeCache;
 
 class DesktopMedia {
@@ -113,8 +113,12 @@ public:
     // the call failed) and, when there are any, drops them from the index and forgets the scans.
     // A scan that is still running leaves them out of the index and of its answer as well.
     static QCoro::Task<QStringList> recycle(QStringList paths);
-    // Shows the file in the file manager; failures are ignored.
-    static QCoro::Task<void> reveal(QString path);
+    // How long a "reveal" may take to answer (the file manager's own wait included).
+    static constexpr std::chrono::milliseconds kRevealTimeLimit{10000};
+
+    // Shows the file in the file manager, else opens its folder; answers whether either worked
+    // (false when the host could not, failed or did not answer in time).
+    static QCoro::Task<bool> reveal(QString path);
     // The host's JPEG thumbnail of the file, or none.
     static QCoro::Task<std::optional<QByteArray>> thumbnail(QString path, int width, int height);
     // Asks the host for full screen on or off, only on the desktop road and only when the wish
@@ -129,9 +133,9 @@ public:
     // The platform's folder picker with no options: the chosen folder's path, or none when the
     // user cancelled or the picker failed (logged).
     static QCoro::Task<std::optional<QString>> pickFolder();
-    // The platform's file picker for one file with no type filter, opened in `folder` when one
-    // is given: its path, or none on cancel or failure.
-    static QCoro::Task<std::optional<QString>> pickFile(std::optional<QString> folder = {});
+    // The platform's file picker for one file, opened with the options (by default in the home
+    // folder, every file listed): its path, or none on cancel or failure.
+    static QCoro::Task<std::optional<QString>> pickFile(FilePickerOptions options = {});
 
     // ---- test seams ----
     // Forgets every static state (the handler is removed from the messenger) and every seam.

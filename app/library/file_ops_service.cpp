@@ -111,9 +111,9 @@ QCoro::Task<bool> FileOpsService::renameVideo(QString id, QString newName) {
     co_return renamed != nullptr && !renamed->empty();
 }
 
-QCoro::Task<std::optional<QString>> FileOpsService::pickFile() {
+QCoro::Task<std::optional<QString>> FileOpsService::pickFile(FilePickerOptions options) {
     if (DesktopMedia::active()) {
-        auto picking = DesktopMedia::pickFile();
+        auto picking = DesktopMedia::pickFile(std::move(options));
         co_return co_await picking;
     }
     auto asking = PhoneChannel::call(phone_channels::files, phone_channels::pickFileMethod);

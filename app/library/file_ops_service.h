@@ -13,6 +13,8 @@
 #include "app/library/folder_destination.h"
 #include "app/models/media_folder.h"
 
+#include "app/platform/pickers.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QHash>
@@ -41,8 +43,9 @@ public:
     static QCoro::Task<QStringList> moveVideos(QStringList ids, QString relativePath);
     // Whether the video got the new file name; false on failure.
     static QCoro::Task<bool> renameVideo(QString id, QString newName);
-    // The path of one file the user picked (any type), or none. Desktop: the file dialog.
-    static QCoro::Task<std::optional<QString>> pickFile();
+    // The path of one file the user picked, or none. Desktop: the file dialog, opened with the
+    // options (the phone's picker takes none).
+    static QCoro::Task<std::optional<QString>> pickFile(FilePickerOptions options = {});
 
     // The library folders whose relative path lies under Movies/, DCIM/ or Pictures/ (hidden
     // ones and those without a path left out; one per path ignoring case, the later folder

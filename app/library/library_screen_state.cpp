@@ -153,6 +153,10 @@ QCoro::Task<void> LibraryScreenState::openSettingsTask() {
     auto env = m_env;
     co_await env->openSettings();
     if (alive.alive()) {
+        // An import on that page may have brought another list mode or column count.
+        co_await reloadViewSettings();
+    }
+    if (alive.alive()) {
         co_await loadLibrary();
     }
 }

@@ -8,10 +8,13 @@
 
 #include "app/async/serial_queue.h"
 #include "app/library/playlist.h"
+#include "app/platform/preferences.h"
 
 #include <qcoro/qcorotask.h>
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -26,12 +29,36 @@ class PlaylistStore {
     };
 
 public:
-    // Several changes staged together: the lists read once by beginDraft, changed in memory by the
-    // stage calls and put into the caller's batch by stageWrite. Synchronous from beginDraft to
-    // the batch's commit, so no queued change of the store can come in between.
+    // Several changes staged together: the lists as stored when beginDraft ran, changed in memory
+    // by the stage calls and put into the caller's batch by stageWrite. No change of the store may
+    // come in between: either nothing waits from beginDraft to the batch's commit, or all of it
+    // is one step of runExclusive.
+    //
+    // beginDraft only takes the stored text; the first stage call decodes it. The stage calls,
+    // idNamed and finish touch nothing but the draft, so a large draft can be staged on a worker
+    // (one thread at a time). The draft indexes its playlists by id, by name and, once items are
+    // added to one, by its items, so n stage calls cost time linear in n.
     class Draft {
+    public:
+        // The id of the playlist of that name among those read (the last one in stored order
+        // when several share it); playlists staged since are not in this index.
+        std::optional<QString> idNamed(const QString& name);
+        // Encodes the lists now (on the worker), so stageWrite only hands the text to the batch.
+        void finish();
+
+    private:
         friend class PlaylistStore;
+        void open();
+        qsizetype positionOf(const QString& id);
+
+        std::optional<PreferenceValue> m_stored; // until open() decodes it
+        bool m_open = false;
         Lists m_lists;
+        QHash<QString, qsizetype> m_positions;        // id -> its first playlist
+        QHash<QString, QString> m_named;              // name -> id, as read
+        QHash<qsizetype, QSet<QString>> m_itemsAdded; // position -> its items, once added to
+        qint64 m_nextId = 0;                          // no new id is below it
+        std::optional<QString> m_encoded;             // finish()'s text, while nothing changed
     };
 
     static PlaylistStore& videos();
@@ -62,7 +89,11 @@ public:
     // The staged forms of create() and addVideos(), used by them too.
     Playlist stageCreate(Draft& draft, QString name) const;
     int stageAddVideos(Draft& draft, const QString& id, const QStringList& itemIds) const;
-    void stageWrite(PreferenceBatch& batch, const Draft& draft) const;
+    void stageWrite(PreferenceBatch& batch, Draft& draft) const;
+    // Runs the step in the store's turn: no change of the store starts until the step (a plain
+    // function or one returning a task) has finished, so it may wait between beginDraft and the
+    // commit of its batch. The step must not await a change of this store.
+    template <class Step> auto runExclusive(Step step) { return m_queue.run(std::move(step)); }
 
     // Removes every occurrence of the item.
     QCoro::Task<void> removeVideo(QString id, QString itemId);
@@ -73,6 +104,7 @@ private:
     explicit PlaylistStore(QString key);
 
     Lists read() const;
+    static Lists listsOf(StoredValue::JsonRead stored);
     void write(const Lists& lists) const;
     // Replaces the first playlist with that id by change(playlist) and writes; writes nothing and
     // answers false when there is none.

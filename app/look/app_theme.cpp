@@ -377,6 +377,10 @@ void AppTheme::useDeviceChannel(engine::BinaryMessenger& messenger) {
     });
 }
 
+bool AppTheme::isAccent(qint64 index) {
+    return index >= minAccent && index <= maxAccent;
+}
+
 QCoro::Task<void> AppTheme::load() {
     State& s = state();
     const Preferences& preferences = Preferences::instance();
@@ -386,9 +390,8 @@ QCoro::Task<void> AppTheme::load() {
         storedMode ? AppThemeModes::fromName(*storedMode).value_or(AppThemeMode::Dark)
                    : AppThemeMode::Dark;
     const std::optional<qint64> storedAccent = preferences.getInt(shell_keys::themeAccent);
-    const int accent = storedAccent && *storedAccent >= minAccent && *storedAccent <= maxAccent
-                           ? static_cast<int>(*storedAccent)
-                           : 0;
+    const int accent =
+        storedAccent && isAccent(*storedAccent) ? static_cast<int>(*storedAccent) : 0;
 
     const bool modeChanged = s.mode != mode;
     const bool accentChanged = s.accent != accent;

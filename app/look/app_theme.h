@@ -112,6 +112,10 @@ public:
     static AppTheme& instance();
     static AppTheme* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
 
+    // Whether load() keeps a stored accent: -1 (the device's colour) or a palette index. Any
+    // thread.
+    static bool isAccent(qint64 index);
+
     // Reads the stored mode and accent (unknown or missing: dark, accent 0) and asks the device
     // for its accent colour. Runs at start-up and after a backup restore. Also starts following
     // the desktop's colour scheme when no other source was installed.

@@ -1,10 +1,13 @@
 #include "app/platform/picker_host.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlProperty>
 #include <QQuickWindow>
+#include <QSet>
 
 #include <memory>
 #include <stdexcept>
@@ -38,6 +41,39 @@ PickerHost* PickerHost::current() {
 void PickerHost::componentComplete() {
     QQuickItem::componentComplete();
     currentHost() = this;
+}
+
+void PickerHost::setDialogPalette(const QVariantMap& colours) {
+    if (colours != m_dialogPalette) {
+        m_dialogPalette = colours;
+        Q_EMIT dialogPaletteChanged();
+    }
+}
+
+void PickerHost::colourDrawnDialogs() {
+    QQuickWindow* shown = window();
+    if (!shown || m_dialogPalette.isEmpty()) {
+        return;
+    }
+    // Qt draws its dialogs as popups in the window's overlay; their items' owner is the popup.
+    QSet<QObject*> drawn;
+    QList<QQuickItem*> items{shown->contentItem()};
+    while (!items.isEmpty()) {
+        QQuickItem* item = items.takeLast();
+        QObject* owner = item->parent();
+        if (owner && (owner->inherits("QQuickFileDialogImpl") ||
+                      owner->inherits("QQuickFolderDialogImpl"))) {
+            drawn.insert(owner);
+        }
+        items.append(item->childItems());
+    }
+    for (QObject* dialog : std::as_const(drawn)) {
+        for (auto it = m_dialogPalette.cbegin(); it != m_dialogPalette.cend(); ++it) {
+            // A colour given as text ("#202020") converts too.
+            const QColor colour = it.value().value<QColor>();
+            QQmlProperty(dialog, QStringLiteral("palette.") + it.key()).write(colour);
+        }
+    }
 }
 
 const char* PickerHost::chosenProperty(Kind kind) {

@@ -6,11 +6,17 @@
 // the host goes is deleted with it. UI thread.
 
 #include <QQuickItem>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 class PickerHost : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
+    // The colours of the dialogs that Qt draws in the window (where the desktop offers none of its
+    // own) by palette role ("window", "text", ...), so they follow the app's theme; the desktop's
+    // own dialogs keep the desktop's look.
+    Q_PROPERTY(QVariantMap dialogPalette READ dialogPalette WRITE setDialogPalette NOTIFY
+                   dialogPaletteChanged FINAL)
 
 public:
     enum class Kind { Folder, File };
@@ -30,6 +36,17 @@ public:
     // The dialog's property that holds the chosen URL once it was accepted.
     static const char* chosenProperty(Kind kind);
 
+    const QVariantMap& dialogPalette() const { return m_dialogPalette; }
+    void setDialogPalette(const QVariantMap& colours);
+    // Gives the drawn dialogs now shown in the window the colours of dialogPalette.
+    void colourDrawnDialogs();
+
+Q_SIGNALS:
+    void dialogPaletteChanged();
+
 protected:
     void componentComplete() override;
+
+private:
+    QVariantMap m_dialogPalette;
 };

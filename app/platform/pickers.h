@@ -8,8 +8,17 @@
 #include <qcoro/qcorotask.h>
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
+
+// Where a file picker opens and what it lists.
+struct FilePickerOptions {
+    QString folder;          // empty: the home folder
+    QStringList nameFilters; // "Label (*.ext)" texts, the first one chosen; empty: every file
+
+    bool operator==(const FilePickerOptions&) const = default;
+};
 
 class Pickers {
 public:
@@ -17,6 +26,6 @@ public:
 
     // A folder, with no options.
     virtual QCoro::Task<std::optional<QString>> pickFolder() = 0;
-    // One existing file, with no type filter; the picker opens in `folder` when one is given.
-    virtual QCoro::Task<std::optional<QString>> pickFile(std::optional<QString> folder) = 0;
+    // One existing file.
+    virtual QCoro::Task<std::optional<QString>> pickFile(FilePickerOptions options) = 0;
 };

@@ -24,11 +24,11 @@ struct DeleteLater {
 } // namespace
 
 QCoro::Task<std::optional<QString>> QuickPickers::pickFolder() {
-    return pick(PickerHost::Kind::Folder, std::nullopt);
+    return pick(PickerHost::Kind::Folder, {});
 }
 
-QCoro::Task<std::optional<QString>> QuickPickers::pickFile(std::optional<QString> folder) {
-    return pick(PickerHost::Kind::File, std::move(folder));
+QCoro::Task<std::optional<QString>> QuickPickers::pickFile(FilePickerOptions options) {
+    return pick(PickerHost::Kind::File, std::move(options));
 }
 
 std::optional<QString> QuickPickers::pathOf(const QUrl& chosen) {
@@ -44,7 +44,7 @@ std::optional<QString> QuickPickers::pathOf(const QUrl& chosen) {
 }
 
 QCoro::Task<std::optional<QString>> QuickPickers::pick(PickerHost::Kind kind,
-                                                       std::optional<QString> folder) {
+                                                       FilePickerOptions options) {
     PickerHost* host = PickerHost::current();
     if (!host) {
         qCWarning(lcPickers) << "No picker host in the window; the" << nameOf(kind)
@@ -61,8 +61,10 @@ QCoro::Task<std::optional<QString>> QuickPickers::pick(PickerHost::Kind kind,
     // Freed from the event loop: the relay is still inside its finished signal when this resumes.
     const std::unique_ptr<PickerRelay, DeleteLater> relay(
         new PickerRelay(dialog, PickerHost::chosenProperty(kind)));
-    if (folder && !folder->isEmpty()) {
-        dialog->setProperty("currentFolder", QUrl::fromLocalFile(*folder));
+    if (kind == PickerHost::Kind::File) {
+        const QString folder = options.folder.isEmpty() ? QDir::homePath() : options.folder;
+        dialog->setProperty("currentFolder", QUrl::fromLocalFile(folder));
+        dialog->setProperty("nameFilters", options.nameFilters);
     }
     QMetaObject::invokeMethod(dialog, "open");
     if (!dialog || !dialog->property("visible").toBool()) {
@@ -70,6 +72,7 @@ QCoro::Task<std::optional<QString>> QuickPickers::pick(PickerHost::Kind kind,
         delete dialog.data();
         co_return std::nullopt;
     }
+    host->colourDrawnDialogs();
     QUrl chosen = relay->chosen();
     if (!relay->hasFinished()) {
         chosen = co_await qCoro(relay.get(), &PickerRelay::finished);

@@ -4,6 +4,8 @@
 #include "app/platform/preferences.h"
 #include "app/stores/shell_preference_keys.h"
 
+#include <optional>
+
 namespace {
 const QLocale& english() {
     static const QLocale value(QLocale::English);
@@ -46,18 +48,31 @@ void AppLanguage::setLocale(const QLocale& locale) {
     }
 }
 
+namespace {
+
+// The supported locale that the code names, if any.
+std::optional<QLocale> localeOfCode(const QString& code) {
+    // Any ISO 639 form of the code, legacy aliases included, names the same language.
+    const QLocale::Language language = QLocale::codeToLanguage(code);
+    std::optional<QLocale> chosen;
+    for (const QLocale& candidate : AppLanguage::supportedLocales()) {
+        if (language != QLocale::AnyLanguage && candidate.language() == language) {
+            chosen = candidate;
+        }
+    }
+    return chosen;
+}
+
+} // namespace
+
+bool AppLanguage::isSupportedCode(const QString& code) {
+    return localeOfCode(code).has_value();
+}
+
 QCoro::Task<void> AppLanguage::load() {
     if (const std::optional<QString> code =
             Preferences::instance().getString(shell_keys::appLanguage)) {
-        // Any ISO 639 form of the code, legacy aliases included, names the same language.
-        const QLocale::Language language = QLocale::codeToLanguage(*code);
-        QLocale chosen = english();
-        for (const QLocale& candidate : supportedLocales()) {
-            if (language != QLocale::AnyLanguage && candidate.language() == language) {
-                chosen = candidate;
-            }
-        }
-        setLocale(chosen);
+        setLocale(localeOfCode(*code).value_or(english()));
     }
     AppStrings::setCurrent(AppStringsEn::instance());
     co_return;

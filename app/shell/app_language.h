@@ -18,6 +18,10 @@ public:
     static QLocale locale();
     static const QList<QLocale>& supportedLocales();
 
+    // Whether load() selects a language for this stored code (rather than falling back to
+    // English). Any thread.
+    static bool isSupportedCode(const QString& code);
+
     // Reads "app_language": a code that names a supported language (compared in its canonical
     // form, so an old alias of a code matches) selects it, anything else English. Then resets
     // AppStrings::current() to the English texts. Runs at start-up and after a backup restore.

@@ -7,13 +7,17 @@
 using Json = nlohmann::ordered_json;
 
 StoredValue::JsonRead StoredValue::readJson(const QString& key, Kind kind) {
+    return decodeJson(Preferences::instance().get(key), kind);
+}
+
+StoredValue::JsonRead StoredValue::decodeJson(const std::optional<PreferenceValue>& value,
+                                              Kind kind) {
     JsonRead read;
     read.value = kind == Kind::Array ? Json::array() : Json::object();
-    Preferences& preferences = Preferences::instance();
-    if (!preferences.contains(key)) {
+    if (!value) {
         return read;
     }
-    const std::optional<QString> stored = preferences.getString(key);
+    const QString* stored = std::get_if<QString>(&*value);
     if (!stored) {
         read.damaged = true;
         return read;

@@ -5,6 +5,8 @@
 // also the empty value but is marked damaged, so that the write that replaces it keeps the stored
 // value aside first (PreferenceBatch::keepAside). Decoding never throws. Static; UI thread.
 
+#include "app/platform/preferences.h"
+
 #include <nlohmann/json.hpp>
 
 #include <QString>
@@ -31,6 +33,9 @@ public:
 
     // Reads a JSON text key as an array or an object.
     static JsonRead readJson(const QString& key, Kind kind);
+    // The same for a value read earlier (none: the key was absent). Any thread, so a large value
+    // read on the UI thread can be decoded on a worker.
+    static JsonRead decodeJson(const std::optional<PreferenceValue>& stored, Kind kind);
     // Reads a list-of-texts key as a set that keeps its insertion order.
     static IdSetRead readIdSet(const QString& key);
 

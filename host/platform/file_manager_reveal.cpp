@@ -28,7 +28,8 @@ struct FileManagerReveal::Shared {
 };
 
 FileManagerReveal::FileManagerReveal(QObject* parent)
-    : QObject(parent), openFolder_([](const QUrl& folder) { QDesktopServices::openUrl(folder); }),
+    : QObject(parent),
+      openFolder_([](const QUrl& folder) { return QDesktopServices::openUrl(folder); }),
       locate_(&FileManagerReveal::locate), shared_(std::make_shared<Shared>()) {
     shared_->owner = this;
 }
@@ -63,51 +64,69 @@ std::optional<FileManagerReveal::Target> FileManagerReveal::locate(const QString
     return target;
 }
 
-void FileManagerReveal::reveal(const QString& path) {
+void FileManagerReveal::reveal(const QString& path, Done done) {
+    if (!done) {
+        done = [](bool) {};
+    }
     if (path.isEmpty() || !QDir::isAbsolutePath(path)) {
+        done(false);
         return;
     }
     try {
-        std::thread([shared = shared_, locate = locate_, path] {
+        std::thread([shared = shared_, locate = locate_, path, done] {
             const std::optional<Target> target = locate(path);
-            if (!target) {
-                return;
-            }
             const std::lock_guard lock(shared->mutex);
             if (FileManagerReveal* owner = shared->owner) {
                 // Bound to the owner: dropped unrun if it goes before the event loop gets here.
                 QMetaObject::invokeMethod(
-                    owner, [owner, found = *target] { owner->show(found); }, Qt::QueuedConnection);
+                    owner,
+                    [owner, target, done] {
+                        if (target) {
+                            owner->show(*target, done);
+                        } else {
+                            done(false);
+                        }
+                    },
+                    Qt::QueuedConnection);
             }
         }).detach();
     } catch (const std::system_error& error) {
         qCWarning(lcHost) << "cannot look up the file to show:" << error.what();
+        done(false);
     }
 }
 
-void FileManagerReveal::show(const Target& target) {
+void FileManagerReveal::show(const Target& target, const Done& done) {
     if (!bus_) {
         bus_ = QDBusConnection::sessionBus();
     }
     if (!bus_->isConnected()) {
-        openFolder(target);
+        done(openFolder(target));
         return;
     }
     QDBusMessage call =
         QDBusMessage::createMethodCall(kService, kObjectPath, kInterface, kShowItems);
     call << QStringList{QUrl::fromLocalFile(target.item).toString(QUrl::FullyEncoded)} << QString();
     auto* watcher = new QDBusPendingCallWatcher(bus_->asyncCall(call, kCallTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, target](auto* finished) {
-        finished->deleteLater();
-        if (finished->isError()) {
+    connect(
+        watcher, &QDBusPendingCallWatcher::finished, this, [this, target, done](auto* finished) {
+            finished->deleteLater();
+            if (!finished->isError()) {
+                done(true);
+                return;
+            }
             qCDebug(lcHost) << "no file manager answered ShowItems:" << finished->error().name();
-            openFolder(target);
-        }
-    });
+            done(openFolder(target));
+        });
 }
 
-void FileManagerReveal::openFolder(const Target& target) {
-    if (!target.folder.isEmpty()) {
-        openFolder_(QUrl::fromLocalFile(target.folder));
+bool FileManagerReveal::openFolder(const Target& target) {
+    if (target.folder.isEmpty()) {
+        return false;
     }
+    const bool opened = openFolder_(QUrl::fromLocalFile(target.folder));
+    if (!opened) {
+        qCInfo(lcHost) << "could not open the folder of the file to show";
+    }
+    return opened;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // Shows a file selected in the user's file manager (org.freedesktop.FileManager1.ShowItems on
-// the session bus), else opens its folder.
+// the session bus), else opens its folder, and tells the caller whether either worked.
 //
 // Lives on the UI thread, which never touches the disk for it: what is at the path is looked up
 // on a short-lived thread of its own (a hung network mount blocks only that thread, which is left
@@ -21,7 +21,10 @@
 class FileManagerReveal : public QObject {
     Q_OBJECT
 public:
-    using FolderOpener = std::function<void(const QUrl& folder)>;
+    // Answers whether the folder opened.
+    using FolderOpener = std::function<bool(const QUrl& folder)>;
+    // Told on the UI thread whether the file or its folder now shows.
+    using Done = std::function<void(bool shown)>;
 
     // What a reveal shows: the file, and the folder to open instead when no file manager takes
     // it (empty when the folder is not there).
@@ -41,8 +44,10 @@ public:
                       Locator locate = {});
     ~FileManagerReveal() override;
 
-    // Returns at once. Does nothing for an empty or relative path or one where nothing exists.
-    void reveal(const QString& path);
+    // Returns at once; `done` hears false for an empty or relative path or one where nothing
+    // exists, and when neither the file manager nor the folder fallback took it. It is never
+    // called when this object goes first (nor while the lookup hangs on a stuck mount).
+    void reveal(const QString& path, Done done = {});
 
     // The disk lookup: none for an empty or relative path or one where nothing (not even a
     // dangling link) exists; otherwise the cleaned path and its folder, when that is a folder.
@@ -51,8 +56,8 @@ public:
 private:
     struct Shared;
 
-    void show(const Target& target);
-    void openFolder(const Target& target);
+    void show(const Target& target, const Done& done);
+    bool openFolder(const Target& target);
 
     std::optional<QDBusConnection> bus_;
     FolderOpener openFolder_;

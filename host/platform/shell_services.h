@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <stop_token>
 #include <utility>
@@ -36,8 +37,9 @@ public:
     // Moves the files to the trash; answers the paths, as given, whose files are gone after it.
     virtual QStringList recycle(const QStringList& paths) = 0;
 
-    // Shows the file selected in the file manager, else its folder. Returns at once.
-    virtual void reveal(const QString& path) = 0;
+    // Shows the file selected in the file manager, else its folder. Returns at once; `done` is
+    // later told on the UI thread whether either shows (never, when the shell goes first).
+    virtual void reveal(const QString& path, std::function<void(bool shown)> done) = 0;
 
     // The known folders that resolve, as (name, path) in the order videos, music, downloads,
     // pictures.

@@ -45,8 +45,8 @@ QStringList SystemShellServices::recycle(const QStringList& paths) {
     return FreedesktopTrash().recycle(paths);
 }
 
-void SystemShellServices::reveal(const QString& path) {
-    reveal_->reveal(path);
+void SystemShellServices::reveal(const QString& path, std::function<void(bool shown)> done) {
+    reveal_->reveal(path, std::move(done));
 }
 
 std::vector<std::pair<QString, QString>> SystemShellServices::knownFolders() {

@@ -25,7 +25,7 @@ public:
     QByteArray thumbnailJpeg(const QString& path, int width, int height,
                              std::stop_token stop) override;
     QStringList recycle(const QStringList& paths) override;
-    void reveal(const QString& path) override;
+    void reveal(const QString& path, std::function<void(bool shown)> done) override;
     std::vector<std::pair<QString, QString>> knownFolders() override;
 
 private:

@@ -164,9 +164,11 @@ TEST_F(DesktopChannelHostTest, RecycleOfAnEmptyListAnswersAnEmptyList) {
     EXPECT_EQ(shell->recycleCalls(), std::vector<QStringList>{QStringList{}});
 }
 
-TEST_F(DesktopChannelHostTest, RevealAsksTheShellAndAnswersNull) {
-    EXPECT_TRUE(call(dc::kReveal, EncodableMap{{dc::kPath, QStringLiteral("/v/a.mkv")}}).isNull());
-    EXPECT_TRUE(call(dc::kReveal, EncodableMap{{dc::kPath, std::int32_t(3)}}).isNull());
+TEST_F(DesktopChannelHostTest, RevealAsksTheShellAndAnswersWhetherItShows) {
+    EXPECT_EQ(call(dc::kReveal, EncodableMap{{dc::kPath, QStringLiteral("/v/a.mkv")}}),
+              EncodableValue(true));
+    shell->setRevealShows(false);
+    EXPECT_EQ(call(dc::kReveal, EncodableMap{{dc::kPath, std::int32_t(3)}}), EncodableValue(false));
     EXPECT_EQ(shell->revealCalls(), QStringList({QStringLiteral("/v/a.mkv"), QString()}));
 }
 

@@ -137,7 +137,7 @@ void FakeDesktopHost::handle(const QString& method, const engine::EncodableValue
         const engine::EncodableMap* map = arguments.asMap();
         const engine::EncodableValue* path = map ? map->find(names::kPath) : nullptr;
         revealCalls.append(path && path->asString() ? *path->asString() : QString());
-        result.success();
+        result.success(revealShows);
         return;
     }
     if (method == names::kSetFullscreen) {

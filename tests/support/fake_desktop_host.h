@@ -51,6 +51,8 @@ public:
     std::function<QStringList(const QStringList& paths)> recycleAnswer;
     // The "thumbnail" answer (null by default).
     engine::EncodableValue thumbnailAnswer;
+    // The "reveal" answer: whether the file or its folder shows.
+    bool revealShows = true;
 
     // ---- what it was asked ----
     QList<QStringList> probeCalls;

@@ -10,8 +10,8 @@ QCoro::Task<std::optional<QString>> FakePickers::pickFolder() {
     return answer(Kind::Folder);
 }
 
-QCoro::Task<std::optional<QString>> FakePickers::pickFile(std::optional<QString> folder) {
-    m_fileFolders.append(std::move(folder));
+QCoro::Task<std::optional<QString>> FakePickers::pickFile(FilePickerOptions options) {
+    m_fileOptions.append(std::move(options));
     return answer(Kind::File);
 }
 

@@ -29,19 +29,19 @@ public:
     void queue(Answer answer) { m_answers.append(std::move(answer)); }
     void holdAt(Gate* gate) { m_gate = gate; }
 
-    // The pickers asked for, in call order, and the folder each file picker was to open in.
+    // The pickers asked for, in call order, and the options of each file picker.
     const QList<Kind>& calls() const { return m_calls; }
-    const QList<std::optional<QString>>& fileFolders() const { return m_fileFolders; }
+    const QList<FilePickerOptions>& fileOptions() const { return m_fileOptions; }
 
     QCoro::Task<std::optional<QString>> pickFolder() override;
-    QCoro::Task<std::optional<QString>> pickFile(std::optional<QString> folder) override;
+    QCoro::Task<std::optional<QString>> pickFile(FilePickerOptions options) override;
 
 private:
     QCoro::Task<std::optional<QString>> answer(Kind kind);
 
     QList<Answer> m_answers;
     QList<Kind> m_calls;
-    QList<std::optional<QString>> m_fileFolders;
+    QList<FilePickerOptions> m_fileOptions;
     QPointer<Gate> m_gate;
 };
 

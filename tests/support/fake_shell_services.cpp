@@ -100,9 +100,19 @@ QStringList FakeShellServices::recycle(const QStringList& paths) {
     return gone;
 }
 
-void FakeShellServices::reveal(const QString& path) {
+void FakeShellServices::setRevealShows(bool shows) {
     const std::lock_guard lock(mutex_);
-    revealCalls_.append(path);
+    revealShows_ = shows;
+}
+
+void FakeShellServices::reveal(const QString& path, std::function<void(bool shown)> done) {
+    bool shows = false;
+    {
+        const std::lock_guard lock(mutex_);
+        revealCalls_.append(path);
+        shows = revealShows_;
+    }
+    done(shows);
 }
 
 std::vector<std::pair<QString, QString>> FakeShellServices::knownFolders() {

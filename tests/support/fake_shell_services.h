@@ -38,6 +38,8 @@ public:
     std::vector<QStringList> probeCalls() const;
     std::vector<QStringList> recycleCalls() const;
     QStringList revealCalls() const;
+    // What reveal tells its caller (true by default).
+    void setRevealShows(bool shows);
     std::vector<QString> events() const;
     void addEvent(const QString& event);
 
@@ -46,7 +48,7 @@ public:
     QByteArray thumbnailJpeg(const QString& path, int width, int height,
                              std::stop_token stop) override;
     QStringList recycle(const QStringList& paths) override;
-    void reveal(const QString& path) override;
+    void reveal(const QString& path, std::function<void(bool shown)> done) override;
     std::vector<std::pair<QString, QString>> knownFolders() override;
 
 private:
@@ -59,6 +61,7 @@ private:
     std::vector<QStringList> probeCalls_;
     std::vector<QStringList> recycleCalls_;
     QStringList revealCalls_;
+    bool revealShows_ = true;
     std::vector<QString> events_;
 };
 

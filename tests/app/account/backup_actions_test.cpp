@@ -1,6 +1,7 @@
 // The backup actions with scripted pickers and library reads over a temporary preferences store:
 // the restored message, the refusals with one message and nothing applied, a library that could
-// not be read, and the exported file.
+// not be read, the exported file and the message that says where it went, and its "Show in
+// folder" over a fake host.
 #include "app/account/backup_actions.h"
 #include "app/account/backup_service.h"
 #include "app/library/desktop_asset.h"
@@ -9,7 +10,10 @@
 #include "app/library/playlist_store.h"
 #include "app/look/snackbars.h"
 
+#include "engine/local_messenger_pair.h"
+
 #include "support/case_name.h"
+#include "support/fake_desktop_host.h"
 #include "support/fake_pickers.h"
 #include "support/gate.h"
 #include "support/run_task.h"
@@ -20,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -132,6 +137,15 @@ TEST_F(BackupActionsTest, CancellingThePickerShowsNothing) {
     EXPECT_EQ(pickers->calls(), QList<FakePickers::Kind>{FakePickers::Kind::File});
 }
 
+TEST_F(BackupActionsTest, ThePickerOpensInDownloadsWithBackupsListedFirst) {
+    pickers->queue(FakePickers::cancelled());
+    runTask(BackupActions::importBackup(nullptr));
+    const FilePickerOptions expected{
+        QStandardPaths::writableLocation(QStandardPaths::DownloadLocation),
+        {u"Backups (*.json)"_s, u"All files (*)"_s}};
+    EXPECT_EQ(pickers->fileOptions(), QList<FilePickerOptions>{expected});
+}
+
 struct RefusedCase {
     const char* name;
     QByteArray bytes;
@@ -198,7 +212,12 @@ TEST_F(BackupActionsTest, ExportWritesAPrivateFileThatImportsAgain) {
     ASSERT_TRUE(QFileInfo::exists(path));
     EXPECT_EQ(QFileInfo(BackupActions::backupFolder()).permissions().toInt() & 0x0077, 0);
     EXPECT_EQ(QFile::permissions(path).toInt() & 0x0077, 0);
-    EXPECT_EQ(shown.size(), 1);
+    // The message names the file and stays with its action until the user acts.
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(u"Backup saved to "_s + path)) << shown[0].toStdString();
+    EXPECT_TRUE(Snackbars::instance().lasting());
+    EXPECT_EQ(Snackbars::instance().actionLabel(), u"Show in folder"_s);
+    Snackbars::instance().dismiss();
 
     // Another machine: the same video under another path.
     testing_support::TemporaryPreferences other;
@@ -207,6 +226,48 @@ TEST_F(BackupActionsTest, ExportWritesAPrivateFileThatImportsAgain) {
     shown.clear();
     EXPECT_EQ(import(path), QStringList{u"Restored 1 favorites and 0 playlists"_s});
     EXPECT_EQ(FavoritesStore::all(), QStringList{u"/w/2.mkv"_s});
+}
+
+// "Show in folder" over a fake host: the host shows the file or its folder, or says it could not.
+class BackupShowInFolderTest : public BackupActionsTest {
+protected:
+    void SetUp() override {
+        BackupActionsTest::SetUp();
+        DesktopMedia::init({}, pair.app());
+    }
+    void TearDown() override {
+        BackupActionsTest::TearDown();
+        DesktopMedia::resetForTesting();
+    }
+
+    engine::LocalMessengerPair pair;
+    testing_support::FakeDesktopHost host{pair.host()};
+};
+
+TEST_F(BackupShowInFolderTest, TheExportMessagesActionShowsTheFile) {
+    runTask(BackupActions::exportBackup());
+    const QString path = QDir(BackupActions::backupFolder())
+                             .filePath(BackupActions::backupFileName(QDate::currentDate()));
+    shown.clear();
+    Snackbars::instance().takeAction();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !host.revealCalls.isEmpty(); }));
+    EXPECT_EQ(host.revealCalls, QStringList{path});
+    // Whatever showed it, nothing more is said.
+    testing_support::waitUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST_F(BackupShowInFolderTest, SaysSoWhenNeitherFileManagerNorFolderShows) {
+    host.revealShows = false;
+    runTask(BackupActions::showInFolder(u"/x/vexalune-backup-20260101.json"_s));
+    EXPECT_EQ(shown, QStringList{u"Couldn't open the folder"_s});
+}
+
+TEST_F(BackupShowInFolderTest, SaysSoWithoutAHost) {
+    DesktopMedia::resetForTesting();
+    DesktopMedia::setActiveForTesting(true);
+    runTask(BackupActions::showInFolder(u"/x/vexalune-backup-20260101.json"_s));
+    EXPECT_EQ(shown, QStringList{u"Couldn't open the folder"_s});
 }
 
 TEST(BackupFileName, IsTheLocalDateWithLeadingZeros) {

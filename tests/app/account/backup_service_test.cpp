@@ -16,8 +16,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QElapsedTimer>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
 #include <map>
 
 namespace {
@@ -25,6 +31,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 using namespace Qt::StringLiterals;
 using testing_support::runTask;
+using namespace std::chrono_literals;
 
 QByteArray text(const Json& json) {
     return QByteArray::fromStdString(json.dump());
@@ -274,7 +281,7 @@ class BackupSettingTest : public BackupServiceTest,
 
 // Each key starts with a value of its own type; the document brings one value for one key and a
 // good value for another key, which must land whatever happens to the first.
-TEST_P(BackupSettingTest, OnlyAValueOfTheKeysTypeIsStored) {
+TEST_P(BackupSettingTest, OnlyAValueOfTheKeysTypeThatItsReaderAcceptsIsStored) {
     const SettingCase& c = GetParam();
     const QString key = QString::fromUtf8(c.key);
     const std::map<QString, PreferenceValue> initial = {
@@ -289,9 +296,10 @@ TEST_P(BackupSettingTest, OnlyAValueOfTheKeysTypeIsStored) {
     for (const auto& [name, value] : initial) {
         prefs->set(name, value);
     }
-    const QString other =
-        key == shell_keys::themeMode ? shell_keys::appLanguage : shell_keys::themeMode;
-    const Json settings = {{c.key, c.value}, {other.toStdString(), "light"}};
+    const bool mode = key == shell_keys::themeMode;
+    const QString other = mode ? shell_keys::appLanguage : shell_keys::themeMode;
+    const QString good = mode ? u"en"_s : u"light"_s;
+    const Json settings = {{c.key, c.value}, {other.toStdString(), good.toStdString()}};
     restore(document({{"settings", settings}}));
     const auto before = initial.find(key);
     const std::optional<PreferenceValue> expected =
@@ -299,20 +307,31 @@ TEST_P(BackupSettingTest, OnlyAValueOfTheKeysTypeIsStored) {
                  : (before == initial.end() ? std::nullopt
                                             : std::optional<PreferenceValue>(before->second));
     EXPECT_EQ(prefs->get(key), expected);
-    EXPECT_EQ(prefs->getString(other), u"light"_s);
+    EXPECT_EQ(prefs->getString(other), good);
 }
 
 const SettingCase kSettingCases[] = {
-    {"SortText", "library_sort_order", "name", u"name"_s},
+    {"SortName", "library_sort_order", "nameZA", u"nameZA"_s},
+    {"SortUnknownName", "library_sort_order", "name", std::nullopt},
+    {"SortNameOtherCase", "library_sort_order", "nameza", std::nullopt},
     {"SortNumber", "library_sort_order", 3, std::nullopt},
     {"ListViewFlag", "library_list_view", true, true},
     {"ListViewText", "library_list_view", "yes", std::nullopt},
+    {"ModeName", "theme_mode", "black", u"black"_s},
+    {"ModeUnknown", "theme_mode", "purple", std::nullopt},
+    {"ModeOtherCase", "theme_mode", "Light", std::nullopt},
     {"ModeFlag", "theme_mode", false, std::nullopt},
-    {"AccentInteger", "theme_accent", -1, qint64(-1)},
+    {"AccentSystem", "theme_accent", -1, qint64(-1)},
+    {"AccentLast", "theme_accent", 7, qint64(7)},
+    {"AccentPastTheLast", "theme_accent", 8, std::nullopt},
+    {"AccentBelowSystem", "theme_accent", -2, std::nullopt},
     {"AccentFraction", "theme_accent", 2.5, std::nullopt},
     {"AccentText", "theme_accent", "4", std::nullopt},
     {"AccentTooBig", "theme_accent", Json(18446744073709551615ull), std::nullopt},
     {"LanguageText", "app_language", "en", u"en"_s},
+    {"LanguageThreeLetterCode", "app_language", "eng", u"eng"_s},
+    {"LanguageNotOffered", "app_language", "de", std::nullopt},
+    {"LanguageNoCode", "app_language", "klingon", std::nullopt},
     {"ExternallyNull", "always_open_externally", nullptr, std::nullopt},
     {"ExternallyFlag", "always_open_externally", true, true},
     {"PrefsObjectText", "player_prefs_v1", R"({"speed":2})", uR"({"speed":2})"_s},
@@ -374,6 +393,120 @@ TEST_F(BackupServiceTest, ARefusedCommitChangesNoKey) {
     EXPECT_EQ(snapshot(prefs.store()), before);
     EXPECT_EQ(StreamHistoryStore::instance()->revision(), revision);
 }
+
+// A library of 1,000 videos and a document at every limit: 10,000 playlists of 10 items each
+// (100,000 in all) with names of 200 characters.
+QList<BackupVideo> largeLibrary() {
+    QList<BackupVideo> library;
+    for (int i = 0; i < 1000; ++i) {
+        library.append({u"/m/%1.mkv"_s.arg(i), u"Video %1"_s.arg(i), 1000 + i});
+    }
+    return library;
+}
+
+Json documentAtTheLimits() {
+    Json videos = Json::object();
+    for (int i = 0; i < 1000; ++i) {
+        videos["/o/" + std::to_string(i)] = {{"n", "Video " + std::to_string(i)}, {"s", 1000 + i}};
+    }
+    Json playlists = Json::array();
+    for (int p = 0; p < BackupDocument::kMaxPlaylists; ++p) {
+        Json items = Json::array();
+        for (int k = 0; k < 10; ++k) {
+            items.push_back("/o/" + std::to_string((p + k * 97) % 1000));
+        }
+        std::string name = "List " + std::to_string(p) + " ";
+        name.resize(BackupDocument::kMaxNameLength, 'x');
+        playlists.push_back({{"name", name}, {"items", items}});
+    }
+    return document({{"videos", videos}, {"playlists", playlists}});
+}
+
+// Staging used to scan every playlist for each entry on the UI thread (10,000 entries held the
+// window for seconds). A 50 ms timer must keep ticking through a restore onto an empty store and
+// again onto the full one; the bound leaves room for a loaded machine under sanitizers.
+TEST_F(BackupServiceTest, TheLimitsWorthRestoresWhileTheEventLoopAnswers) {
+    const QList<BackupVideo> library = largeLibrary();
+    const QByteArray doc = text(documentAtTheLimits());
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer ticker;
+    ticker.setInterval(50);
+    QObject::connect(&ticker, &QTimer::timeout,
+                     [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+    sinceTick.start();
+    ticker.start();
+    const BackupResult first = runTask(BackupService::restore(doc, library), 60s);
+    const BackupResult again = runTask(BackupService::restore(doc, library), 60s);
+    ticker.stop();
+    longestGap = std::max(longestGap, sinceTick.elapsed());
+
+    EXPECT_EQ(first, (BackupResult{0, BackupDocument::kMaxPlaylists, 0}));
+    EXPECT_EQ(again, first);
+    const QList<Playlist> lists = PlaylistStore::videos().all();
+    ASSERT_EQ(lists.size(), BackupDocument::kMaxPlaylists);
+    EXPECT_EQ(lists[42].items.size(), 10);
+    EXPECT_EQ(lists[42].items.front(), u"/m/42.mkv"_s);
+    EXPECT_TRUE(lists.back().name.startsWith(u"List 9999 x"_s));
+    EXPECT_LT(longestGap, 1500) << "the event loop stood still for " << longestGap << " ms";
+}
+
+struct LimitCase {
+    const char* name;
+    std::function<Json()> playlists;
+    bool accepted;
+};
+
+class BackupLimitTest : public BackupServiceTest,
+                        public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(BackupLimitTest, ADocumentPastALimitIsNoBackup) {
+    const QByteArray input = text(document({{"playlists", GetParam().playlists()}}));
+    if (GetParam().accepted) {
+        EXPECT_NO_THROW(runTask(BackupService::restore(input, kLibrary), 60s));
+    } else {
+        const auto before = snapshot(prefs.store());
+        EXPECT_THROW(runTask(BackupService::restore(input, kLibrary), 60s), BackupFormatException);
+        EXPECT_EQ(snapshot(prefs.store()), before);
+    }
+}
+
+Json playlistsOf(int count, int itemsEach, std::string name = "P") {
+    Json items = Json::array();
+    for (int k = 0; k < itemsEach; ++k) {
+        items.push_back("/o/" + std::to_string(k));
+    }
+    Json playlists = Json::array();
+    for (int p = 0; p < count; ++p) {
+        playlists.push_back({{"name", name}, {"items", items}});
+    }
+    return playlists;
+}
+
+std::string repeated(const char* piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) {
+        text += piece;
+    }
+    return text;
+}
+
+const LimitCase kLimitCases[] = {
+    {"OnePlaylistTooMany", [] { return playlistsOf(BackupDocument::kMaxPlaylists + 1, 0); }, false},
+    // Elements that are no playlist still count: the limit bounds the document, not the result.
+    {"NoPlaylistElementsCountToo",
+     [] { return Json(std::vector<int>(BackupDocument::kMaxPlaylists + 1, 1)); }, false},
+    {"OneItemTooMany", [] { return playlistsOf(2, BackupDocument::kMaxPlaylistItems / 2 + 1); },
+     false},
+    {"AllTheItems", [] { return playlistsOf(2, BackupDocument::kMaxPlaylistItems / 2); }, true},
+    {"NameOfTheMostLetters", [] { return playlistsOf(1, 1, repeated("n", 200)); }, true},
+    {"NameOneLetterLonger", [] { return playlistsOf(1, 1, repeated("n", 201)); }, false},
+    // 400 UTF-16 units, 200 characters.
+    {"NameOfTheMostEmoji", [] { return playlistsOf(1, 1, repeated("\U0001F3AC", 200)); }, true},
+    {"NameOneEmojiLonger", [] { return playlistsOf(1, 1, repeated("\U0001F3AC", 201)); }, false},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, BackupLimitTest, ::testing::ValuesIn(kLimitCases),
+                         testing_support::CaseName{});
 
 TEST_F(BackupServiceTest, ExportThenRestoreOnAnotherMachineFindsMovedVideos) {
     runTask(FavoritesStore::addAll({u"/m/a.mkv"_s, u"/m/d.mkv"_s}));

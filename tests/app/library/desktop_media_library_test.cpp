@@ -59,7 +59,7 @@ public:
         return real_.thumbnailJpeg(path, width, height, std::move(stop));
     }
     QStringList recycle(const QStringList& paths) override { return real_.recycle(paths); }
-    void reveal(const QString&) override {}
+    void reveal(const QString&, std::function<void(bool shown)> done) override { done(false); }
     std::vector<std::pair<QString, QString>> knownFolders() override { return {}; }
 
     std::atomic<int> probeCalls{0};

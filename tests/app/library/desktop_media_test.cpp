@@ -422,12 +422,15 @@ TEST_F(DesktopMediaTest, ThumbnailsArePassedThroughWithTheirSize) {
     EXPECT_EQ(runTask(DesktopMedia::thumbnail(QStringLiteral("/v/a.mp4"), 400, 225)), std::nullopt);
 }
 
-TEST_F(DesktopMediaTest, RevealAsksTheHostAndIgnoresFailures) {
+TEST_F(DesktopMediaTest, RevealAsksTheHostAndAnswersWhetherItShows) {
     init();
-    runTask(DesktopMedia::reveal(QStringLiteral("/v/a.mp4")));
-    EXPECT_THAT(host_->revealCalls, ElementsAre(QStringLiteral("/v/a.mp4")));
+    EXPECT_TRUE(runTask(DesktopMedia::reveal(QStringLiteral("/v/a.mp4"))));
+    host_->revealShows = false;
+    EXPECT_FALSE(runTask(DesktopMedia::reveal(QStringLiteral("/v/b.mp4"))));
+    EXPECT_THAT(host_->revealCalls,
+                ElementsAre(QStringLiteral("/v/a.mp4"), QStringLiteral("/v/b.mp4")));
     host_.reset();
-    EXPECT_NO_THROW(runTask(DesktopMedia::reveal(QStringLiteral("/v/a.mp4"))));
+    EXPECT_FALSE(runTask(DesktopMedia::reveal(QStringLiteral("/v/a.mp4"))));
 }
 
 TEST_F(DesktopMediaTest, ChannelCallsBeforeInitFailQuietly) {

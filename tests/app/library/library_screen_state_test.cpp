@@ -1,10 +1,10 @@
 #include "app/library/library_screen_state.h"
 
-#include "tests/app/library/fake_library_environment.h"
-#include "tests/app/library/test_assets.h"
 #include "support/case_name.h"
 #include "support/gate.h"
 #include "support/run_task.h"
+#include "tests/app/library/fake_library_environment.h"
+#include "tests/app/library/test_assets.h"
 
 #include <gtest/gtest.h>
 
@@ -538,12 +538,18 @@ TEST_F(LibraryScreenStateTest, AnUpdateFoundWhileAPageCoversTheHomeIsNotShown) {
     EXPECT_EQ(env->updatesShown, QList<QVariant>{QVariant(QStringLiteral("2.0"))});
 }
 
-TEST_F(LibraryScreenStateTest, ReturningFromSettingsReloadsTheLibrary) {
+TEST_F(LibraryScreenStateTest, ReturningFromSettingsReloadsTheLibraryAndTheViewSettings) {
     LibraryScreenState& s = started();
+    ASSERT_FALSE(s.listMode());
     const int before = env->loads;
+    // What an import on the settings page leaves in the store.
+    env->viewListMode = true;
+    env->viewGridColumns = 5;
     runTask(s.openSettingsTask());
     EXPECT_EQ(env->settingsOpened, 1);
     EXPECT_EQ(env->loads, before + 1);
+    EXPECT_TRUE(s.listMode());
+    EXPECT_EQ(s.gridColumns(), 5);
 }
 
 } // namespace

@@ -85,7 +85,8 @@ public Q_SLOTS:
 // The real shell, except that "reveal" asks the file manager on the given bus.
 class RevealOnBus final : public ShellServices {
 public:
-    explicit RevealOnBus(QDBusConnection bus) : m_reveal(std::move(bus), [](const QUrl&) {}) {}
+    explicit RevealOnBus(QDBusConnection bus)
+        : m_reveal(std::move(bus), [](const QUrl&) { return false; }) {}
 
     std::vector<std::optional<MediaProbe>> probe(const QStringList& paths,
                                                  std::stop_token stop) override {
@@ -96,7 +97,9 @@ public:
         return m_system.thumbnailJpeg(path, width, height, stop);
     }
     QStringList recycle(const QStringList& paths) override { return m_system.recycle(paths); }
-    void reveal(const QString& path) override { m_reveal.reveal(path); }
+    void reveal(const QString& path, std::function<void(bool shown)> done) override {
+        m_reveal.reveal(path, std::move(done));
+    }
     std::vector<std::pair<QString, QString>> knownFolders() override {
         return m_system.knownFolders();
     }

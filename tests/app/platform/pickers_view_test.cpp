@@ -10,11 +10,13 @@
 #include "support/run_task.h"
 #include "support/software_scene_graph.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTemporaryDir>
@@ -82,19 +84,23 @@ protected:
             ASSERT_TRUE(dialog->setProperty("selectedFolder", url));
             return;
         }
-        // The drawn dialog is a popup in the window's overlay; its items' owner is the dialog.
-        QObject* drawn = nullptr;
-        QList<QQuickItem*> items{view->contentItem()};
-        while (!items.isEmpty() && !drawn) {
-            QQuickItem* item = items.takeLast();
-            if (item->parent() && item->parent()->inherits("QQuickFileDialogImpl")) {
-                drawn = item->parent();
-            }
-            items.append(item->childItems());
-        }
+        QObject* drawn = drawnFileDialog();
         ASSERT_TRUE(drawn) << "no drawn file dialog";
         ASSERT_TRUE(drawn->setProperty("currentFolder", url.adjusted(QUrl::RemoveFilename)));
         ASSERT_TRUE(drawn->setProperty("selectedFile", url));
+    }
+
+    // The file dialog Qt draws: a popup in the window's overlay, its items' owner.
+    QObject* drawnFileDialog() {
+        QList<QQuickItem*> items{view->contentItem()};
+        while (!items.isEmpty()) {
+            QQuickItem* item = items.takeLast();
+            if (item->parent() && item->parent()->inherits("QQuickFileDialogImpl")) {
+                return item->parent();
+            }
+            items.append(item->childItems());
+        }
+        return nullptr;
     }
 
     bool dialogsGone() {
@@ -192,11 +198,44 @@ TEST_P(PickerKindViews, ClosingTheWindowWhileADialogIsOpenAnswersNone) {
 INSTANTIATE_TEST_SUITE_P(Kinds, PickerKindViews, ::testing::ValuesIn(kKinds),
                          testing_support::CaseName{});
 
+TEST_F(PickerViews, TheFilePickerOpensWhereAskedWithItsFiltersInTheHostsColours) {
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    show();
+    host->setDialogPalette({{QStringLiteral("window"), QColor(QStringLiteral("#102030"))},
+                            {QStringLiteral("text"), QStringLiteral("#e0e0e0")}});
+    const QStringList filters = {QStringLiteral("Backups (*.json)"),
+                                 QStringLiteral("All files (*)")};
+    auto task = DesktopMedia::pickFile({files.path(), filters});
+    QObject* dialog = openDialog(PickerHost::Kind::File);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->property("currentFolder").toUrl(), QUrl::fromLocalFile(files.path()));
+    EXPECT_EQ(dialog->property("nameFilters").toStringList(), filters);
+    EXPECT_EQ(QQmlProperty(dialog, QStringLiteral("selectedNameFilter.index")).read().toInt(), 0);
+    QObject* drawn = drawnFileDialog();
+    ASSERT_TRUE(drawn) << "no drawn file dialog";
+    EXPECT_EQ(QQmlProperty(drawn, QStringLiteral("palette.window")).read().value<QColor>(),
+              QColor(QStringLiteral("#102030")));
+    EXPECT_EQ(QQmlProperty(drawn, QStringLiteral("palette.text")).read().value<QColor>(),
+              QColor(QStringLiteral("#e0e0e0")));
+    QMetaObject::invokeMethod(dialog, "reject");
+    EXPECT_EQ(runTask(std::move(task)), std::nullopt);
+
+    // Without options: the home folder, every file.
+    auto plain = DesktopMedia::pickFile();
+    dialog = openDialog(PickerHost::Kind::File);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->property("currentFolder").toUrl(), QUrl::fromLocalFile(QDir::homePath()));
+    EXPECT_TRUE(dialog->property("nameFilters").toStringList().isEmpty());
+    QMetaObject::invokeMethod(dialog, "reject");
+    EXPECT_EQ(runTask(std::move(plain)), std::nullopt);
+}
+
 TEST_F(PickerViews, WithoutAHostAPickerAnswersNoneAtOnce) {
     ASSERT_EQ(PickerHost::current(), nullptr);
     QuickPickers pickers;
     EXPECT_EQ(runTask(pickers.pickFolder()), std::nullopt);
-    EXPECT_EQ(runTask(pickers.pickFile(std::nullopt)), std::nullopt);
+    EXPECT_EQ(runTask(pickers.pickFile({})), std::nullopt);
 }
 
 TEST_F(PickerViews, AHostInNoWindowAnswersNoneAtOnce) {
@@ -209,7 +248,7 @@ TEST_F(PickerViews, AHostInNoWindowAnswersNoneAtOnce) {
     ASSERT_EQ(PickerHost::current(), windowless.get());
     QuickPickers pickers;
     EXPECT_EQ(runTask(pickers.pickFolder()), std::nullopt);
-    EXPECT_EQ(runTask(pickers.pickFile(std::nullopt)), std::nullopt);
+    EXPECT_EQ(runTask(pickers.pickFile({})), std::nullopt);
 }
 
 struct UrlCase {

@@ -1,9 +1,16 @@
 #include "app/library/playlist_store.h"
+#include "app/stores/preference_batch.h"
 #include "app/stores/preference_keys.h"
 
 #include "store_test.h"
 
 #include "support/case_name.h"
+#include "support/gate.h"
+
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <utility>
 
 namespace store_test {
 namespace {
@@ -120,6 +127,80 @@ INSTANTIATE_TEST_SUITE_P(
             [](PlaylistStore& s) { return discard(s.addVideos(QStringLiteral("x"), list({"a"}))); },
             0}),
     testing_support::CaseName{});
+
+// Staged on a worker as a restore stages it, with the clock standing still: the name index is the
+// lists as read, a repeated id means its first playlist, and creations take rising free ids.
+TEST_F(PlaylistStoreTest, ADraftStagedOnAWorkerIndexesTheListsAsRead) {
+    const std::string now = micros().toStdString();
+    setText(PreferenceKeys::videoPlaylists,
+            (R"([{"id":"5","name":"A","items":["x"]},{"id":"5","name":"B","items":[]},)"
+             R"({"id":")" +
+             now + R"(","name":"A","items":[]}])")
+                .c_str());
+    struct Seen {
+        std::optional<QString> a, b, c, aAfterCreate;
+        QString created, createdAgain;
+        int added = 0, addedAgain = 0;
+    };
+    PlaylistStore::Draft draft = videos().beginDraft();
+    QFuture<std::pair<PlaylistStore::Draft, Seen>> staging = QtConcurrent::run([&]() {
+        PlaylistStore::Draft staged = draft;
+        Seen seen;
+        seen.a = staged.idNamed(QStringLiteral("A"));
+        seen.b = staged.idNamed(QStringLiteral("B"));
+        seen.c = staged.idNamed(QStringLiteral("C"));
+        seen.created = videos().stageCreate(staged, QStringLiteral("A")).id;
+        seen.createdAgain = videos().stageCreate(staged, QStringLiteral("C")).id;
+        seen.aAfterCreate = staged.idNamed(QStringLiteral("A"));
+        seen.added = videos().stageAddVideos(staged, QStringLiteral("5"), list({"x", "y", "y"}));
+        seen.addedAgain = videos().stageAddVideos(staged, QStringLiteral("5"), list({"y", "z"}));
+        staged.finish();
+        return std::pair(std::move(staged), seen);
+    });
+    staging.waitForFinished();
+    auto [staged, seen] = staging.result();
+    EXPECT_EQ(seen.a, micros());
+    EXPECT_EQ(seen.b, QStringLiteral("5"));
+    EXPECT_EQ(seen.c, std::nullopt);
+    EXPECT_EQ(seen.created, micros(1));
+    EXPECT_EQ(seen.createdAgain, micros(2));
+    EXPECT_EQ(seen.aAfterCreate, micros());
+    EXPECT_EQ(seen.added, 1);
+    EXPECT_EQ(seen.addedAgain, 1);
+
+    PreferenceBatch batch;
+    videos().stageWrite(batch, staged);
+    batch.commit();
+    const QList<Playlist> all = videos().all();
+    ASSERT_EQ(all.size(), 5);
+    EXPECT_EQ(all[0].items, list({"x", "y", "z"}));
+    EXPECT_TRUE(all[1].items.isEmpty());
+    EXPECT_EQ(all[3].id, micros(1));
+    EXPECT_EQ(all[4].name, QStringLiteral("C"));
+}
+
+// A change asked for while an exclusive step waits comes after that step's commit, so the step's
+// write never drops it.
+TEST_F(PlaylistStoreTest, AChangeWaitsForAnExclusiveStep) {
+    testing_support::Gate gate;
+    auto step = videos().runExclusive([&]() -> QCoro::Task<void> {
+        PlaylistStore::Draft draft = videos().beginDraft();
+        co_await gate.wait();
+        videos().stageCreate(draft, QStringLiteral("Restored"));
+        PreferenceBatch batch;
+        videos().stageWrite(batch, draft);
+        batch.commit();
+    });
+    auto creating = videos().create(QStringLiteral("Mine"));
+    QTimer::singleShot(0, &gate, &testing_support::Gate::open);
+    run(std::move(step));
+    run(std::move(creating));
+    QStringList names;
+    for (const Playlist& playlist : videos().all()) {
+        names.append(playlist.name);
+    }
+    EXPECT_EQ(names, list({"Restored", "Mine"}));
+}
 
 TEST_F(PlaylistStoreTest, AddVideosToAnUnknownPlaylistYieldsZero) {
     EXPECT_EQ(run(videos().addVideos(QStringLiteral("x"), list({"a"}))), 0);

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -43,22 +44,42 @@ protected:
     QTemporaryDir folder;
     QString file;
     QList<QUrl> opened;
-    FileManagerReveal::FolderOpener recordOpened = [this](const QUrl& url) { opened.append(url); };
+    bool folderOpens = true;
+    FileManagerReveal::FolderOpener recordOpened = [this](const QUrl& url) {
+        opened.append(url);
+        return folderOpens;
+    };
+    // What the reveal told its caller, once it did.
+    std::optional<bool> shown;
+    FileManagerReveal::Done recordShown = [this](bool value) { shown = value; };
 };
 
 TEST_F(FileManagerRevealTest, WithoutABusOpensTheFolderOfTheFile) {
     FileManagerReveal reveal(QDBusConnection(QStringLiteral("absent")), recordOpened);
-    reveal.reveal(file);
-    EXPECT_TRUE(testing_support::waitUntil([&] { return !opened.isEmpty(); }));
+    reveal.reveal(file, recordShown);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return shown.has_value(); }));
     EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(folder.path())});
+    EXPECT_EQ(shown, true);
 }
 
-TEST_F(FileManagerRevealTest, APathWhereNothingIsDoesNothing) {
+TEST_F(FileManagerRevealTest, AFolderThatWillNotOpenIsToldToTheCaller) {
+    folderOpens = false;
     FileManagerReveal reveal(QDBusConnection(QStringLiteral("absent")), recordOpened);
-    reveal.reveal(folder.filePath(QStringLiteral("missing.mkv")));
-    reveal.reveal(QStringLiteral("relative.mkv"));
-    reveal.reveal(QString());
-    testing_support::waitUntil([] { return false; }, 200ms);
+    reveal.reveal(file, recordShown);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return shown.has_value(); }));
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(shown, false);
+}
+
+TEST_F(FileManagerRevealTest, APathWhereNothingIsShowsNothingAndSaysSo) {
+    FileManagerReveal reveal(QDBusConnection(QStringLiteral("absent")), recordOpened);
+    QList<bool> answers;
+    for (const QString& path : {folder.filePath(QStringLiteral("missing.mkv")),
+                                QStringLiteral("relative.mkv"), QString()}) {
+        reveal.reveal(path, [&](bool value) { answers.append(value); });
+    }
+    EXPECT_TRUE(testing_support::waitUntil([&] { return answers.size() == 3; }));
+    EXPECT_EQ(answers, QList<bool>({false, false, false}));
     EXPECT_TRUE(opened.isEmpty());
 }
 
@@ -122,11 +143,12 @@ TEST_F(FileManagerRevealTest, AsksTheFileManagerToShowTheFileSelected) {
                                        QDBusConnection::ExportAllSlots));
     {
         FileManagerReveal reveal(client, recordOpened);
-        reveal.reveal(file);
-        EXPECT_TRUE(testing_support::waitUntil([&] { return !manager.shown.isEmpty(); }, 5s));
+        reveal.reveal(file, recordShown);
+        EXPECT_TRUE(testing_support::waitUntil([&] { return shown.has_value(); }, 5s));
     }
     EXPECT_EQ(manager.shown, QStringList{QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)});
     EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(shown, true);
     QDBusConnection::disconnectFromBus(QStringLiteral("fm"));
     QDBusConnection::disconnectFromBus(QStringLiteral("client"));
 }
@@ -137,10 +159,11 @@ TEST_F(FileManagerRevealTest, ABusWithoutFileManagerFallsBackToTheFolder) {
     QDBusConnection client = QDBusConnection::connectToBus(bus.address(), QStringLiteral("lonely"));
     {
         FileManagerReveal reveal(client, recordOpened);
-        reveal.reveal(file);
-        EXPECT_TRUE(testing_support::waitUntil([&] { return !opened.isEmpty(); }, 5s));
+        reveal.reveal(file, recordShown);
+        EXPECT_TRUE(testing_support::waitUntil([&] { return shown.has_value(); }, 5s));
     }
     EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(folder.path())});
+    EXPECT_EQ(shown, true);
     QDBusConnection::disconnectFromBus(QStringLiteral("lonely"));
 }
 
