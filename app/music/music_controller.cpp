@@ -74,6 +74,7 @@ MusicController::MusicController(MusicControllerServices services, QObject* pare
                            .changed = [this] { Q_EMIT changed(); },
                            .message = [this](const QString& text) { Q_EMIT messages(text); },
                            .albumArt = m_services.albumArt,
+                           .audioSpectrum = m_services.audioSpectrum,
                            .makeCast = m_services.makeCast,
                            .wakeLock = m_services.wakeLock,
                        }) {
@@ -211,7 +212,7 @@ QCoro::Task<void> MusicController::loadCurrent(LoadRequest request) {
     m_preload.withdraw();
     stopCast();
     m_lyricsLoading = true;
-    m_details.clearForLoad();
+    m_details.clearLyricsAndSpectrum();
     m_fades.cancel();
     m_gainFactor = 1.0;
     fireAndForget(player().setVolume(request.fadeIn ? 0.0 : level()), "music volume");
@@ -499,6 +500,7 @@ void MusicController::stop(bool handOver) {
     m_playing = false;
     m_loading = false;
     m_lyricsLoading = false;
+    m_details.clearLyricsAndSpectrum();
     m_fades.cancel();
     dropTail();
     m_volume = 100.0;
@@ -707,7 +709,7 @@ void MusicController::ranOn() {
     m_queue.setIndex(*at);
     m_currentFile.reset();
     m_lyricsLoading = true;
-    m_details.clearForLoad();
+    m_details.clearLyricsAndSpectrum();
     m_fades.cancel();
     m_gainFactor = 1.0;
     fireAndForget(player().setVolume(level()), "music volume");

@@ -70,18 +70,7 @@ protected:
         }
         return items;
     }
-    // Puts tags on the fake player as libmpv lists them for the open file.
-    void setTags(const QList<std::pair<QString, QString>>& tags) {
-        MpvBackend& mpv = *rig.player.mpv();
-        testing_support::runTask(mpv.setPropertyText(QStringLiteral("metadata/list/count"),
-                                                     QString::number(tags.size())));
-        for (int i = 0; i < tags.size(); ++i) {
-            testing_support::runTask(mpv.setPropertyText(
-                QStringLiteral("metadata/list/%1/key").arg(i), tags.at(i).first));
-            testing_support::runTask(mpv.setPropertyText(
-                QStringLiteral("metadata/list/%1/value").arg(i), tags.at(i).second));
-        }
-    }
+    void setTags(const QList<std::pair<QString, QString>>& tags) { rig.setTags(tags); }
     // The volumes set since the given time.
     QList<double> volumesSince(milliseconds since) const {
         QList<double> values;
