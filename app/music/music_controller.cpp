@@ -209,6 +209,8 @@ QCoro::Task<void> MusicController::loadCurrent(LoadRequest request) {
     const async::AliveToken alive = m_alive.token();
     const auto superseded = [this, alive, gen] { return !alive.alive() || m_loadGen != gen; };
     m_currentFile.reset();
+    m_entry.reset();
+    m_endedWhileLoading.reset();
     m_preload.withdraw();
     stopCast();
     m_lyricsLoading = true;
@@ -257,6 +259,8 @@ QCoro::Task<void> MusicController::loadCurrent(LoadRequest request) {
         if (superseded()) {
             co_return;
         }
+        m_entry = player().state().entry;
+        const bool endedAlready = m_endedWhileLoading == m_entry;
         m_currentFile = file;
         m_loading = false;
         Q_EMIT changed();
@@ -275,6 +279,10 @@ QCoro::Task<void> MusicController::loadCurrent(LoadRequest request) {
             co_return;
         }
         syncPreload();
+        if (endedAlready && player().state().completed) {
+            // The song ended before its open's answer came back: its end counts now.
+            onCompleted(true);
+        }
     } catch (const std::exception& error) {
         if (superseded()) {
             co_return;
@@ -479,6 +487,7 @@ void MusicController::stop(bool handOver) {
     }
     m_active = false;
     ++m_loadGen;
+    m_entry.reset();
     for (const QMetaObject::Connection& subscription : m_subscriptions) {
         disconnect(subscription);
     }
@@ -623,6 +632,16 @@ void MusicController::onCompleted(bool completed) {
     if (!completed) {
         return;
     }
+    // Only the end of the song music opened or moved on to counts: the song before may still
+    // end after a crossfade or a skip has moved the queue on.
+    const qint64 ended = player().state().entry;
+    if (!m_entry) {
+        m_endedWhileLoading = ended;
+        return;
+    }
+    if (ended != *m_entry) {
+        return;
+    }
     if (m_sleepAtEnd) {
         // The player stays at the end of the song.
         setSleepTimer();
@@ -707,6 +726,10 @@ void MusicController::ranOn() {
     }
     const quint64 gen = ++m_loadGen;
     m_queue.setIndex(*at);
+    const MediaPlaylist& playlist = player().state().playlist;
+    if (playlist.index >= 0 && playlist.index < playlist.entries.size()) {
+        m_entry = playlist.entries.at(playlist.index).id;
+    }
     m_currentFile.reset();
     m_lyricsLoading = true;
     m_details.clearLyricsAndSpectrum();

@@ -438,6 +438,54 @@ const DropCase kDrops[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, MusicSoundDroppedTail, ::testing::ValuesIn(kDrops),
                          testing_support::CaseName{});
 
+// The song before ends while the next one still opens (libmpv plays it on meanwhile).
+struct LateEndCase {
+    const char* name;
+    // With songs shorter than three crossfades there is neither a crossfade nor a preload.
+    int crossfade;
+    milliseconds length;
+    // Moves the queue on near the end of the first song.
+    void (*moveOn)(ControllerRig&);
+};
+
+class MusicSoundLateEnd : public MusicSound, public ::testing::WithParamInterface<LateEndCase> {};
+
+TEST_P(MusicSoundLateEnd, MovesTheQueueOnExactlyOnce) {
+    PlayerPrefs::crossfade = GetParam().crossfade;
+    rig.controller.start(queueOf("ABC", GetParam().length), 0);
+    ASSERT_TRUE(
+        rig.passUntil([&] { return rig.player.state().position >= GetParam().length - 5s; }));
+    rig.player.keepPlayingWhileOpening(true);
+    rig.player.holdOpens(true);
+    GetParam().moveOn(rig);
+    ASSERT_TRUE(rig.passUntil([&] { return rig.player.hasPendingOpen(); }, 5s));
+    ASSERT_EQ(rig.controller.index(), 1);
+    ASSERT_TRUE(rig.passUntil([&] { return rig.player.state().completed; }, 6s))
+        << "the first song ended while the next one opened";
+    EXPECT_EQ(rig.controller.index(), 1);
+    ASSERT_TRUE(rig.player.completeOpen());
+    rig.player.holdOpens(false);
+    rig.pass(2s, 20ms);
+    EXPECT_EQ(rig.controller.index(), 1);
+    EXPECT_EQ(rig.calls(QStringLiteral("open")), 2);
+    EXPECT_EQ(rig.played(), (QStringList{QStringLiteral("/m/A.mp3"), QStringLiteral("/m/B.mp3")}));
+    EXPECT_TRUE(rig.controller.playing());
+}
+
+const LateEndCase kLateEnds[] = {
+    {"AfterACrossfade", 4, 20s,
+     [](ControllerRig& r) {
+         ASSERT_TRUE(r.passUntil([&] { return r.controller.index() == 1; }, 3s));
+     }},
+    {"AfterANextInTheLastInstant", 4, 10s,
+     [](ControllerRig& r) {
+         ASSERT_TRUE(r.passUntil([&] { return r.player.state().position >= 9950ms; }, 6s));
+         r.controller.skipNext();
+     }},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, MusicSoundLateEnd, ::testing::ValuesIn(kLateEnds),
+                         testing_support::CaseName{});
+
 // ---- clock, seeking, rate ----
 
 TEST_F(MusicSound, TheClockRunsAtMost400MillisecondsAheadOfTheLastReport) {
