@@ -58,13 +58,23 @@ QCoro::Task<void> CrossfadeTail::run(AbstractMediaPlayer& shared, QString file,
             while (live() && hooks.wanted() && hooks.positionNow() < start) {
                 co_await waitFor(m_timers, kPoll);
             }
+            bool started = false;
             if (live() && hooks.wanted() && hooks.playing()) {
-                // The tail goes on with the song from where the shared player is now, while the
-                // shared player opens the next song.
-                QCoro::Task<void> playing = tail->play();
+                // The tail goes on with the song from where the shared player is now. The shared
+                // player keeps its level and its song until the tail is heard (its position
+                // passed the start): an output takes tens of milliseconds to sound, and moving
+                // on at once left that long a silence and a click.
+                co_await tail->play();
+                started = true;
+                for (int polls = 0; polls < kHeardPolls && live() && hooks.wanted() &&
+                                    tail->state().position <= start;
+                     ++polls) {
+                    co_await waitFor(m_timers, kPoll);
+                }
+            }
+            if (started && live() && hooks.wanted()) {
                 hooks.advance(remaining);
                 const int count = std::clamp(static_cast<int>(remaining / kStep), 1, kMaxSteps);
-                co_await playing;
                 for (int i = 1; i <= count && live(); ++i) {
                     fireAndForget(
                         tail->setVolume((1.0 - static_cast<double>(i) / count) * sound.volume),

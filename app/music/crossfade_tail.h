@@ -3,8 +3,8 @@
 // The crossfade of music: a second player (the tail) finishes the song that ends while the
 // shared player already opens the next one at volume 0 and ramps it in. The tail opens the same
 // file a little ahead of where the shared player is, starts when the shared player's clock
-// reaches that point, lets the controller move on, and steps its own volume down over the
-// remaining time; whatever happens, the tail is disposed of at the end.
+// reaches that point, lets the controller move on once it is heard, and steps its own volume
+// down over the remaining time; whatever happens, the tail is disposed of at the end.
 //
 // Owns: the tail player while it lives and the tail generation. UI thread.
 
@@ -46,6 +46,9 @@ public:
     static constexpr std::chrono::milliseconds kHeadStart{450};
     // How often the shared player's clock is read while the tail waits to start.
     static constexpr std::chrono::milliseconds kPoll{15};
+    // How many polls the shared player waits for the started tail to be heard before it moves
+    // on anyway.
+    static constexpr int kHeardPolls = 40;
     static constexpr std::chrono::milliseconds kStep{100};
     static constexpr int kMaxSteps = 200;
 

@@ -361,6 +361,8 @@ TEST_F(MusicSoundCrossfade, TheTailFinishesTheSongWhileTheNextOneRampsInAndIsThe
 
     ASSERT_TRUE(rig.passUntil([&] { return rig.controller.index() == 1; }, 1s));
     EXPECT_TRUE(made->state().playing);
+    EXPECT_GT(made->state().position, 16s + 450ms)
+        << "the shared player moved on only once the tail was heard";
     EXPECT_GE(rig.clock.now(), 16s + 450ms);
     EXPECT_LT(rig.clock.now(), 16s + 450ms + 30ms);
     rig.pass(20ms);
