@@ -4,7 +4,8 @@
 // shared player already opens the next one at volume 0 and ramps it in. The tail opens the same
 // file a little ahead of where the shared player is, starts when the shared player's clock
 // reaches that point, lets the controller move on once it is heard, and steps its own volume
-// down over the remaining time; whatever happens, the tail is disposed of at the end.
+// down over the time its song has left, as the next song ramps in; whatever happens, the tail
+// is disposed of at the end.
 //
 // Owns: the tail player while it lives and the tail generation. UI thread.
 
@@ -67,6 +68,10 @@ public:
     AbstractMediaPlayer* tail() const { return m_tail.get(); }
 
 private:
+    // The time the tail's song has left at the rate, within one step and the window.
+    static std::chrono::milliseconds fadeLength(const AbstractMediaPlayer& tail, double rate,
+                                                std::chrono::milliseconds window);
+
     ScreenTimers& m_timers;
     std::shared_ptr<AbstractMediaPlayer> m_tail;
     quint64 m_gen = 0;

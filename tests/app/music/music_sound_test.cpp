@@ -365,16 +365,24 @@ TEST_F(MusicSoundCrossfade, TheTailFinishesTheSongWhileTheNextOneRampsInAndIsThe
         << "the shared player moved on only once the tail was heard";
     EXPECT_GE(rig.clock.now(), 16s + 450ms);
     EXPECT_LT(rig.clock.now(), 16s + 450ms + 30ms);
+    // The fades last what the song has left, in steps of 100 ms.
+    const int steps = static_cast<int>((20s - made->state().position) / 100ms);
     rig.pass(20ms);
-    EXPECT_EQ(rig.player.state().volume, 2.5) << "the next song starts at the ramp's first step";
+    EXPECT_DOUBLE_EQ(rig.player.state().volume, 100.0 / steps)
+        << "the next song starts at the ramp's first step";
 
     rig.pass(2s, 20ms);
     EXPECT_GT(rig.player.state().volume, 40);
-    EXPECT_LT(rig.player.state().volume, 60);
-    EXPECT_GT(made->state().volume, 40);
+    EXPECT_LT(rig.player.state().volume, 70);
+    EXPECT_GT(made->state().volume, 30);
     EXPECT_LT(made->state().volume, 60);
 
-    rig.pass(2500ms, 20ms);
+    ASSERT_TRUE(rig.passUntil([&] { return !watch || made->state().volume == 0; }, 2s));
+    ASSERT_TRUE(watch);
+    EXPECT_FALSE(made->state().completed) << "the tail falls silent with its song, not after";
+    EXPECT_GE(rig.player.state().volume, 90);
+
+    rig.pass(1s, 20ms);
     EXPECT_EQ(rig.player.state().volume, 100);
     EXPECT_FALSE(watch) << "the tail was disposed of";
     EXPECT_EQ(rig.controller.crossfadeTail(), nullptr);
