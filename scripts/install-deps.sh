@@ -50,8 +50,9 @@ test_packages=(
     # a WebDAV server (Apache mod_dav) and a Secret Service (gnome-keyring, on the tests' private
     # bus), both started by the tests themselves
     apache2-bin gnome-keyring
-    # a private sound server with a null output for the system-volume tests
-    pulseaudio
+    # a private sound server with a null output for the system-volume and music sound tests,
+    # and parec to record its monitor
+    pulseaudio pulseaudio-utils
     # GLib's reader of the trash (gio trash --list, through gvfs on the tests' private bus)
     libglib2.0-bin gvfs
     # the second reader and writer of the ID3 tests (tests/support/id3_oracle.py)

@@ -20,6 +20,14 @@ constexpr char kAudioDisplay[] = "audio-display";
 
 CrossfadeTail::CrossfadeTail(ScreenTimers& timers) : m_timers(timers) {}
 
+milliseconds CrossfadeTail::fadeLength(const AbstractMediaPlayer& tail, double rate,
+                                       milliseconds window) {
+    const milliseconds left = tail.state().duration - tail.state().position;
+    const milliseconds played{
+        static_cast<qint64>(static_cast<double>(left.count()) / (rate > 0 ? rate : 1.0))};
+    return std::clamp(played, kStep, std::max(window, kStep));
+}
+
 CrossfadeTail::~CrossfadeTail() = default;
 
 void CrossfadeTail::drop() {
@@ -58,13 +66,27 @@ QCoro::Task<void> CrossfadeTail::run(AbstractMediaPlayer& shared, QString file,
             while (live() && hooks.wanted() && hooks.positionNow() < start) {
                 co_await waitFor(m_timers, kPoll);
             }
+            bool started = false;
             if (live() && hooks.wanted() && hooks.playing()) {
-                // The tail goes on with the song from where the shared player is now, while the
-                // shared player opens the next song.
-                QCoro::Task<void> playing = tail->play();
-                hooks.advance(remaining);
-                const int count = std::clamp(static_cast<int>(remaining / kStep), 1, kMaxSteps);
-                co_await playing;
+                // The tail goes on with the song from where the shared player is now. The shared
+                // player keeps its level and its song until the tail is heard (its position
+                // passed the start): an output takes tens of milliseconds to sound, and moving
+                // on at once left that long a silence and a click.
+                co_await tail->play();
+                started = true;
+                for (int polls = 0; polls < kHeardPolls && live() && hooks.wanted() &&
+                                    tail->state().position <= start;
+                     ++polls) {
+                    co_await waitFor(m_timers, kPoll);
+                }
+            }
+            if (started && live() && hooks.wanted()) {
+                // Both fades end with the song: opening the tail and waiting for it to be heard
+                // took some of the window, and a longer ramp would leave the next song all but
+                // silent when the tail runs out.
+                const milliseconds fade = fadeLength(*tail, sound.rate, remaining);
+                hooks.advance(fade);
+                const int count = std::clamp(static_cast<int>(fade / kStep), 1, kMaxSteps);
                 for (int i = 1; i <= count && live(); ++i) {
                     fireAndForget(
                         tail->setVolume((1.0 - static_cast<double>(i) / count) * sound.volume),

@@ -3,8 +3,9 @@
 // The crossfade of music: a second player (the tail) finishes the song that ends while the
 // shared player already opens the next one at volume 0 and ramps it in. The tail opens the same
 // file a little ahead of where the shared player is, starts when the shared player's clock
-// reaches that point, lets the controller move on, and steps its own volume down over the
-// remaining time; whatever happens, the tail is disposed of at the end.
+// reaches that point, lets the controller move on once it is heard, and steps its own volume
+// down over the time its song has left, as the next song ramps in; whatever happens, the tail
+// is disposed of at the end.
 //
 // Owns: the tail player while it lives and the tail generation. UI thread.
 
@@ -46,6 +47,9 @@ public:
     static constexpr std::chrono::milliseconds kHeadStart{450};
     // How often the shared player's clock is read while the tail waits to start.
     static constexpr std::chrono::milliseconds kPoll{15};
+    // How many polls the shared player waits for the started tail to be heard before it moves
+    // on anyway.
+    static constexpr int kHeardPolls = 40;
     static constexpr std::chrono::milliseconds kStep{100};
     static constexpr int kMaxSteps = 200;
 
@@ -64,6 +68,10 @@ public:
     AbstractMediaPlayer* tail() const { return m_tail.get(); }
 
 private:
+    // The time the tail's song has left at the rate, within one step and the window.
+    static std::chrono::milliseconds fadeLength(const AbstractMediaPlayer& tail, double rate,
+                                                std::chrono::milliseconds window);
+
     ScreenTimers& m_timers;
     std::shared_ptr<AbstractMediaPlayer> m_tail;
     quint64 m_gen = 0;

@@ -74,6 +74,7 @@ MusicController::MusicController(MusicControllerServices services, QObject* pare
                            .changed = [this] { Q_EMIT changed(); },
                            .message = [this](const QString& text) { Q_EMIT messages(text); },
                            .albumArt = m_services.albumArt,
+                           .audioSpectrum = m_services.audioSpectrum,
                            .makeCast = m_services.makeCast,
                            .wakeLock = m_services.wakeLock,
                        }) {
@@ -208,10 +209,12 @@ QCoro::Task<void> MusicController::loadCurrent(LoadRequest request) {
     const async::AliveToken alive = m_alive.token();
     const auto superseded = [this, alive, gen] { return !alive.alive() || m_loadGen != gen; };
     m_currentFile.reset();
+    m_entry.reset();
+    m_endedWhileLoading.reset();
     m_preload.withdraw();
     stopCast();
     m_lyricsLoading = true;
-    m_details.clearForLoad();
+    m_details.clearLyricsAndSpectrum();
     m_fades.cancel();
     m_gainFactor = 1.0;
     fireAndForget(player().setVolume(request.fadeIn ? 0.0 : level()), "music volume");
@@ -256,6 +259,8 @@ QCoro::Task<void> MusicController::loadCurrent(LoadRequest request) {
         if (superseded()) {
             co_return;
         }
+        m_entry = player().state().entry;
+        const bool endedAlready = m_endedWhileLoading == m_entry;
         m_currentFile = file;
         m_loading = false;
         Q_EMIT changed();
@@ -274,6 +279,10 @@ QCoro::Task<void> MusicController::loadCurrent(LoadRequest request) {
             co_return;
         }
         syncPreload();
+        if (endedAlready && player().state().completed) {
+            // The song ended before its open's answer came back: its end counts now.
+            onCompleted(true);
+        }
     } catch (const std::exception& error) {
         if (superseded()) {
             co_return;
@@ -478,6 +487,7 @@ void MusicController::stop(bool handOver) {
     }
     m_active = false;
     ++m_loadGen;
+    m_entry.reset();
     for (const QMetaObject::Connection& subscription : m_subscriptions) {
         disconnect(subscription);
     }
@@ -499,6 +509,7 @@ void MusicController::stop(bool handOver) {
     m_playing = false;
     m_loading = false;
     m_lyricsLoading = false;
+    m_details.clearLyricsAndSpectrum();
     m_fades.cancel();
     dropTail();
     m_volume = 100.0;
@@ -621,6 +632,16 @@ void MusicController::onCompleted(bool completed) {
     if (!completed) {
         return;
     }
+    // Only the end of the song music opened or moved on to counts: the song before may still
+    // end after a crossfade or a skip has moved the queue on.
+    const qint64 ended = player().state().entry;
+    if (!m_entry) {
+        m_endedWhileLoading = ended;
+        return;
+    }
+    if (ended != *m_entry) {
+        return;
+    }
     if (m_sleepAtEnd) {
         // The player stays at the end of the song.
         setSleepTimer();
@@ -705,9 +726,13 @@ void MusicController::ranOn() {
     }
     const quint64 gen = ++m_loadGen;
     m_queue.setIndex(*at);
+    const MediaPlaylist& playlist = player().state().playlist;
+    if (playlist.index >= 0 && playlist.index < playlist.entries.size()) {
+        m_entry = playlist.entries.at(playlist.index).id;
+    }
     m_currentFile.reset();
     m_lyricsLoading = true;
-    m_details.clearForLoad();
+    m_details.clearLyricsAndSpectrum();
     m_fades.cancel();
     m_gainFactor = 1.0;
     fireAndForget(player().setVolume(level()), "music volume");

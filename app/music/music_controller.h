@@ -301,6 +301,11 @@ private:
     std::optional<QString> m_currentFile;
     bool m_lyricsLoading = false;
     quint64 m_loadGen = 0;
+    // The player's entry of the current song once its open completed or the player moved on to
+    // it; none while a song loads, so the end of the song before cannot move the queue again.
+    std::optional<qint64> m_entry;
+    // An end that came while the song loaded: the loaded song's own when the entry matches.
+    std::optional<qint64> m_endedWhileLoading;
     std::chrono::milliseconds m_savedPosition{0};
     std::vector<QMetaObject::Connection> m_subscriptions;
 

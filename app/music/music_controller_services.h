@@ -5,6 +5,7 @@
 // casts and the wake lock. A plain bundle so tests hand in fakes of each; defaults() wires the
 // application's own. UI thread.
 
+#include "app/library/audio_spectrum.h"
 #include "app/library/library_service.h"
 
 #include <qcoro/qcorotask.h>
@@ -33,6 +34,8 @@ struct MusicControllerServices {
     std::function<QCoro::Task<LibraryService::AudioInfoMap>()> fetchAudioInfo;
     // The album art of a song; LibraryService::albumArt when empty.
     std::function<QCoro::Task<std::optional<QByteArray>>(QString id, int size)> albumArt = {};
+    // The spectrum of a song's file; LibraryService::audioSpectrum when empty.
+    std::function<QCoro::Task<std::optional<AudioSpectrum>>(QString file)> audioSpectrum = {};
     // A cast of the current song to a receiver; MusicCastSession::make when empty.
     std::function<std::shared_ptr<MusicCast>(const CastTarget&)> makeCast = {};
     // The screen's wake lock while casting; WakeLock::system() when null.

@@ -3,6 +3,8 @@
 add_library(vexalune_music_text STATIC
     ${PROJECT_SOURCE_DIR}/app/music/id3.h
     ${PROJECT_SOURCE_DIR}/app/music/id3.cpp
+    ${PROJECT_SOURCE_DIR}/app/music/id3_genre.h
+    ${PROJECT_SOURCE_DIR}/app/music/id3_genre.cpp
     ${PROJECT_SOURCE_DIR}/app/music/lyric_line.h
     ${PROJECT_SOURCE_DIR}/app/music/lyrics.h
     ${PROJECT_SOURCE_DIR}/app/music/lyrics.cpp

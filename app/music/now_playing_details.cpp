@@ -45,7 +45,7 @@ void NowPlayingDetails::seed(const QString& id) {
     m_scheme = seedScheme(id);
 }
 
-void NowPlayingDetails::clearForLoad() {
+void NowPlayingDetails::clearLyricsAndSpectrum() {
     m_lyrics.reset();
     m_lyricsOffset = microseconds{0};
     m_spectrum.reset();
@@ -177,7 +177,10 @@ QCoro::Task<void> NowPlayingDetails::loadArt(PlayItem item, Superseded supersede
 
 QCoro::Task<void> NowPlayingDetails::loadSpectrum(QString file, Superseded superseded) {
     const async::AliveToken alive = m_alive.token();
-    std::optional<AudioSpectrum> spectrum = co_await LibraryService::audioSpectrum(file);
+    // Not a conditional expression: GCC 12 runs both of its co_awaits.
+    QCoro::Task<std::optional<AudioSpectrum>> reading =
+        m_hooks.audioSpectrum ? m_hooks.audioSpectrum(file) : LibraryService::audioSpectrum(file);
+    std::optional<AudioSpectrum> spectrum = co_await reading;
     if (spectrum && alive.alive() && !superseded()) {
         m_spectrum = std::move(spectrum);
         notify();

@@ -40,6 +40,8 @@ struct NowPlayingHooks {
     std::function<void(const QString&)> message;
     // The album art of a song id at a size; LibraryService::albumArt when empty.
     std::function<QCoro::Task<std::optional<QByteArray>>(QString, int)> albumArt;
+    // The spectrum of a file; LibraryService::audioSpectrum when empty.
+    std::function<QCoro::Task<std::optional<AudioSpectrum>>(QString)> audioSpectrum;
     // A cast to a receiver; MusicCastSession::make when empty.
     std::function<std::shared_ptr<MusicCast>(const CastTarget&)> makeCast;
     // WakeLock::system() when null.
@@ -66,8 +68,8 @@ public:
 
     // The scheme seeded from the song music starts with.
     void seed(const QString& id);
-    // A new song is loading: its lyrics, offset and spectrum are not known yet.
-    void clearForLoad();
+    // A new song is loading, or music stopped: no lyrics, offset or spectrum are known.
+    void clearLyricsAndSpectrum();
 
     // The lyrics of a load: the saved copy or a file beside a library song, else the first tag
     // whose key holds "lyrics" and parses. Sets the offset on the way; none when superseded.

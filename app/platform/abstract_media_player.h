@@ -13,7 +13,8 @@
 //   or stop() came first. Track, subtitle and pause choices of an earlier item never carry over:
 //   every item opens with audio "auto" and subtitles "no", playing or paused as asked.
 // - completed turns true at the end of an item (the last item then stays at its end, paused),
-//   false when a new item starts or a seek leaves the end; a stop is no completion.
+//   false when a new item starts or a seek leaves the end; a stop is no completion. state().entry
+//   names the item that ended: an open's old item may still end before the new one starts.
 // - play() at the end of the item starts it again from the beginning.
 // - Every signal is emitted only when its value changed, after state() holds the new value.
 

@@ -330,6 +330,7 @@ void MediaPlayer::handleEvent(const mpv_event& event) {
     case MPV_EVENT_START_FILE: {
         const auto& start = *static_cast<const mpv_event_start_file*>(event.data);
         m_startedEntry = start.playlist_entry_id;
+        m_state.entry = start.playlist_entry_id;
         m_loadingSpan = true;
         QPointer<MediaPlayer> self(this);
         setCompleted(false);

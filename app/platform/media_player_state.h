@@ -83,6 +83,9 @@ struct MediaPlayerState {
     std::chrono::milliseconds buffer{0};
     bool buffering = false;
     bool completed = false;
+    // The playlist entry id of the item the position, duration and completion are about (the
+    // item started last), 0 before any: an end tells which item ended.
+    qint64 entry = 0;
     double rate = 1.0;
     double volume = 100.0;
     LoopMode loop = LoopMode::None;

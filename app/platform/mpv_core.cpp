@@ -58,6 +58,10 @@ std::shared_ptr<MpvCore> MpvCore::create(const MediaPlayerConfig& requested) {
     setOption(h, o::ytdl, v::no);
     setOption(h, o::loadScripts, v::no);
     setOption(h, o::config, v::no);
+    // The built-in scripts ignore load-scripts; each would start a thread per core.
+    setOption(h, o::loadStatsOverlay, v::no);
+    setOption(h, o::loadOsdConsole, v::no);
+    setOption(h, o::loadAutoProfiles, v::no);
     // libmpv's own UI and key handling stay off; the application draws its own.
     setOption(h, o::inputDefaultBindings, v::no);
     setOption(h, o::osc, v::no);

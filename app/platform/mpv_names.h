@@ -11,6 +11,10 @@ inline constexpr char keepOpen[] = "keep-open";
 inline constexpr char idle[] = "idle";
 inline constexpr char ytdl[] = "ytdl";
 inline constexpr char loadScripts[] = "load-scripts";
+// libmpv's built-in scripts, each a client with a thread of its own (none is used).
+inline constexpr char loadStatsOverlay[] = "load-stats-overlay";
+inline constexpr char loadOsdConsole[] = "load-osd-console";
+inline constexpr char loadAutoProfiles[] = "load-auto-profiles";
 inline constexpr char config[] = "config";
 inline constexpr char inputDefaultBindings[] = "input-default-bindings";
 inline constexpr char osc[] = "osc";
@@ -87,6 +91,8 @@ inline constexpr char af[] = "af";
 inline constexpr char set[] = "set";
 inline constexpr char frameStep[] = "frame-step";
 inline constexpr char frameBackStep[] = "frame-back-step";
+// A message to one client of the core (a script); refused when no such client runs.
+inline constexpr char scriptMessageTo[] = "script-message-to";
 } // namespace command
 
 // Per-file options of loadfile and the values of the options above.

@@ -47,7 +47,7 @@ PlayerScreenServices PlayerScreenServices::defaults() {
         co_return ScreenBrightness::instance().value();
     };
     services.pickFile = [](std::optional<QString> folder) {
-        return DesktopMedia::pickFile(std::move(folder));
+        return DesktopMedia::pickFile(FilePickerOptions{folder.value_or(QString()), {}});
     };
     services.findSubtitles = [](QString query) { return showSubtitleSearch(std::move(query)); };
     services.setScreenBrightness = [](double value) {

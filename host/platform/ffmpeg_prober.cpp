@@ -1,6 +1,7 @@
 #include "host/platform/ffmpeg_prober.h"
 
 #include "host/platform/ffmpeg_input.h"
+#include "host/platform/id3_probe.h"
 
 #include <limits>
 
@@ -117,5 +118,7 @@ std::optional<MediaProbe> FfmpegProber::probe(const QString& path, std::stop_tok
     probe.album = textTag(format, audio, "album");
     probe.genre = textTag(format, audio, "genre");
     probe.disc = textTag(format, audio, "disc");
+    // FFmpeg keeps only the first of several values of an ID3 text field.
+    Id3Probe::apply(path, probe);
     return probe;
 }

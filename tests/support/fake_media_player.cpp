@@ -149,6 +149,7 @@ void FakeMediaPlayer::loadEntry(qint64 entry, bool play, milliseconds start) {
         return;
     }
     const FakeMedia& media = mediaFor(found->location);
+    m_state.entry = entry;
     m_loaded = true;
     m_paused = !play;
     setCompleted(false);
@@ -216,6 +217,16 @@ void FakeMediaPlayer::unload() {
     }
 }
 
+void FakeMediaPlayer::replaceWith(qint64 entry, const QString& location) {
+    unload();
+    setPlaylist(MediaPlaylist{
+        .entries = {PlaylistEntry{.id = entry, .location = location, .title = {}}}, .index = 0});
+    if (!m_state.buffering) {
+        m_state.buffering = true;
+        Q_EMIT bufferingChanged(true);
+    }
+}
+
 bool FakeMediaPlayer::completeOpen() {
     if (!m_pending) {
         return false;
@@ -235,6 +246,9 @@ bool FakeMediaPlayer::failOpen(const QString& text) {
 void FakeMediaPlayer::finishOpen(bool success, const QString& text) {
     Pending pending = std::move(*m_pending);
     m_pending.reset();
+    if (m_keepPlayingWhileOpening) {
+        replaceWith(pending.entry, pending.location);
+    }
     if (!success) {
         Q_EMIT errorText(text);
         unload();
@@ -271,17 +285,14 @@ QCoro::Task<void> FakeMediaPlayer::open(const QString& location, OpenOptions opt
     const qint64 entry = m_nextEntry++;
     PlayerReply<void> reply;
     m_pending = Pending{.entry = entry,
+                        .location = *target,
                         .play = options.play,
                         .start = options.start.value_or(milliseconds{0}),
                         .reply = reply};
     const FakeMedia media = mediaFor(*target);
     later([this, entry, target = *target, media] {
-        unload();
-        setPlaylist(MediaPlaylist{
-            .entries = {PlaylistEntry{.id = entry, .location = target, .title = {}}}, .index = 0});
-        if (!m_state.buffering) {
-            m_state.buffering = true;
-            Q_EMIT bufferingChanged(true);
+        if (!m_keepPlayingWhileOpening) {
+            replaceWith(entry, target);
         }
         if (m_holdOpens || !m_pending || m_pending->entry != entry) {
             return;

@@ -5,7 +5,9 @@
 // playlist and track semantics. Time passes only through its FakeClock: while playing, each
 // advance moves the position by the step times the rate, through the end of the item and on to
 // the next playlist entry. Operations answer on the next event-loop turn, like libmpv's replies;
-// with holdOpens(true) an open waits until the test completes or fails it. Test thread only.
+// with holdOpens(true) an open waits until the test completes or fails it, and with
+// keepPlayingWhileOpening(true) the item before plays on (and may end) until then, as libmpv's
+// does while it reads the new file. Test thread only.
 
 #include "app/platform/abstract_media_player.h"
 #include "app/platform/player_reply.h"
@@ -48,6 +50,7 @@ public:
     // Media the player knows; an unknown location opens as a default FakeMedia.
     void addMedia(const QString& location, FakeMedia media);
     void holdOpens(bool hold) { m_holdOpens = hold; }
+    void keepPlayingWhileOpening(bool keep) { m_keepPlayingWhileOpening = keep; }
     bool hasPendingOpen() const { return m_pending.has_value(); }
     // Completes or fails the pending open (held opens); false when none is pending.
     bool completeOpen();
@@ -98,6 +101,7 @@ public:
 private:
     struct Pending {
         qint64 entry = 0;
+        QString location;
         bool play = true;
         std::chrono::milliseconds start{0};
         PlayerReply<void> reply;
@@ -109,6 +113,8 @@ private:
     void onAdvanced(std::chrono::milliseconds step);
     void loadEntry(qint64 entry, bool play, std::chrono::milliseconds start);
     void unload();
+    // The playlist becomes the one entry, not loaded yet (buffering).
+    void replaceWith(qint64 entry, const QString& location);
     void finishOpen(bool success, const QString& text);
     const FakeMedia& mediaFor(const QString& location) const;
     int currentIndex() const { return m_state.playlist.index; }
@@ -126,6 +132,7 @@ private:
     FakeMedia m_defaultMedia;
     std::optional<Pending> m_pending;
     bool m_holdOpens = false;
+    bool m_keepPlayingWhileOpening = false;
     bool m_paused = false;
     bool m_mpvPresent = true;
     bool m_disposed = false;

@@ -44,7 +44,7 @@ def tag(frames, version=4, flags=0, padding=64, footer=False):
     return out
 
 
-def with_mutagen(base, out, version, frames, padding=None):
+def with_mutagen(base, out, version, frames, padding=None, nul_separated=False):
     shutil.copyfile(base, out)
     tags = id3.ID3()
     for f in frames:
@@ -52,6 +52,9 @@ def with_mutagen(base, out, version, frames, padding=None):
     if version == 3:
         tags.update_to_v23()
     kwargs = {"v2_version": version}
+    if nul_separated:
+        # Several values of a version 2.3 frame apart by NUL, as 2.4 has them, instead of "/".
+        kwargs["v23_sep"] = None
     if padding is not None:
         kwargs["padding"] = lambda info: padding
     tags.save(out, **kwargs)
@@ -108,6 +111,21 @@ def make(case, base, out):
     elif case == "v24_multi_utf8":
         with_mutagen(base, out, 4, [id3.TCON(encoding=3, text=["Rock", "Pop"]),
                                     id3.TPE1(encoding=3, text=["Ann", "Bob"])])
+    elif case == "rows_v24":
+        # The song rows' cases (not oracle cases: FFmpeg keeps only the first values).
+        with_mutagen(base, out, 4, [id3.TIT2(encoding=3, text=["Many Four"]),
+                                    id3.TPE1(encoding=3, text=["Ann", "Bob"]),
+                                    id3.TCON(encoding=3, text=["Rock", "Pop", "ジャズ"])])
+    elif case == "rows_v23":
+        with_mutagen(base, out, 3, [id3.TIT2(encoding=1, text=["Many Three"]),
+                                    id3.TPE1(encoding=1, text=["Cy", "Di"]),
+                                    id3.TCON(encoding=1, text=["Pop", "ジャズ"])],
+                     nul_separated=True)
+    elif case == "rows_v23_genre_code":
+        # Built by hand: mutagen writes a genre reference as its name.
+        raw = tag([frame(b"TIT2", b"\x00Code", 3), frame(b"TCON", b"\x00(17)", 3)], 3)
+    elif case == "rows_v23_genre_refined":
+        raw = tag([frame(b"TIT2", b"\x00Refined", 3), frame(b"TCON", b"\x00(17)Rock", 3)], 3)
     elif case == "v24_png_no_padding":
         with_mutagen(base, out, 4, [id3.TIT2(encoding=3, text=["Song"]),
                                     id3.APIC(encoding=3, mime="image/png", type=3, desc="c",

@@ -97,12 +97,12 @@ TEST_F(DesktopMediaPickersTest, APickerOpensAgainAfterOneFailedOrWasCancelled) {
     EXPECT_THAT(pickers_->calls(), ElementsAre(Kind::Folder, Kind::Folder, Kind::File));
 }
 
-TEST_F(DesktopMediaPickersTest, TheFilePickerOpensInTheFolderItWasGiven) {
-    EXPECT_EQ(runTask(DesktopMedia::pickFile(QStringLiteral("/home/u/My Films"))), std::nullopt);
+TEST_F(DesktopMediaPickersTest, TheFilePickerIsGivenItsOptions) {
+    const FilePickerOptions films{QStringLiteral("/home/u/My Films"),
+                                  {QStringLiteral("Subtitles (*.srt)")}};
+    EXPECT_EQ(runTask(DesktopMedia::pickFile(films)), std::nullopt);
     EXPECT_EQ(runTask(DesktopMedia::pickFile()), std::nullopt);
-    EXPECT_THAT(
-        pickers_->fileFolders(),
-        ElementsAre(std::optional<QString>(QStringLiteral("/home/u/My Films")), std::nullopt));
+    EXPECT_THAT(pickers_->fileOptions(), ElementsAre(films, FilePickerOptions{}));
 }
 
 } // namespace

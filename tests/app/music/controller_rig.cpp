@@ -4,6 +4,8 @@
 #include "app/music/music_resume_store.h"
 #include "app/player/player_prefs.h"
 
+#include "support/run_task.h"
+
 #include <QCoreApplication>
 #include <QThreadPool>
 
@@ -28,6 +30,9 @@ ControllerRig::ControllerRig()
           .timers = &timers,
           .fetchAudioInfo = [this]() -> QCoro::Task<LibraryService::AudioInfoMap> {
               co_return infos;
+          },
+          .audioSpectrum = [this](QString) -> QCoro::Task<std::optional<AudioSpectrum>> {
+              co_return spectrum;
           }}) {
     PlayerPrefs::reset();
     MusicResumeStore::resetForTesting();
@@ -95,6 +100,18 @@ bool ControllerRig::passUntil(const std::function<bool()>& predicate, millisecon
 
 int ControllerRig::calls(const QString& name) const {
     return static_cast<int>(player.calls().count(name));
+}
+
+void ControllerRig::setTags(const QList<std::pair<QString, QString>>& tags) {
+    MpvBackend& mpv = *player.mpv();
+    testing_support::runTask(
+        mpv.setPropertyText(QStringLiteral("metadata/list/count"), QString::number(tags.size())));
+    for (int i = 0; i < tags.size(); ++i) {
+        testing_support::runTask(
+            mpv.setPropertyText(QStringLiteral("metadata/list/%1/key").arg(i), tags.at(i).first));
+        testing_support::runTask(mpv.setPropertyText(
+            QStringLiteral("metadata/list/%1/value").arg(i), tags.at(i).second));
+    }
 }
 
 int ControllerRig::playCount(const QString& id) const {

@@ -52,6 +52,8 @@ public:
     const QStringList& played() const { return m_played; }
     // The play count that the library stores for a song.
     int playCount(const QString& id) const;
+    // Puts tags on the fake player as libmpv lists them for the open file.
+    void setTags(const QList<std::pair<QString, QString>>& tags);
 
     testing_support::TemporaryPreferences preferences;
     testing_support::FakeClock clock;
@@ -60,6 +62,8 @@ public:
     PlaybackAudioHandler handler;
     MusicLibrary library;
     LibraryService::AudioInfoMap infos;
+    // The spectrum every song's file gives.
+    std::optional<AudioSpectrum> spectrum;
     MusicController controller;
     QStringList messages;
 

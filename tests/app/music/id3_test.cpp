@@ -3,9 +3,11 @@
 // their audio's SHA-256 and by mutagen reading them back.
 
 #include "app/music/id3.h"
+#include "app/music/id3_genre.h"
 
 #include "qt_print.h"
 
+#include "support/case_name.h"
 #include "support/media_fixtures.h"
 
 #include <QCryptographicHash>
@@ -360,6 +362,36 @@ TEST(Id3Write, TagSizeBound) {
     cover.append('\0');
     EXPECT_FALSE(empty->write(kAudio, {}, cover));
 }
+
+// ---- genre references of the ID3v1 table ----
+
+struct GenreCase {
+    const char* name;
+    QString text;
+    QString shown;
+};
+
+class Id3GenreNames : public ::testing::TestWithParam<GenreCase> {};
+
+TEST_P(Id3GenreNames, ReadAsTheTablesNameOrStayAsTheyAre) {
+    EXPECT_EQ(Id3Genre::named(GetParam().text), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Id3GenreNames,
+    ::testing::Values(GenreCase{"AReference", u"(17)"_s, u"Rock"_s},
+                      GenreCase{"ARefinedReference", u"(17)Rock"_s, u"Rock"_s},
+                      GenreCase{"ABareNumber", u"8"_s, u"Jazz"_s},
+                      GenreCase{"TheFirstAndTheLastCode", u"(0); (191)"_s, u"Blues; Psybient"_s},
+                      GenreCase{"EachPieceOnItsOwn", u"Pop; (17); ジャズ"_s,
+                                u"Pop; Rock; ジャズ"_s},
+                      GenreCase{"BeyondTheTable", u"(192); 300"_s, u"(192); 300"_s},
+                      GenreCase{"AnEscapedParenthesis", u"((17)"_s, u"((17)"_s},
+                      GenreCase{"AnUnclosedReference", u"(17"_s, u"(17"_s},
+                      GenreCase{"ANumberBeforeText", u"80s"_s, u"80s"_s},
+                      GenreCase{"ALongNumber", u"(0000000017)"_s, u"(0000000017)"_s},
+                      GenreCase{"Empty", u""_s, u""_s}),
+    testing_support::CaseName{});
 
 // ---- against mutagen and FFmpeg ----
 

@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -44,6 +45,7 @@ using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::IsSupersetOf;
 using ::testing::UnorderedElementsAre;
 using testing_support::MediaFixtures;
 using testing_support::runTask;
@@ -226,6 +228,32 @@ TEST_F(MusicLibraryTest, SplittingArtistsRebuildsEveryGroupingWithoutALoad) {
     library_.setSplitArtists(false);
     EXPECT_EQ(library_.artists().size(), 4);
     EXPECT_EQ(library_.artists()[1].name, u"Ann feat. Bob"_s);
+}
+
+TEST_F(MusicLibraryTest, EveryValueOfATagReachesTheGroupsAndGenreNumbersReadAsNames) {
+    // mutagen writes the tags over a copy of an untagged 30-second song.
+    const QString base = QDir(originals_->path()).filePath(u"thirty.mp3"_s);
+    QDir().mkpath(song(u"Tagged"_s));
+    for (const QString& name :
+         {u"rows_v24"_s, u"rows_v23"_s, u"rows_v23_genre_code"_s, u"rows_v23_genre_refined"_s}) {
+        QProcess oracle;
+        oracle.start(u"/usr/bin/python3"_s, {QStringLiteral(ID3_ORACLE), u"make"_s, name, base,
+                                             song(u"Tagged/"_s + name + u".mp3"_s)});
+        ASSERT_TRUE(oracle.waitForFinished(60000) && oracle.exitCode() == 0)
+            << name.toStdString() << ": " << oracle.readAllStandardError().toStdString();
+    }
+    library_.setSplitArtists(true);
+    load();
+    EXPECT_THAT(
+        groups(library_.artists()),
+        IsSupersetOf({u"Ann: Many Four, Duet, First, Twelfth, Second"_s, u"Bob: Many Four, Duet"_s,
+                      u"Cy: Many Three"_s, u"Di: Many Three"_s}));
+    EXPECT_THAT(groups(library_.genres()), IsSupersetOf({u"Pop: Duet, Many Four, Many Three"_s,
+                                                         u"Rock: Code, Duet, Many Four, Refined"_s,
+                                                         u"ジャズ: Many Four, Many Three"_s}));
+    for (const SongGroup& genre : library_.genres()) {
+        EXPECT_FALSE(genre.name.contains(u'(')) << genre.name.toStdString();
+    }
 }
 
 TEST_F(MusicLibraryTest, AnExcludedFolderLeavesSongsAndGroupsButNotRecentSongsOrPlaylists) {

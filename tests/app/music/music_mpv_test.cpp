@@ -252,20 +252,32 @@ TEST_F(MusicOnMpv, TenCrossfadesLeaveNoThreadBehind) {
                                             i % 2 ? 440 : 660),
                      4));
     }
+    // Every song the queue passes through, in order: a skipped one shows.
+    QList<int> passed;
+    QObject scope;
+    QObject::connect(controller.get(), &MusicController::changed, &scope, [&] {
+        if (passed.isEmpty() || passed.last() != controller->index()) {
+            passed.append(controller->index());
+        }
+    });
     controller->start(items, 0);
     const auto crossfadeFrom = [&](int index) {
-        EXPECT_TRUE(waitUntil([&] { return controller->index() == index && loaded(); }, 5s));
+        ASSERT_TRUE(waitUntil([&] { return controller->index() == index && loaded(); }, 5s))
+            << "at song " << controller->index() << ", waiting for " << index;
         controller->seekTo(controller->duration() - 1300ms);
-        EXPECT_TRUE(waitUntil([&] { return controller->index() == index + 1; }, 5s));
+        ASSERT_TRUE(waitUntil([&] { return controller->index() == index + 1; }, 5s))
+            << "at song " << controller->index() << " after the crossfade from " << index;
     };
-    crossfadeFrom(0);
+    ASSERT_NO_FATAL_FAILURE(crossfadeFrom(0));
     ASSERT_TRUE(waitUntil([&] { return controller->crossfadeTail() == nullptr; }, 5s));
     waitUntil([] { return false; }, 500ms);
     const int before = threadCount();
     for (int i = 1; i <= 10; ++i) {
-        crossfadeFrom(i);
+        ASSERT_NO_FATAL_FAILURE(crossfadeFrom(i));
     }
     ASSERT_TRUE(waitUntil([&] { return controller->crossfadeTail() == nullptr; }, 5s));
+    ASSERT_TRUE(waitUntil([&] { return loaded(); }, 5s));
+    EXPECT_EQ(passed, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11})) << "no song was skipped";
     EXPECT_TRUE(waitUntil([&] { return threadCount() <= before; }, 5s))
         << threadCount() << " threads, " << before << " before";
     QThreadPool::globalInstance()->setExpiryTimeout(30000);

@@ -248,6 +248,38 @@ TEST_F(MusicPlayback, AHandOverKeepsTheSessionAndThePlayerAndAPlainStopForgetsTh
               QStringLiteral("no"));
 }
 
+struct StopCase {
+    const char* name;
+    bool handOver;
+};
+
+class MusicPlaybackStop : public MusicPlayback, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(MusicPlaybackStop, ClearsTheLyricsAndTheSpectrum) {
+    rig.spectrum = AudioSpectrum::parse(QByteArray::fromHex("000003e8020a14"));
+    ASSERT_TRUE(rig.spectrum);
+    rig.setTags({{QStringLiteral("lyrics-eng"), QStringLiteral("First line")}});
+    rig.controller.start(queueOf("A"), 0);
+    ASSERT_TRUE(rig.passUntil(
+        [&] {
+            return !rig.controller.loading() && !rig.controller.lyricsLoading() &&
+                   rig.controller.spectrum();
+        },
+        2s));
+    ASSERT_TRUE(rig.controller.lyrics());
+    rig.controller.stop(GetParam().handOver);
+    EXPECT_FALSE(rig.controller.lyrics());
+    EXPECT_FALSE(rig.controller.spectrum());
+    rig.pass(100ms);
+    EXPECT_FALSE(rig.controller.lyrics());
+    EXPECT_FALSE(rig.controller.spectrum());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MusicPlaybackStop,
+                         ::testing::Values(StopCase{"TheUsersStop", false},
+                                           StopCase{"AHandOver", true}),
+                         testing_support::CaseName{});
+
 TEST_F(MusicPlayback, StopWithoutMusicChangesNothing) {
     int changes = 0;
     QObject scope;

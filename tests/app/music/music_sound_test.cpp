@@ -70,18 +70,7 @@ protected:
         }
         return items;
     }
-    // Puts tags on the fake player as libmpv lists them for the open file.
-    void setTags(const QList<std::pair<QString, QString>>& tags) {
-        MpvBackend& mpv = *rig.player.mpv();
-        testing_support::runTask(mpv.setPropertyText(QStringLiteral("metadata/list/count"),
-                                                     QString::number(tags.size())));
-        for (int i = 0; i < tags.size(); ++i) {
-            testing_support::runTask(mpv.setPropertyText(
-                QStringLiteral("metadata/list/%1/key").arg(i), tags.at(i).first));
-            testing_support::runTask(mpv.setPropertyText(
-                QStringLiteral("metadata/list/%1/value").arg(i), tags.at(i).second));
-        }
-    }
+    void setTags(const QList<std::pair<QString, QString>>& tags) { rig.setTags(tags); }
     // The volumes set since the given time.
     QList<double> volumesSince(milliseconds since) const {
         QList<double> values;
@@ -372,18 +361,28 @@ TEST_F(MusicSoundCrossfade, TheTailFinishesTheSongWhileTheNextOneRampsInAndIsThe
 
     ASSERT_TRUE(rig.passUntil([&] { return rig.controller.index() == 1; }, 1s));
     EXPECT_TRUE(made->state().playing);
+    EXPECT_GT(made->state().position, 16s + 450ms)
+        << "the shared player moved on only once the tail was heard";
     EXPECT_GE(rig.clock.now(), 16s + 450ms);
     EXPECT_LT(rig.clock.now(), 16s + 450ms + 30ms);
+    // The fades last what the song has left, in steps of 100 ms.
+    const int steps = static_cast<int>((20s - made->state().position) / 100ms);
     rig.pass(20ms);
-    EXPECT_EQ(rig.player.state().volume, 2.5) << "the next song starts at the ramp's first step";
+    EXPECT_DOUBLE_EQ(rig.player.state().volume, 100.0 / steps)
+        << "the next song starts at the ramp's first step";
 
     rig.pass(2s, 20ms);
     EXPECT_GT(rig.player.state().volume, 40);
-    EXPECT_LT(rig.player.state().volume, 60);
-    EXPECT_GT(made->state().volume, 40);
+    EXPECT_LT(rig.player.state().volume, 70);
+    EXPECT_GT(made->state().volume, 30);
     EXPECT_LT(made->state().volume, 60);
 
-    rig.pass(2500ms, 20ms);
+    ASSERT_TRUE(rig.passUntil([&] { return !watch || made->state().volume == 0; }, 2s));
+    ASSERT_TRUE(watch);
+    EXPECT_FALSE(made->state().completed) << "the tail falls silent with its song, not after";
+    EXPECT_GE(rig.player.state().volume, 90);
+
+    rig.pass(1s, 20ms);
     EXPECT_EQ(rig.player.state().volume, 100);
     EXPECT_FALSE(watch) << "the tail was disposed of";
     EXPECT_EQ(rig.controller.crossfadeTail(), nullptr);
@@ -447,6 +446,54 @@ const DropCase kDrops[] = {
     {"AStop", [](ControllerRig& r) { r.controller.stop(); }},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MusicSoundDroppedTail, ::testing::ValuesIn(kDrops),
+                         testing_support::CaseName{});
+
+// The song before ends while the next one still opens (libmpv plays it on meanwhile).
+struct LateEndCase {
+    const char* name;
+    // With songs shorter than three crossfades there is neither a crossfade nor a preload.
+    int crossfade;
+    milliseconds length;
+    // Moves the queue on near the end of the first song.
+    void (*moveOn)(ControllerRig&);
+};
+
+class MusicSoundLateEnd : public MusicSound, public ::testing::WithParamInterface<LateEndCase> {};
+
+TEST_P(MusicSoundLateEnd, MovesTheQueueOnExactlyOnce) {
+    PlayerPrefs::crossfade = GetParam().crossfade;
+    rig.controller.start(queueOf("ABC", GetParam().length), 0);
+    ASSERT_TRUE(
+        rig.passUntil([&] { return rig.player.state().position >= GetParam().length - 5s; }));
+    rig.player.keepPlayingWhileOpening(true);
+    rig.player.holdOpens(true);
+    GetParam().moveOn(rig);
+    ASSERT_TRUE(rig.passUntil([&] { return rig.player.hasPendingOpen(); }, 5s));
+    ASSERT_EQ(rig.controller.index(), 1);
+    ASSERT_TRUE(rig.passUntil([&] { return rig.player.state().completed; }, 6s))
+        << "the first song ended while the next one opened";
+    EXPECT_EQ(rig.controller.index(), 1);
+    ASSERT_TRUE(rig.player.completeOpen());
+    rig.player.holdOpens(false);
+    rig.pass(2s, 20ms);
+    EXPECT_EQ(rig.controller.index(), 1);
+    EXPECT_EQ(rig.calls(QStringLiteral("open")), 2);
+    EXPECT_EQ(rig.played(), (QStringList{QStringLiteral("/m/A.mp3"), QStringLiteral("/m/B.mp3")}));
+    EXPECT_TRUE(rig.controller.playing());
+}
+
+const LateEndCase kLateEnds[] = {
+    {"AfterACrossfade", 4, 20s,
+     [](ControllerRig& r) {
+         ASSERT_TRUE(r.passUntil([&] { return r.controller.index() == 1; }, 3s));
+     }},
+    {"AfterANextInTheLastInstant", 4, 10s,
+     [](ControllerRig& r) {
+         ASSERT_TRUE(r.passUntil([&] { return r.player.state().position >= 9950ms; }, 6s));
+         r.controller.skipNext();
+     }},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, MusicSoundLateEnd, ::testing::ValuesIn(kLateEnds),
                          testing_support::CaseName{});
 
 // ---- clock, seeking, rate ----

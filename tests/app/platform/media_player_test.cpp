@@ -380,6 +380,26 @@ TEST(MediaPlayer, RawPropertiesAndCommandsReachLibmpv) {
     EXPECT_TRUE(result.toString().startsWith(u"3.")) << result.toString().toStdString();
 }
 
+TEST(MediaPlayer, RunsNoneOfLibmpvsBuiltInScripts) {
+    MediaPlayer player(silent());
+    MpvBackend* mpv = player.mpv();
+    ASSERT_NE(mpv, nullptr);
+    const QString message = QString::fromLatin1(mpv_names::command::scriptMessageTo);
+    // The player's own client takes a message, so a refusal below means the script is absent.
+    EXPECT_NO_THROW(runTask(mpv->command({message, u"main"_qs, u"ping"_qs})));
+    for (const QString& script :
+         {u"stats"_qs, u"console"_qs, u"auto_profiles"_qs, u"osc"_qs, u"ytdl_hook"_qs}) {
+        EXPECT_THROW(runTask(mpv->command({message, script, u"ping"_qs})), MediaPlayerError)
+            << script.toStdString() << " runs";
+    }
+    namespace o = mpv_names::option;
+    for (const char* option : {o::loadStatsOverlay, o::loadOsdConsole, o::loadAutoProfiles, o::osc,
+                               o::ytdl, o::loadScripts}) {
+        EXPECT_EQ(runTask(mpv->propertyText(QString::fromLatin1(option))).toStdString(), "no")
+            << option;
+    }
+}
+
 struct ErrorTextCase {
     const char* name;
     QString (*location)();

@@ -154,20 +154,6 @@ TEST_P(PickerKindViews, AnAcceptedDialogAnswersTheLocalPathOfItsChoice) {
     EXPECT_TRUE(dialogsGone());
 }
 
-TEST_F(PickerViews, AFilePickerGivenAFolderOpensThere) {
-    QTemporaryDir files;
-    ASSERT_TRUE(files.isValid());
-    const QString folder = QDir(files.path()).filePath(QStringLiteral("My Films #1"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    show();
-    auto task = DesktopMedia::pickFile(folder);
-    QObject* dialog = openDialog(PickerHost::Kind::File);
-    ASSERT_TRUE(dialog);
-    EXPECT_EQ(dialog->property("currentFolder").toUrl(), QUrl::fromLocalFile(folder));
-    QMetaObject::invokeMethod(dialog, "reject");
-    EXPECT_EQ(runTask(std::move(task)), std::nullopt);
-}
-
 TEST_P(PickerKindViews, APickWhileADialogIsOpenAnswersNoneAndOpensNoSecondDialog) {
     show();
     auto first = DesktopMedia::pickFolder();

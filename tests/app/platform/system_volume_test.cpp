@@ -10,12 +10,10 @@
 #include "app/player/player_screen_state.h"
 
 #include "support/fake_media_player.h"
+#include "support/private_sound_server.h"
 #include "support/run_task.h"
 #include "support/temporary_preferences.h"
 
-#include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -28,46 +26,6 @@ namespace {
 using namespace std::chrono_literals;
 using testing_support::waitUntil;
 
-class PrivateSoundServer {
-public:
-    bool start() {
-        const QString program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
-        if (program.isEmpty() || !m_dir.isValid()) {
-            return false;
-        }
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name :
-             {"HOME", "XDG_RUNTIME_DIR", "PULSE_RUNTIME_PATH", "PULSE_STATE_PATH"}) {
-            env.insert(QString::fromLatin1(name), m_dir.path());
-        }
-        m_process.setProcessEnvironment(env);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(
-            program, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
-                      QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
-                      QStringLiteral("--disable-shm=yes"), QStringLiteral("--log-level=error"),
-                      QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=vexalune"),
-                      QStringLiteral("-L"),
-                      QStringLiteral("module-native-protocol-unix socket=%1 auth-anonymous=1")
-                          .arg(socket())});
-        return m_process.waitForStarted(5000) &&
-               waitUntil([this] { return QFileInfo::exists(socket()); }, 10s);
-    }
-    ~PrivateSoundServer() {
-        m_process.terminate();
-        if (!m_process.waitForFinished(3000)) {
-            m_process.kill();
-            m_process.waitForFinished(3000);
-        }
-    }
-    QString socket() const { return m_dir.filePath(QStringLiteral("native")); }
-    QByteArray address() const { return "unix:" + socket().toUtf8(); }
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_process;
-};
-
 class SystemVolumeTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -75,7 +33,7 @@ protected:
             GTEST_SKIP() << "no pulseaudio to run a private sound server";
         }
     }
-    PrivateSoundServer server;
+    testing_support::PrivateSoundServer server;
 };
 
 TEST_F(SystemVolumeTest, ReportsTheOutputsVolumeAndFollowsChangesMadeElsewhere) {
