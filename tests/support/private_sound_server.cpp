@@ -1,5 +1,6 @@
 #include "tests/support/private_sound_server.h"
 
+#include "tests/support/end_process.h"
 #include "tests/support/run_task.h"
 
 #include <QFileInfo>
@@ -35,14 +36,7 @@ bool PrivateSoundServer::start() {
 }
 
 PrivateSoundServer::~PrivateSoundServer() {
-    if (m_process.state() == QProcess::NotRunning) {
-        return;
-    }
-    m_process.terminate();
-    if (!m_process.waitForFinished(3000)) {
-        m_process.kill();
-        m_process.waitForFinished(3000);
-    }
+    endProcess(m_process);
 }
 
 } // namespace testing_support

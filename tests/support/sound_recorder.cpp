@@ -1,5 +1,6 @@
 #include "tests/support/sound_recorder.h"
 
+#include "tests/support/end_process.h"
 #include "tests/support/run_task.h"
 
 #include <QStandardPaths>
@@ -32,11 +33,7 @@ void SoundRecorder::stop() {
     if (m_process.state() == QProcess::NotRunning) {
         return;
     }
-    m_process.terminate();
-    if (!m_process.waitForFinished(3000)) {
-        m_process.kill();
-        m_process.waitForFinished(3000);
-    }
+    endProcess(m_process);
     m_bytes.append(m_process.readAllStandardOutput());
 }
 

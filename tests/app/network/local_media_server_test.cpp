@@ -565,6 +565,17 @@ TEST_F(MediaServer, ServeCutShortByStopFails) {
 // ---------------------------------------------------------------------------------------------
 // Limits and clients that misbehave
 
+// A tokened range of the sparse file, fetched with curl, is answered well within a second or two.
+void expectRangeAnsweredAtOnce(const QUrl& url) {
+    QElapsedTimer clock;
+    clock.start();
+    const CurlAnswer range = curl(url.toString(QUrl::FullyEncoded),
+                                  {QStringLiteral("-H"), QStringLiteral("Range: bytes=1000-1009")});
+    EXPECT_EQ(range.status, 206);
+    EXPECT_EQ(range.body, QByteArray(10, '\0'));
+    EXPECT_LT(clock.elapsed(), 2000);
+}
+
 TEST_F(MediaServer, StalledReadersDoNotHoldUpAnotherRange) {
     const QUrl url = serve(sparseFile(QStringLiteral("big.mkv"), 256 * 1024 * 1024));
     std::vector<std::unique_ptr<RawClient>> stalled;
@@ -575,13 +586,7 @@ TEST_F(MediaServer, StalledReadersDoNotHoldUpAnotherRange) {
         EXPECT_FALSE(stalled.back()->receive(100).isEmpty());
     }
     EXPECT_TRUE(waitUntil([&] { return server_->connectionCount() == 16; }));
-    QElapsedTimer clock;
-    clock.start();
-    const CurlAnswer range = curl(url.toString(QUrl::FullyEncoded),
-                                  {QStringLiteral("-H"), QStringLiteral("Range: bytes=1000-1009")});
-    EXPECT_EQ(range.status, 206);
-    EXPECT_EQ(range.body, QByteArray(10, '\0'));
-    EXPECT_LT(clock.elapsed(), 2000);
+    expectRangeAnsweredAtOnce(url);
 }
 
 TEST_F(MediaServer, ClientsQuittingMidBodyLeaveNoConnectionBehind) {
@@ -654,14 +659,8 @@ TEST_F(MediaServer, ClientsWithoutTheTokenCannotKeepAReceiverOut) {
     ASSERT_TRUE(waitUntil([&] { return server_->connectionCount() == slots; }))
         << server_->connectionCount();
 
-    QElapsedTimer clock;
-    clock.start();
-    const CurlAnswer range = curl(url.toString(QUrl::FullyEncoded),
-                                  {QStringLiteral("-H"), QStringLiteral("Range: bytes=1000-1009")});
-    EXPECT_EQ(range.status, 206);
-    EXPECT_EQ(range.body, QByteArray(10, '\0'));
     // Well below the 5 s head limit of the half heads: their grace made the room.
-    EXPECT_LT(clock.elapsed(), 2000);
+    expectRangeAnsweredAtOnce(url);
 }
 
 TEST_F(MediaServer, FiftyParallelReadersAllComplete) {
