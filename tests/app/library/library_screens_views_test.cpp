@@ -415,7 +415,7 @@ TEST_F(LibraryScreens, DeleteForeverOfTheWholeBinAsksOnceCountingThemAll) {
     namespace pc = phone_channels;
     QList<engine::EncodableValue> deleteCalls;
     bool emptied = false;
-    engine::MethodChannel(pair_.host(), pc::files)
+    engine::MethodChannel(pair_->host(), pc::files)
         .setMethodCallHandler([&](engine::MethodCall call, engine::MethodResult result) {
             if (call.method == pc::trashedVideosMethod) {
                 engine::EncodableList entries;
@@ -457,7 +457,7 @@ TEST_F(LibraryScreens, DeleteForeverOfTheWholeBinAsksOnceCountingThemAll) {
     EXPECT_EQ(*arguments.find(pc::idsKey), engine::EncodableValue(engine::EncodableList{
                                                u"one.mp4"_s, u"two.mp4"_s, u"three.mp4"_s}));
     EXPECT_FALSE(onPage(u"trashMore"_s)->isVisible());
-    engine::MethodChannel(pair_.host(), pc::files).setMethodCallHandler({});
+    engine::MethodChannel(pair_->host(), pc::files).setMethodCallHandler({});
 }
 
 } // namespace

@@ -142,6 +142,10 @@ protected:
         DesktopMedia::resetForTesting();
         host_.reset();
         shell_.reset();
+        // A call still waiting for the host (a reveal whose answer had not come back) gets its
+        // NoReply from the event loop once the pair is gone, so no caller outlives the test.
+        pair_.reset();
+        QCoreApplication::processEvents();
         HiddenFoldersStore::setKeyDerivationForTesting({});
         QStandardPaths::setTestModeEnabled(true);
         qputenv("XDG_DATA_HOME", previousDataHome_);
@@ -166,8 +170,8 @@ protected:
     void show(std::shared_ptr<ShellServices> shell = std::make_shared<SystemShellServices>(),
               int videos = 3) {
         shell_ = std::move(shell);
-        host_ = std::make_unique<DesktopChannelHost>(pair_.host(), shell_, window_);
-        DesktopMedia::init({}, pair_.app());
+        host_ = std::make_unique<DesktopChannelHost>(pair_->host(), shell_, window_);
+        DesktopMedia::init({}, pair_->app());
         LibraryScreenState::setDefaultEnvironmentForTesting(nullptr);
         view_ = std::make_unique<QQuickView>();
         view_->engine()->addImportPath(QStringLiteral("qrc:/"));
@@ -332,7 +336,8 @@ protected:
     QTemporaryDir root_;
     QByteArray previousDataHome_;
     testing_support::TemporaryPreferences prefs_;
-    engine::LocalMessengerPair pair_;
+    std::unique_ptr<engine::LocalMessengerPair> pair_ =
+        std::make_unique<engine::LocalMessengerPair>();
     testing_support::FakeWindowControl window_;
     std::shared_ptr<ShellServices> shell_;
     std::unique_ptr<DesktopChannelHost> host_;
