@@ -3,10 +3,13 @@
 #include "app/async/detach.h"
 #include "app/l10n/app_strings.h"
 #include "app/music/music_cast.h"
+#include "app/music/music_eq.h"
 #include "app/music/music_library.h"
 #include "app/music/music_logging.h"
 #include "app/music/music_resume_store.h"
+#include "app/music/music_session_keeper.h"
 #include "app/music/music_session_store.h"
+#include "app/music/music_sleep_timer.h"
 #include "app/music/song_tags.h"
 #include "app/music/timer_wait.h"
 #include "app/network/cast_target.h"
@@ -34,24 +37,10 @@ namespace {
 MusicController* g_installed = nullptr;
 
 constexpr milliseconds kZero{0};
-const QString kCustomEq = QStringLiteral("custom");
 const QString kReplayGainTag = QStringLiteral("replaygain_track_gain");
-
-// Runs a store write of the controller; a refused write is logged and playback goes on.
-template <class Write> void storeWrite(const char* what, Write write) {
-    try {
-        write();
-    } catch (const std::exception& error) {
-        qCWarning(lcMusic) << "Could not store" << what << ":" << error.what();
-    }
-}
 
 QCoro::Task<void> nothing() {
     co_return;
-}
-
-milliseconds distance(milliseconds a, milliseconds b) {
-    return a > b ? a - b : b - a;
 }
 
 } // namespace
@@ -68,6 +57,8 @@ MusicController::MusicController(MusicControllerServices services, QObject* pare
       m_preload([this]() -> AbstractMediaPlayer& { return player(); },
                 [this] { return preloadWish(); }),
       m_tail(m_timers),
+      m_sleep(m_timers, this, [this](microseconds fadeLength) { sleep(fadeLength); }),
+      m_eq([this]() -> AbstractMediaPlayer& { return player(); }, [this] { Q_EMIT changed(); }),
       m_details(*this, NowPlayingHooks{
                            .player = [this]() -> AbstractMediaPlayer& { return player(); },
                            .loadGen = [this] { return m_loadGen; },
@@ -219,9 +210,8 @@ QCoro::Task<void> MusicController::loadCurrent(LoadRequest request) {
     m_gainFactor = 1.0;
     fireAndForget(player().setVolume(request.fadeIn ? 0.0 : level()), "music volume");
     m_loading = true;
-    m_savedPosition = request.from;
+    m_session.startAt(request.from);
     setPosition(request.from);
-    writeSessionPosition(request.from);
     Q_EMIT changed();
 
     const PlayItem item = m_queue.current();
@@ -274,7 +264,7 @@ QCoro::Task<void> MusicController::loadCurrent(LoadRequest request) {
         if (request.play && library) {
             MusicLibrary::instance().notePlayed(item.id());
         }
-        co_await applySavedEq(gen);
+        co_await m_eq.applySaved(superseded);
         if (superseded()) {
             co_return;
         }
@@ -312,20 +302,6 @@ void MusicController::dropMissing(const QString& id, bool play) {
         QStringLiteral("music load"));
     saveQueue();
     Q_EMIT changed();
-}
-
-QCoro::Task<void> MusicController::applySavedEq(quint64 gen) {
-    const async::AliveToken alive = m_alive.token();
-    if (PlayerPrefs::eq == kCustomEq) {
-        co_await setCustomEq(
-            QList<double>(PlayerPrefs::eqBands.cbegin(), PlayerPrefs::eqBands.cend()), false);
-        co_return;
-    }
-    const EqPreset preset = eq_preset::fromName(PlayerPrefs::eq).value_or(EqPreset::normal);
-    // The normal preset leaves the filter as it is.
-    if (preset != EqPreset::normal && alive.alive() && m_loadGen == gen) {
-        co_await setEq(preset, false);
-    }
 }
 
 void MusicController::publishMedia(const PlayItem& item) {
@@ -453,7 +429,7 @@ void MusicController::applyRepeat() {
         return;
     }
     // Repeat all is the controller's own wrap, never a loop of the player.
-    const bool loop = m_repeat == PlayRepeat::one && !m_sleepAtEnd;
+    const bool loop = m_repeat == PlayRepeat::one && !m_sleep.atEnd();
     fireAndForget(player().setLoop(loop ? LoopMode::File : LoopMode::None), "music loop");
 }
 
@@ -498,12 +474,10 @@ void MusicController::stop(bool handOver) {
         player_requests::mpvSet(p, QString::fromLatin1(mpv_names::property::prefetchPlaylist),
                                 QString::fromLatin1(mpv_names::value::no)),
         "music prefetch-playlist");
-    m_sleepTimer.reset();
-    m_sleepAt.reset();
-    m_sleepAtEnd = false;
+    m_sleep.clear();
     m_fades.cancelSleep();
     if (!handOver) {
-        storeWrite("the music session", [] { MusicSessionStore::clear(); });
+        MusicSessionKeeper::clear();
     }
     stopCast();
     m_playing = false;
@@ -517,7 +491,7 @@ void MusicController::stop(bool handOver) {
     handler().clearOnStop(m_stopOwner);
     fireAndForget(p.setVolume(100.0), "music volume");
     fireAndForget(p.setLoop(LoopMode::None), "music loop");
-    m_filterText.clear();
+    m_eq.forgetFilter();
     fireAndForget(player_requests::mpvSet(p, QString::fromLatin1(mpv_names::property::af), {}),
                   "music af");
     updateWidget();
@@ -529,18 +503,9 @@ void MusicController::stop(bool handOver) {
 }
 
 void MusicController::saveQueue() {
-    if (!m_active) {
-        return;
+    if (m_active) {
+        MusicSessionKeeper::saveQueue(m_queue);
     }
-    const std::optional<MusicQueue::Session> session = m_queue.session();
-    if (session) {
-        storeWrite("the music queue",
-                   [&] { MusicSessionStore::saveQueue(session->ids, session->index); });
-    }
-}
-
-void MusicController::writeSessionPosition(milliseconds position) {
-    storeWrite("the music position", [&] { MusicSessionStore::savePosition(position); });
 }
 
 QCoro::Task<void> MusicController::restore(QHash<QString, MediaAssetPtr> songs) {
@@ -548,26 +513,10 @@ QCoro::Task<void> MusicController::restore(QHash<QString, MediaAssetPtr> songs) 
     if (!session || m_active || handler().currentMedia()) {
         co_return;
     }
-    QList<PlayItem> items;
-    std::optional<int> current;
-    for (int k = 0; k < session->ids.size(); ++k) {
-        const auto found = songs.constFind(session->ids.at(k));
-        if (found == songs.cend() || !*found) {
-            continue;
-        }
-        if (k == session->index) {
-            current = static_cast<int>(items.size());
-        }
-        items.append(PlayItem::asset(*found));
-    }
-    if (items.isEmpty()) {
-        co_return;
-    }
-    if (current) {
-        start(items, *current,
-              MusicStartOptions{.shuffle = false, .play = false, .from = session->position});
-    } else {
-        start(items, 0, MusicStartOptions{.shuffle = false, .play = false, .from = kZero});
+    std::optional<MusicRestorePlan> plan = MusicSessionKeeper::plan(session, songs);
+    if (plan) {
+        start(std::move(plan->items), plan->index,
+              MusicStartOptions{.shuffle = false, .play = false, .from = plan->from});
     }
 }
 
@@ -642,7 +591,7 @@ void MusicController::onCompleted(bool completed) {
     if (ended != *m_entry) {
         return;
     }
-    if (m_sleepAtEnd) {
+    if (m_sleep.atEnd()) {
         // The player stays at the end of the song.
         setSleepTimer();
         return;
@@ -670,22 +619,19 @@ void MusicController::setPosition(milliseconds position) {
     }
     m_lastPosition = position;
     m_lastPositionAt = now();
-    if (m_loading || distance(position, m_savedPosition) < kSaveStep) {
+    if (m_loading) {
         return;
     }
-    m_savedPosition = position;
-    writeSessionPosition(position);
-    if (m_active && m_duration >= kLongSong && !m_queue.isEmpty() && currentItem().asset()) {
-        const QString id = currentItem().id();
-        storeWrite("the song's position",
-                   [&] { MusicResumeStore::note(id, position, m_duration); });
-    }
+    const bool longSong =
+        m_active && m_duration >= kLongSong && !m_queue.isEmpty() && currentItem().asset();
+    m_session.moved(position, m_duration,
+                    longSong ? std::optional(currentItem().id()) : std::nullopt);
 }
 
 // ---- gapless change ----
 
 std::optional<PlayItem> MusicController::upNext() const {
-    if (PlayerPrefs::crossfade != 0 || m_repeat == PlayRepeat::one || m_sleepAtEnd ||
+    if (PlayerPrefs::crossfade != 0 || m_repeat == PlayRepeat::one || m_sleep.atEnd() ||
         castSession() || m_queue.isEmpty()) {
         return std::nullopt;
     }
@@ -736,9 +682,8 @@ void MusicController::ranOn() {
     m_fades.cancel();
     m_gainFactor = 1.0;
     fireAndForget(player().setVolume(level()), "music volume");
-    m_savedPosition = kZero;
+    m_session.startAt(kZero);
     setPosition(kZero);
-    writeSessionPosition(kZero);
     const PlayItem item = m_queue.current();
     publishMedia(item);
     if (player().state().duration > kZero && handler().currentMedia()) {
@@ -787,7 +732,7 @@ void MusicController::maybeCrossfade(milliseconds position) {
     if (m_loading || !m_playing || castSession() || m_crossfadedLoad == m_loadGen) {
         return;
     }
-    if (!hasNext() || m_repeat == PlayRepeat::one || m_sleepAtEnd || !m_currentFile) {
+    if (!hasNext() || m_repeat == PlayRepeat::one || m_sleep.atEnd() || !m_currentFile) {
         return;
     }
     const milliseconds length = std::chrono::seconds(seconds);
@@ -816,9 +761,10 @@ QCoro::Task<void> MusicController::crossfade(QString file, milliseconds remainin
                 saveQueue();
             },
     };
-    co_await m_tail.run(player(), file, remaining,
-                        CrossfadeSound{.volume = level(), .rate = m_rate, .filter = m_filterText},
-                        std::move(hooks));
+    co_await m_tail.run(
+        player(), file, remaining,
+        CrossfadeSound{.volume = level(), .rate = m_rate, .filter = m_eq.filterText()},
+        std::move(hooks));
 }
 
 // ---- sound ----
@@ -890,54 +836,12 @@ QCoro::Task<void> MusicController::loadLyrics(quint64 gen) {
     Q_EMIT changed();
 }
 
-QCoro::Task<bool> MusicController::applyFilter(QString text) {
-    const bool ok = co_await eq_filter::applyFilter(player(), text);
-    if (ok) {
-        m_filterText = text;
-    }
-    co_return ok;
-}
-
 QCoro::Task<void> MusicController::setEq(EqPreset preset, bool remember) {
-    const async::AliveToken alive = m_alive.token();
-    const bool ok = co_await applyFilter(eq_preset::filter(preset));
-    if (!alive.alive()) {
-        co_return;
-    }
-    if (ok) {
-        if (remember) {
-            PlayerPrefs::eq = eq_preset::name(preset);
-            fireAndForget(PlayerPrefs::save(), "player settings");
-        }
-        m_eqPreset = preset;
-        m_customEq = false;
-    }
-    // A refused filter leaves the one in force, and what is shown stays with it.
-    m_eqFailed = !ok;
-    Q_EMIT changed();
+    co_await m_eq.setPreset(preset, remember);
 }
 
 QCoro::Task<void> MusicController::setCustomEq(QList<double> gains, bool remember) {
-    const async::AliveToken alive = m_alive.token();
-    const bool ok = co_await applyFilter(customEqFilter(gains));
-    if (!alive.alive()) {
-        co_return;
-    }
-    if (ok) {
-        if (remember) {
-            PlayerPrefs::eq = kCustomEq;
-            for (std::size_t i = 0; i < PlayerPrefs::eqBands.size(); ++i) {
-                PlayerPrefs::eqBands[i] = static_cast<qsizetype>(i) < gains.size()
-                                              ? gains.at(static_cast<qsizetype>(i))
-                                              : 0.0;
-            }
-            fireAndForget(PlayerPrefs::save(), "player settings");
-        }
-        m_eqPreset = EqPreset::normal;
-        m_customEq = true;
-    }
-    m_eqFailed = !ok;
-    Q_EMIT changed();
+    co_await m_eq.setCustom(std::move(gains), remember);
 }
 
 QString MusicController::customEqFilter(const QList<double>& gains) {
@@ -991,38 +895,13 @@ milliseconds MusicController::positionNow() const {
 // ---- sleep timer ----
 
 void MusicController::setSleepTimer(std::optional<milliseconds> after, bool atEnd) {
-    if (m_sleepTimer) {
-        m_sleepTimer->stop();
-    }
-    m_sleepTimer.reset();
     // A sleep fade under way ends, and the volume comes back.
     const bool wasFading = m_fades.sleepFading();
     m_fades.cancelSleep();
     if (wasFading && m_active) {
         fireAndForget(player().setVolume(level()), "music volume");
     }
-    microseconds fadeLength{0};
-    if (after) {
-        const microseconds total = std::max(microseconds(*after), microseconds{0});
-        fadeLength = total < kSleepHalfBelow ? total / 2 : microseconds(kSleepFade);
-        const microseconds wait = total - fadeLength;
-        // Whole milliseconds, rounded up: the fade never starts early.
-        const milliseconds interval{(wait.count() + 999) / 1000};
-        m_sleepTimer = m_timers.create(false, [this, fadeLength, alive = m_alive.token()] {
-            // Out of the timer's callback: the sleep may replace the timer.
-            QMetaObject::invokeMethod(
-                this,
-                [this, fadeLength, alive] {
-                    if (alive.alive()) {
-                        sleep(fadeLength);
-                    }
-                },
-                Qt::QueuedConnection);
-        });
-        m_sleepTimer->start(interval);
-    }
-    m_sleepAtEnd = atEnd;
-    m_sleepAt = after ? std::optional(now() + *after) : std::nullopt;
+    m_sleep.set(after, atEnd);
     if (m_active) {
         // The end-of-song mode also stops a repeat-one loop and withdraws the preloaded song.
         applyRepeat();
@@ -1032,7 +911,7 @@ void MusicController::setSleepTimer(std::optional<milliseconds> after, bool atEn
 }
 
 void MusicController::sleep(microseconds fadeLength) {
-    m_sleepAt.reset();
+    m_sleep.reached();
     Q_EMIT changed();
     // A cast plays on the receiver while the local player waits paused: the receiver pauses.
     m_details.pauseCast();

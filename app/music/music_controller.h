@@ -25,9 +25,12 @@
 #include "app/models/play_item.h"
 #include "app/music/crossfade_tail.h"
 #include "app/music/music_controller_services.h"
+#include "app/music/music_eq.h"
 #include "app/music/music_fades.h"
 #include "app/music/music_preload.h"
 #include "app/music/music_queue.h"
+#include "app/music/music_session_keeper.h"
+#include "app/music/music_sleep_timer.h"
 #include "app/music/now_playing_details.h"
 #include "app/player/eq_preset.h"
 #include "app/player/player_prefs.h"
@@ -50,7 +53,6 @@ class AbstractMediaPlayer;
 class CastTarget;
 class MusicCast;
 class PlaybackAudioHandler;
-class ScreenTimer;
 class ScreenTimers;
 struct MediaPlaylist;
 
@@ -70,7 +72,7 @@ public:
     // Songs this long or longer resume where they were left and are never preloaded.
     static constexpr std::chrono::minutes kLongSong{20};
     // The session position is written when the position moved this far from the last write.
-    static constexpr std::chrono::seconds kSaveStep{5};
+    static constexpr std::chrono::seconds kSaveStep = MusicSessionKeeper::kSaveStep;
     // Before this far into a song, "previous" goes back a song; later it restarts the song.
     static constexpr std::chrono::seconds kRestartAfter{3};
     // How long the end of a song waits for the player to move on to the preloaded one.
@@ -80,8 +82,8 @@ public:
     // A crossfade starts with at most its length and at least this much of the song left.
     static constexpr std::chrono::milliseconds kCrossfadeLeast{800};
     // The sleep timer fades for half its time under kSleepHalfBelow, else for kSleepFade.
-    static constexpr std::chrono::seconds kSleepHalfBelow{20};
-    static constexpr std::chrono::seconds kSleepFade{10};
+    static constexpr std::chrono::seconds kSleepHalfBelow = MusicSleepTimer::kSleepHalfBelow;
+    static constexpr std::chrono::seconds kSleepFade = MusicSleepTimer::kSleepFade;
 
     // With the application's services.
     explicit MusicController(QObject* parent = nullptr);
@@ -204,11 +206,11 @@ public:
     std::chrono::milliseconds position() const { return m_position; }
     std::chrono::milliseconds duration() const { return m_duration; }
     // The time of the sleep timer's end on the services' clock, while it counts.
-    const std::optional<std::chrono::milliseconds>& sleepAt() const { return m_sleepAt; }
-    bool sleepAtEnd() const { return m_sleepAtEnd; }
-    EqPreset eqPreset() const { return m_eqPreset; }
-    bool eqFailed() const { return m_eqFailed; }
-    bool customEq() const { return m_customEq; }
+    const std::optional<std::chrono::milliseconds>& sleepAt() const { return m_sleep.at(); }
+    bool sleepAtEnd() const { return m_sleep.atEnd(); }
+    EqPreset eqPreset() const { return m_eq.preset(); }
+    bool eqFailed() const { return m_eq.failed(); }
+    bool customEq() const { return m_eq.custom(); }
     const std::shared_ptr<MusicCast>& castSession() const { return m_details.cast(); }
     bool castPlaying() const { return m_details.castPlaying(); }
     const std::optional<Lyrics>& lyrics() const { return m_details.lyrics(); }
@@ -253,13 +255,10 @@ private:
     QCoro::Task<void> fetchInfos();
     QCoro::Task<void> loadCurrent(LoadRequest request);
     void dropMissing(const QString& id, bool play);
-    QCoro::Task<void> applySavedEq(quint64 gen);
-    QCoro::Task<bool> applyFilter(QString text);
     void publishMedia(const PlayItem& item);
     void enqueue(QList<PlayItem> items, bool next);
     void applyRepeat();
     void saveQueue();
-    void writeSessionPosition(std::chrono::milliseconds position);
     void setPosition(std::chrono::milliseconds position);
     QCoro::Task<void> graceThenSkip(quint64 gen);
 
@@ -306,7 +305,7 @@ private:
     std::optional<qint64> m_entry;
     // An end that came while the song loaded: the loaded song's own when the entry matches.
     std::optional<qint64> m_endedWhileLoading;
-    std::chrono::milliseconds m_savedPosition{0};
+    MusicSessionKeeper m_session;
     std::vector<QMetaObject::Connection> m_subscriptions;
 
     double m_rate = 1.0;
@@ -317,18 +316,12 @@ private:
     std::chrono::milliseconds m_lastPositionAt{0};
     std::chrono::milliseconds m_position{0};
     std::chrono::milliseconds m_duration{0};
-    std::unique_ptr<ScreenTimer> m_sleepTimer;
-    std::optional<std::chrono::milliseconds> m_sleepAt;
-    bool m_sleepAtEnd = false;
-    EqPreset m_eqPreset = EqPreset::normal;
-    bool m_eqFailed = false;
-    bool m_customEq = false;
-    // The filter text in force on the shared player (the crossfade tail takes it over).
-    QString m_filterText;
 
     MusicFades m_fades;
     MusicPreload m_preload;
     CrossfadeTail m_tail;
+    MusicSleepTimer m_sleep;
+    MusicEq m_eq;
     NowPlayingDetails m_details;
     // Last: dies first, so work resuming after the controller is gone touches nothing.
     async::AliveGuard m_alive;
