@@ -52,6 +52,7 @@ MusicController::MusicController(MusicControllerServices services, QObject* pare
     : QObject(parent), m_services(std::move(services)),
       m_timers(m_services.timers != nullptr ? *m_services.timers : ScreenTimers::system()),
       m_stopOwner(PlaybackAudioHandler::newStopOwner()), m_repeat(PlayerPrefs::repeat),
+      m_infos(m_services.fetchAudioInfo),
       m_fades([this]() -> AbstractMediaPlayer& { return player(); }, m_timers,
               [this] { return level(); }),
       m_preload([this]() -> AbstractMediaPlayer& { return player(); },
@@ -143,31 +144,18 @@ void MusicController::attach() {
 
 QCoro::Task<void> MusicController::fetchInfos() {
     const async::AliveToken alive = m_alive.token();
-    AudioInfoMap infos;
-    try {
-        // Not a conditional expression: GCC 12 runs both of its co_awaits.
-        QCoro::Task<AudioInfoMap> fetching = m_services.fetchAudioInfo
-                                                 ? m_services.fetchAudioInfo()
-                                                 : LibraryService::fetchAudioInfo();
-        infos = co_await fetching;
-    } catch (const std::exception& error) {
-        qCDebug(lcMusic) << "no song metadata:" << error.what();
+    std::optional<AudioInfoMap> infos = co_await m_infos.fetch();
+    if (!infos || !alive.alive() || !m_active) {
         co_return;
     }
-    if (!alive.alive() || !m_active) {
-        co_return;
-    }
-    m_infos = std::move(infos);
-    const std::optional<NowPlayingItem>& shown = handler().currentMedia();
-    if (!m_queue.isEmpty() && shown && shown->id == currentItem().id() &&
-        m_infos.contains(currentItem().id())) {
-        updateWidget();
-        const AudioInfo& info = m_infos[currentItem().id()];
-        NowPlayingItem item = *shown;
-        item.title = titleOf(currentItem());
-        item.artist = info.artist;
-        item.album = info.album;
-        handler().publishMedia(std::move(item));
+    m_infos.set(std::move(*infos));
+    if (!m_queue.isEmpty()) {
+        std::optional<NowPlayingItem> shown =
+            m_infos.refreshed(handler().currentMedia(), currentItem());
+        if (shown) {
+            updateWidget();
+            handler().publishMedia(std::move(shown));
+        }
     }
     Q_EMIT changed();
 }
@@ -305,10 +293,7 @@ void MusicController::dropMissing(const QString& id, bool play) {
 }
 
 void MusicController::publishMedia(const PlayItem& item) {
-    const auto info = m_infos.constFind(item.id());
-    handler().setCurrentMedia(item.id(), titleOf(item),
-                              info != m_infos.cend() ? info->artist : std::nullopt,
-                              info != m_infos.cend() ? info->album : std::nullopt);
+    m_infos.publish(handler(), item);
 }
 
 void MusicController::jumpTo(int i) {
@@ -524,7 +509,7 @@ void MusicController::updateInfo(AudioInfoMap infos) {
     if (!m_active) {
         return;
     }
-    m_infos = std::move(infos);
+    m_infos.set(std::move(infos));
     Q_EMIT changed();
     updateWidget();
 }
@@ -534,16 +519,7 @@ bool MusicController::isCurrent(const QString& id) const {
 }
 
 QString MusicController::titleOf(const PlayItem& item) const {
-    if (item.asset()) {
-        const auto info = m_infos.constFind(item.id());
-        if (info != m_infos.cend() && info->title && !info->title->isEmpty()) {
-            return *info->title;
-        }
-    }
-    if (item.title() && !item.title()->isEmpty()) {
-        return *item.title();
-    }
-    return AppStrings::current().song();
+    return m_infos.titleOf(item);
 }
 
 // ---- player events ----

@@ -31,6 +31,7 @@
 #include "app/music/music_queue.h"
 #include "app/music/music_session_keeper.h"
 #include "app/music/music_sleep_timer.h"
+#include "app/music/music_song_infos.h"
 #include "app/music/now_playing_details.h"
 #include "app/player/eq_preset.h"
 #include "app/player/player_prefs.h"
@@ -198,7 +199,7 @@ public:
     PlayRepeat repeat() const { return m_repeat; }
     bool loading() const { return m_loading; }
     bool playing() const { return m_playing; }
-    const AudioInfoMap& infos() const { return m_infos; }
+    const AudioInfoMap& infos() const { return m_infos.all(); }
     const std::optional<QString>& currentFile() const { return m_currentFile; }
     bool lyricsLoading() const { return m_lyricsLoading; }
     double rate() const { return m_rate; }
@@ -296,7 +297,7 @@ private:
     PlayRepeat m_repeat;
     bool m_loading = false;
     bool m_playing = false;
-    AudioInfoMap m_infos;
+    MusicSongInfos m_infos;
     std::optional<QString> m_currentFile;
     bool m_lyricsLoading = false;
     quint64 m_loadGen = 0;
