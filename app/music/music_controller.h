@@ -9,14 +9,16 @@
 // timer, the rate and seeking.
 //
 // The rules of the queue live in MusicQueue, the gapless preload in MusicPreload, the fades in
-// MusicFades, the crossfade's second player in CrossfadeTail, and the lyrics, art, scheme and
-// cast in NowPlayingDetails; this class wires them to the player. Work that outlives a wait (a load
+// MusicFades, the crossfade's second player in CrossfadeTail, the saved session in
+// MusicSessionKeeper, the equaliser in MusicEq, the sleep timer's wait in MusicSleepTimer, the
+// songs' metadata rows in MusicSongInfos, and the lyrics, art, scheme and cast in
+// NowPlayingDetails; this class wires them to the player. Work that outlives a wait (a load
 // and what it starts, the completion grace, preload steps, fades, the crossfade) checks after each
 // wait whether a newer load, adoption or stop has superseded it. Every wait and the position clock
 // run on the services' timers.
 //
-// Owns: the queue and the session state, its subscriptions to the player while active, the
-// preload, fades and crossfade tail, the sleep timer. One instance for the life of the
+// Owns: the queue and the session state, its subscriptions to the player while active, and the
+// collaborators above. One instance for the life of the
 // application (instance()), made at first use; tests make their own. UI thread.
 
 #include "app/async/alive_guard.h"
