@@ -4,6 +4,7 @@
 #include "app/l10n/app_strings.h"
 #include "app/music/music_cast.h"
 #include "app/music/music_eq.h"
+#include "app/music/music_level.h"
 #include "app/music/music_library.h"
 #include "app/music/music_logging.h"
 #include "app/music/music_resume_store.h"
@@ -21,8 +22,6 @@
 #include "app/player/playback_audio_handler.h"
 #include "app/player/player_requests.h"
 #include "app/shell/screen_timer.h"
-
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -195,7 +194,7 @@ QCoro::Task<void> MusicController::loadCurrent(LoadRequest request) {
     m_lyricsLoading = true;
     m_details.clearLyricsAndSpectrum();
     m_fades.cancel();
-    m_gainFactor = 1.0;
+    m_level.setGainFactor(1.0);
     fireAndForget(player().setVolume(request.fadeIn ? 0.0 : level()), "music volume");
     m_loading = true;
     m_session.startAt(request.from);
@@ -471,8 +470,7 @@ void MusicController::stop(bool handOver) {
     m_details.clearLyricsAndSpectrum();
     m_fades.cancel();
     dropTail();
-    m_volume = 100.0;
-    m_gainFactor = 1.0;
+    m_level.reset();
     handler().clearOnStop(m_stopOwner);
     fireAndForget(p.setVolume(100.0), "music volume");
     fireAndForget(p.setLoop(LoopMode::None), "music loop");
@@ -656,7 +654,7 @@ void MusicController::ranOn() {
     m_lyricsLoading = true;
     m_details.clearLyricsAndSpectrum();
     m_fades.cancel();
-    m_gainFactor = 1.0;
+    m_level.setGainFactor(1.0);
     fireAndForget(player().setVolume(level()), "music volume");
     m_session.startAt(kZero);
     setPosition(kZero);
@@ -746,12 +744,11 @@ QCoro::Task<void> MusicController::crossfade(QString file, milliseconds remainin
 // ---- sound ----
 
 double MusicController::level() const {
-    const double gain = MusicLibrary::instance().replayGain() ? m_gainFactor : 1.0;
-    return std::clamp(m_volume * gain * m_fades.sleepFactor(), 0.0, 200.0);
+    return m_level.level(MusicLibrary::instance().replayGain(), m_fades.sleepFactor());
 }
 
 void MusicController::setVolume(double percent) {
-    m_volume = std::clamp(percent, 100.0, 200.0);
+    m_level.setVolume(percent);
     m_fades.cancelForVolume();
     if (m_active) {
         fireAndForget(player().setVolume(level()), "music volume");
@@ -767,19 +764,7 @@ void MusicController::applyReplayGain() {
 }
 
 double MusicController::replayGainFactor(const QString& text) {
-    static const QRegularExpression number(QStringLiteral(R"([-+]?\d+(?:\.\d+)?)"));
-    const QRegularExpressionMatch match = number.match(text);
-    if (!match.hasMatch()) {
-        return 1.0;
-    }
-    const QString digits = match.captured();
-    bool ok = false;
-    double gain = digits.toDouble(&ok);
-    if (!ok || !std::isfinite(gain)) {
-        // Only a number too long for a double gets here; its sign says which end it clamps to.
-        gain = digits.startsWith(u'-') ? -24.0 : 6.0;
-    }
-    return std::pow(10.0, std::clamp(gain, -24.0, 6.0) / 20.0);
+    return MusicLevel::replayGainFactor(text);
 }
 
 QCoro::Task<void> MusicController::loadLyrics(quint64 gen) {
@@ -793,8 +778,8 @@ QCoro::Task<void> MusicController::loadLyrics(quint64 gen) {
             co_return;
         }
         const double factor = replayGainFactor(tags.value(kReplayGainTag));
-        if (factor != m_gainFactor) {
-            m_gainFactor = factor;
+        if (factor != m_level.gainFactor()) {
+            m_level.setGainFactor(factor);
             // A ramp-in picks the new level up at its next step.
             if (MusicLibrary::instance().replayGain() && !m_fades.rampingIn()) {
                 applyReplayGain();

@@ -11,11 +11,11 @@
 // The rules of the queue live in MusicQueue, the gapless preload in MusicPreload, the fades in
 // MusicFades, the crossfade's second player in CrossfadeTail, the saved session in
 // MusicSessionKeeper, the equaliser in MusicEq, the sleep timer's wait in MusicSleepTimer, the
-// songs' metadata rows in MusicSongInfos, and the lyrics, art, scheme and cast in
-// NowPlayingDetails; this class wires them to the player. Work that outlives a wait (a load
-// and what it starts, the completion grace, preload steps, fades, the crossfade) checks after each
-// wait whether a newer load, adoption or stop has superseded it. Every wait and the position clock
-// run on the services' timers.
+// effective volume in MusicLevel, the songs' metadata rows in MusicSongInfos, and the lyrics, art,
+// scheme and cast in NowPlayingDetails; this class wires them to the player. Work that outlives a
+// wait (a load and what it starts, the completion grace, preload steps, fades, the crossfade)
+// checks after each wait whether a newer load, adoption or stop has superseded it. Every wait and
+// the position clock run on the services' timers.
 //
 // Owns: the queue and the session state, its subscriptions to the player while active, and the
 // collaborators above. One instance for the life of the
@@ -29,6 +29,7 @@
 #include "app/music/music_controller_services.h"
 #include "app/music/music_eq.h"
 #include "app/music/music_fades.h"
+#include "app/music/music_level.h"
 #include "app/music/music_preload.h"
 #include "app/music/music_queue.h"
 #include "app/music/music_session_keeper.h"
@@ -205,7 +206,7 @@ public:
     const std::optional<QString>& currentFile() const { return m_currentFile; }
     bool lyricsLoading() const { return m_lyricsLoading; }
     double rate() const { return m_rate; }
-    double volume() const { return m_volume; }
+    double volume() const { return m_level.volume(); }
     std::chrono::milliseconds position() const { return m_position; }
     std::chrono::milliseconds duration() const { return m_duration; }
     // The time of the sleep timer's end on the services' clock, while it counts.
@@ -312,8 +313,7 @@ private:
     std::vector<QMetaObject::Connection> m_subscriptions;
 
     double m_rate = 1.0;
-    double m_volume = 100.0;
-    double m_gainFactor = 1.0;
+    MusicLevel m_level;
     quint64 m_crossfadedLoad = 0;
     std::chrono::milliseconds m_lastPosition{0};
     std::chrono::milliseconds m_lastPositionAt{0};
