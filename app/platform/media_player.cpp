@@ -4,213 +4,32 @@
 #include "app/platform/media_player_error.h"
 #include "app/platform/mpv_core.h"
 #include "app/platform/mpv_names.h"
+#include "app/platform/mpv_node_builder.h"
+#include "app/platform/mpv_observed_properties.h"
+#include "app/platform/mpv_values.h"
 
 #include <QMetaObject>
 #include <QTimer>
-#include <QVariantList>
 #include <QVariantMap>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
 
 #include <algorithm>
-#include <cmath>
-#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace names = mpv_names;
+using namespace mpv_observed;
+using mpv_values::entryIdOf;
+using mpv_values::parseTracks;
+using mpv_values::secondsText;
+using mpv_values::toMilliseconds;
+using mpv_values::toVariant;
+using mpv_values::trackChoice;
 
 namespace {
-
-// Observed properties, by the reply id libmpv reports them under.
-enum Observed : quint64 {
-    ObservedPause = 1,
-    ObservedIdleActive,
-    ObservedEofReached,
-    ObservedTimePos,
-    ObservedDuration,
-    ObservedCacheTime,
-    ObservedPausedForCache,
-    ObservedSpeed,
-    ObservedVolume,
-    ObservedLoopFile,
-    ObservedTrackList,
-    ObservedAid,
-    ObservedVid,
-    ObservedSid,
-    ObservedWidth,
-    ObservedHeight,
-    ObservedPlaylist,
-    ObservedPlaylistPos,
-    ObservedSubText,
-    ObservedLast,
-};
-
-struct ObservedName {
-    Observed id;
-    const char* name;
-};
-
-constexpr ObservedName observedNames[] = {
-    {ObservedPause, names::property::pause},
-    {ObservedIdleActive, names::property::idleActive},
-    {ObservedEofReached, names::property::eofReached},
-    {ObservedTimePos, names::property::timePos},
-    {ObservedDuration, names::property::duration},
-    {ObservedCacheTime, names::property::demuxerCacheTime},
-    {ObservedPausedForCache, names::property::pausedForCache},
-    {ObservedSpeed, names::property::speed},
-    {ObservedVolume, names::property::volume},
-    {ObservedLoopFile, names::property::loopFile},
-    {ObservedTrackList, names::property::trackList},
-    {ObservedAid, names::property::aid},
-    {ObservedVid, names::property::vid},
-    {ObservedSid, names::property::sid},
-    {ObservedWidth, names::property::width},
-    {ObservedHeight, names::property::height},
-    {ObservedPlaylist, names::property::playlist},
-    {ObservedPlaylistPos, names::property::playlistPos},
-    {ObservedSubText, names::property::subText},
-};
-
-// Owns the storage of the mpv_node trees of one request; libmpv copies them during the call.
-class NodeBuilder {
-public:
-    mpv_node string(const QString& text) {
-        QByteArray& bytes = m_strings.emplace_back(text.toUtf8());
-        mpv_node node{};
-        node.format = MPV_FORMAT_STRING;
-        node.u.string = bytes.data();
-        return node;
-    }
-    mpv_node array(std::vector<mpv_node> items) {
-        auto& values = m_values.emplace_back(std::move(items));
-        mpv_node_list& list = m_lists.emplace_back();
-        list.num = static_cast<int>(values.size());
-        list.values = values.data();
-        list.keys = nullptr;
-        mpv_node node{};
-        node.format = MPV_FORMAT_NODE_ARRAY;
-        node.u.list = &list;
-        return node;
-    }
-    mpv_node map(const std::vector<std::pair<QString, mpv_node>>& items) {
-        auto& values = m_values.emplace_back();
-        auto& keys = m_keys.emplace_back();
-        for (const auto& [key, value] : items) {
-            keys.push_back(m_strings.emplace_back(key.toUtf8()).data());
-            values.push_back(value);
-        }
-        mpv_node_list& list = m_lists.emplace_back();
-        list.num = static_cast<int>(values.size());
-        list.values = values.data();
-        list.keys = keys.data();
-        mpv_node node{};
-        node.format = MPV_FORMAT_NODE_MAP;
-        node.u.list = &list;
-        return node;
-    }
-    mpv_node strings(const QStringList& texts) {
-        std::vector<mpv_node> items;
-        items.reserve(static_cast<size_t>(texts.size()));
-        for (const QString& text : texts) {
-            items.push_back(string(text));
-        }
-        return array(std::move(items));
-    }
-
-private:
-    std::deque<QByteArray> m_strings;
-    std::deque<std::vector<mpv_node>> m_values;
-    std::deque<std::vector<char*>> m_keys;
-    std::deque<mpv_node_list> m_lists;
-};
-
-QVariant toVariant(const mpv_node& node) {
-    switch (node.format) {
-    case MPV_FORMAT_STRING:
-    case MPV_FORMAT_OSD_STRING:
-        return QString::fromUtf8(node.u.string);
-    case MPV_FORMAT_FLAG:
-        return node.u.flag != 0;
-    case MPV_FORMAT_INT64:
-        return QVariant::fromValue<qint64>(node.u.int64);
-    case MPV_FORMAT_DOUBLE:
-        return node.u.double_;
-    case MPV_FORMAT_NODE_ARRAY: {
-        QVariantList list;
-        for (int i = 0; i < node.u.list->num; ++i) {
-            list.append(toVariant(node.u.list->values[i]));
-        }
-        return list;
-    }
-    case MPV_FORMAT_NODE_MAP: {
-        QVariantMap map;
-        for (int i = 0; i < node.u.list->num; ++i) {
-            map.insert(QString::fromUtf8(node.u.list->keys[i]), toVariant(node.u.list->values[i]));
-        }
-        return map;
-    }
-    case MPV_FORMAT_BYTE_ARRAY:
-        return QByteArray(static_cast<const char*>(node.u.ba->data),
-                          static_cast<qsizetype>(node.u.ba->size));
-    default:
-        return {};
-    }
-}
-
-std::chrono::milliseconds toMilliseconds(const QVariant& seconds) {
-    if (!seconds.isValid()) {
-        return std::chrono::milliseconds{0};
-    }
-    const double value = seconds.toDouble();
-    if (!std::isfinite(value) || value <= 0) {
-        return std::chrono::milliseconds{0};
-    }
-    return std::chrono::milliseconds{static_cast<qint64>(std::llround(value * 1000.0))};
-}
-
-QString secondsText(std::chrono::milliseconds position) {
-    return QString::number(static_cast<double>(position.count()) / 1000.0, 'f', 3);
-}
-
-MediaTracks parseTracks(const QVariant& value) {
-    MediaTracks tracks = MediaTracks::none();
-    for (const QVariant& item : value.toList()) {
-        const QVariantMap map = item.toMap();
-        MediaTrack track{
-            .id = QString::number(map.value(QLatin1String(names::key::id)).toLongLong()),
-            .title = map.value(QLatin1String(names::key::title)).toString(),
-            .language = map.value(QLatin1String(names::key::lang)).toString(),
-            .codec = map.value(QLatin1String(names::key::codec)).toString(),
-            .isDefault = map.value(QLatin1String(names::key::defaultFlag)).toBool(),
-            .isExternal = map.value(QLatin1String(names::key::external)).toBool(),
-            .externalFilename = map.value(QLatin1String(names::key::externalFilename)).toString(),
-            .isAlbumArt = map.value(QLatin1String(names::key::albumart)).toBool(),
-        };
-        const QString type = map.value(QLatin1String(names::key::type)).toString();
-        if (type == QLatin1String(names::key::typeVideo)) {
-            tracks.video.append(track);
-        } else if (type == QLatin1String(names::key::typeAudio)) {
-            tracks.audio.append(track);
-        } else if (type == QLatin1String(names::key::typeSub)) {
-            tracks.subtitle.append(track);
-        }
-    }
-    return tracks;
-}
-
-QString trackChoice(const QVariant& value) {
-    if (!value.isValid()) {
-        return QStringLiteral("auto");
-    }
-    if (value.typeId() == QMetaType::Bool) {
-        return value.toBool() ? QStringLiteral("auto") : QStringLiteral("no");
-    }
-    return value.toString();
-}
 
 std::exception_ptr error(MediaPlayerError::Reason reason, const std::string& message) {
     return std::make_exception_ptr(MediaPlayerError(reason, message));
@@ -222,19 +41,6 @@ std::exception_ptr rejected(int code) {
 
 std::exception_ptr disposed() {
     return error(MediaPlayerError::Reason::Disposed, "the player was disposed of");
-}
-
-std::optional<qint64> entryIdOf(const mpv_event& event) {
-    const auto* reply = static_cast<const mpv_event_command*>(event.data);
-    if (reply == nullptr) {
-        return std::nullopt;
-    }
-    const QVariantMap result = toVariant(reply->result).toMap();
-    const QVariant id = result.value(QLatin1String(names::value::playlistEntryId));
-    if (!id.isValid()) {
-        return std::nullopt;
-    }
-    return id.toLongLong();
 }
 
 // The event failAllPending hands to every reply handler when the player goes away.
@@ -581,7 +387,7 @@ void MediaPlayer::failAllPending() {
 }
 
 PlayerReply<QVariant> MediaPlayer::sendCommand(const QStringList& args) {
-    NodeBuilder builder;
+    MpvNodeBuilder builder;
     mpv_node node = builder.strings(args);
     return sendCommandNode(node);
 }
@@ -710,7 +516,7 @@ QCoro::Task<void> MediaPlayer::open(const QString& location, OpenOptions options
     }
 
     PlayerReply<void> reply;
-    NodeBuilder builder;
+    MpvNodeBuilder builder;
     // Pause is set for the core, not per file: a per-file pause would be restored at the end of
     // the item and undo the user's later play or pause.
     int pause = options.play ? 0 : 1;

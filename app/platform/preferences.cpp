@@ -1,23 +1,26 @@
 #include "app/platform/preferences.h"
 
-#include <QDateTime>
+#include "app/platform/preference_row.h"
+#include "app/platform/preferences_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QStandardPaths>
 
-#include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cmath>
 #include <cstring>
-#include <limits>
+
+using preference_row::bindValue;
+using preference_row::decodeRow;
+using preferences_file::companionSuffixes;
+using preferences_file::createPrivateFile;
+using preferences_file::hasDatabaseHeader;
+using preferences_file::pathExists;
+using preferences_file::removeForeignAccess;
+using preferences_file::setAside;
 
 namespace {
 Q_LOGGING_CATEGORY(lcPreferences, "vexalune.preferences")
@@ -29,13 +32,6 @@ constexpr int kApplicationId = 0x56584C50;
 constexpr int kSchemaVersion = 1;
 // Another process writes only a few rows at a time; waiting longer would only stall the UI.
 constexpr int kBusyTimeoutMs = 1000;
-
-// The type names stored beside each value.
-constexpr const char* kTypeBool = "bool";
-constexpr const char* kTypeInt = "int";
-constexpr const char* kTypeDouble = "double";
-constexpr const char* kTypeString = "string";
-constexpr const char* kTypeStringList = "string_list";
 
 // A rowid table rather than WITHOUT ROWID: large values go to overflow pages, so rewriting one
 // key touches only its own pages. STRICT and the CHECK keep a value and its type name in step.
@@ -89,182 +85,6 @@ public:
 private:
     sqlite3_stmt* m_statement;
 };
-
-QByteArray encodeStringList(const QStringList& list) {
-    auto array = nlohmann::ordered_json::array();
-    for (const QString& item : list) {
-        const QByteArray utf8 = item.toUtf8();
-        array.push_back(std::string(utf8.constData(), static_cast<size_t>(utf8.size())));
-    }
-    const std::string text =
-        array.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::optional<QStringList> decodeStringList(const char* text, int size) {
-    try {
-        const auto parsed = nlohmann::ordered_json::parse(text, text + size, nullptr, false);
-        if (parsed.is_discarded() || !parsed.is_array()) {
-            return std::nullopt;
-        }
-        QStringList list;
-        list.reserve(static_cast<qsizetype>(parsed.size()));
-        for (const auto& item : parsed) {
-            if (!item.is_string()) {
-                return std::nullopt;
-            }
-            const auto& utf8 = item.get_ref<const std::string&>();
-            list.append(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
-        }
-        return list;
-    } catch (const nlohmann::ordered_json::exception&) {
-        return std::nullopt;
-    }
-}
-
-// One row of the table as a value; nullopt when the row does not hold what its type says.
-std::optional<PreferenceValue> decodeRow(sqlite3_stmt* statement) {
-    const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
-    if (!type) {
-        return std::nullopt;
-    }
-    const int storage = sqlite3_column_type(statement, 2);
-    const auto is = [type](const char* name) { return std::strcmp(type, name) == 0; };
-    if (is(kTypeBool) && storage == SQLITE_INTEGER) {
-        const sqlite3_int64 number = sqlite3_column_int64(statement, 2);
-        if (number == 0 || number == 1) {
-            return PreferenceValue(std::in_place_type<bool>, number == 1);
-        }
-        return std::nullopt;
-    }
-    if (is(kTypeInt) && storage == SQLITE_INTEGER) {
-        return PreferenceValue(std::in_place_type<qint64>, sqlite3_column_int64(statement, 2));
-    }
-    if (is(kTypeDouble) && storage == SQLITE_FLOAT) {
-        return PreferenceValue(std::in_place_type<double>, sqlite3_column_double(statement, 2));
-    }
-    if (is(kTypeDouble) && storage == SQLITE_NULL) {
-        return PreferenceValue(std::in_place_type<double>,
-                               std::numeric_limits<double>::quiet_NaN());
-    }
-    if ((is(kTypeString) || is(kTypeStringList)) && storage == SQLITE_TEXT) {
-        // The text first, then its length: that is the order SQLite documents.
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 2));
-        const int size = sqlite3_column_bytes(statement, 2);
-        if (!text) {
-            return std::nullopt;
-        }
-        if (is(kTypeString)) {
-            return PreferenceValue(std::in_place_type<QString>, QString::fromUtf8(text, size));
-        }
-        if (auto list = decodeStringList(text, size)) {
-            return PreferenceValue(std::in_place_type<QStringList>, std::move(*list));
-        }
-    }
-    return std::nullopt;
-}
-
-// Creates the file with owner-only access, whatever the umask says.
-void createPrivateFile(const QByteArray& path) {
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        ::fchmod(fd, 0600);
-        ::close(fd);
-    }
-}
-
-// Takes group and other access away from an existing file; owner bits stay as they are, so a
-// file the user made read-only stays read-only.
-void removeForeignAccess(const QByteArray& path) {
-    struct stat status {};
-    if (::stat(path.constData(), &status) != 0 || !S_ISREG(status.st_mode)) {
-        return;
-    }
-    if ((status.st_mode & 077) != 0) {
-        ::chmod(path.constData(), status.st_mode & 07700);
-    }
-}
-
-// SQLite's companion files of a database. A journal left beside a new file would be replayed
-// into it, so they always move together with the database.
-const QStringList& companionSuffixes() {
-    static const QStringList suffixes{u"-wal"_s, u"-shm"_s, u"-journal"_s};
-    return suffixes;
-}
-
-// True for an empty file (a new database) and for one that starts like an SQLite database.
-bool hasDatabaseHeader(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return true; // unreadable: SQLite reports why
-    }
-    const QByteArray start = file.read(16);
-    return start.isEmpty() || start == QByteArrayView("SQLite format 3", 16);
-}
-
-bool pathExists(const QString& path) {
-    return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
-}
-
-// Renames the database and its companions to "<path>.damaged-<timestamp>[-n]" (so the copy can
-// still be opened with its WAL). Nothing is deleted. Returns the new name, or empty on failure.
-QString setAside(const QString& path) {
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd'T'HHmmss'Z'"_s);
-    const QString stem = path + u".damaged-"_s + stamp;
-    QString target = stem;
-    const auto taken = [&companions = companionSuffixes()](const QString& candidate) {
-        return pathExists(candidate) ||
-               std::any_of(companions.begin(), companions.end(),
-                           [&](const QString& suffix) { return pathExists(candidate + suffix); });
-    };
-    for (int n = 2; taken(target); ++n) {
-        target = stem + u'-' + QString::number(n);
-    }
-    // Companions first: a database moved without its WAL would leave the WAL to the new file.
-    for (const QString& suffix : companionSuffixes()) {
-        if (pathExists(path + suffix) && !QFile::rename(path + suffix, target + suffix)) {
-            return {};
-        }
-    }
-    if (!QFile::rename(path, target)) {
-        return {};
-    }
-    return target;
-}
-
-// Binds the type name (?2) and the value (?3); text is bound from storage without a copy, so
-// storage must outlive the step.
-bool bindValue(sqlite3_stmt* statement, const PreferenceValue& value, QByteArray& storage) {
-    const auto bindType = [statement](const char* name) {
-        return sqlite3_bind_text(statement, 2, name, -1, SQLITE_STATIC) == SQLITE_OK;
-    };
-    const auto bindStorage = [&]() {
-        return sqlite3_bind_text64(statement, 3, storage.constData(),
-                                   static_cast<sqlite3_uint64>(storage.size()), SQLITE_STATIC,
-                                   SQLITE_UTF8) == SQLITE_OK;
-    };
-    return std::visit(
-        [&](const auto& typed) -> bool {
-            using T = std::decay_t<decltype(typed)>;
-            if constexpr (std::is_same_v<T, bool>) {
-                return bindType(kTypeBool) &&
-                       sqlite3_bind_int64(statement, 3, typed ? 1 : 0) == SQLITE_OK;
-            } else if constexpr (std::is_same_v<T, qint64>) {
-                return bindType(kTypeInt) && sqlite3_bind_int64(statement, 3, typed) == SQLITE_OK;
-            } else if constexpr (std::is_same_v<T, double>) {
-                return bindType(kTypeDouble) &&
-                       (std::isnan(typed) ? sqlite3_bind_null(statement, 3)
-                                          : sqlite3_bind_double(statement, 3, typed)) == SQLITE_OK;
-            } else if constexpr (std::is_same_v<T, QString>) {
-                storage = typed.toUtf8();
-                return bindType(kTypeString) && bindStorage();
-            } else {
-                storage = encodeStringList(typed);
-                return bindType(kTypeStringList) && bindStorage();
-            }
-        },
-        value);
-}
 
 template <typename T> std::optional<T> pick(std::optional<PreferenceValue> value) {
     if (value) {
