@@ -111,8 +111,10 @@ protected:
 };
 
 TEST_F(MusicAudio, ACrossfadeNeverFallsSilent) {
-    PlayerPrefs::crossfade = 1;
-    controller->start({tone("low", 4, 440), tone("high", 4, 660)}, 0);
+    // The shortest crossfade the settings offer: the next song's open must fit in its window,
+    // and an open under a loaded sanitizer build takes a good part of a second.
+    PlayerPrefs::crossfade = 2;
+    controller->start({tone("low", 5, 440), tone("high", 5, 660)}, 0);
     bool tailSeen = false;
     ASSERT_TRUE(waitUntil(
         [&] {
