@@ -4,14 +4,11 @@
 #include "app/l10n/app_strings.h"
 #include "app/library/video_choices.h"
 #include "app/library/video_memory_store.h"
-#include "app/platform/mpv_names.h"
-#include "app/platform/screen_brightness.h"
 #include "app/player/audio_handler.h"
 #include "app/player/playback_audio_handler.h"
 #include "app/player/player_key_table.h"
 #include "app/player/player_log.h"
 #include "app/player/player_requests.h"
-#include "app/player/player_screen_names.h"
 #include "app/player/player_sheets.h"
 #include "app/shell/screen_timer.h"
 
@@ -21,7 +18,6 @@
 #include <algorithm>
 
 using player_requests::fireAndForget;
-using player_requests::mpvSet;
 using std::chrono::milliseconds;
 
 namespace {
@@ -47,59 +43,9 @@ PlayerScreenState::PlayerScreenState(QObject* parent)
 
 PlayerScreenState::PlayerScreenState(PlaybackAudioHandler& handler, PlayerScreenServices services,
                                      QObject* parent)
-    : QObject(parent), m_handler(&handler), m_services(std::move(services)),
+    : QObject(parent), m_handler(&handler),
+      m_services(PlayerScreenServices::withStandIns(std::move(services))), m_lease(handler),
       m_previews(std::make_unique<SeekPreviewController>()) {
-    if (!m_services.setFullscreen) {
-        m_services.setFullscreen = [](bool) -> QCoro::Task<void> { co_return; };
-    }
-    if (!m_services.heroPicture) {
-        m_services.heroPicture = [](const MediaAsset&) -> std::optional<QByteArray> {
-            return std::nullopt;
-        };
-    }
-    if (!m_services.sidecarSubtitles) {
-        m_services.sidecarSubtitles = [](QString) -> QCoro::Task<QStringList> { co_return {}; };
-    }
-    if (!m_services.fileExists) {
-        m_services.fileExists = [](QString) -> QCoro::Task<bool> { co_return false; };
-    }
-    if (!m_services.screenBrightness) {
-        m_services.screenBrightness = []() -> QCoro::Task<std::optional<double>> {
-            co_return std::nullopt;
-        };
-    }
-    if (!m_services.setScreenBrightness) {
-        m_services.setScreenBrightness = [](double) {};
-    }
-    if (!m_services.resetScreenBrightness) {
-        m_services.resetScreenBrightness = [] {};
-    }
-    if (!m_services.watchSystemVolume) {
-        m_services.watchSystemVolume = [](std::function<void(double)>) {
-            return std::function<void()>([] {});
-        };
-    }
-    if (!m_services.setSystemVolume) {
-        m_services.setSystemVolume = [](double) {};
-    }
-    if (!m_services.openExternally) {
-        m_services.openExternally = [](PlayItem) -> QCoro::Task<bool> { co_return false; };
-    }
-    if (!m_services.pickFile) {
-        m_services.pickFile = [](std::optional<QString>) -> QCoro::Task<std::optional<QString>> {
-            co_return std::nullopt;
-        };
-    }
-    if (!m_services.findSubtitles) {
-        m_services.findSubtitles = [](QString) -> QCoro::Task<std::optional<QString>> {
-            co_return std::nullopt;
-        };
-    }
-    if (!m_services.showSheet) {
-        m_services.showSheet = [](QUrl, QVariantMap, GlassSheetOptions) -> QCoro::Task<QVariant> {
-            co_return QVariant();
-        };
-    }
     m_controls = std::make_unique<PlayerControlsState>(player(), m_previews.get());
     m_controls->setSeekSeconds(PlayerPrefs::tapSec);
     m_visibility = std::make_unique<ControlsVisibility>(timers(), m_services.desktop);
@@ -107,15 +53,21 @@ PlayerScreenState::PlayerScreenState(PlaybackAudioHandler& handler, PlayerScreen
                                              m_services.localOpenCheck);
     m_loader = std::make_unique<PlayerLoader>(*m_handler, m_services, timers(), m_loadGeneration,
                                               *m_watch, *m_controls, *m_previews);
+    m_levels = std::make_unique<ScreenLevels>(
+        m_services, ScreenLevels::Hooks{
+                        .brightnessRead =
+                            [this](double value) {
+                                m_gestures->setBrightness(value);
+                                repaint();
+                            },
+                        .volumeChanged = [this](double value) { m_gestures->setVolume(value); },
+                    });
+    connect(m_levels.get(), &ScreenLevels::dimChanged, this, &PlayerScreenState::dimChanged);
     m_gestures = std::make_unique<PlayerGestures>(
         player(), *m_controls, m_previews.get(), timers(),
         PlayerGestures::Hooks{
-            .setBrightness =
-                [this](double value) {
-                    m_services.setScreenBrightness(value);
-                    setDim(value);
-                },
-            .setVolume = [this](double value) { m_services.setSystemVolume(value); },
+            .setBrightness = [this](double value) { m_levels->setBrightness(value); },
+            .setVolume = [this](double value) { m_levels->setVolume(value); },
             .showControlsBriefly = [this] { showControlsBriefly(); },
             .toggleControls = [this] { toggleControls(); },
             .gestureStarted = [this] { m_visibility->gestureStarted(); },
@@ -312,24 +264,12 @@ void PlayerScreenState::start() {
     m_subscriptions.push_back(
         connect(&p, &AbstractMediaPlayer::heightChanged, this, [this] { syncPipAspect(); }));
     // From here on the screen owns the shared player.
-    m_stopOwner = PlaybackAudioHandler::newStopOwner();
-    m_loader->setOwner(m_stopOwner);
-    m_handler->setOnStop(m_stopOwner, [alive = m_alive.token(), this] {
+    m_lease.take([alive = m_alive.token(), this] {
         if (alive.alive()) {
             handleStopRequested();
         }
     });
-    // Up to twice the volume, and no subtitle files of libmpv's own choosing.
-    async::detach(mpvSet(p, QString::fromLatin1(mpv_names::property::volumeMax),
-                         QString::fromLatin1(player_screen_names::volumeMaxValue)),
-                  QStringLiteral("player volume-max"));
-    async::detach(mpvSet(p, QString::fromLatin1(mpv_names::property::subAuto),
-                         QString::fromLatin1(mpv_names::value::no)),
-                  QStringLiteral("player sub-auto"));
-    // The video item's box has the picture's shape (VideoLayout): libmpv fills it.
-    async::detach(mpvSet(p, QString::fromLatin1(mpv_names::property::keepaspect),
-                         QString::fromLatin1(mpv_names::value::no)),
-                  QStringLiteral("player keepaspect"));
+    m_loader->setOwner(m_lease.owner());
     // The screen draws text subtitles itself.
     m_subtitleOverlay->start();
     const async::AliveToken stillOpen = m_alive.token();
@@ -339,22 +279,7 @@ void PlayerScreenState::start() {
         return;
     }
     m_visibility->resetHideTimer();
-    async::detach(
-        [](PlayerScreenState* self, async::AliveToken alive) -> QCoro::Task<void> {
-            std::optional<double> brightness;
-            try {
-                brightness = co_await self->m_services.screenBrightness();
-            } catch (const std::exception&) {
-                co_return;
-            }
-            if (brightness && alive.alive() && !self->m_disposed) {
-                self->m_gestures->setBrightness(*brightness);
-                self->setDim(*brightness);
-                self->repaint();
-            }
-        }(this, m_alive.token()),
-        QStringLiteral("player brightness"));
-    initVolume();
+    m_levels->start();
     initPip();
 
     // Quitting with the screen open: the closing comes too late for the stores.
@@ -391,35 +316,15 @@ void PlayerScreenState::dispose() {
     m_watch->close();
     m_previews->dispose();
     stopCast();
-    // The volume listener and the brightness are the screen's, whoever holds the player now:
-    // a listener left running would call into a closed screen, a dimmed picture would carry over
-    // to the next one.
-    stopVolume();
-    m_services.resetScreenBrightness();
+    // The volume listener and the brightness are the screen's, whoever holds the player now.
+    m_levels->close();
     // Another user has taken the shared player: it stays as that user set it.
-    if (!m_handler->holdsStop(m_stopOwner)) {
+    if (!m_lease.held()) {
         return;
     }
     // As the owner: the last progress, then the player back as the next user expects it.
     m_loader->writeProgress();
-    m_handler->clearOnStop(m_stopOwner);
-    AbstractMediaPlayer& p = player();
-    if (const std::optional<double> saved = m_gestures->holdSavedRate()) {
-        fireAndForget(p.setRate(*saved), "player rate");
-    }
-    fireAndForget(p.setVolume(100), "player volume");
-    fireAndForget(p.setLoop(LoopMode::None), "player loop");
-    async::detach(mpvSet(p, QString::fromLatin1(mpv_names::property::af), QString()),
-                  QStringLiteral("player reset"));
-    for (const char* name : {mpv_names::property::audioDelay, mpv_names::property::brightness,
-                             mpv_names::property::contrast, mpv_names::property::saturation}) {
-        async::detach(mpvSet(p, QString::fromLatin1(name), QStringLiteral("0")),
-                      QStringLiteral("player reset"));
-    }
-    async::detach(mpvSet(p, QString::fromLatin1(mpv_names::property::keepaspect),
-                         QString::fromLatin1(mpv_names::value::yes)),
-                  QStringLiteral("player reset"));
-    fireAndForget(m_handler->release(), "handler release");
+    m_lease.giveBack(m_gestures->holdSavedRate());
     restoreSystemUi();
 }
 
@@ -431,7 +336,7 @@ void PlayerScreenState::restoreSystemUi() {
 }
 
 void PlayerScreenState::onApplicationQuit() {
-    if (m_disposed || !m_handler->holdsStop(m_stopOwner)) {
+    if (m_disposed || !m_lease.held()) {
         return;
     }
     // The stores write at once on an idle queue, so the position lands before the loop ends;
@@ -529,7 +434,7 @@ void PlayerScreenState::handleStopRequested() {
 }
 
 bool PlayerScreenState::ownsPlayer() const {
-    return m_started && !m_disposed && m_handler->holdsStop(m_stopOwner);
+    return m_started && !m_disposed && m_lease.held();
 }
 
 void PlayerScreenState::onCompleted(bool completed) {
@@ -647,31 +552,6 @@ void PlayerScreenState::reclaimKeys() {
 
 bool PlayerScreenState::sheetOpen() const {
     return m_sheets->openSheets() > 0 || m_trackSheets->openSheets() > 0 || m_openDialogs > 0;
-}
-
-void PlayerScreenState::setDim(double brightness) {
-    const double dim = ScreenBrightness::dimFor(brightness);
-    if (dim != m_dimOpacity) {
-        m_dimOpacity = dim;
-        Q_EMIT dimChanged();
-    }
-}
-
-void PlayerScreenState::initVolume() {
-    // Each system volume becomes the gestures' start value; nothing is redrawn for it.
-    m_stopVolume = m_services.watchSystemVolume([alive = m_alive.token(), this](double value) {
-        if (alive.alive() && !m_disposed) {
-            m_gestures->setVolume(value);
-        }
-    });
-}
-
-void PlayerScreenState::stopVolume() {
-    if (m_stopVolume) {
-        std::function<void()> stop = std::move(m_stopVolume);
-        m_stopVolume = nullptr;
-        stop();
-    }
 }
 
 // ---------------------------------------------------------------------------------------------

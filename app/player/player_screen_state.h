@@ -3,6 +3,8 @@
 // The state of the full-screen video player (PlayerScreen.qml), and the one object its view
 // talks to. It takes the shared player when it opens and wires its collaborators, each with one
 // job:
+// - SharedPlayerLease: the shared player's stop slot, readying the player and giving it back;
+// - ScreenLevels: the brightness layer and the system volume the gestures start from;
 // - PlayQueue: the screen's copy of the play list, the playing entry and shuffle;
 // - PlayerLoader: the load pipeline of each item (its generations, the resume position, the
 //   recents, sidecar subtitles, remembered track choices) and the progress writes;
@@ -21,9 +23,8 @@
 // the back guard, and giving the shared player back when it closes.
 //
 // Owns: its inputs, the collaborators above, its subscriptions to the shared player. While open
-// it is the owner of the shared player of the playback handler (its stop routine sits in the
-// handler's stop slot under its own token); only while it still holds that slot does its
-// closing reset the player and release the handler.
+// it is the owner of the shared player of the playback handler (through its lease); only while
+// it still holds the lease does its closing write the progress and give the player back.
 //
 // Loads are superseded by a generation counter compared after every wait (a newer load, the stop
 // routine and the closing each raise it), together with an alive token, so a superseded load and
@@ -43,7 +44,9 @@
 #include "app/player/player_picture.h"
 #include "app/player/player_prefs.h"
 #include "app/player/player_screen_services.h"
+#include "app/player/screen_levels.h"
 #include "app/player/seek_preview_controller.h"
+#include "app/player/shared_player_lease.h"
 #include "app/player/sleep_timer.h"
 #include "app/player/subtitle_files.h"
 #include "app/player/subtitle_overlay.h"
@@ -153,7 +156,7 @@ public:
     SleepTimer* sleepTimer() const { return m_sleep.get(); }
     PlayerSheets* sheets() const { return m_sheets.get(); }
     const PlayerScreenServices& services() const { return m_services; }
-    double dimOpacity() const { return m_dimOpacity; }
+    double dimOpacity() const { return m_levels->dimOpacity(); }
     int videoWidth() const;
     int videoHeight() const;
     SubtitleOverlay* subtitles() const { return m_subtitleOverlay.get(); }
@@ -296,7 +299,7 @@ public:
     Q_INVOKABLE void onAudioTrack(const QString& trackId);
 
     // The stop-slot token of this screen.
-    quint64 stopOwner() const { return m_stopOwner; }
+    quint64 stopOwner() const { return m_lease.owner(); }
     // Open, and the shared player is still this screen's (no other user took its stop slot).
     bool ownsPlayer() const;
 
@@ -336,9 +339,6 @@ private:
     void applyRepeat();
     // Runs a dialog's task, then gives the keys back to the screen.
     QCoro::Task<void> afterDialog(QCoro::Task<void> dialog);
-    void initVolume();
-    void stopVolume();
-    void setDim(double brightness);
     void initPip() {}
     void syncAutoPip() {}
     void syncPipAspect() {}
@@ -348,6 +348,7 @@ private:
 
     PlaybackAudioHandler* m_handler;
     PlayerScreenServices m_services;
+    SharedPlayerLease m_lease;
 
     QList<PlayItem> m_items;
     int m_startIndex = 0;
@@ -362,12 +363,9 @@ private:
     bool m_fullscreen = false;
     // The file picker or subtitle search open over the screen.
     int m_openDialogs = 0;
-    double m_dimOpacity = 0;
-    std::function<void()> m_stopVolume;
 
     bool m_started = false;
     bool m_disposed = false;
-    quint64 m_stopOwner = 0;
 
     // Raised by every load, the stop routine and the closing; the loader and the watch compare.
     async::Generation m_loadGeneration;
@@ -376,6 +374,7 @@ private:
     std::unique_ptr<ControlsVisibility> m_visibility;
     std::unique_ptr<FailureWatch> m_watch;
     std::unique_ptr<PlayerLoader> m_loader;
+    std::unique_ptr<ScreenLevels> m_levels;
     std::unique_ptr<PlayerGestures> m_gestures;
     std::unique_ptr<PlayerPicture> m_picture;
     std::unique_ptr<PlayerEqualiser> m_equaliser;
