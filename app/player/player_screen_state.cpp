@@ -53,6 +53,10 @@ PlayerScreenState::PlayerScreenState(PlaybackAudioHandler& handler, PlayerScreen
                                              m_services.localOpenCheck);
     m_loader = std::make_unique<PlayerLoader>(*m_handler, m_services, timers(), m_loadGeneration,
                                               *m_watch, *m_controls, *m_previews);
+    m_fullscreen = std::make_unique<ScreenFullscreen>(m_services);
+    connect(m_fullscreen.get(), &ScreenFullscreen::changed, this, &PlayerScreenState::repaint);
+    connect(m_fullscreen.get(), &ScreenFullscreen::reclaimKeysRequested, this,
+            &PlayerScreenState::reclaimKeysRequested);
     m_levels = std::make_unique<ScreenLevels>(
         m_services, ScreenLevels::Hooks{
                         .brightnessRead =
@@ -294,6 +298,7 @@ void PlayerScreenState::dispose() {
         return;
     }
     m_disposed = true;
+    m_fullscreen->close();
     m_loadGeneration.next();
     m_loader->close();
     m_trackSheets->close();
@@ -325,14 +330,7 @@ void PlayerScreenState::dispose() {
     // As the owner: the last progress, then the player back as the next user expects it.
     m_loader->writeProgress();
     m_lease.giveBack(m_gestures->holdSavedRate());
-    restoreSystemUi();
-}
-
-void PlayerScreenState::restoreSystemUi() {
-    if (m_services.desktop) {
-        // Not a member task: the screen is going away while this runs.
-        fireAndForget(m_services.setFullscreen(false), "leave full screen");
-    }
+    m_fullscreen->leaveWindowFullscreen();
 }
 
 void PlayerScreenState::onApplicationQuit() {
@@ -642,28 +640,11 @@ void PlayerScreenState::unlock() {
 }
 
 QCoro::Task<void> PlayerScreenState::setFullscreen(bool on) {
-    const async::AliveToken alive = m_alive.token();
-    if (m_disposed) {
-        co_return;
-    }
-    m_fullscreen = on;
-    repaint();
-    if (!m_services.desktop) {
-        co_return;
-    }
-    try {
-        co_await m_services.setFullscreen(on);
-    } catch (const std::exception& error) {
-        qCDebug(lcPlayerScreen) << "full screen request failed:" << error.what();
-    }
-    if (alive.alive() && !m_disposed) {
-        // The window changed under the keys: the view hands the focus back after its frame.
-        Q_EMIT reclaimKeysRequested();
-    }
+    return m_fullscreen->set(on);
 }
 
 void PlayerScreenState::toggleFullscreen() {
-    async::detach(setFullscreen(!m_fullscreen), QStringLiteral("player full screen"));
+    async::detach(setFullscreen(!fullscreen()), QStringLiteral("player full screen"));
 }
 
 bool PlayerScreenState::handleKey(int key, int modifiers) {
@@ -671,7 +652,7 @@ bool PlayerScreenState::handleKey(int key, int modifiers) {
         return false;
     }
     const milliseconds step = std::chrono::seconds(PlayerPrefs::tapSec);
-    switch (PlayerKeyTable::actionFor(key, modifiers, m_fullscreen)) {
+    switch (PlayerKeyTable::actionFor(key, modifiers, fullscreen())) {
     case PlayerKeyTable::Action::None:
         return false;
     case PlayerKeyTable::Action::PlayPause:
@@ -720,7 +701,7 @@ bool PlayerScreenState::maybePop() {
     }
     if (locked()) {
         showUnlockBriefly();
-    } else if (m_fullscreen) {
+    } else if (fullscreen()) {
         async::detach(setFullscreen(false), QStringLiteral("player full screen"));
     }
     return false;

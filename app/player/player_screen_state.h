@@ -4,6 +4,7 @@
 // talks to. It takes the shared player when it opens and wires its collaborators, each with one
 // job:
 // - SharedPlayerLease: the shared player's stop slot, readying the player and giving it back;
+// - ScreenFullscreen: full screen, and the window's on the desktop;
 // - ScreenLevels: the brightness layer and the system volume the gestures start from;
 // - PlayQueue: the screen's copy of the play list, the playing entry and shuffle;
 // - PlayerLoader: the load pipeline of each item (its generations, the resume position, the
@@ -19,8 +20,8 @@
 // - PlayerSheets: the menu and the sheets it leads to;
 // - SubtitleFiles, TrackSheets and SubtitleOverlay: the item's subtitle files, the controls'
 //   subtitle and audio-track sheets, and the subtitles drawn over the picture.
-// The screen itself keeps moving between items, the end of an item, rate changes, full screen,
-// the back guard, and giving the shared player back when it closes.
+// The screen itself keeps moving between items, the end of an item, rate changes, the keys, the
+// back guard, and the order of its opening and closing.
 //
 // Owns: its inputs, the collaborators above, its subscriptions to the shared player. While open
 // it is the owner of the shared player of the playback handler (through its lease); only while
@@ -44,6 +45,7 @@
 #include "app/player/player_picture.h"
 #include "app/player/player_prefs.h"
 #include "app/player/player_screen_services.h"
+#include "app/player/screen_fullscreen.h"
 #include "app/player/screen_levels.h"
 #include "app/player/seek_preview_controller.h"
 #include "app/player/shared_player_lease.h"
@@ -233,7 +235,7 @@ public:
     bool controlsShown() const { return controlsVisible() && !locked() && !casting(); }
     bool locked() const { return m_visibility->locked(); }
     bool unlockVisible() const { return m_visibility->unlockVisible(); }
-    bool fullscreen() const { return m_fullscreen; }
+    bool fullscreen() const { return m_fullscreen->on(); }
     bool cursorVisible() const { return controlsShown() || locked(); }
     bool hideTimerActive() const { return m_visibility->hideTimerActive(); }
     Q_INVOKABLE void showControlsBriefly();
@@ -256,7 +258,7 @@ public:
 
     // The back guard: pops (after writing the progress) only while neither full screen nor
     // locked; otherwise shows the unlock button or leaves full screen. True when it popped.
-    bool canPop() const { return !m_fullscreen && !locked(); }
+    bool canPop() const { return !fullscreen() && !locked(); }
     Q_INVOKABLE bool maybePop();
 
     // The menu (its sheet opens; returns at once).
@@ -342,7 +344,6 @@ private:
     void initPip() {}
     void syncAutoPip() {}
     void syncPipAspect() {}
-    void restoreSystemUi();
     void onCompleted(bool completed);
     void onRate(double rate);
 
@@ -360,7 +361,6 @@ private:
     std::optional<QByteArray> m_heroPicture;
 
     PlayRepeat m_repeat = PlayRepeat::off;
-    bool m_fullscreen = false;
     // The file picker or subtitle search open over the screen.
     int m_openDialogs = 0;
 
@@ -374,6 +374,7 @@ private:
     std::unique_ptr<ControlsVisibility> m_visibility;
     std::unique_ptr<FailureWatch> m_watch;
     std::unique_ptr<PlayerLoader> m_loader;
+    std::unique_ptr<ScreenFullscreen> m_fullscreen;
     std::unique_ptr<ScreenLevels> m_levels;
     std::unique_ptr<PlayerGestures> m_gestures;
     std::unique_ptr<PlayerPicture> m_picture;
