@@ -5,6 +5,7 @@
 #include "app/library/video_choices.h"
 #include "app/library/video_memory_store.h"
 #include "app/player/audio_handler.h"
+#include "app/player/item_end_rule.h"
 #include "app/player/playback_audio_handler.h"
 #include "app/player/player_key_table.h"
 #include "app/player/player_log.h"
@@ -442,29 +443,30 @@ void PlayerScreenState::onCompleted(bool completed) {
         return;
     }
     writeProgress();
-    if (m_sleep->atEnd()) {
+    switch (ItemEndRule::stepFor(m_sleep->atEnd(), canNext(), m_repeat, queueLength())) {
+    case ItemEndRule::Step::Stay:
+        return;
+    case ItemEndRule::Step::EndSleep:
         setSleepTimer();
         return;
-    }
-    if (canNext()) {
+    case ItemEndRule::Step::PlayNext:
         playNext();
         return;
-    }
-    if (m_repeat == PlayRepeat::all) {
-        if (queueLength() == 1) {
-            async::detach(
-                [](AbstractMediaPlayer& p) -> QCoro::Task<void> {
-                    try {
-                        co_await p.seek(milliseconds{0});
-                        co_await p.play();
-                    } catch (const std::exception&) {
-                        // The item stays at its end; the user can start it again.
-                    }
-                }(player()),
-                QStringLiteral("repeat all"));
-        } else {
-            jumpTo(0);
-        }
+    case ItemEndRule::Step::PlayAgain:
+        async::detach(
+            [](AbstractMediaPlayer& p) -> QCoro::Task<void> {
+                try {
+                    co_await p.seek(milliseconds{0});
+                    co_await p.play();
+                } catch (const std::exception&) {
+                    // The item stays at its end; the user can start it again.
+                }
+            }(player()),
+            QStringLiteral("repeat all"));
+        return;
+    case ItemEndRule::Step::PlayFirst:
+        jumpTo(0);
+        return;
     }
 }
 

@@ -12,6 +12,7 @@
 // - FailureWatch: failure detection with its one retry, and the buffering indicator's delay;
 // - ControlsVisibility: when the controls show, and the touch lock;
 // - PlayerKeyTable: which action a key asks for;
+// - ItemEndRule: what follows when an item plays to its end;
 // - PlayerControlsState and SeekPreviewController: the bottom controls and their previews;
 // - PlayerGestures: the gestures over the picture and their indicators;
 // - PlayerPicture: the aspect, rotation, mirror, picture adjustments and audio delay;
