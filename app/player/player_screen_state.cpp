@@ -165,51 +165,34 @@ void PlayerScreenState::setSharedForTesting(PlaybackAudioHandler* handler,
     g_testServices = services ? std::optional<PlayerScreenServices>(*services) : std::nullopt;
 }
 
-QVariant PlayerScreenState::itemsValue(const QList<PlayItem>& items) {
-    return QVariant::fromValue(items);
-}
-
 void PlayerScreenState::setItemsValue(const QVariant& value) {
-    if (!value.isValid()) {
-        return; // not given yet (the page binds it to its route)
+    if (m_inputs.setItemsValue(value)) {
+        Q_EMIT inputsChanged();
     }
-    if (!value.canConvert<QList<PlayItem>>()) {
-        qCWarning(lcPlayerScreen) << "the player screen was given no list of items";
-        return;
-    }
-    setItems(value.value<QList<PlayItem>>());
 }
 
 void PlayerScreenState::setItems(QList<PlayItem> items) {
-    if (m_started) {
-        return;
+    if (m_inputs.setItems(std::move(items))) {
+        Q_EMIT inputsChanged();
     }
-    m_items = std::move(items);
-    Q_EMIT inputsChanged();
 }
 
 void PlayerScreenState::setStartIndex(int index) {
-    if (m_started || m_startIndex == index) {
-        return;
+    if (m_inputs.setStartIndex(index)) {
+        Q_EMIT inputsChanged();
     }
-    m_startIndex = index;
-    Q_EMIT inputsChanged();
 }
 
 void PlayerScreenState::setShuffle(bool shuffle) {
-    if (m_started || m_shuffleInput == shuffle) {
-        return;
+    if (m_inputs.setShuffle(shuffle)) {
+        Q_EMIT inputsChanged();
     }
-    m_shuffleInput = shuffle;
-    Q_EMIT inputsChanged();
 }
 
 void PlayerScreenState::setHeroTag(const QString& tag) {
-    if (m_started) {
-        return;
+    if (m_inputs.setHeroTag(tag)) {
+        Q_EMIT inputsChanged();
     }
-    m_heroTag = tag.isEmpty() ? std::nullopt : std::optional<QString>(tag);
-    Q_EMIT inputsChanged();
 }
 
 QObject* PlayerScreenState::playerObject() const {
@@ -232,12 +215,13 @@ void PlayerScreenState::start() {
     if (m_started || m_disposed) {
         return;
     }
-    if (m_items.isEmpty()) {
+    if (m_inputs.items().isEmpty()) {
         qCWarning(lcPlayerScreen) << "the player screen was opened without items";
         return;
     }
     m_started = true;
-    m_queue.reset(m_items, m_startIndex);
+    m_inputs.lock();
+    m_queue.reset(m_inputs.items(), m_inputs.startIndex());
     m_repeat = PlayerPrefs::repeat;
     m_picture->loadAspect();
     m_equaliser->loadGains();
@@ -245,10 +229,10 @@ void PlayerScreenState::start() {
     // The opening picture of the first item, while it loads.
     const PlayItem& first = currentItem();
     m_initialAssetId = first.id();
-    if (m_heroTag && first.asset()) {
+    if (m_inputs.heroTag() && first.asset()) {
         m_heroPicture = m_services.heroPicture(*first.asset());
     }
-    if (m_shuffleInput) {
+    if (m_inputs.shuffle()) {
         applyShuffle(true);
     }
     AbstractMediaPlayer& p = player();
@@ -353,12 +337,7 @@ QList<PlayItem> PlayerScreenState::queue() const {
 
 const PlayItem& PlayerScreenState::currentItem() const {
     if (m_queue.isEmpty()) {
-        if (m_items.isEmpty()) {
-            // Before the opener gave the list (QML reads the bindings first).
-            static const PlayItem none = PlayItem::network(QUrl(), QString());
-            return none;
-        }
-        return m_items.at(std::clamp(m_startIndex, 0, static_cast<int>(m_items.size()) - 1));
+        return m_inputs.startItem();
     }
     return m_queue.current();
 }

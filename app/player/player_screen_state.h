@@ -6,6 +6,7 @@
 // - SharedPlayerLease: the shared player's stop slot, readying the player and giving it back;
 // - ScreenFullscreen: full screen, and the window's on the desktop;
 // - ScreenLevels: the brightness layer and the system volume the gestures start from;
+// - PlayerScreenInputs: what the opener gives, taken until the screen opens;
 // - PlayQueue: the screen's copy of the play list, the playing entry and shuffle;
 // - PlayerLoader: the load pipeline of each item (its generations, the resume position, the
 //   recents, sidecar subtitles, remembered track choices) and the progress writes;
@@ -45,6 +46,7 @@
 #include "app/player/player_menu.h"
 #include "app/player/player_picture.h"
 #include "app/player/player_prefs.h"
+#include "app/player/player_screen_inputs.h"
 #include "app/player/player_screen_services.h"
 #include "app/player/screen_fullscreen.h"
 #include "app/player/screen_levels.h"
@@ -136,17 +138,19 @@ public:
     ~PlayerScreenState() override;
 
     // The value of the `items` property for a list of items (what the opener passes).
-    static QVariant itemsValue(const QList<PlayItem>& items);
+    static QVariant itemsValue(const QList<PlayItem>& items) {
+        return PlayerScreenInputs::itemsValue(items);
+    }
 
-    QVariant itemsValue() const { return itemsValue(m_items); }
+    QVariant itemsValue() const { return itemsValue(m_inputs.items()); }
     void setItemsValue(const QVariant& value);
     void setItems(QList<PlayItem> items);
-    const QList<PlayItem>& items() const { return m_items; }
-    int startIndex() const { return m_startIndex; }
+    const QList<PlayItem>& items() const { return m_inputs.items(); }
+    int startIndex() const { return m_inputs.startIndex(); }
     void setStartIndex(int index);
-    bool shuffle() const { return m_shuffleInput; }
+    bool shuffle() const { return m_inputs.shuffle(); }
     void setShuffle(bool shuffle);
-    QString heroTag() const { return m_heroTag.value_or(QString()); }
+    QString heroTag() const { return m_inputs.heroTag().value_or(QString()); }
     void setHeroTag(const QString& tag);
 
     QObject* playerObject() const;
@@ -352,10 +356,7 @@ private:
     PlayerScreenServices m_services;
     SharedPlayerLease m_lease;
 
-    QList<PlayItem> m_items;
-    int m_startIndex = 0;
-    bool m_shuffleInput = false;
-    std::optional<QString> m_heroTag;
+    PlayerScreenInputs m_inputs;
 
     PlayQueue m_queue;
     QString m_initialAssetId;
