@@ -16,8 +16,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-#include <algorithm>
-
 using player_requests::fireAndForget;
 using std::chrono::milliseconds;
 
