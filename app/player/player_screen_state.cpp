@@ -44,7 +44,7 @@ PlayerScreenState::PlayerScreenState(PlaybackAudioHandler& handler, PlayerScreen
                                      QObject* parent)
     : QObject(parent), m_handler(&handler),
       m_services(PlayerScreenServices::withStandIns(std::move(services))), m_lease(handler),
-      m_previews(std::make_unique<SeekPreviewController>()) {
+      m_dialogs([this] { reclaimKeys(); }), m_previews(std::make_unique<SeekPreviewController>()) {
     m_controls = std::make_unique<PlayerControlsState>(player(), m_previews.get());
     m_controls->setSeekSeconds(PlayerPrefs::tapSec);
     m_visibility = std::make_unique<ControlsVisibility>(timers(), m_services.desktop);
@@ -528,7 +528,8 @@ void PlayerScreenState::reclaimKeys() {
 }
 
 bool PlayerScreenState::sheetOpen() const {
-    return m_sheets->openSheets() > 0 || m_trackSheets->openSheets() > 0 || m_openDialogs > 0;
+    return m_sheets->openSheets() > 0 || m_trackSheets->openSheets() > 0 ||
+           m_dialogs.openCount() > 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -699,32 +700,14 @@ void PlayerScreenState::pickSubtitleFile() {
         const std::optional<QString> file = m_loader->localFile();
         const std::optional<QString> folder =
             file ? std::optional<QString>(QFileInfo(*file).absolutePath()) : std::nullopt;
-        async::detach(afterDialog(m_subtitleFiles->pick(folder)),
+        async::detach(m_dialogs.run(m_subtitleFiles->pick(folder)),
                       QStringLiteral("subtitle file pick"));
     }
 }
 
 void PlayerScreenState::findSubtitles() {
     if (!m_disposed && m_started && canAddSubtitles()) {
-        async::detach(afterDialog(m_subtitleFiles->find()), QStringLiteral("subtitle search"));
-    }
-}
-
-QCoro::Task<void> PlayerScreenState::afterDialog(QCoro::Task<void> dialog) {
-    const async::AliveToken alive = m_alive.token();
-    ++m_openDialogs;
-    try {
-        co_await std::move(dialog);
-    } catch (...) {
-        if (alive.alive()) {
-            --m_openDialogs;
-        }
-        throw;
-    }
-    // The picker or sheet had the keys.
-    if (alive.alive()) {
-        --m_openDialogs;
-        reclaimKeys();
+        async::detach(m_dialogs.run(m_subtitleFiles->find()), QStringLiteral("subtitle search"));
     }
 }
 

@@ -4,6 +4,7 @@
 // talks to. It takes the shared player when it opens and wires its collaborators, each with one
 // job:
 // - SharedPlayerLease: the shared player's stop slot, readying the player and giving it back;
+// - ScreenDialogs: the picker and search open over the screen, and the keys after them;
 // - ScreenFullscreen: full screen, and the window's on the desktop;
 // - ScreenLevels: the brightness layer and the system volume the gestures start from;
 // - PlayerScreenInputs: what the opener gives, taken until the screen opens;
@@ -48,6 +49,7 @@
 #include "app/player/player_prefs.h"
 #include "app/player/player_screen_inputs.h"
 #include "app/player/player_screen_services.h"
+#include "app/player/screen_dialogs.h"
 #include "app/player/screen_fullscreen.h"
 #include "app/player/screen_levels.h"
 #include "app/player/seek_preview_controller.h"
@@ -344,8 +346,6 @@ private:
     void onFileMissing();
     void onItemReady();
     void applyRepeat();
-    // Runs a dialog's task, then gives the keys back to the screen.
-    QCoro::Task<void> afterDialog(QCoro::Task<void> dialog);
     void initPip() {}
     void syncAutoPip() {}
     void syncPipAspect() {}
@@ -363,12 +363,11 @@ private:
     std::optional<QByteArray> m_heroPicture;
 
     PlayRepeat m_repeat = PlayRepeat::off;
-    // The file picker or subtitle search open over the screen.
-    int m_openDialogs = 0;
 
     bool m_started = false;
     bool m_disposed = false;
 
+    ScreenDialogs m_dialogs;
     // Raised by every load, the stop routine and the closing; the loader and the watch compare.
     async::Generation m_loadGeneration;
     std::unique_ptr<SeekPreviewController> m_previews;
