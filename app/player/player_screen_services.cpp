@@ -84,3 +84,58 @@ PlayerScreenServices PlayerScreenServices::defaults() {
     services.timers = &ScreenTimers::system();
     return services;
 }
+
+PlayerScreenServices PlayerScreenServices::withStandIns(PlayerScreenServices services) {
+    if (!services.setFullscreen) {
+        services.setFullscreen = [](bool) -> QCoro::Task<void> { co_return; };
+    }
+    if (!services.heroPicture) {
+        services.heroPicture = [](const MediaAsset&) -> std::optional<QByteArray> {
+            return std::nullopt;
+        };
+    }
+    if (!services.sidecarSubtitles) {
+        services.sidecarSubtitles = [](QString) -> QCoro::Task<QStringList> { co_return {}; };
+    }
+    if (!services.fileExists) {
+        services.fileExists = [](QString) -> QCoro::Task<bool> { co_return false; };
+    }
+    if (!services.screenBrightness) {
+        services.screenBrightness = []() -> QCoro::Task<std::optional<double>> {
+            co_return std::nullopt;
+        };
+    }
+    if (!services.setScreenBrightness) {
+        services.setScreenBrightness = [](double) {};
+    }
+    if (!services.resetScreenBrightness) {
+        services.resetScreenBrightness = [] {};
+    }
+    if (!services.watchSystemVolume) {
+        services.watchSystemVolume = [](std::function<void(double)>) {
+            return std::function<void()>([] {});
+        };
+    }
+    if (!services.setSystemVolume) {
+        services.setSystemVolume = [](double) {};
+    }
+    if (!services.openExternally) {
+        services.openExternally = [](PlayItem) -> QCoro::Task<bool> { co_return false; };
+    }
+    if (!services.pickFile) {
+        services.pickFile = [](std::optional<QString>) -> QCoro::Task<std::optional<QString>> {
+            co_return std::nullopt;
+        };
+    }
+    if (!services.findSubtitles) {
+        services.findSubtitles = [](QString) -> QCoro::Task<std::optional<QString>> {
+            co_return std::nullopt;
+        };
+    }
+    if (!services.showSheet) {
+        services.showSheet = [](QUrl, QVariantMap, GlassSheetOptions) -> QCoro::Task<QVariant> {
+            co_return QVariant();
+        };
+    }
+    return services;
+}

@@ -71,4 +71,7 @@ struct PlayerScreenServices {
 
     // The application's own services.
     static PlayerScreenServices defaults();
+    // The services with each one not given replaced by a stand-in that does nothing and answers
+    // nothing (no picture, no files, no brightness, a cancelled picker, a dismissed sheet).
+    static PlayerScreenServices withStandIns(PlayerScreenServices services);
 };

@@ -4,24 +4,19 @@
 #include "app/l10n/app_strings.h"
 #include "app/library/video_choices.h"
 #include "app/library/video_memory_store.h"
-#include "app/platform/mpv_names.h"
-#include "app/platform/screen_brightness.h"
 #include "app/player/audio_handler.h"
+#include "app/player/item_end_rule.h"
 #include "app/player/playback_audio_handler.h"
 #include "app/player/player_key_table.h"
 #include "app/player/player_log.h"
 #include "app/player/player_requests.h"
-#include "app/player/player_screen_names.h"
 #include "app/player/player_sheets.h"
 #include "app/shell/screen_timer.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 
-#include <algorithm>
-
 using player_requests::fireAndForget;
-using player_requests::mpvSet;
 using std::chrono::milliseconds;
 
 namespace {
@@ -47,59 +42,9 @@ PlayerScreenState::PlayerScreenState(QObject* parent)
 
 PlayerScreenState::PlayerScreenState(PlaybackAudioHandler& handler, PlayerScreenServices services,
                                      QObject* parent)
-    : QObject(parent), m_handler(&handler), m_services(std::move(services)),
-      m_previews(std::make_unique<SeekPreviewController>()) {
-    if (!m_services.setFullscreen) {
-        m_services.setFullscreen = [](bool) -> QCoro::Task<void> { co_return; };
-    }
-    if (!m_services.heroPicture) {
-        m_services.heroPicture = [](const MediaAsset&) -> std::optional<QByteArray> {
-            return std::nullopt;
-        };
-    }
-    if (!m_services.sidecarSubtitles) {
-        m_services.sidecarSubtitles = [](QString) -> QCoro::Task<QStringList> { co_return {}; };
-    }
-    if (!m_services.fileExists) {
-        m_services.fileExists = [](QString) -> QCoro::Task<bool> { co_return false; };
-    }
-    if (!m_services.screenBrightness) {
-        m_services.screenBrightness = []() -> QCoro::Task<std::optional<double>> {
-            co_return std::nullopt;
-        };
-    }
-    if (!m_services.setScreenBrightness) {
-        m_services.setScreenBrightness = [](double) {};
-    }
-    if (!m_services.resetScreenBrightness) {
-        m_services.resetScreenBrightness = [] {};
-    }
-    if (!m_services.watchSystemVolume) {
-        m_services.watchSystemVolume = [](std::function<void(double)>) {
-            return std::function<void()>([] {});
-        };
-    }
-    if (!m_services.setSystemVolume) {
-        m_services.setSystemVolume = [](double) {};
-    }
-    if (!m_services.openExternally) {
-        m_services.openExternally = [](PlayItem) -> QCoro::Task<bool> { co_return false; };
-    }
-    if (!m_services.pickFile) {
-        m_services.pickFile = [](std::optional<QString>) -> QCoro::Task<std::optional<QString>> {
-            co_return std::nullopt;
-        };
-    }
-    if (!m_services.findSubtitles) {
-        m_services.findSubtitles = [](QString) -> QCoro::Task<std::optional<QString>> {
-            co_return std::nullopt;
-        };
-    }
-    if (!m_services.showSheet) {
-        m_services.showSheet = [](QUrl, QVariantMap, GlassSheetOptions) -> QCoro::Task<QVariant> {
-            co_return QVariant();
-        };
-    }
+    : QObject(parent), m_handler(&handler),
+      m_services(PlayerScreenServices::withStandIns(std::move(services))), m_lease(handler),
+      m_dialogs([this] { reclaimKeys(); }), m_previews(std::make_unique<SeekPreviewController>()) {
     m_controls = std::make_unique<PlayerControlsState>(player(), m_previews.get());
     m_controls->setSeekSeconds(PlayerPrefs::tapSec);
     m_visibility = std::make_unique<ControlsVisibility>(timers(), m_services.desktop);
@@ -107,15 +52,25 @@ PlayerScreenState::PlayerScreenState(PlaybackAudioHandler& handler, PlayerScreen
                                              m_services.localOpenCheck);
     m_loader = std::make_unique<PlayerLoader>(*m_handler, m_services, timers(), m_loadGeneration,
                                               *m_watch, *m_controls, *m_previews);
+    m_fullscreen = std::make_unique<ScreenFullscreen>(m_services);
+    connect(m_fullscreen.get(), &ScreenFullscreen::changed, this, &PlayerScreenState::repaint);
+    connect(m_fullscreen.get(), &ScreenFullscreen::reclaimKeysRequested, this,
+            &PlayerScreenState::reclaimKeysRequested);
+    m_levels = std::make_unique<ScreenLevels>(
+        m_services, ScreenLevels::Hooks{
+                        .brightnessRead =
+                            [this](double value) {
+                                m_gestures->setBrightness(value);
+                                repaint();
+                            },
+                        .volumeChanged = [this](double value) { m_gestures->setVolume(value); },
+                    });
+    connect(m_levels.get(), &ScreenLevels::dimChanged, this, &PlayerScreenState::dimChanged);
     m_gestures = std::make_unique<PlayerGestures>(
         player(), *m_controls, m_previews.get(), timers(),
         PlayerGestures::Hooks{
-            .setBrightness =
-                [this](double value) {
-                    m_services.setScreenBrightness(value);
-                    setDim(value);
-                },
-            .setVolume = [this](double value) { m_services.setSystemVolume(value); },
+            .setBrightness = [this](double value) { m_levels->setBrightness(value); },
+            .setVolume = [this](double value) { m_levels->setVolume(value); },
             .showControlsBriefly = [this] { showControlsBriefly(); },
             .toggleControls = [this] { toggleControls(); },
             .gestureStarted = [this] { m_visibility->gestureStarted(); },
@@ -208,51 +163,34 @@ void PlayerScreenState::setSharedForTesting(PlaybackAudioHandler* handler,
     g_testServices = services ? std::optional<PlayerScreenServices>(*services) : std::nullopt;
 }
 
-QVariant PlayerScreenState::itemsValue(const QList<PlayItem>& items) {
-    return QVariant::fromValue(items);
-}
-
 void PlayerScreenState::setItemsValue(const QVariant& value) {
-    if (!value.isValid()) {
-        return; // not given yet (the page binds it to its route)
+    if (m_inputs.setItemsValue(value)) {
+        Q_EMIT inputsChanged();
     }
-    if (!value.canConvert<QList<PlayItem>>()) {
-        qCWarning(lcPlayerScreen) << "the player screen was given no list of items";
-        return;
-    }
-    setItems(value.value<QList<PlayItem>>());
 }
 
 void PlayerScreenState::setItems(QList<PlayItem> items) {
-    if (m_started) {
-        return;
+    if (m_inputs.setItems(std::move(items))) {
+        Q_EMIT inputsChanged();
     }
-    m_items = std::move(items);
-    Q_EMIT inputsChanged();
 }
 
 void PlayerScreenState::setStartIndex(int index) {
-    if (m_started || m_startIndex == index) {
-        return;
+    if (m_inputs.setStartIndex(index)) {
+        Q_EMIT inputsChanged();
     }
-    m_startIndex = index;
-    Q_EMIT inputsChanged();
 }
 
 void PlayerScreenState::setShuffle(bool shuffle) {
-    if (m_started || m_shuffleInput == shuffle) {
-        return;
+    if (m_inputs.setShuffle(shuffle)) {
+        Q_EMIT inputsChanged();
     }
-    m_shuffleInput = shuffle;
-    Q_EMIT inputsChanged();
 }
 
 void PlayerScreenState::setHeroTag(const QString& tag) {
-    if (m_started) {
-        return;
+    if (m_inputs.setHeroTag(tag)) {
+        Q_EMIT inputsChanged();
     }
-    m_heroTag = tag.isEmpty() ? std::nullopt : std::optional<QString>(tag);
-    Q_EMIT inputsChanged();
 }
 
 QObject* PlayerScreenState::playerObject() const {
@@ -275,12 +213,13 @@ void PlayerScreenState::start() {
     if (m_started || m_disposed) {
         return;
     }
-    if (m_items.isEmpty()) {
+    if (m_inputs.items().isEmpty()) {
         qCWarning(lcPlayerScreen) << "the player screen was opened without items";
         return;
     }
     m_started = true;
-    m_queue.reset(m_items, m_startIndex);
+    m_inputs.lock();
+    m_queue.reset(m_inputs.items(), m_inputs.startIndex());
     m_repeat = PlayerPrefs::repeat;
     m_picture->loadAspect();
     m_equaliser->loadGains();
@@ -288,10 +227,10 @@ void PlayerScreenState::start() {
     // The opening picture of the first item, while it loads.
     const PlayItem& first = currentItem();
     m_initialAssetId = first.id();
-    if (m_heroTag && first.asset()) {
+    if (m_inputs.heroTag() && first.asset()) {
         m_heroPicture = m_services.heroPicture(*first.asset());
     }
-    if (m_shuffleInput) {
+    if (m_inputs.shuffle()) {
         applyShuffle(true);
     }
     AbstractMediaPlayer& p = player();
@@ -312,24 +251,12 @@ void PlayerScreenState::start() {
     m_subscriptions.push_back(
         connect(&p, &AbstractMediaPlayer::heightChanged, this, [this] { syncPipAspect(); }));
     // From here on the screen owns the shared player.
-    m_stopOwner = PlaybackAudioHandler::newStopOwner();
-    m_loader->setOwner(m_stopOwner);
-    m_handler->setOnStop(m_stopOwner, [alive = m_alive.token(), this] {
+    m_lease.take([alive = m_alive.token(), this] {
         if (alive.alive()) {
             handleStopRequested();
         }
     });
-    // Up to twice the volume, and no subtitle files of libmpv's own choosing.
-    async::detach(mpvSet(p, QString::fromLatin1(mpv_names::property::volumeMax),
-                         QString::fromLatin1(player_screen_names::volumeMaxValue)),
-                  QStringLiteral("player volume-max"));
-    async::detach(mpvSet(p, QString::fromLatin1(mpv_names::property::subAuto),
-                         QString::fromLatin1(mpv_names::value::no)),
-                  QStringLiteral("player sub-auto"));
-    // The video item's box has the picture's shape (VideoLayout): libmpv fills it.
-    async::detach(mpvSet(p, QString::fromLatin1(mpv_names::property::keepaspect),
-                         QString::fromLatin1(mpv_names::value::no)),
-                  QStringLiteral("player keepaspect"));
+    m_loader->setOwner(m_lease.owner());
     // The screen draws text subtitles itself.
     m_subtitleOverlay->start();
     const async::AliveToken stillOpen = m_alive.token();
@@ -339,22 +266,7 @@ void PlayerScreenState::start() {
         return;
     }
     m_visibility->resetHideTimer();
-    async::detach(
-        [](PlayerScreenState* self, async::AliveToken alive) -> QCoro::Task<void> {
-            std::optional<double> brightness;
-            try {
-                brightness = co_await self->m_services.screenBrightness();
-            } catch (const std::exception&) {
-                co_return;
-            }
-            if (brightness && alive.alive() && !self->m_disposed) {
-                self->m_gestures->setBrightness(*brightness);
-                self->setDim(*brightness);
-                self->repaint();
-            }
-        }(this, m_alive.token()),
-        QStringLiteral("player brightness"));
-    initVolume();
+    m_levels->start();
     initPip();
 
     // Quitting with the screen open: the closing comes too late for the stores.
@@ -369,6 +281,7 @@ void PlayerScreenState::dispose() {
         return;
     }
     m_disposed = true;
+    m_fullscreen->close();
     m_loadGeneration.next();
     m_loader->close();
     m_trackSheets->close();
@@ -391,47 +304,20 @@ void PlayerScreenState::dispose() {
     m_watch->close();
     m_previews->dispose();
     stopCast();
-    // The volume listener and the brightness are the screen's, whoever holds the player now:
-    // a listener left running would call into a closed screen, a dimmed picture would carry over
-    // to the next one.
-    stopVolume();
-    m_services.resetScreenBrightness();
+    // The volume listener and the brightness are the screen's, whoever holds the player now.
+    m_levels->close();
     // Another user has taken the shared player: it stays as that user set it.
-    if (!m_handler->holdsStop(m_stopOwner)) {
+    if (!m_lease.held()) {
         return;
     }
     // As the owner: the last progress, then the player back as the next user expects it.
     m_loader->writeProgress();
-    m_handler->clearOnStop(m_stopOwner);
-    AbstractMediaPlayer& p = player();
-    if (const std::optional<double> saved = m_gestures->holdSavedRate()) {
-        fireAndForget(p.setRate(*saved), "player rate");
-    }
-    fireAndForget(p.setVolume(100), "player volume");
-    fireAndForget(p.setLoop(LoopMode::None), "player loop");
-    async::detach(mpvSet(p, QString::fromLatin1(mpv_names::property::af), QString()),
-                  QStringLiteral("player reset"));
-    for (const char* name : {mpv_names::property::audioDelay, mpv_names::property::brightness,
-                             mpv_names::property::contrast, mpv_names::property::saturation}) {
-        async::detach(mpvSet(p, QString::fromLatin1(name), QStringLiteral("0")),
-                      QStringLiteral("player reset"));
-    }
-    async::detach(mpvSet(p, QString::fromLatin1(mpv_names::property::keepaspect),
-                         QString::fromLatin1(mpv_names::value::yes)),
-                  QStringLiteral("player reset"));
-    fireAndForget(m_handler->release(), "handler release");
-    restoreSystemUi();
-}
-
-void PlayerScreenState::restoreSystemUi() {
-    if (m_services.desktop) {
-        // Not a member task: the screen is going away while this runs.
-        fireAndForget(m_services.setFullscreen(false), "leave full screen");
-    }
+    m_lease.giveBack(m_gestures->holdSavedRate());
+    m_fullscreen->leaveWindowFullscreen();
 }
 
 void PlayerScreenState::onApplicationQuit() {
-    if (m_disposed || !m_handler->holdsStop(m_stopOwner)) {
+    if (m_disposed || !m_lease.held()) {
         return;
     }
     // The stores write at once on an idle queue, so the position lands before the loop ends;
@@ -449,12 +335,7 @@ QList<PlayItem> PlayerScreenState::queue() const {
 
 const PlayItem& PlayerScreenState::currentItem() const {
     if (m_queue.isEmpty()) {
-        if (m_items.isEmpty()) {
-            // Before the opener gave the list (QML reads the bindings first).
-            static const PlayItem none = PlayItem::network(QUrl(), QString());
-            return none;
-        }
-        return m_items.at(std::clamp(m_startIndex, 0, static_cast<int>(m_items.size()) - 1));
+        return m_inputs.startItem();
     }
     return m_queue.current();
 }
@@ -529,7 +410,7 @@ void PlayerScreenState::handleStopRequested() {
 }
 
 bool PlayerScreenState::ownsPlayer() const {
-    return m_started && !m_disposed && m_handler->holdsStop(m_stopOwner);
+    return m_started && !m_disposed && m_lease.held();
 }
 
 void PlayerScreenState::onCompleted(bool completed) {
@@ -539,29 +420,30 @@ void PlayerScreenState::onCompleted(bool completed) {
         return;
     }
     writeProgress();
-    if (m_sleep->atEnd()) {
+    switch (ItemEndRule::stepFor(m_sleep->atEnd(), canNext(), m_repeat, queueLength())) {
+    case ItemEndRule::Step::Stay:
+        return;
+    case ItemEndRule::Step::EndSleep:
         setSleepTimer();
         return;
-    }
-    if (canNext()) {
+    case ItemEndRule::Step::PlayNext:
         playNext();
         return;
-    }
-    if (m_repeat == PlayRepeat::all) {
-        if (queueLength() == 1) {
-            async::detach(
-                [](AbstractMediaPlayer& p) -> QCoro::Task<void> {
-                    try {
-                        co_await p.seek(milliseconds{0});
-                        co_await p.play();
-                    } catch (const std::exception&) {
-                        // The item stays at its end; the user can start it again.
-                    }
-                }(player()),
-                QStringLiteral("repeat all"));
-        } else {
-            jumpTo(0);
-        }
+    case ItemEndRule::Step::PlayAgain:
+        async::detach(
+            [](AbstractMediaPlayer& p) -> QCoro::Task<void> {
+                try {
+                    co_await p.seek(milliseconds{0});
+                    co_await p.play();
+                } catch (const std::exception&) {
+                    // The item stays at its end; the user can start it again.
+                }
+            }(player()),
+            QStringLiteral("repeat all"));
+        return;
+    case ItemEndRule::Step::PlayFirst:
+        jumpTo(0);
+        return;
     }
 }
 
@@ -646,32 +528,8 @@ void PlayerScreenState::reclaimKeys() {
 }
 
 bool PlayerScreenState::sheetOpen() const {
-    return m_sheets->openSheets() > 0 || m_trackSheets->openSheets() > 0 || m_openDialogs > 0;
-}
-
-void PlayerScreenState::setDim(double brightness) {
-    const double dim = ScreenBrightness::dimFor(brightness);
-    if (dim != m_dimOpacity) {
-        m_dimOpacity = dim;
-        Q_EMIT dimChanged();
-    }
-}
-
-void PlayerScreenState::initVolume() {
-    // Each system volume becomes the gestures' start value; nothing is redrawn for it.
-    m_stopVolume = m_services.watchSystemVolume([alive = m_alive.token(), this](double value) {
-        if (alive.alive() && !m_disposed) {
-            m_gestures->setVolume(value);
-        }
-    });
-}
-
-void PlayerScreenState::stopVolume() {
-    if (m_stopVolume) {
-        std::function<void()> stop = std::move(m_stopVolume);
-        m_stopVolume = nullptr;
-        stop();
-    }
+    return m_sheets->openSheets() > 0 || m_trackSheets->openSheets() > 0 ||
+           m_dialogs.openCount() > 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -762,28 +620,11 @@ void PlayerScreenState::unlock() {
 }
 
 QCoro::Task<void> PlayerScreenState::setFullscreen(bool on) {
-    const async::AliveToken alive = m_alive.token();
-    if (m_disposed) {
-        co_return;
-    }
-    m_fullscreen = on;
-    repaint();
-    if (!m_services.desktop) {
-        co_return;
-    }
-    try {
-        co_await m_services.setFullscreen(on);
-    } catch (const std::exception& error) {
-        qCDebug(lcPlayerScreen) << "full screen request failed:" << error.what();
-    }
-    if (alive.alive() && !m_disposed) {
-        // The window changed under the keys: the view hands the focus back after its frame.
-        Q_EMIT reclaimKeysRequested();
-    }
+    return m_fullscreen->set(on);
 }
 
 void PlayerScreenState::toggleFullscreen() {
-    async::detach(setFullscreen(!m_fullscreen), QStringLiteral("player full screen"));
+    async::detach(setFullscreen(!fullscreen()), QStringLiteral("player full screen"));
 }
 
 bool PlayerScreenState::handleKey(int key, int modifiers) {
@@ -791,7 +632,7 @@ bool PlayerScreenState::handleKey(int key, int modifiers) {
         return false;
     }
     const milliseconds step = std::chrono::seconds(PlayerPrefs::tapSec);
-    switch (PlayerKeyTable::actionFor(key, modifiers, m_fullscreen)) {
+    switch (PlayerKeyTable::actionFor(key, modifiers, fullscreen())) {
     case PlayerKeyTable::Action::None:
         return false;
     case PlayerKeyTable::Action::PlayPause:
@@ -840,7 +681,7 @@ bool PlayerScreenState::maybePop() {
     }
     if (locked()) {
         showUnlockBriefly();
-    } else if (m_fullscreen) {
+    } else if (fullscreen()) {
         async::detach(setFullscreen(false), QStringLiteral("player full screen"));
     }
     return false;
@@ -859,32 +700,14 @@ void PlayerScreenState::pickSubtitleFile() {
         const std::optional<QString> file = m_loader->localFile();
         const std::optional<QString> folder =
             file ? std::optional<QString>(QFileInfo(*file).absolutePath()) : std::nullopt;
-        async::detach(afterDialog(m_subtitleFiles->pick(folder)),
+        async::detach(m_dialogs.run(m_subtitleFiles->pick(folder)),
                       QStringLiteral("subtitle file pick"));
     }
 }
 
 void PlayerScreenState::findSubtitles() {
     if (!m_disposed && m_started && canAddSubtitles()) {
-        async::detach(afterDialog(m_subtitleFiles->find()), QStringLiteral("subtitle search"));
-    }
-}
-
-QCoro::Task<void> PlayerScreenState::afterDialog(QCoro::Task<void> dialog) {
-    const async::AliveToken alive = m_alive.token();
-    ++m_openDialogs;
-    try {
-        co_await std::move(dialog);
-    } catch (...) {
-        if (alive.alive()) {
-            --m_openDialogs;
-        }
-        throw;
-    }
-    // The picker or sheet had the keys.
-    if (alive.alive()) {
-        --m_openDialogs;
-        reclaimKeys();
+        async::detach(m_dialogs.run(m_subtitleFiles->find()), QStringLiteral("subtitle search"));
     }
 }
 

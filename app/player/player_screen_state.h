@@ -3,12 +3,18 @@
 // The state of the full-screen video player (PlayerScreen.qml), and the one object its view
 // talks to. It takes the shared player when it opens and wires its collaborators, each with one
 // job:
+// - SharedPlayerLease: the shared player's stop slot, readying the player and giving it back;
+// - ScreenDialogs: the picker and search open over the screen, and the keys after them;
+// - ScreenFullscreen: full screen, and the window's on the desktop;
+// - ScreenLevels: the brightness layer and the system volume the gestures start from;
+// - PlayerScreenInputs: what the opener gives, taken until the screen opens;
 // - PlayQueue: the screen's copy of the play list, the playing entry and shuffle;
 // - PlayerLoader: the load pipeline of each item (its generations, the resume position, the
 //   recents, sidecar subtitles, remembered track choices) and the progress writes;
 // - FailureWatch: failure detection with its one retry, and the buffering indicator's delay;
 // - ControlsVisibility: when the controls show, and the touch lock;
 // - PlayerKeyTable: which action a key asks for;
+// - ItemEndRule: what follows when an item plays to its end;
 // - PlayerControlsState and SeekPreviewController: the bottom controls and their previews;
 // - PlayerGestures: the gestures over the picture and their indicators;
 // - PlayerPicture: the aspect, rotation, mirror, picture adjustments and audio delay;
@@ -17,13 +23,12 @@
 // - PlayerSheets: the menu and the sheets it leads to;
 // - SubtitleFiles, TrackSheets and SubtitleOverlay: the item's subtitle files, the controls'
 //   subtitle and audio-track sheets, and the subtitles drawn over the picture.
-// The screen itself keeps moving between items, the end of an item, rate changes, full screen,
-// the back guard, and giving the shared player back when it closes.
+// The screen itself keeps moving between items, the end of an item, rate changes, the keys, the
+// back guard, and the order of its opening and closing.
 //
 // Owns: its inputs, the collaborators above, its subscriptions to the shared player. While open
-// it is the owner of the shared player of the playback handler (its stop routine sits in the
-// handler's stop slot under its own token); only while it still holds that slot does its
-// closing reset the player and release the handler.
+// it is the owner of the shared player of the playback handler (through its lease); only while
+// it still holds the lease does its closing write the progress and give the player back.
 //
 // Loads are superseded by a generation counter compared after every wait (a newer load, the stop
 // routine and the closing each raise it), together with an alive token, so a superseded load and
@@ -42,8 +47,13 @@
 #include "app/player/player_menu.h"
 #include "app/player/player_picture.h"
 #include "app/player/player_prefs.h"
+#include "app/player/player_screen_inputs.h"
 #include "app/player/player_screen_services.h"
+#include "app/player/screen_dialogs.h"
+#include "app/player/screen_fullscreen.h"
+#include "app/player/screen_levels.h"
 #include "app/player/seek_preview_controller.h"
+#include "app/player/shared_player_lease.h"
 #include "app/player/sleep_timer.h"
 #include "app/player/subtitle_files.h"
 #include "app/player/subtitle_overlay.h"
@@ -130,17 +140,19 @@ public:
     ~PlayerScreenState() override;
 
     // The value of the `items` property for a list of items (what the opener passes).
-    static QVariant itemsValue(const QList<PlayItem>& items);
+    static QVariant itemsValue(const QList<PlayItem>& items) {
+        return PlayerScreenInputs::itemsValue(items);
+    }
 
-    QVariant itemsValue() const { return itemsValue(m_items); }
+    QVariant itemsValue() const { return itemsValue(m_inputs.items()); }
     void setItemsValue(const QVariant& value);
     void setItems(QList<PlayItem> items);
-    const QList<PlayItem>& items() const { return m_items; }
-    int startIndex() const { return m_startIndex; }
+    const QList<PlayItem>& items() const { return m_inputs.items(); }
+    int startIndex() const { return m_inputs.startIndex(); }
     void setStartIndex(int index);
-    bool shuffle() const { return m_shuffleInput; }
+    bool shuffle() const { return m_inputs.shuffle(); }
     void setShuffle(bool shuffle);
-    QString heroTag() const { return m_heroTag.value_or(QString()); }
+    QString heroTag() const { return m_inputs.heroTag().value_or(QString()); }
     void setHeroTag(const QString& tag);
 
     QObject* playerObject() const;
@@ -153,7 +165,7 @@ public:
     SleepTimer* sleepTimer() const { return m_sleep.get(); }
     PlayerSheets* sheets() const { return m_sheets.get(); }
     const PlayerScreenServices& services() const { return m_services; }
-    double dimOpacity() const { return m_dimOpacity; }
+    double dimOpacity() const { return m_levels->dimOpacity(); }
     int videoWidth() const;
     int videoHeight() const;
     SubtitleOverlay* subtitles() const { return m_subtitleOverlay.get(); }
@@ -230,7 +242,7 @@ public:
     bool controlsShown() const { return controlsVisible() && !locked() && !casting(); }
     bool locked() const { return m_visibility->locked(); }
     bool unlockVisible() const { return m_visibility->unlockVisible(); }
-    bool fullscreen() const { return m_fullscreen; }
+    bool fullscreen() const { return m_fullscreen->on(); }
     bool cursorVisible() const { return controlsShown() || locked(); }
     bool hideTimerActive() const { return m_visibility->hideTimerActive(); }
     Q_INVOKABLE void showControlsBriefly();
@@ -253,7 +265,7 @@ public:
 
     // The back guard: pops (after writing the progress) only while neither full screen nor
     // locked; otherwise shows the unlock button or leaves full screen. True when it popped.
-    bool canPop() const { return !m_fullscreen && !locked(); }
+    bool canPop() const { return !fullscreen() && !locked(); }
     Q_INVOKABLE bool maybePop();
 
     // The menu (its sheet opens; returns at once).
@@ -296,7 +308,7 @@ public:
     Q_INVOKABLE void onAudioTrack(const QString& trackId);
 
     // The stop-slot token of this screen.
-    quint64 stopOwner() const { return m_stopOwner; }
+    quint64 stopOwner() const { return m_lease.owner(); }
     // Open, and the shared player is still this screen's (no other user took its stop slot).
     bool ownsPlayer() const;
 
@@ -334,41 +346,28 @@ private:
     void onFileMissing();
     void onItemReady();
     void applyRepeat();
-    // Runs a dialog's task, then gives the keys back to the screen.
-    QCoro::Task<void> afterDialog(QCoro::Task<void> dialog);
-    void initVolume();
-    void stopVolume();
-    void setDim(double brightness);
     void initPip() {}
     void syncAutoPip() {}
     void syncPipAspect() {}
-    void restoreSystemUi();
     void onCompleted(bool completed);
     void onRate(double rate);
 
     PlaybackAudioHandler* m_handler;
     PlayerScreenServices m_services;
+    SharedPlayerLease m_lease;
 
-    QList<PlayItem> m_items;
-    int m_startIndex = 0;
-    bool m_shuffleInput = false;
-    std::optional<QString> m_heroTag;
+    PlayerScreenInputs m_inputs;
 
     PlayQueue m_queue;
     QString m_initialAssetId;
     std::optional<QByteArray> m_heroPicture;
 
     PlayRepeat m_repeat = PlayRepeat::off;
-    bool m_fullscreen = false;
-    // The file picker or subtitle search open over the screen.
-    int m_openDialogs = 0;
-    double m_dimOpacity = 0;
-    std::function<void()> m_stopVolume;
 
     bool m_started = false;
     bool m_disposed = false;
-    quint64 m_stopOwner = 0;
 
+    ScreenDialogs m_dialogs;
     // Raised by every load, the stop routine and the closing; the loader and the watch compare.
     async::Generation m_loadGeneration;
     std::unique_ptr<SeekPreviewController> m_previews;
@@ -376,6 +375,8 @@ private:
     std::unique_ptr<ControlsVisibility> m_visibility;
     std::unique_ptr<FailureWatch> m_watch;
     std::unique_ptr<PlayerLoader> m_loader;
+    std::unique_ptr<ScreenFullscreen> m_fullscreen;
+    std::unique_ptr<ScreenLevels> m_levels;
     std::unique_ptr<PlayerGestures> m_gestures;
     std::unique_ptr<PlayerPicture> m_picture;
     std::unique_ptr<PlayerEqualiser> m_equaliser;
