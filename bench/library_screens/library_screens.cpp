@@ -20,7 +20,7 @@
 #include "app/library/playlist_route.h"
 #include "app/library/playlist_screen_state.h"
 #include "app/library/playlist_store.h"
-#include "app/library/thumbnail_cache.h"
+#include "app/library/thumbnails/thumbnail_cache.h"
 #include "app/platform/preferences.h"
 #include "app/shell/navigator.h"
 

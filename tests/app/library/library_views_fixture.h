@@ -13,7 +13,7 @@
 #include "app/library/library_screen_state.h"
 #include "app/library/playlist_store.h"
 #include "app/library/recent_store.h"
-#include "app/library/thumbnail_cache.h"
+#include "app/library/thumbnails/thumbnail_cache.h"
 #include "app/look/snackbars.h"
 #include "app/shell/navigator.h"
 
