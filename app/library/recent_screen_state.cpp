@@ -4,7 +4,7 @@
 #include "app/l10n/app_strings.h"
 #include "app/library/library_dialogs.h"
 #include "app/library/library_service.h"
-#include "app/library/recent_store.h"
+#include "app/library/stores/recent_store.h"
 #include "app/library/thumbnails/thumbnail_cache.h"
 #include "app/library/thumbnails/thumbnail_requests.h"
 #include "app/library/video_actions.h"
