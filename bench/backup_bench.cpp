@@ -10,9 +10,9 @@
 // Run it from the release build: build/release/bench/backup_bench
 
 #include "app/account/backup_service.h"
-#include "app/library/favorites_store.h"
-#include "app/library/playlist_store.h"
-#include "app/library/video_memory_store.h"
+#include "app/library/stores/favorites_store.h"
+#include "app/library/stores/playlist_store.h"
+#include "app/library/stores/video_memory_store.h"
 #include "app/platform/preferences.h"
 #include "app/stores/preference_batch.h"
 #include "app/stores/preference_keys.h"

@@ -9,7 +9,7 @@
 #include "app/library/library_screen_environment.h"
 #include "app/library/library_sort_order_label.h"
 #include "app/library/selection_actions.h"
-#include "app/library/thumbnail_source.h"
+#include "app/library/thumbnails/thumbnail_source.h"
 #include "app/library/video_actions.h"
 #include "app/models/media_folder.h"
 

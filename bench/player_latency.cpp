@@ -10,7 +10,7 @@
 // Prints p50 and p95 over 20 runs of each measure, in milliseconds. With --shots <folder> it
 // only saves the README's pictures of the menu, the custom equaliser, the picture and sync,
 // sleep, queue and bookmarks sheets and the seek indicator.
-#include "app/library/video_memory_store.h"
+#include "app/library/stores/video_memory_store.h"
 #include "app/platform/media_player.h"
 #include "app/platform/mpv_backend.h"
 #include "app/platform/mpv_video_item.h"

@@ -1,8 +1,8 @@
 #include "app/account/backup_service.h"
 
-#include "app/library/favorites_store.h"
-#include "app/library/playlist_store.h"
-#include "app/library/video_memory_store.h"
+#include "app/library/stores/favorites_store.h"
+#include "app/library/stores/playlist_store.h"
+#include "app/library/stores/video_memory_store.h"
 #include "app/look/app_theme.h"
 #include "app/network/stream_history_store.h"
 #include "app/platform/preferences.h"

@@ -1,8 +1,8 @@
 #include "app/account/hidden_folders_screen_state.h"
 
 #include "app/async/detach.h"
-#include "app/library/hidden_folders_store.h"
 #include "app/library/library_service.h"
+#include "app/library/stores/hidden_folders_store.h"
 
 #include <QSet>
 

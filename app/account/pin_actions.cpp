@@ -1,7 +1,7 @@
 #include "app/account/pin_actions.h"
 
 #include "app/l10n/app_strings.h"
-#include "app/library/hidden_folders_store.h"
+#include "app/library/stores/hidden_folders_store.h"
 #include "app/look/glass_dialog.h"
 #include "app/look/snackbars.h"
 #include "app/network/text_trim.h"

@@ -3,7 +3,7 @@
 #include "app/account/backup_actions.h"
 #include "app/account/pin_actions.h"
 #include "app/async/detach.h"
-#include "app/library/hidden_folders_store.h"
+#include "app/library/stores/hidden_folders_store.h"
 
 #include <QPointer>
 

@@ -5,7 +5,7 @@
 #include "app/library/file_ops_service.h"
 #include "app/library/library_dialogs.h"
 #include "app/library/library_service.h"
-#include "app/library/recent_store.h"
+#include "app/library/stores/recent_store.h"
 #include "app/library/text_prompt.h"
 
 #include <QPointer>

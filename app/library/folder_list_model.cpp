@@ -3,8 +3,8 @@
 #include "app/async/detach.h"
 #include "app/l10n/app_strings.h"
 #include "app/library/file_ops_service.h"
-#include "app/library/thumbnail_cache.h"
-#include "app/library/thumbnail_requests.h"
+#include "app/library/thumbnails/thumbnail_cache.h"
+#include "app/library/thumbnails/thumbnail_requests.h"
 
 #include <QTimer>
 

@@ -2,7 +2,7 @@
 
 #include "app/l10n/app_strings.h"
 #include "app/library/library_dialogs.h"
-#include "app/library/playlist_store.h"
+#include "app/library/stores/playlist_store.h"
 #include "app/library/text_prompt.h"
 
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "app/library/playlist_list_model.h"
 
 #include "app/l10n/app_strings.h"
-#include "app/library/thumbnail_cache.h"
-#include "app/library/thumbnail_requests.h"
+#include "app/library/thumbnails/thumbnail_cache.h"
+#include "app/library/thumbnails/thumbnail_requests.h"
 
 PlaylistListModel::PlaylistListModel(QObject* parent) : QAbstractListModel(parent) {}
 

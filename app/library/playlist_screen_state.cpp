@@ -1,7 +1,7 @@
 #include "app/library/playlist_screen_state.h"
 
 #include "app/async/detach.h"
-#include "app/library/playlist_store.h"
+#include "app/library/stores/playlist_store.h"
 #include "app/library/video_actions.h"
 #include "app/library/video_grid.h"
 

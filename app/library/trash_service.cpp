@@ -1,8 +1,8 @@
 #include "app/library/trash_service.h"
 
 #include "app/library/library_logging.h"
-#include "app/library/library_stores.h"
 #include "app/library/phone_channel.h"
+#include "app/library/stores/library_stores.h"
 #include "app/platform/phone_channel_names.h"
 
 #include <exception>

@@ -3,7 +3,7 @@
 #include "app/account/settings_service.h"
 #include "app/l10n/app_strings.h"
 #include "app/library/library_service.h"
-#include "app/library/recent_store.h"
+#include "app/library/stores/recent_store.h"
 #include "app/look/snackbars.h"
 #include "app/music/music_controller.h"
 #include "app/platform/file_clipboard.h"

@@ -2,8 +2,8 @@
 
 #include "app/l10n/app_strings.h"
 #include "app/library/format_bytes.h"
-#include "app/library/thumbnail_cache.h"
-#include "app/library/thumbnail_requests.h"
+#include "app/library/thumbnails/thumbnail_cache.h"
+#include "app/library/thumbnails/thumbnail_requests.h"
 #include "app/library/video_grid.h"
 #include "app/library/video_list_tile.h"
 #include "app/library/video_thumbnail.h"

@@ -2,7 +2,7 @@
 
 #include "app/async/detach.h"
 #include "app/l10n/app_strings.h"
-#include "app/library/playlist_store.h"
+#include "app/library/stores/playlist_store.h"
 #include "app/music/lyrics_service.h"
 #include "app/music/music_controller.h"
 #include "app/music/music_favorites_store.h"

@@ -2,7 +2,7 @@
 
 #include "app/async/detach.h"
 #include "app/l10n/app_strings.h"
-#include "app/library/video_memory_store.h"
+#include "app/library/stores/video_memory_store.h"
 #include "app/platform/abstract_media_player.h"
 #include "app/player/format_playback_time.h"
 #include "app/player/player_log.h"

@@ -2,9 +2,9 @@
 
 #include "app/async/detach.h"
 #include "app/l10n/app_strings.h"
-#include "app/library/recent_store.h"
+#include "app/library/stores/recent_store.h"
+#include "app/library/stores/video_memory_store.h"
 #include "app/library/video_choices.h"
-#include "app/library/video_memory_store.h"
 #include "app/network/stream_progress_store.h"
 #include "app/platform/media_player_error.h"
 #include "app/platform/mpv_names.h"

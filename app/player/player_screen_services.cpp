@@ -2,7 +2,7 @@
 
 #include "app/library/desktop_media.h"
 #include "app/library/library_service.h"
-#include "app/library/thumbnail_cache.h"
+#include "app/library/thumbnails/thumbnail_cache.h"
 #include "app/look/glass_popup_error.h"
 #include "app/look/glass_sheet.h"
 #include "app/platform/screen_brightness.h"

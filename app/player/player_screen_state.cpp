@@ -2,8 +2,8 @@
 
 #include "app/async/detach.h"
 #include "app/l10n/app_strings.h"
+#include "app/library/stores/video_memory_store.h"
 #include "app/library/video_choices.h"
-#include "app/library/video_memory_store.h"
 #include "app/player/audio_handler.h"
 #include "app/player/item_end_rule.h"
 #include "app/player/playback_audio_handler.h"

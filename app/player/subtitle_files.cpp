@@ -2,8 +2,8 @@
 
 #include "app/async/detach.h"
 #include "app/l10n/app_strings.h"
+#include "app/library/stores/video_memory_store.h"
 #include "app/library/video_choices.h"
-#include "app/library/video_memory_store.h"
 #include "app/platform/abstract_media_player.h"
 #include "app/player/open_subtitles.h"
 #include "app/player/player_controls_state.h"

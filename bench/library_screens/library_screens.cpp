@@ -19,8 +19,8 @@
 #include "app/library/folder_screen_state.h"
 #include "app/library/playlist_route.h"
 #include "app/library/playlist_screen_state.h"
-#include "app/library/playlist_store.h"
-#include "app/library/thumbnail_cache.h"
+#include "app/library/stores/playlist_store.h"
+#include "app/library/thumbnails/thumbnail_cache.h"
 #include "app/platform/preferences.h"
 #include "app/shell/navigator.h"
 

@@ -6,8 +6,8 @@
 #include "app/account/backup_service.h"
 #include "app/library/desktop_asset.h"
 #include "app/library/desktop_media.h"
-#include "app/library/favorites_store.h"
-#include "app/library/playlist_store.h"
+#include "app/library/stores/favorites_store.h"
+#include "app/library/stores/playlist_store.h"
 #include "app/look/snackbars.h"
 
 #include "engine/local_messenger_pair.h"

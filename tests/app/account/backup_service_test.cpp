@@ -2,9 +2,9 @@
 // the format checks, matching videos, restoring (typed settings, history through its store, one
 // transaction) and restoring twice.
 #include "app/account/backup_service.h"
-#include "app/library/favorites_store.h"
-#include "app/library/playlist_store.h"
-#include "app/library/video_memory_store.h"
+#include "app/library/stores/favorites_store.h"
+#include "app/library/stores/playlist_store.h"
+#include "app/library/stores/video_memory_store.h"
 #include "app/network/stream_history_store.h"
 #include "app/stores/preference_keys.h"
 #include "app/stores/preference_write_error.h"

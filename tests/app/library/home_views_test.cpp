@@ -2,21 +2,21 @@
 // grid makes delegates only for what is in view, the Videos tab shows its summary line and
 // "Continue watching", and the empty states carry their texts and actions.
 #include "app/library/library_screen_state.h"
-#include "app/shell/navigator.h"
+#include "app/library/thumbnails/thumbnail_cache.h"
+#include "app/player/playback_audio_handler.h"
 #include "app/player/player_route.h"
 #include "app/player/player_screen_services.h"
 #include "app/player/player_screen_state.h"
-#include "app/player/playback_audio_handler.h"
-#include "app/library/thumbnail_cache.h"
+#include "app/shell/navigator.h"
 
-#include "tests/app/library/fake_library_environment.h"
-#include "tests/app/library/test_assets.h"
-#include "support/find_item.h"
 #include "support/fake_clock.h"
 #include "support/fake_media_player.h"
+#include "support/find_item.h"
 #include "support/run_task.h"
 #include "support/software_scene_graph.h"
 #include "support/temporary_preferences.h"
+#include "tests/app/library/fake_library_environment.h"
+#include "tests/app/library/test_assets.h"
 
 #include <QPointer>
 #include <QQmlEngine>

@@ -1,9 +1,9 @@
 // The sort order and layout of the video lists as stored, read back and refused.
 
+#include "app/library/stores/sort_preference.h"
+#include "app/library/stores/view_preference.h"
 #include "app/stores/preference_keys.h"
 #include "app/stores/preference_write_error.h"
-#include "app/library/sort_preference.h"
-#include "app/library/view_preference.h"
 
 #include "support/case_name.h"
 #include "support/run_task.h"

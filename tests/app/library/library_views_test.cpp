@@ -6,12 +6,12 @@
 
 #include "app/library/desktop_media.h"
 #include "app/library/desktop_media_keys.h"
-#include "app/library/favorites_store.h"
-#include "app/library/hidden_folders_store.h"
 #include "app/library/library_screen_state.h"
-#include "app/library/playlist_store.h"
-#include "app/library/recent_store.h"
-#include "app/library/thumbnail_cache.h"
+#include "app/library/stores/favorites_store.h"
+#include "app/library/stores/hidden_folders_store.h"
+#include "app/library/stores/playlist_store.h"
+#include "app/library/stores/recent_store.h"
+#include "app/library/thumbnails/thumbnail_cache.h"
 #include "app/look/snackbars.h"
 #include "app/shell/navigator.h"
 

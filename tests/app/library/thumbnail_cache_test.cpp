@@ -1,5 +1,5 @@
-#include "app/library/thumbnail_cache.h"
-#include "app/library/thumbnail_source.h"
+#include "app/library/thumbnails/thumbnail_cache.h"
+#include "app/library/thumbnails/thumbnail_source.h"
 
 #include "support/gate.h"
 #include "support/run_task.h"

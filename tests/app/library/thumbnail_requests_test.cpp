@@ -1,11 +1,11 @@
-#include "app/library/thumbnail_requests.h"
+#include "app/library/thumbnails/thumbnail_requests.h"
 
-#include "app/library/thumbnail_cache.h"
-#include "app/library/thumbnail_source.h"
+#include "app/library/thumbnails/thumbnail_cache.h"
+#include "app/library/thumbnails/thumbnail_source.h"
 
-#include "tests/app/library/test_assets.h"
 #include "support/gate.h"
 #include "support/run_task.h"
+#include "tests/app/library/test_assets.h"
 
 #include <QHash>
 

@@ -3,13 +3,13 @@
 
 #include "tests/app/library/library_test_fixture.h"
 
-#include "app/platform/phone_channel_names.h"
-#include "app/library/favorites_store.h"
-#include "app/library/playlist_store.h"
-#include "app/library/recent_store.h"
-#include "app/network/stream_download.h"
+#include "app/library/stores/favorites_store.h"
+#include "app/library/stores/playlist_store.h"
+#include "app/library/stores/recent_store.h"
+#include "app/library/stores/video_memory_store.h"
 #include "app/library/trash_service.h"
-#include "app/library/video_memory_store.h"
+#include "app/network/stream_download.h"
+#include "app/platform/phone_channel_names.h"
 
 #include "support/case_name.h"
 

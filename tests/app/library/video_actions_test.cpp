@@ -1,16 +1,16 @@
 #include "app/library/video_actions.h"
 
-#include "app/shell/navigator.h"
-#include "app/player/player_route.h"
-#include "app/music/music_controller.h"
-#include "app/library/recent_store.h"
 #include "app/account/settings_service.h"
+#include "app/library/stores/recent_store.h"
 #include "app/look/snackbars.h"
+#include "app/music/music_controller.h"
+#include "app/player/player_route.h"
+#include "app/shell/navigator.h"
 
-#include "tests/app/library/test_assets.h"
 #include "support/case_name.h"
 #include "support/run_task.h"
 #include "support/temporary_preferences.h"
+#include "tests/app/library/test_assets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The picture of one video as the grid and lists show it, under the software renderer: a cached
 // picture shows at once, one that arrives later fades in over the placeholder, and a video
 // without a picture keeps its placeholder.
-#include "app/library/thumbnail_cache.h"
-#include "app/library/thumbnail_requests.h"
-#include "app/library/thumbnail_source.h"
+#include "app/library/thumbnails/thumbnail_cache.h"
+#include "app/library/thumbnails/thumbnail_requests.h"
+#include "app/library/thumbnails/thumbnail_source.h"
 
 #include "support/find_item.h"
 #include "support/gate.h"

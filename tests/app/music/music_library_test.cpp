@@ -4,7 +4,7 @@
 
 #include "app/library/desktop_media.h"
 #include "app/library/desktop_media_keys.h"
-#include "app/library/playlist_store.h"
+#include "app/library/stores/playlist_store.h"
 #include "app/music/music_favorites_store.h"
 #include "app/music/music_library.h"
 #include "app/music/music_play_count_store.h"

@@ -6,7 +6,7 @@
 
 #include "tests/app/player/player_screen_fixture.h"
 
-#include "app/library/video_memory_store.h"
+#include "app/library/stores/video_memory_store.h"
 #include "app/player/bookmarks_sheet.h"
 #include "app/player/player_menu.h"
 #include "app/player/player_prefs.h"

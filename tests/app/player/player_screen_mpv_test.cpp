@@ -2,7 +2,7 @@
 // clip resumes where it stopped, and a missing file, a junk file, a stream answering 404 (after
 // its one retry from the start) and local files whose open never ends end in the error view.
 
-#include "app/library/recent_store.h"
+#include "app/library/stores/recent_store.h"
 #include "app/network/stream_progress_store.h"
 #include "app/platform/media_player.h"
 #include "app/player/playback_audio_handler.h"

@@ -4,11 +4,11 @@
 
 #include "tests/app/player/player_screen_fixture.h"
 
-#include "app/library/recent_store.h"
-#include "app/library/thumbnail_cache.h"
-#include "app/library/thumbnail_source.h"
+#include "app/library/stores/recent_store.h"
+#include "app/library/stores/video_memory_store.h"
+#include "app/library/thumbnails/thumbnail_cache.h"
+#include "app/library/thumbnails/thumbnail_source.h"
 #include "app/library/video_choices.h"
-#include "app/library/video_memory_store.h"
 #include "app/network/stream_progress_store.h"
 #include "app/player/player_prefs.h"
 

@@ -4,8 +4,8 @@
 // file; the audio sheet; the subtitle delay; subtitle files libmpv cannot read; and an ASS file,
 // which libmpv draws itself.
 
+#include "app/library/stores/video_memory_store.h"
 #include "app/library/video_choices.h"
-#include "app/library/video_memory_store.h"
 #include "app/platform/media_player.h"
 #include "app/platform/mpv_names.h"
 #include "app/player/playback_audio_handler.h"

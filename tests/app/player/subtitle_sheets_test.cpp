@@ -5,8 +5,8 @@
 
 #include "tests/app/player/player_screen_fixture.h"
 
+#include "app/library/stores/video_memory_store.h"
 #include "app/library/video_choices.h"
-#include "app/library/video_memory_store.h"
 #include "app/platform/mpv_names.h"
 #include "app/player/open_subtitles.h"
 #include "app/player/player_prefs.h"

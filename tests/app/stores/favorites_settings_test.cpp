@@ -1,6 +1,6 @@
-#include "app/library/favorites_store.h"
-#include "app/stores/preference_keys.h"
 #include "app/account/settings_service.h"
+#include "app/library/stores/favorites_store.h"
+#include "app/stores/preference_keys.h"
 
 #include "store_test.h"
 

@@ -1,4 +1,4 @@
-#include "app/library/hidden_folders_store.h"
+#include "app/library/stores/hidden_folders_store.h"
 #include "app/stores/preference_keys.h"
 #include "app/stores/preference_write_error.h"
 

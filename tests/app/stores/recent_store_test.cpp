@@ -1,5 +1,5 @@
+#include "app/library/stores/recent_store.h"
 #include "app/stores/preference_keys.h"
-#include "app/library/recent_store.h"
 
 #include "store_test.h"
 

@@ -1,11 +1,11 @@
 // Every capped store keeps its newest entries and lets the one saved longest ago fall off first.
 
-#include "app/stores/preference_keys.h"
-#include "app/library/recent_store.h"
-#include "app/stores/stored_value.h"
+#include "app/library/stores/recent_store.h"
+#include "app/library/stores/video_memory_store.h"
 #include "app/network/stream_history_store.h"
 #include "app/network/stream_progress_store.h"
-#include "app/library/video_memory_store.h"
+#include "app/stores/preference_keys.h"
+#include "app/stores/stored_value.h"
 
 #include "store_cases.h"
 #include "store_test.h"

@@ -3,12 +3,12 @@
 // One write and one look-up per store, so that the rules every store shares (the queue, damaged
 // values) are tested as one table over all of them.
 
-#include "app/library/created_folders_store.h"
-#include "app/library/favorites_store.h"
-#include "app/library/hidden_folders_store.h"
-#include "app/library/playlist_store.h"
-#include "app/library/recent_store.h"
-#include "app/library/video_memory_store.h"
+#include "app/library/stores/created_folders_store.h"
+#include "app/library/stores/favorites_store.h"
+#include "app/library/stores/hidden_folders_store.h"
+#include "app/library/stores/playlist_store.h"
+#include "app/library/stores/recent_store.h"
+#include "app/library/stores/video_memory_store.h"
 #include "app/network/pinned_server_store.h"
 #include "app/network/stream_history_store.h"
 #include "app/network/stream_progress_store.h"

@@ -3,8 +3,8 @@
 // The fixture of the store tests: a temporary preferences store, a clock the test sets, and ways
 // to put raw values in, read them back raw from the database file, and count commits.
 
+#include "app/library/stores/hidden_folders_store.h"
 #include "app/platform/preferences.h"
-#include "app/library/hidden_folders_store.h"
 #include "app/stores/store_clock.h"
 
 #include "support/run_task.h"

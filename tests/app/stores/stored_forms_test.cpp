@@ -1,16 +1,16 @@
 // The preferences database written through the stores holds every key in its documented form,
 // checked by reading the rows back raw from the file.
 
-#include "app/library/favorites_store.h"
-#include "app/library/hidden_folders_store.h"
-#include "app/network/pinned_server_store.h"
-#include "app/library/playlist_store.h"
-#include "app/stores/preference_keys.h"
-#include "app/library/recent_store.h"
 #include "app/account/settings_service.h"
+#include "app/library/stores/favorites_store.h"
+#include "app/library/stores/hidden_folders_store.h"
+#include "app/library/stores/playlist_store.h"
+#include "app/library/stores/recent_store.h"
+#include "app/library/stores/video_memory_store.h"
+#include "app/network/pinned_server_store.h"
 #include "app/network/stream_history_store.h"
 #include "app/network/stream_progress_store.h"
-#include "app/library/video_memory_store.h"
+#include "app/stores/preference_keys.h"
 
 #include "store_test.h"
 

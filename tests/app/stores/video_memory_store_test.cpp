@@ -1,5 +1,5 @@
+#include "app/library/stores/video_memory_store.h"
 #include "app/stores/preference_keys.h"
-#include "app/library/video_memory_store.h"
 
 #include "store_test.h"
 

@@ -8,7 +8,7 @@
 #include "app/account/pin_actions.h"
 #include "app/account/update_actions.h"
 #include "app/async/detach.h"
-#include "app/library/hidden_folders_store.h"
+#include "app/library/stores/hidden_folders_store.h"
 #include "app/platform/preferences.h"
 #include "app/shell/navigator.h"
 #include "tests/app/account/named_folder.h"

@@ -8,9 +8,9 @@
 // sort sheet.
 #include "app/app_main.h"
 #include "app/async/detach.h"
-#include "app/library/favorites_store.h"
 #include "app/library/library_screen_state.h"
-#include "app/library/playlist_store.h"
+#include "app/library/stores/favorites_store.h"
+#include "app/library/stores/playlist_store.h"
 
 #include "engine/binary_messenger.h"
 #include "engine/engine_view.h"

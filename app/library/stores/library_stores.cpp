@@ -1,10 +1,10 @@
-#include "app/library/library_stores.h"
+#include "app/library/stores/library_stores.h"
 
-#include "app/library/favorites_store.h"
 #include "app/library/library_logging.h"
-#include "app/library/playlist_store.h"
-#include "app/library/recent_store.h"
-#include "app/library/video_memory_store.h"
+#include "app/library/stores/favorites_store.h"
+#include "app/library/stores/playlist_store.h"
+#include "app/library/stores/recent_store.h"
+#include "app/library/stores/video_memory_store.h"
 
 #include <exception>
 

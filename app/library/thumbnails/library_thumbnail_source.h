@@ -5,7 +5,7 @@
 // which this build does not have, so audio and "other" assets yield none on the next turn of the
 // event loop without asking anything, and images and videos yield none too. UI thread.
 
-#include "app/library/thumbnail_source.h"
+#include "app/library/thumbnails/thumbnail_source.h"
 
 class LibraryThumbnailSource final : public ThumbnailSource {
 public:

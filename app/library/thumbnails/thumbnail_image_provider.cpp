@@ -1,6 +1,6 @@
-#include "app/library/thumbnail_image_provider.h"
+#include "app/library/thumbnails/thumbnail_image_provider.h"
 
-#include "app/library/thumbnail_response.h"
+#include "app/library/thumbnails/thumbnail_response.h"
 
 QUrl ThumbnailImageProvider::sourceFor(const QString& key) {
     if (key.isEmpty()) {

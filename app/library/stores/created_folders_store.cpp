@@ -1,4 +1,4 @@
-#include "app/library/created_folders_store.h"
+#include "app/library/stores/created_folders_store.h"
 
 #include "app/async/serial_queue.h"
 #include "app/stores/preference_batch.h"

@@ -1,8 +1,8 @@
-#include "app/library/thumbnail_cache.h"
+#include "app/library/thumbnails/thumbnail_cache.h"
 
 #include "app/async/detach.h"
 #include "app/async/shared_result.h"
-#include "app/library/library_thumbnail_source.h"
+#include "app/library/thumbnails/library_thumbnail_source.h"
 
 #include <QHash>
 #include <QLoggingCategory>

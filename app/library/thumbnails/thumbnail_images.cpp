@@ -1,7 +1,7 @@
-#include "app/library/thumbnail_images.h"
+#include "app/library/thumbnails/thumbnail_images.h"
 
-#include "app/library/thumbnail_cache.h"
-#include "app/library/thumbnail_image_provider.h"
+#include "app/library/thumbnails/thumbnail_cache.h"
+#include "app/library/thumbnails/thumbnail_image_provider.h"
 
 #include <QQmlEngine>
 

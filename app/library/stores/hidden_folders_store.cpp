@@ -1,4 +1,4 @@
-#include "app/library/hidden_folders_store.h"
+#include "app/library/stores/hidden_folders_store.h"
 
 #include "app/async/serial_queue.h"
 #include "app/platform/preferences.h"

@@ -1,7 +1,7 @@
-#include "app/library/thumbnail_response.h"
+#include "app/library/thumbnails/thumbnail_response.h"
 
-#include "app/library/thumbnail_requests.h"
-#include "app/library/thumbnail_texture.h"
+#include "app/library/thumbnails/thumbnail_requests.h"
+#include "app/library/thumbnails/thumbnail_texture.h"
 
 #include <QImage>
 

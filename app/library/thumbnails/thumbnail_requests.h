@@ -10,7 +10,7 @@
 // Owns: the waiting jobs and the key → asset registry (weak references, pruned as it grows). One
 // instance for the process; lives on the UI thread, and post() may be called from any thread.
 
-#include "app/library/thumbnail_job.h"
+#include "app/library/thumbnails/thumbnail_job.h"
 #include "app/models/media_asset.h"
 
 #include <QHash>

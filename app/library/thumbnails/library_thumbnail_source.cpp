@@ -1,8 +1,8 @@
-#include "app/library/library_thumbnail_source.h"
+#include "app/library/thumbnails/library_thumbnail_source.h"
 
 #include "app/library/desktop_asset.h"
 #include "app/library/desktop_media.h"
-#include "app/library/thumbnail_cache.h"
+#include "app/library/thumbnails/thumbnail_cache.h"
 
 #include <qcoro/qcorotimer.h>
 

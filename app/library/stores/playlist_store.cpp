@@ -1,4 +1,4 @@
-#include "app/library/playlist_store.h"
+#include "app/library/stores/playlist_store.h"
 
 #include "app/stores/preference_batch.h"
 #include "app/stores/preference_keys.h"

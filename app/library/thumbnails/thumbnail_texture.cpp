@@ -1,4 +1,4 @@
-#include "app/library/thumbnail_texture.h"
+#include "app/library/thumbnails/thumbnail_texture.h"
 
 #include <QQuickWindow>
 

@@ -4,7 +4,7 @@
 // emitted from the UI thread when ThumbnailRequests answers its job (Qt allows that), and the
 // reader then takes the texture, decoding the JPEG bytes on its own thread.
 
-#include "app/library/thumbnail_job.h"
+#include "app/library/thumbnails/thumbnail_job.h"
 
 #include <QQuickImageResponse>
 

@@ -1,4 +1,4 @@
-#include "app/library/recent_store.h"
+#include "app/library/stores/recent_store.h"
 
 #include "app/async/serial_queue.h"
 #include "app/stores/preference_batch.h"

@@ -1,4 +1,4 @@
-#include "app/library/view_preference.h"
+#include "app/library/stores/view_preference.h"
 
 #include "app/platform/preferences.h"
 #include "app/stores/preference_batch.h"

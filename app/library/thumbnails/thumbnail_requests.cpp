@@ -1,8 +1,8 @@
-#include "app/library/thumbnail_requests.h"
+#include "app/library/thumbnails/thumbnail_requests.h"
 
 #include "app/async/detach.h"
-#include "app/library/thumbnail_cache.h"
-#include "app/library/thumbnail_response.h"
+#include "app/library/thumbnails/thumbnail_cache.h"
+#include "app/library/thumbnails/thumbnail_response.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,7 +1,7 @@
-#include "app/library/sort_preference.h"
+#include "app/library/stores/sort_preference.h"
 
-#include "app/platform/preferences.h"
 #include "app/library/library_sort_order_label.h"
+#include "app/platform/preferences.h"
 #include "app/stores/preference_batch.h"
 #include "app/stores/preference_keys.h"
 
