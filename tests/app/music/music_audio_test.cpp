@@ -112,16 +112,17 @@ protected:
 
 TEST_F(MusicAudio, ACrossfadeNeverFallsSilent) {
     // The shortest crossfade the settings offer: the next song's open must fit in its window,
-    // and an open under a loaded sanitizer build takes a good part of a second.
+    // and an open under a loaded sanitizer build takes a good part of a second. Songs shorter
+    // than three crossfades change without one.
     PlayerPrefs::crossfade = 2;
-    controller->start({tone("low", 5, 440), tone("high", 5, 660)}, 0);
+    controller->start({tone("low", 7, 440), tone("high", 7, 660)}, 0);
     bool tailSeen = false;
     ASSERT_TRUE(waitUntil(
         [&] {
             tailSeen = tailSeen || controller->crossfadeTail() != nullptr;
             return controller->index() == 1;
         },
-        10s));
+        15s));
     ASSERT_TRUE(waitUntil([&] { return controller->crossfadeTail() == nullptr; }, 5s));
     ASSERT_TRUE(tailSeen) << "the change was a crossfade";
     // Into the next song, past its ramp.
