@@ -1,11 +1,7 @@
 #include "app/account/backup_document.h"
 
-#include "app/library/library_sort_order_label.h"
-#include "app/look/app_theme.h"
-#include "app/look/app_theme_mode.h"
 #include "app/player/player_prefs.h"
 #include "app/player/subtitle_names.h"
-#include "app/shell/app_language.h"
 #include "app/stores/preference_keys.h"
 #include "app/stores/shell_preference_keys.h"
 
@@ -24,39 +20,18 @@ constexpr qint64 kVersion = 1;
 // How a settings key is stored, and so which JSON values a restore accepts for it.
 enum class Stored { Text, Flag, Integer, TextList, ObjectText, ArrayText };
 
-// Whether the setting's reader takes a stored value of the right type as it is. A value it would
-// read as its default is not restored: the present choice is better than the default.
-using Accepts = bool (*)(const PreferenceValue&);
-
 struct SettingKey {
     QString key;
     Stored type;
-    Accepts accepts = nullptr; // none: every value of the type
 };
-
-bool isSortOrder(const PreferenceValue& value) {
-    return LibrarySortOrderLabel::fromName(std::get<QString>(value)).has_value();
-}
-
-bool isThemeMode(const PreferenceValue& value) {
-    return AppThemeModes::fromName(std::get<QString>(value)).has_value();
-}
-
-bool isAccent(const PreferenceValue& value) {
-    return AppTheme::isAccent(std::get<qint64>(value));
-}
-
-bool isLanguage(const PreferenceValue& value) {
-    return AppLanguage::isSupportedCode(std::get<QString>(value));
-}
 
 const QList<SettingKey>& settingKeys() {
     static const QList<SettingKey> keys = {
-        {PreferenceKeys::librarySortOrder, Stored::Text, isSortOrder},
+        {PreferenceKeys::librarySortOrder, Stored::Text},
         {PreferenceKeys::libraryListView, Stored::Flag},
-        {shell_keys::themeMode, Stored::Text, isThemeMode},
-        {shell_keys::themeAccent, Stored::Integer, isAccent},
-        {shell_keys::appLanguage, Stored::Text, isLanguage},
+        {shell_keys::themeMode, Stored::Text},
+        {shell_keys::themeAccent, Stored::Integer},
+        {shell_keys::appLanguage, Stored::Text},
         {PreferenceKeys::alwaysOpenExternally, Stored::Flag},
         {QString::fromLatin1(player_prefs_key::store), Stored::ObjectText},
         {PreferenceKeys::streamHistoryLegacy, Stored::TextList},
@@ -394,7 +369,7 @@ BackupPlan BackupDocument::readDocument(const QByteArray& text, const QList<Back
                 continue;
             }
             const std::optional<PreferenceValue> stored = settingOf(setting.type, *value);
-            if (!stored || (setting.accepts && !setting.accepts(*stored))) {
+            if (!stored) {
                 continue;
             }
             if (setting.key == PreferenceKeys::streamHistory) {

@@ -1,4 +1,5 @@
 #include "app/account/backup_service.h"
+#include "app/account/restored_setting_rules.h"
 
 #include "app/library/stores/favorites_store.h"
 #include "app/library/stores/playlist_store.h"
@@ -86,7 +87,10 @@ PlaylistStore::Draft stagedPlaylists(PlaylistStore::Draft draft,
 bool stage(PreferenceBatch& batch, const BackupPlan& plan,
            std::optional<PlaylistStore::Draft>& playlists) {
     for (const auto& [key, value] : plan.settings) {
-        batch.set(key, value);
+        // A value its reader would not take leaves the present setting in place.
+        if (RestoredSettingRules::accepts(key, value)) {
+            batch.set(key, value);
+        }
     }
     const bool history = plan.streamHistory || plan.streamHistoryLegacy;
     if (history) {
