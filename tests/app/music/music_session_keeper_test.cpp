@@ -7,6 +7,7 @@
 
 #include "../stores/store_test.h"
 #include "music_items.h"
+#include "music_store_test_base.h"
 #include "qt_print.h"
 
 #include "support/case_name.h"
@@ -19,16 +20,8 @@ namespace {
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
 
-class MusicSessionKeeperTest : public store_test::StoreTest {
+class MusicSessionKeeperTest : public MusicStoreTestBase {
 protected:
-    void SetUp() override {
-        StoreTest::SetUp();
-        MusicResumeStore::resetForTesting();
-    }
-    void TearDown() override {
-        MusicResumeStore::resetForTesting();
-        StoreTest::TearDown();
-    }
     static std::chrono::milliseconds savedPosition() {
         const std::optional<MusicSession> session = MusicSessionStore::load();
         return session ? session->position : -1ms;

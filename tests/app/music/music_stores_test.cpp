@@ -12,6 +12,7 @@
 #include "app/stores/preference_keys.h"
 
 #include "../stores/store_test.h"
+#include "music_store_test_base.h"
 #include "qt_print.h"
 
 #include "support/case_name.h"
@@ -27,17 +28,7 @@ using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
 using store_test::Json;
 
-class MusicStoreTest : public store_test::StoreTest {
-protected:
-    void SetUp() override {
-        StoreTest::SetUp();
-        MusicResumeStore::resetForTesting();
-    }
-    void TearDown() override {
-        MusicResumeStore::resetForTesting();
-        StoreTest::TearDown();
-    }
-};
+using MusicStoreTest = MusicStoreTestBase;
 
 // ---- long-song positions ----
 
