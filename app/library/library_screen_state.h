@@ -29,8 +29,8 @@
 #include "app/library/library_screen_environment.h"
 #include "app/library/library_search.h"
 #include "app/library/library_selection.h"
+#include "app/library/pages/pull_refresh.h"
 #include "app/library/playlists_tab_state.h"
-#include "app/library/pull_refresh.h"
 #include "app/library/selection_bar_state.h"
 #include "app/library/video_list_model.h"
 

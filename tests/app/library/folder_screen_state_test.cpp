@@ -1,7 +1,7 @@
 // The folder page's state over a fake environment: overlapping loads (only the latest started
 // applies), the progress and the selection after a load, and the search with "Select all".
 
-#include "app/library/folder_screen_state.h"
+#include "app/library/pages/folder_screen_state.h"
 #include "tests/app/library/fake_library_environment.h"
 #include "tests/app/library/test_assets.h"
 

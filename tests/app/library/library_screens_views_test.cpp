@@ -9,12 +9,12 @@
 
 #include "app/async/detach.h"
 #include "app/library/app_library_environment.h"
-#include "app/library/desktop_folders_screen_state.h"
-#include "app/library/folder_screen_state.h"
-#include "app/library/library_pages.h"
-#include "app/library/playlist_screen_state.h"
-#include "app/library/recent_screen_state.h"
-#include "app/library/trash_screen_state.h"
+#include "app/library/pages/desktop_folders_screen_state.h"
+#include "app/library/pages/folder_screen_state.h"
+#include "app/library/pages/library_pages.h"
+#include "app/library/pages/playlist_screen_state.h"
+#include "app/library/pages/recent_screen_state.h"
+#include "app/library/pages/trash_screen_state.h"
 #include "app/look/path_text.h"
 #include "app/platform/phone_channel_names.h"
 

@@ -1,4 +1,4 @@
-#include "app/library/library_pages.h"
+#include "app/library/pages/library_pages.h"
 
 #include "app/async/detach.h"
 #include "app/library/desktop_media.h"

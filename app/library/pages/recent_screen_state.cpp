@@ -1,4 +1,4 @@
-#include "app/library/recent_screen_state.h"
+#include "app/library/pages/recent_screen_state.h"
 
 #include "app/async/detach.h"
 #include "app/l10n/app_strings.h"

@@ -1,4 +1,4 @@
-#include "app/library/playlist_screen_state.h"
+#include "app/library/pages/playlist_screen_state.h"
 
 #include "app/async/detach.h"
 #include "app/library/stores/playlist_store.h"

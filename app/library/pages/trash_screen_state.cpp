@@ -1,4 +1,4 @@
-#include "app/library/trash_screen_state.h"
+#include "app/library/pages/trash_screen_state.h"
 
 #include "app/async/detach.h"
 #include "app/l10n/app_strings.h"

@@ -9,8 +9,8 @@
 // changes RecentStore; the clock is the stores' (StoreClock). After each wait its coroutines
 // check that the state still exists. UI thread.
 
+#include "app/library/pages/recent_route.h"
 #include "app/library/recent_entry.h"
-#include "app/library/recent_route.h"
 
 #include "app/async/alive_guard.h"
 

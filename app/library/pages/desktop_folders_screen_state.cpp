@@ -1,4 +1,4 @@
-#include "app/library/desktop_folders_screen_state.h"
+#include "app/library/pages/desktop_folders_screen_state.h"
 
 #include "app/async/detach.h"
 #include "app/library/desktop_media.h"

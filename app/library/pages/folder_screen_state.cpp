@@ -1,4 +1,4 @@
-#include "app/library/folder_screen_state.h"
+#include "app/library/pages/folder_screen_state.h"
 
 #include "app/async/detach.h"
 #include "app/library/app_library_environment.h"

@@ -1,4 +1,4 @@
-#include "app/library/pull_refresh.h"
+#include "app/library/pages/pull_refresh.h"
 
 #include "app/async/detach.h"
 
