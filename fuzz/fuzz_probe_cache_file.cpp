@@ -4,8 +4,8 @@
 // on any number a damaged file holds.
 
 #include "app/library/audio_info.h"
-#include "app/library/desktop_asset.h"
-#include "app/library/probe_cache_file.h"
+#include "app/library/scan/desktop_asset.h"
+#include "app/library/scan/probe_cache_file.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "app/library/audio_info.h"
 
-#include "app/library/desktop_asset.h"
+#include "app/library/scan/desktop_asset.h"
 #include "engine/desktop_channel_names.h"
 
 #include <QStringList>

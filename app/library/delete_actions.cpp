@@ -2,9 +2,9 @@
 
 #include "app/account/settings_service.h"
 #include "app/l10n/app_strings.h"
-#include "app/library/desktop_media.h"
 #include "app/library/library_dialogs.h"
 #include "app/library/library_service.h"
+#include "app/library/scan/desktop_media.h"
 
 #include <QPointer>
 

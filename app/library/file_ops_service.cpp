@@ -2,10 +2,10 @@
 
 #include "app/async/when_all.h"
 #include "app/l10n/app_strings.h"
-#include "app/library/desktop_media.h"
 #include "app/library/library_logging.h"
 #include "app/library/library_service.h"
 #include "app/library/phone_channel.h"
+#include "app/library/scan/desktop_media.h"
 #include "app/library/stores/created_folders_store.h"
 #include "app/library/stores/hidden_folders_store.h"
 #include "app/platform/phone_channel_names.h"

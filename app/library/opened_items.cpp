@@ -1,10 +1,10 @@
 #include "app/library/opened_items.h"
 
-#include "app/library/desktop_media.h"
 #include "app/library/intent_channel_names.h"
 #include "app/library/intent_service.h"
-#include "app/library/media_logging.h"
 #include "app/library/opened_files.h"
+#include "app/library/scan/desktop_media.h"
+#include "app/library/scan/media_logging.h"
 
 #include "app/async/detach.h"
 

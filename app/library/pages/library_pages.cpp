@@ -1,7 +1,7 @@
 #include "app/library/pages/library_pages.h"
 
 #include "app/async/detach.h"
-#include "app/library/desktop_media.h"
+#include "app/library/scan/desktop_media.h"
 #include "app/shell/navigator.h"
 
 bool LibraryPages::desktop() const {

@@ -1,5 +1,5 @@
-#include "app/library/desktop_asset.h"
-#include "app/library/desktop_folder.h"
+#include "app/library/scan/desktop_asset.h"
+#include "app/library/scan/desktop_folder.h"
 
 #include "support/case_name.h"
 #include "support/run_task.h"

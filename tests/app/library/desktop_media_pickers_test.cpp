@@ -1,6 +1,6 @@
 // DesktopMedia's file and folder pickers through scripted pickers: what each answer becomes, that
 // each call opens the picker of its kind, and the one-picker-at-a-time rule.
-#include "app/library/desktop_media.h"
+#include "app/library/scan/desktop_media.h"
 
 #include "support/case_name.h"
 #include "support/fake_pickers.h"

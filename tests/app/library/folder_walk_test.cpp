@@ -1,6 +1,6 @@
-#include "app/library/folder_walk.h"
+#include "app/library/scan/folder_walk.h"
 
-#include "app/library/desktop_media.h"
+#include "app/library/scan/desktop_media.h"
 
 #include "support/case_name.h"
 #include "support/unprivileged_rerun.h"

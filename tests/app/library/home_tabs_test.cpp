@@ -2,8 +2,8 @@
 // environment: the selection's transitions, the floating button, "Select all" per tab, the
 // controls of the bar and what follows each action, the Folders, Playlists and Favorites tabs.
 
-#include "app/library/desktop_media.h"
 #include "app/library/library_screen_state.h"
+#include "app/library/scan/desktop_media.h"
 
 #include "support/case_name.h"
 #include "support/gate.h"

@@ -3,11 +3,11 @@
 // trash in a temporary data folder) over an in-process messenger pair.
 
 #include "app/library/app_library_environment.h"
-#include "app/library/desktop_media.h"
-#include "app/library/desktop_media_keys.h"
 #include "app/library/file_ops_service.h"
 #include "app/library/library_service.h"
 #include "app/library/library_sort_order_label.h"
+#include "app/library/scan/desktop_media.h"
+#include "app/library/scan/desktop_media_keys.h"
 #include "app/library/stores/favorites_store.h"
 #include "app/library/stores/playlist_store.h"
 #include "app/library/stores/recent_store.h"

@@ -1,4 +1,4 @@
-#include "app/library/probe_cache_file.h"
+#include "app/library/scan/probe_cache_file.h"
 
 #include "support/case_name.h"
 

@@ -1,6 +1,6 @@
-#include "app/library/probe_cache.h"
+#include "app/library/scan/probe_cache.h"
 
-#include "app/library/desktop_media.h"
+#include "app/library/scan/desktop_media.h"
 
 #include "support/case_name.h"
 #include "support/run_task.h"

@@ -16,9 +16,9 @@
 // Thread: UI thread only. Destroying it while a details() call or a save is running is allowed;
 // the running work then finishes without touching it.
 
-#include "app/library/found_file.h"
-#include "app/library/probe_cache_entry.h"
-#include "app/library/probe_details.h"
+#include "app/library/scan/found_file.h"
+#include "app/library/scan/probe_cache_entry.h"
+#include "app/library/scan/probe_details.h"
 
 #include "app/async/alive_guard.h"
 #include "app/async/serial_queue.h"

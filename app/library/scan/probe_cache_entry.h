@@ -3,7 +3,7 @@
 // One entry of the probe cache: what the host's probe said about a file, with the size and
 // modification time the file had then. Plain values; no thread affinity.
 
-#include "app/library/probe_details.h"
+#include "app/library/scan/probe_details.h"
 
 #include <QHash>
 #include <QString>

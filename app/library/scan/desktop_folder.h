@@ -3,8 +3,8 @@
 // The desktop form of MediaFolder: one folder of the desktop video scan with its assets in the
 // scan's order (newest first). Immutable once made; shared as a pointer to const.
 
+#include "app/library/scan/desktop_asset.h"
 #include "app/models/media_folder.h"
-#include "app/library/desktop_asset.h"
 
 #include <QList>
 

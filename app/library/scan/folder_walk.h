@@ -6,7 +6,7 @@
 // worker (QtConcurrent::run) with a copy of its options and takes the result list back whole.
 // Links are never followed below a chosen folder, so a link loop cannot trap it.
 
-#include "app/library/found_file.h"
+#include "app/library/scan/found_file.h"
 
 #include <QList>
 #include <QSet>

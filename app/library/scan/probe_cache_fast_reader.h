@@ -4,7 +4,7 @@
 // times faster than the general JSON library, it gives up on anything it is not sure of so that
 // the library decides those cases. Stateless; any thread.
 
-#include "app/library/probe_cache_entry.h"
+#include "app/library/scan/probe_cache_entry.h"
 
 #include <QByteArrayView>
 

@@ -5,7 +5,7 @@
 // probe keys). Stateless; every function may be called on any thread (the cache calls them on a
 // background worker).
 
-#include "app/library/probe_cache_entry.h"
+#include "app/library/scan/probe_cache_entry.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

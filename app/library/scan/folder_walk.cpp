@@ -1,6 +1,6 @@
-#include "app/library/folder_walk.h"
+#include "app/library/scan/folder_walk.h"
 
-#include "app/library/media_logging.h"
+#include "app/library/scan/media_logging.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/library/desktop_asset.h"
+#include "app/library/scan/desktop_asset.h"
 
 #include "engine/desktop_channel_names.h"
 

@@ -1,10 +1,10 @@
-#include "app/library/desktop_media.h"
+#include "app/library/scan/desktop_media.h"
 
-#include "app/library/desktop_media_keys.h"
-#include "app/library/folder_walk.h"
-#include "app/library/media_logging.h"
 #include "app/library/opened_files.h"
-#include "app/library/probe_cache.h"
+#include "app/library/scan/desktop_media_keys.h"
+#include "app/library/scan/folder_walk.h"
+#include "app/library/scan/media_logging.h"
+#include "app/library/scan/probe_cache.h"
 
 #include "app/async/shared_result.h"
 #include "app/platform/preferences.h"

@@ -1,6 +1,6 @@
-#include "app/library/probe_cache_file.h"
+#include "app/library/scan/probe_cache_file.h"
 
-#include "app/library/probe_cache_fast_reader.h"
+#include "app/library/scan/probe_cache_fast_reader.h"
 
 #include <QStringList>
 #include <QVariant>

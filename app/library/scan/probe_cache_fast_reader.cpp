@@ -1,4 +1,4 @@
-#include "app/library/probe_cache_fast_reader.h"
+#include "app/library/scan/probe_cache_fast_reader.h"
 
 #include <QString>
 #include <QVariant>

@@ -4,8 +4,8 @@
 // what the host's probe said about it. Immutable once made; made on the scan's worker or on the
 // UI thread and then only read, so it may be shared as a pointer to const between threads.
 
+#include "app/library/scan/probe_details.h"
 #include "app/models/media_asset.h"
-#include "app/library/probe_details.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "app/library/desktop_folder.h"
+#include "app/library/scan/desktop_folder.h"
 
 #include <algorithm>
 

@@ -19,8 +19,8 @@
 // Channel calls that fail give neutral values; none of them is retried. A probe call that gets
 // no answer within the probe time limit counts as failed, so a lost reply never hangs a scan.
 
-#include "app/library/desktop_asset.h"
-#include "app/library/desktop_folder.h"
+#include "app/library/scan/desktop_asset.h"
+#include "app/library/scan/desktop_folder.h"
 #include "app/platform/pickers.h"
 
 #include <qcoro/qcorotask.h>

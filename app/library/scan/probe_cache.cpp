@@ -1,7 +1,7 @@
-#include "app/library/probe_cache.h"
+#include "app/library/scan/probe_cache.h"
 
-#include "app/library/media_logging.h"
-#include "app/library/probe_cache_file.h"
+#include "app/library/scan/media_logging.h"
+#include "app/library/scan/probe_cache_file.h"
 
 #include <qcoro/qcorofuture.h>
 
