@@ -13,8 +13,6 @@
 #include <chrono>
 #include <optional>
 
-class DesktopAsset;
-
 class AudioInfo {
 public:
     std::optional<QString> title;
@@ -35,10 +33,6 @@ public:
     // seconds, recording flag "1", path, title, genre, duration in ms, file name, relative path,
     // MIME type). Items that are missing, not texts, empty or "<unknown>" count as absent.
     static AudioInfo fromList(const engine::EncodableList& row);
-
-    // A song of the desktop scan, from its probe details. A "track" or "duration" detail that is
-    // not a number counts as absent, so one odd entry cannot spoil the rows of every song.
-    static AudioInfo fromDesktop(const DesktopAsset& asset);
 
     // Marked as a recording, or in a folder whose lower-cased name is one of recording folders.
     bool isRecording() const;

@@ -5,6 +5,7 @@
 #include "tests/app/library/file_tree.h"
 
 #include "app/library/audio_info.h"
+#include "app/library/scan/desktop_audio_info.h"
 
 #include "host/desktop_channel_host.h"
 #include "host/platform/system_shell_services.h"
@@ -203,7 +204,7 @@ TEST_P(DesktopMediaLibraryListTest, ListsTheVideosAndSongsOfTheTreeWithTheirDeta
 
     const auto songs = runTask(DesktopMedia::songs(), std::chrono::seconds(60));
     ASSERT_THAT(idsOf(songs), ElementsAre(song1_, song2_));
-    const AudioInfo first = AudioInfo::fromDesktop(*songs[0]);
+    const AudioInfo first = desktopAudioInfo(*songs[0]);
     EXPECT_EQ(first.title, QStringLiteral("First Song"));
     EXPECT_EQ(first.artist, QStringLiteral("Ann"));
     EXPECT_EQ(first.album, QStringLiteral("Blue"));
@@ -215,7 +216,7 @@ TEST_P(DesktopMediaLibraryListTest, ListsTheVideosAndSongsOfTheTreeWithTheirDeta
     EXPECT_NEAR(double(first.duration->count()), 1000.0, 100.0);
     EXPECT_EQ(first.relativePath, at(QStringLiteral("M/")));
     EXPECT_EQ(first.mimeType, QStringLiteral("audio/mpeg"));
-    const AudioInfo second = AudioInfo::fromDesktop(*songs[1]);
+    const AudioInfo second = desktopAudioInfo(*songs[1]);
     EXPECT_EQ(second.title, QStringLiteral("Second"));
     EXPECT_EQ(second.artist, QStringLiteral("Bob"));
     EXPECT_EQ(second.albumKey, std::nullopt);
@@ -264,7 +265,7 @@ TEST_F(DesktopMediaLibraryTest, ASecondScanMakesNoProbeCallAndNoCacheWrite) {
     EXPECT_EQ(QFileInfo(cacheFile()).lastModified(), writtenAt);
     ASSERT_EQ(videos.size(), 2);
     EXPECT_EQ(videos[0]->durationSeconds, 3);
-    EXPECT_EQ(AudioInfo::fromDesktop(*songs[0]).albumKey, QStringLiteral("pc:band|blue"));
+    EXPECT_EQ(desktopAudioInfo(*songs[0]).albumKey, QStringLiteral("pc:band|blue"));
 }
 
 TEST_F(DesktopMediaLibraryTest, ADamagedCacheFileIsRebuiltAndTheDamagedCopyKept) {
