@@ -3,10 +3,10 @@
 // read then becomes the video asset and the song row a scan makes of it, which must not overflow
 // on any number a damaged file holds.
 
-#include "app/library/audio_info.h"
 #include "app/library/scan/desktop_asset.h"
 #include "app/library/scan/desktop_audio_info.h"
 #include "app/library/scan/probe_cache_file.h"
+#include "app/media/audio_info.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // The metadata row of a song of the desktop scan, made from what the host's probe said about the
 // file. Stateless; any thread.
 
-#include "app/library/audio_info.h"
+#include "app/media/audio_info.h"
 
 class DesktopAsset;
 

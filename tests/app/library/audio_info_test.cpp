@@ -1,4 +1,4 @@
-#include "app/library/audio_info.h"
+#include "app/media/audio_info.h"
 
 #include "app/library/scan/desktop_asset.h"
 #include "app/library/scan/desktop_audio_info.h"

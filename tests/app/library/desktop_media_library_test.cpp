@@ -4,8 +4,8 @@
 #include "tests/app/library/desktop_media_fixture.h"
 #include "tests/app/library/file_tree.h"
 
-#include "app/library/audio_info.h"
 #include "app/library/scan/desktop_audio_info.h"
+#include "app/media/audio_info.h"
 
 #include "host/desktop_channel_host.h"
 #include "host/platform/system_shell_services.h"

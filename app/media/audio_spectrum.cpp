@@ -1,4 +1,4 @@
-#include "app/library/audio_spectrum.h"
+#include "app/media/audio_spectrum.h"
 
 #include <algorithm>
 #include <cmath>

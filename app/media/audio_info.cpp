@@ -1,4 +1,4 @@
-#include "app/library/audio_info.h"
+#include "app/media/audio_info.h"
 
 #include <QStringList>
 
