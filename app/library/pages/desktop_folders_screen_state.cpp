@@ -1,8 +1,8 @@
 #include "app/library/pages/desktop_folders_screen_state.h"
 
 #include "app/async/detach.h"
-#include "app/library/music_folders_reload.h"
 #include "app/library/scan/desktop_media.h"
+#include "app/music/music_folders_reload.h"
 
 DesktopFoldersScreenState::DesktopFoldersScreenState(QObject* parent) : QObject(parent) {}
 

@@ -4,7 +4,6 @@
 // music library that is still loading.
 
 #include "app/l10n/app_strings.h"
-#include "app/library/music_folders_reload.h"
 #include "app/library/pages/desktop_folders_screen_state.h"
 #include "app/library/pages/playlist_screen_state.h"
 #include "app/library/pages/recent_screen_state.h"
@@ -15,6 +14,7 @@
 #include "app/library/video_details.h"
 #include "app/library/video_list_model.h"
 #include "app/music/music_controller.h"
+#include "app/music/music_folders_reload.h"
 #include "app/music/music_library.h"
 #include "app/platform/phone_channel_names.h"
 

@@ -1,4 +1,4 @@
-#include "app/library/music_folders_reload.h"
+#include "app/music/music_folders_reload.h"
 
 #include "app/async/detach.h"
 #include "app/music/music_library.h"
