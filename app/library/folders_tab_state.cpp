@@ -2,7 +2,7 @@
 
 #include "app/async/detach.h"
 #include "app/l10n/app_strings.h"
-#include "app/library/file_ops_service.h"
+#include "app/library/actions/file_ops_service.h"
 #include "app/library/library_lists.h"
 
 #include <QPointer>

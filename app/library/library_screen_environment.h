@@ -8,11 +8,11 @@
 //
 // Every method is called on the UI thread.
 
+#include "app/library/actions/selection_actions.h"
+#include "app/library/actions/video_actions.h"
 #include "app/library/library_sort_order.h"
 #include "app/library/playlist.h"
 #include "app/library/recent_entry.h"
-#include "app/library/selection_actions.h"
-#include "app/library/video_actions.h"
 #include "app/models/media_asset.h"
 #include "app/models/media_folder.h"
 #include "app/models/play_item.h"

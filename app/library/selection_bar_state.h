@@ -10,8 +10,8 @@
 // Owns: the controls of the current selection. Reaches the screen through its HomeTabHost, which
 // outlives it. UI thread.
 
+#include "app/library/actions/selection_actions.h"
 #include "app/library/home_tab_host.h"
-#include "app/library/selection_actions.h"
 
 #include "app/async/alive_guard.h"
 

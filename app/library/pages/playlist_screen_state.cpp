@@ -1,8 +1,8 @@
 #include "app/library/pages/playlist_screen_state.h"
 
 #include "app/async/detach.h"
+#include "app/library/actions/video_actions.h"
 #include "app/library/stores/playlist_store.h"
-#include "app/library/video_actions.h"
 #include "app/library/video_grid.h"
 
 #include <QSet>

@@ -2,12 +2,12 @@
 
 #include "app/async/detach.h"
 #include "app/l10n/app_strings.h"
-#include "app/library/library_dialogs.h"
+#include "app/library/actions/library_dialogs.h"
+#include "app/library/actions/video_actions.h"
 #include "app/library/library_service.h"
 #include "app/library/stores/recent_store.h"
 #include "app/library/thumbnails/thumbnail_cache.h"
 #include "app/library/thumbnails/thumbnail_requests.h"
-#include "app/library/video_actions.h"
 #include "app/library/video_thumbnail.h"
 #include "app/stores/store_clock.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/async/detach.h"
 #include "app/l10n/app_strings.h"
-#include "app/library/delete_actions.h"
+#include "app/library/actions/delete_actions.h"
 #include "app/library/format_bytes.h"
 #include "app/library/trash_service.h"
 #include "app/stores/store_clock.h"

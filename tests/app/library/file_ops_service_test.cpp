@@ -5,7 +5,7 @@
 #include "tests/app/library/library_test_fixture.h"
 
 #include "app/l10n/app_strings.h"
-#include "app/library/file_ops_service.h"
+#include "app/library/actions/file_ops_service.h"
 #include "app/library/stores/created_folders_store.h"
 #include "app/library/stores/hidden_folders_store.h"
 #include "app/platform/phone_channel_names.h"

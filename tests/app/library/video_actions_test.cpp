@@ -1,4 +1,4 @@
-#include "app/library/video_actions.h"
+#include "app/library/actions/video_actions.h"
 
 #include "app/account/settings_service.h"
 #include "app/library/stores/recent_store.h"

@@ -61,9 +61,9 @@ TEST_P(DetailsView, ALongLocationWrapsOnlyAfterASlashAndCopiesAsItself) {
                     {QStringLiteral("value"), QStringLiteral("clip.mkv")}},
         QVariantMap{{QStringLiteral("label"), location}, {QStringLiteral("value"), path}},
     };
-    auto task =
-        showGlassDialog(QUrl(QStringLiteral("qrc:/Vexalune/library/VideoDetailsDialog.qml")),
-                        {{QStringLiteral("rows"), rows}});
+    auto task = showGlassDialog(
+        QUrl(QStringLiteral("qrc:/Vexalune/library/actions/VideoDetailsDialog.qml")),
+        {{QStringLiteral("rows"), rows}});
     QQuickItem* value = nullptr;
     ASSERT_TRUE(testing_support::waitUntil([&] {
         value =

@@ -1,4 +1,4 @@
-#include "app/library/file_ops_service.h"
+#include "app/library/actions/file_ops_service.h"
 
 #include "app/async/when_all.h"
 #include "app/l10n/app_strings.h"

@@ -10,7 +10,7 @@
 // The desktop never reaches createFolder, copyVideos, moveVideos or renameVideo (the video
 // actions stop before them); pickFile opens the desktop's file dialog there.
 
-#include "app/library/folder_destination.h"
+#include "app/library/actions/folder_destination.h"
 #include "app/models/media_folder.h"
 
 #include "app/platform/pickers.h"

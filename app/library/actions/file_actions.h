@@ -6,7 +6,7 @@
 // says "This needs Android 10 or newer" and does nothing. Free functions; UI thread. `context` is
 // the calling screen: messages show only while it is still there.
 
-#include "app/library/folder_destination.h"
+#include "app/library/actions/folder_destination.h"
 #include "app/models/media_asset.h"
 
 #include <qcoro/qcorotask.h>

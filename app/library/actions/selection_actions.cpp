@@ -1,4 +1,4 @@
-#include "app/library/selection_actions.h"
+#include "app/library/actions/selection_actions.h"
 
 #include "app/async/detach.h"
 #include "app/l10n/app_strings.h"

@@ -1,9 +1,9 @@
-#include "app/library/playlist_actions.h"
+#include "app/library/actions/playlist_actions.h"
 
 #include "app/l10n/app_strings.h"
-#include "app/library/library_dialogs.h"
+#include "app/library/actions/library_dialogs.h"
+#include "app/library/actions/text_prompt.h"
 #include "app/library/stores/playlist_store.h"
-#include "app/library/text_prompt.h"
 
 #include <QPointer>
 

@@ -1,12 +1,12 @@
-#include "app/library/file_actions.h"
+#include "app/library/actions/file_actions.h"
 
 #include "app/l10n/app_strings.h"
-#include "app/library/delete_actions.h"
-#include "app/library/file_ops_service.h"
-#include "app/library/library_dialogs.h"
+#include "app/library/actions/delete_actions.h"
+#include "app/library/actions/file_ops_service.h"
+#include "app/library/actions/library_dialogs.h"
+#include "app/library/actions/text_prompt.h"
 #include "app/library/library_service.h"
 #include "app/library/stores/recent_store.h"
-#include "app/library/text_prompt.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
-#include "app/library/view_pickers.h"
+#include "app/library/actions/view_pickers.h"
 
 #include "app/l10n/app_strings.h"
-#include "app/library/library_dialogs.h"
+#include "app/library/actions/library_dialogs.h"
 #include "app/library/library_logging.h"
 #include "app/library/library_sort_order_label.h"
 #include "app/look/glass_sheet.h"

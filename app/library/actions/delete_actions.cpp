@@ -1,8 +1,8 @@
-#include "app/library/delete_actions.h"
+#include "app/library/actions/delete_actions.h"
 
 #include "app/account/settings_service.h"
 #include "app/l10n/app_strings.h"
-#include "app/library/library_dialogs.h"
+#include "app/library/actions/library_dialogs.h"
 #include "app/library/library_service.h"
 #include "app/library/scan/desktop_media.h"
 

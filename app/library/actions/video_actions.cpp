@@ -1,4 +1,4 @@
-#include "app/library/video_actions.h"
+#include "app/library/actions/video_actions.h"
 
 #include "app/account/settings_service.h"
 #include "app/l10n/app_strings.h"
@@ -10,9 +10,9 @@
 #include "app/player/player_route.h"
 #include "app/shell/navigator.h"
 
-#include "app/library/library_dialogs.h"
+#include "app/library/actions/library_dialogs.h"
+#include "app/library/actions/video_details.h"
 #include "app/library/library_logging.h"
-#include "app/library/video_details.h"
 #include "app/look/glass_dialog.h"
 
 #include <qcoro/qcorofuture.h>

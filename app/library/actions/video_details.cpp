@@ -1,4 +1,4 @@
-#include "app/library/video_details.h"
+#include "app/library/actions/video_details.h"
 
 #include "app/library/format_bytes.h"
 #include "app/player/format_playback_time.h"

@@ -1,7 +1,7 @@
-#include "app/library/library_dialogs.h"
+#include "app/library/actions/library_dialogs.h"
 
 #include "app/async/detach.h"
-#include "app/library/dialog_handle.h"
+#include "app/library/actions/dialog_handle.h"
 #include "app/library/library_logging.h"
 #include "app/look/glass_dialog.h"
 #include "app/look/glass_sheet.h"

@@ -1,6 +1,6 @@
-#include "app/library/text_prompt.h"
+#include "app/library/actions/text_prompt.h"
 
-#include "app/library/library_dialogs.h"
+#include "app/library/actions/library_dialogs.h"
 #include "app/library/library_logging.h"
 #include "app/look/glass_dialog.h"
 
