@@ -8,7 +8,7 @@
 
 #include "app/library/actions/selection_actions.h"
 #include "app/library/actions/video_actions.h"
-#include "app/library/library_screen_environment.h"
+#include "app/library/home/library_screen_environment.h"
 #include "app/library/library_sort_order_label.h"
 #include "app/library/thumbnails/thumbnail_source.h"
 #include "app/models/media_folder.h"

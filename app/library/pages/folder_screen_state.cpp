@@ -1,7 +1,7 @@
 #include "app/library/pages/folder_screen_state.h"
 
 #include "app/async/detach.h"
-#include "app/library/app_library_environment.h"
+#include "app/library/home/app_library_environment.h"
 #include "app/library/video_grid.h"
 
 namespace {

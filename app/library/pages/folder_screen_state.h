@@ -14,15 +14,15 @@
 // its model, the selection bar. Reaches everything else through its LibraryScreenEnvironment.
 // After each wait its coroutines check that the state still exists. UI thread.
 
-#include "app/library/home_tab_host.h"
-#include "app/library/library_lists.h"
-#include "app/library/library_screen_environment.h"
-#include "app/library/library_search.h"
-#include "app/library/library_selection.h"
-#include "app/library/library_snapshot.h"
+#include "app/library/home/home_tab_host.h"
+#include "app/library/home/library_lists.h"
+#include "app/library/home/library_screen_environment.h"
+#include "app/library/home/library_search.h"
+#include "app/library/home/library_selection.h"
+#include "app/library/home/library_snapshot.h"
+#include "app/library/home/selection_bar_state.h"
 #include "app/library/pages/folder_route.h"
 #include "app/library/pages/pull_refresh.h"
-#include "app/library/selection_bar_state.h"
 #include "app/library/video_list_model.h"
 
 #include "app/async/alive_guard.h"

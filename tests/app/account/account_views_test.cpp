@@ -8,7 +8,7 @@
 #include "app/account/update_actions.h"
 #include "app/account/update_hosts.h"
 #include "app/account/update_service.h"
-#include "app/library/app_library_environment.h"
+#include "app/library/home/app_library_environment.h"
 #include "app/library/scan/desktop_folder.h"
 #include "app/library/stores/hidden_folders_store.h"
 #include "app/look/glass_popup_host.h"

@@ -1,4 +1,4 @@
-#include "app/library/app_library_environment.h"
+#include "app/library/home/app_library_environment.h"
 
 #include "support/run_task.h"
 #include "support/temporary_preferences.h"

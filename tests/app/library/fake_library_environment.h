@@ -6,7 +6,7 @@
 // screen asked for.
 
 #include "app/library/actions/video_actions.h"
-#include "app/library/library_screen_environment.h"
+#include "app/library/home/library_screen_environment.h"
 
 #include "support/gate.h"
 

@@ -2,7 +2,7 @@
 // environment: the selection's transitions, the floating button, "Select all" per tab, the
 // controls of the bar and what follows each action, the Folders, Playlists and Favorites tabs.
 
-#include "app/library/library_screen_state.h"
+#include "app/library/home/library_screen_state.h"
 #include "app/library/scan/desktop_media.h"
 
 #include "support/case_name.h"

@@ -1,7 +1,7 @@
 // The home screen's views under the software renderer (offscreen), over a fake library: the
 // grid makes delegates only for what is in view, the Videos tab shows its summary line and
 // "Continue watching", and the empty states carry their texts and actions.
-#include "app/library/library_screen_state.h"
+#include "app/library/home/library_screen_state.h"
 #include "app/library/thumbnails/thumbnail_cache.h"
 #include "app/player/playback_audio_handler.h"
 #include "app/player/player_route.h"

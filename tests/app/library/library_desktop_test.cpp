@@ -3,7 +3,7 @@
 // trash in a temporary data folder) over an in-process messenger pair.
 
 #include "app/library/actions/file_ops_service.h"
-#include "app/library/app_library_environment.h"
+#include "app/library/home/app_library_environment.h"
 #include "app/library/library_service.h"
 #include "app/library/library_sort_order_label.h"
 #include "app/library/scan/desktop_media.h"

@@ -1,7 +1,7 @@
-#include "app/library/library_lists.h"
+#include "app/library/home/library_lists.h"
 
-#include "tests/app/library/test_assets.h"
 #include "support/case_name.h"
+#include "tests/app/library/test_assets.h"
 
 #include <gtest/gtest.h>
 

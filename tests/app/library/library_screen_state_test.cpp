@@ -1,4 +1,4 @@
-#include "app/library/library_screen_state.h"
+#include "app/library/home/library_screen_state.h"
 
 #include "support/case_name.h"
 #include "support/gate.h"

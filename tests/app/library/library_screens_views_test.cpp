@@ -8,7 +8,7 @@
 // With VEXALUNE_SCREENSHOTS set to a folder, the tests also save the pictures of the README there.
 
 #include "app/async/detach.h"
-#include "app/library/app_library_environment.h"
+#include "app/library/home/app_library_environment.h"
 #include "app/library/pages/desktop_folders_screen_state.h"
 #include "app/library/pages/folder_screen_state.h"
 #include "app/library/pages/library_pages.h"

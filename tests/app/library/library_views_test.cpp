@@ -4,7 +4,7 @@
 // freedesktop trash in a temporary data folder, the file manager on a private bus), and
 // temporary preferences.
 
-#include "app/library/library_screen_state.h"
+#include "app/library/home/library_screen_state.h"
 #include "app/library/scan/desktop_media.h"
 #include "app/library/scan/desktop_media_keys.h"
 #include "app/library/stores/favorites_store.h"

@@ -1,4 +1,4 @@
-#include "app/library/library_derived_lists.h"
+#include "app/library/home/library_derived_lists.h"
 
 QList<MediaAssetPtr> LibraryDerivedLists::filtered(const LibrarySnapshot& library,
                                                    const QString& query, LibrarySortOrder order,

@@ -1,8 +1,8 @@
-#include "app/library/library_loader.h"
+#include "app/library/home/library_loader.h"
 
 #include "app/async/detach.h"
-#include "app/library/home_logging.h"
-#include "app/library/library_lists.h"
+#include "app/library/home/home_logging.h"
+#include "app/library/home/library_lists.h"
 
 #include <exception>
 

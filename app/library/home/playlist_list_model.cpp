@@ -1,4 +1,4 @@
-#include "app/library/playlist_list_model.h"
+#include "app/library/home/playlist_list_model.h"
 
 #include "app/l10n/app_strings.h"
 #include "app/library/thumbnails/thumbnail_cache.h"

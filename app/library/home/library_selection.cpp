@@ -1,4 +1,4 @@
-#include "app/library/library_selection.h"
+#include "app/library/home/library_selection.h"
 
 void LibrarySelection::add(const QString& id) {
     if (!m_set.contains(id)) {

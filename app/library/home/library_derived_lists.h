@@ -5,8 +5,8 @@
 // videos (search match, sorted), "Continue watching", the watched fractions, the NEW marks and
 // the index by id. The owner clears what a change makes stale. UI thread.
 
-#include "app/library/library_lists.h"
-#include "app/library/library_snapshot.h"
+#include "app/library/home/library_lists.h"
+#include "app/library/home/library_snapshot.h"
 
 #include <QDateTime>
 #include <QHash>

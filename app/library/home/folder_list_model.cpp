@@ -1,4 +1,4 @@
-#include "app/library/folder_list_model.h"
+#include "app/library/home/folder_list_model.h"
 
 #include "app/async/detach.h"
 #include "app/l10n/app_strings.h"

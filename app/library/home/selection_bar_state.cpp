@@ -1,4 +1,4 @@
-#include "app/library/selection_bar_state.h"
+#include "app/library/home/selection_bar_state.h"
 
 #include "app/async/detach.h"
 

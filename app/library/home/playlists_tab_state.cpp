@@ -1,7 +1,7 @@
-#include "app/library/playlists_tab_state.h"
+#include "app/library/home/playlists_tab_state.h"
 
 #include "app/async/detach.h"
-#include "app/library/library_lists.h"
+#include "app/library/home/library_lists.h"
 
 PlaylistsTabState::PlaylistsTabState(HomeTabHost& host, QObject* parent)
     : QObject(parent), m_host(host) {}

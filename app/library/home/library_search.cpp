@@ -1,4 +1,4 @@
-#include "app/library/library_search.h"
+#include "app/library/home/library_search.h"
 
 void LibrarySearch::close() {
     m_searching = false;

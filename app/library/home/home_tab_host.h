@@ -5,8 +5,8 @@
 // selection, and the screen's operations (reload, settings, playing, the favourite mark).
 // LibraryScreenState implements it; a tab's tests use a fake. UI thread.
 
-#include "app/library/library_screen_environment.h"
-#include "app/library/library_snapshot.h"
+#include "app/library/home/library_screen_environment.h"
+#include "app/library/home/library_snapshot.h"
 
 #include <qcoro/qcorotask.h>
 

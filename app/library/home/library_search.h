@@ -3,7 +3,7 @@
 // The search of the home screen: whether the field is open and its text as typed. Matching uses
 // the text trimmed and lower-cased, so a text of blanks is no search. A plain value; UI thread.
 
-#include "app/library/library_lists.h"
+#include "app/library/home/library_lists.h"
 
 #include <QString>
 

@@ -11,8 +11,8 @@
 // token guards every resumption, so a load that ends after the screen went away touches nothing.
 // UI thread.
 
-#include "app/library/library_screen_environment.h"
-#include "app/library/library_snapshot.h"
+#include "app/library/home/library_screen_environment.h"
+#include "app/library/home/library_snapshot.h"
 
 #include "app/async/alive_guard.h"
 #include "app/async/generation.h"

@@ -11,7 +11,7 @@
 // outlives it. UI thread.
 
 #include "app/library/actions/selection_actions.h"
-#include "app/library/home_tab_host.h"
+#include "app/library/home/home_tab_host.h"
 
 #include "app/async/alive_guard.h"
 

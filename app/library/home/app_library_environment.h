@@ -10,7 +10,7 @@
 // FileOpsService and CreatedFoldersStore (the desktop never creates folders, so the latter stays
 // empty there). The update offer is the account subsystem's UpdateService and update dialog.
 
-#include "app/library/library_screen_environment.h"
+#include "app/library/home/library_screen_environment.h"
 
 class AppLibraryEnvironment final : public LibraryScreenEnvironment {
 public:

@@ -1,4 +1,4 @@
-#include "app/library/library_lists.h"
+#include "app/library/home/library_lists.h"
 
 #include <algorithm>
 

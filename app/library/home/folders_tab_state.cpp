@@ -1,9 +1,9 @@
-#include "app/library/folders_tab_state.h"
+#include "app/library/home/folders_tab_state.h"
 
 #include "app/async/detach.h"
 #include "app/l10n/app_strings.h"
 #include "app/library/actions/file_ops_service.h"
-#include "app/library/library_lists.h"
+#include "app/library/home/library_lists.h"
 
 #include <QPointer>
 

@@ -4,8 +4,8 @@
 // the watched fractions, the NEW marks, the index by id, the summary size and the created
 // folders that hold no video. Pure functions of their inputs; any thread.
 
-#include "app/models/media_asset.h"
 #include "app/library/recent_entry.h"
+#include "app/models/media_asset.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "app/library/home_sections.h"
+#include "app/library/home/home_sections.h"
 
 #include <QMetaMethod>
 #include <QVariant>

@@ -1,3 +1,3 @@
-#include "app/library/home_logging.h"
+#include "app/library/home/home_logging.h"
 
 Q_LOGGING_CATEGORY(lcHome, "vexalune.home")

@@ -11,8 +11,8 @@
 //
 // Owns: its row model. Reaches the screen through its HomeTabHost, which outlives it. UI thread.
 
-#include "app/library/folder_list_model.h"
-#include "app/library/home_tab_host.h"
+#include "app/library/home/folder_list_model.h"
+#include "app/library/home/home_tab_host.h"
 
 #include "app/async/alive_guard.h"
 

@@ -6,8 +6,8 @@
 //
 // Owns: its row model. Reaches the screen through its HomeTabHost, which outlives it. UI thread.
 
-#include "app/library/home_tab_host.h"
-#include "app/library/playlist_list_model.h"
+#include "app/library/home/home_tab_host.h"
+#include "app/library/home/playlist_list_model.h"
 
 #include "app/async/alive_guard.h"
 

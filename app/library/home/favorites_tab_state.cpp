@@ -1,4 +1,4 @@
-#include "app/library/favorites_tab_state.h"
+#include "app/library/home/favorites_tab_state.h"
 
 FavoritesTabState::FavoritesTabState(HomeTabHost& host, QObject* parent)
     : QObject(parent), m_host(host) {

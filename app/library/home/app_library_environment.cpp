@@ -1,4 +1,4 @@
-#include "app/library/app_library_environment.h"
+#include "app/library/home/app_library_environment.h"
 
 #include "app/account/update_actions.h"
 #include "app/account/update_service.h"

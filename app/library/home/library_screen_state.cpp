@@ -1,9 +1,9 @@
-#include "app/library/library_screen_state.h"
+#include "app/library/home/library_screen_state.h"
 
 #include "app/async/detach.h"
 #include "app/l10n/app_strings.h"
-#include "app/library/app_library_environment.h"
 #include "app/library/format_bytes.h"
+#include "app/library/home/app_library_environment.h"
 #include "app/library/video_grid.h"
 #include "app/network/stream_history_store.h"
 
