@@ -7,8 +7,8 @@
 //
 // Owns: its video model. Reaches the screen through its HomeTabHost, which outlives it. UI thread.
 
+#include "app/library/grid/video_list_model.h"
 #include "app/library/home/home_tab_host.h"
-#include "app/library/video_list_model.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

@@ -3,8 +3,8 @@
 #include "app/async/detach.h"
 #include "app/l10n/app_strings.h"
 #include "app/library/format_bytes.h"
+#include "app/library/grid/video_grid.h"
 #include "app/library/home/app_library_environment.h"
-#include "app/library/video_grid.h"
 #include "app/network/stream_history_store.h"
 
 #include <QGuiApplication>

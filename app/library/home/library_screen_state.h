@@ -19,6 +19,7 @@
 // LibraryScreenEnvironment. After each wait its coroutines check that the state still exists
 // before they touch it. UI thread.
 
+#include "app/library/grid/video_list_model.h"
 #include "app/library/home/favorites_tab_state.h"
 #include "app/library/home/folders_tab_state.h"
 #include "app/library/home/home_sections.h"
@@ -32,7 +33,6 @@
 #include "app/library/home/playlists_tab_state.h"
 #include "app/library/home/selection_bar_state.h"
 #include "app/library/pages/pull_refresh.h"
-#include "app/library/video_list_model.h"
 
 #include "app/async/alive_guard.h"
 

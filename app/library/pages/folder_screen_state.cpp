@@ -1,8 +1,8 @@
 #include "app/library/pages/folder_screen_state.h"
 
 #include "app/async/detach.h"
+#include "app/library/grid/video_grid.h"
 #include "app/library/home/app_library_environment.h"
-#include "app/library/video_grid.h"
 
 namespace {
 std::shared_ptr<LibraryScreenEnvironment>& defaultEnvironment() {

@@ -14,6 +14,7 @@
 // its model, the selection bar. Reaches everything else through its LibraryScreenEnvironment.
 // After each wait its coroutines check that the state still exists. UI thread.
 
+#include "app/library/grid/video_list_model.h"
 #include "app/library/home/home_tab_host.h"
 #include "app/library/home/library_lists.h"
 #include "app/library/home/library_screen_environment.h"
@@ -23,7 +24,6 @@
 #include "app/library/home/selection_bar_state.h"
 #include "app/library/pages/folder_route.h"
 #include "app/library/pages/pull_refresh.h"
-#include "app/library/video_list_model.h"
 
 #include "app/async/alive_guard.h"
 #include "app/async/generation.h"

@@ -2,8 +2,8 @@
 
 #include "app/async/detach.h"
 #include "app/library/actions/video_actions.h"
+#include "app/library/grid/video_grid.h"
 #include "app/library/stores/playlist_store.h"
-#include "app/library/video_grid.h"
 
 #include <QSet>
 

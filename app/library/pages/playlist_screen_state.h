@@ -10,8 +10,8 @@
 // stored ids as last read. Reads and writes PlaylistStore::videos. After each wait its coroutines
 // check that the state still exists. UI thread.
 
+#include "app/library/grid/video_list_model.h"
 #include "app/library/pages/playlist_route.h"
-#include "app/library/video_list_model.h"
 
 #include "app/async/alive_guard.h"
 

@@ -4,11 +4,11 @@
 #include "app/l10n/app_strings.h"
 #include "app/library/actions/library_dialogs.h"
 #include "app/library/actions/video_actions.h"
+#include "app/library/grid/video_thumbnail.h"
 #include "app/library/library_service.h"
 #include "app/library/stores/recent_store.h"
 #include "app/library/thumbnails/thumbnail_cache.h"
 #include "app/library/thumbnails/thumbnail_requests.h"
-#include "app/library/video_thumbnail.h"
 #include "app/stores/store_clock.h"
 
 #include <qcoro/qcorofuture.h>

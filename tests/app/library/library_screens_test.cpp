@@ -5,6 +5,7 @@
 
 #include "app/l10n/app_strings.h"
 #include "app/library/actions/video_details.h"
+#include "app/library/grid/video_list_model.h"
 #include "app/library/pages/desktop_folders_screen_state.h"
 #include "app/library/pages/playlist_screen_state.h"
 #include "app/library/pages/recent_screen_state.h"
@@ -12,7 +13,6 @@
 #include "app/library/scan/desktop_media.h"
 #include "app/library/scan/desktop_media_keys.h"
 #include "app/library/stores/playlist_store.h"
-#include "app/library/video_list_model.h"
 #include "app/music/music_controller.h"
 #include "app/music/music_folders_reload.h"
 #include "app/music/music_library.h"

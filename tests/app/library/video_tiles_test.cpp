@@ -1,9 +1,9 @@
 #include "app/library/format_bytes.h"
-#include "app/library/video_grid.h"
-#include "app/library/video_grid_tile.h"
-#include "app/library/video_list_model.h"
-#include "app/library/video_list_tile.h"
-#include "app/library/video_thumbnail.h"
+#include "app/library/grid/video_grid.h"
+#include "app/library/grid/video_grid_tile.h"
+#include "app/library/grid/video_list_model.h"
+#include "app/library/grid/video_list_tile.h"
+#include "app/library/grid/video_thumbnail.h"
 
 #include "support/case_name.h"
 

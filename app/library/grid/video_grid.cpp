@@ -1,4 +1,4 @@
-#include "app/library/video_grid.h"
+#include "app/library/grid/video_grid.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,12 @@
-#include "app/library/video_list_model.h"
+#include "app/library/grid/video_list_model.h"
 
 #include "app/l10n/app_strings.h"
 #include "app/library/format_bytes.h"
+#include "app/library/grid/video_grid.h"
+#include "app/library/grid/video_list_tile.h"
+#include "app/library/grid/video_thumbnail.h"
 #include "app/library/thumbnails/thumbnail_cache.h"
 #include "app/library/thumbnails/thumbnail_requests.h"
-#include "app/library/video_grid.h"
-#include "app/library/video_list_tile.h"
-#include "app/library/video_thumbnail.h"
 
 #include <optional>
 

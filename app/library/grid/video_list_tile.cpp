@@ -1,4 +1,4 @@
-#include "app/library/video_list_tile.h"
+#include "app/library/grid/video_list_tile.h"
 
 #include "app/library/format_bytes.h"
 

@@ -1,4 +1,4 @@
-#include "app/library/video_thumbnail.h"
+#include "app/library/grid/video_thumbnail.h"
 
 #include <algorithm>
 

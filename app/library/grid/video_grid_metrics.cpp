@@ -1,7 +1,7 @@
-#include "app/library/video_grid_metrics.h"
+#include "app/library/grid/video_grid_metrics.h"
 
-#include "app/library/video_grid.h"
-#include "app/library/video_grid_tile.h"
+#include "app/library/grid/video_grid.h"
+#include "app/library/grid/video_grid_tile.h"
 
 VideoGridMetrics::VideoGridMetrics(QObject* parent) : QObject(parent) {}
 

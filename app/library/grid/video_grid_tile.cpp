@@ -1,4 +1,4 @@
-#include "app/library/video_grid_tile.h"
+#include "app/library/grid/video_grid_tile.h"
 
 double VideoGridTile::extentFor(double textScale, double width) {
     const double title = kTitleFontSize * textScale;
