@@ -1,6 +1,6 @@
 #include "app/library/scan/desktop_media.h"
 
-#include "app/library/opened_files.h"
+#include "app/library/opened/opened_files.h"
 #include "app/library/scan/desktop_media_keys.h"
 #include "app/library/scan/folder_walk.h"
 #include "app/library/scan/media_logging.h"

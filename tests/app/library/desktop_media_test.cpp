@@ -1,7 +1,7 @@
 #include "tests/app/library/desktop_media_fixture.h"
 #include "tests/app/library/file_tree.h"
 
-#include "app/library/opened_files.h"
+#include "app/library/opened/opened_files.h"
 #include "app/stores/preference_write_error.h"
 #include "engine/desktop_channel_names.h"
 

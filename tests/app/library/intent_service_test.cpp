@@ -1,7 +1,7 @@
-#include "app/library/intent_service.h"
+#include "app/library/opened/intent_service.h"
 
-#include "app/library/intent_channel_names.h"
-#include "app/library/opened_items.h"
+#include "app/library/opened/intent_channel_names.h"
+#include "app/library/opened/opened_items.h"
 
 #include "tests/app/library/desktop_media_fixture.h"
 

@@ -1,8 +1,8 @@
-#include "app/library/opened_items.h"
+#include "app/library/opened/opened_items.h"
 
-#include "app/library/intent_channel_names.h"
-#include "app/library/intent_service.h"
-#include "app/library/opened_files.h"
+#include "app/library/opened/intent_channel_names.h"
+#include "app/library/opened/intent_service.h"
+#include "app/library/opened/opened_files.h"
 #include "app/library/scan/desktop_media.h"
 #include "app/library/scan/media_logging.h"
 

@@ -1,4 +1,4 @@
-#include "app/library/opened_files.h"
+#include "app/library/opened/opened_files.h"
 
 #include <QMetaMethod>
 
