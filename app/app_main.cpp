@@ -2,7 +2,7 @@
 
 #include "app/account/account_service.h"
 #include "app/account/crash_reports.h"
-#include "app/library/desktop_media.h"
+#include "app/library/scan/desktop_media.h"
 #include "app/look/app_theme.h"
 #include "app/platform/preferences.h"
 #include "app/player/audio_handler.h"
