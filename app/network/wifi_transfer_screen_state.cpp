@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QThread>
 #include <QVariantMap>
 
 namespace {
@@ -88,9 +89,12 @@ WifiTransferScreenState::WifiTransferScreenState(QObject* parent)
 }
 
 WifiTransferScreenState::~WifiTransferScreenState() {
-    if (m_server) {
+    if (m_server && QThread::currentThread()->loopLevel() > 0) {
+        // The event loop finishes the stop without waiting here for the server's thread.
         async::detach(stopAndDrop(std::move(m_server)), QStringLiteral("Wi-Fi transfer stop"));
     }
+    // Without a running event loop (the program ending) the server's destructor joins its thread.
+    m_server.reset();
     // An owned lock gives its inhibition back as it goes.
     if (m_environment.wakeLock) {
         async::detach(m_environment.wakeLock->release(), QStringLiteral("Wi-Fi transfer lock"));

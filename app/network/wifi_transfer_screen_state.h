@@ -9,8 +9,8 @@
 // address.
 //
 // Owns the server, made on first use with WifiTransferServer::publicDirectoryFor as its folder
-// chooser; destroying the state stops it (in the background) and releases the wake lock. Made by
-// its view; UI thread.
+// chooser; destroying the state stops it (in the background while the event loop runs) and
+// releases the wake lock. Made by its view; UI thread.
 
 #include "app/async/alive_guard.h"
 #include "app/network/wifi_transfer_screen_environment.h"

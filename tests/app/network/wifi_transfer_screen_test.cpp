@@ -67,6 +67,8 @@ protected:
 
     void TearDown() override {
         state_.reset();
+        // The lock's release travels over the bus; its answer must be back before the lock goes.
+        waitUntil([&] { return saver_.held.isEmpty(); });
         QTest::qWait(50);
         WifiTransferScreenState::setEnvironmentForTesting({});
         wakeLock_.reset();
