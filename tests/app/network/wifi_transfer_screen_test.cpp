@@ -251,6 +251,7 @@ TEST_F(WifiTransferScreen, ClosingTheScreenStopsTheServerAndReleasesTheLock) {
 class WifiTransferPage : public WifiTransferScreen {
 protected:
     void TearDown() override {
+        EXPECT_EQ(qmlWarnings_, QStringList());
         root_.reset();
         window_.reset();
         engine_.reset();
@@ -261,6 +262,12 @@ protected:
     void show() {
         engine_ = std::make_unique<QQmlEngine>();
         engine_->addImportPath(u"qrc:/"_s);
+        QObject::connect(engine_.get(), &QQmlEngine::warnings,
+                         [this](const QList<QQmlError>& warnings) {
+                             for (const QQmlError& warning : warnings) {
+                                 qmlWarnings_.append(warning.toString());
+                             }
+                         });
         window_ = std::make_unique<QQuickWindow>();
         window_->resize(800, 600);
         QQmlComponent component(engine_.get());
@@ -306,6 +313,7 @@ protected:
     std::unique_ptr<QQuickItem> root_;
     std::optional<QCoro::Task<void>> pushing_;
     std::optional<QVariant> result_;
+    QStringList qmlWarnings_;
 };
 
 TEST_F(WifiTransferPage, GoingBackWithNothingReceivedTellsTheTabNotToReload) {
