@@ -6,7 +6,9 @@
 
 #include "app/async/detach.h"
 #include "app/network/wifi_transfer_screen_state.h"
+#include "app/platform/wake_lock.h"
 
+#include <QDBusConnection>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -40,6 +42,9 @@ int main(int argc, char** argv) {
         server->setLanAddressForTesting([] { return QStringLiteral("127.0.0.1"); });
         return server;
     };
+    // No screen saver to ask: a lock on no bus (the session bus might be started on demand).
+    WakeLock wakeLock{QDBusConnection(QStringLiteral("none"))};
+    environment.wakeLock = &wakeLock;
     WifiTransferScreenState::setEnvironmentForTesting(std::move(environment));
 
     WifiTransferScreenState state;

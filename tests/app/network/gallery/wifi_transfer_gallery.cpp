@@ -5,11 +5,13 @@
 // wifi-transfer-offline.png; then wifi-transfer-stopped.png after 30 wrong addresses.
 #include "app/async/detach.h"
 #include "app/network/wifi_transfer_screen_state.h"
+#include "app/platform/wake_lock.h"
 #include "app/shell/navigator.h"
 
 #include <qcoro/qcoroprocess.h>
 #include <qcoro/qcorotimer.h>
 
+#include <QDBusConnection>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -133,6 +135,9 @@ int main(int argc, char** argv) {
         server->setLanAddressForTesting([] { return lanAddress; });
         return server;
     };
+    // No screen saver to ask: a lock on no bus (the session bus might be started on demand).
+    WakeLock wakeLock{QDBusConnection(QStringLiteral("none"))};
+    environment.wakeLock = &wakeLock;
     WifiTransferScreenState::setEnvironmentForTesting(std::move(environment));
 
     QQmlEngine engine;
