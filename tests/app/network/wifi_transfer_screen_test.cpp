@@ -3,6 +3,7 @@
 // supported and offline roads, and the page pushed through the navigator, whose route result
 // tells the network tab whether to reload the library.
 
+#include "app/look/snackbars.h"
 #include "app/network/wifi_transfer_screen_state.h"
 #include "app/platform/wake_lock.h"
 #include "app/shell/navigator.h"
@@ -171,8 +172,13 @@ TEST_F(WifiTransferScreen, RunningShowsThePageAddressAndHoldsTheLock) {
     EXPECT_TRUE(chooserIsPublic_);
     EXPECT_EQ(WifiTransferServer::storageRoot(), u"/storage/emulated/0"_s);
 
+    QStringList said;
+    QObject receiver;
+    QObject::connect(&Snackbars::instance(), &Snackbars::message, &receiver,
+                     [&](const QString& text) { said.append(text); });
     state.copyLink();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), state.address());
+    EXPECT_EQ(said, QStringList{u"Link copied"_s});
 }
 
 TEST_F(WifiTransferScreen, AnEmptyStorageRootAnswerLeavesTheRootAsItWas) {
