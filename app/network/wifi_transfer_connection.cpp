@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -215,6 +216,9 @@ void WifiTransferConnection::beginUpload(const MediaRequest& request) {
     const bool expectsContinue =
         request.header("expect").value_or(QByteArray()).toLower() == "100-continue";
     if (request.header("transfer-encoding")) {
+        // The body's end is not declared: what comes is dropped until the client closes or the
+        // drain time ends, so the answer is read before the connection goes.
+        bodyLeft_ = std::numeric_limits<qint64>::max();
         answer(411, {}, {}, true);
         return;
     }
