@@ -186,6 +186,8 @@ void WifiTransferConnection::answerRequest(const MediaRequest& request) {
         answer(400, {}, {}, true);
         return;
     }
+    // A refusal reads the body that is still coming before it closes (answer()).
+    bodyLeft_ = request.header("transfer-encoding") ? std::numeric_limits<qint64>::max() : length;
     switch (wifiTransferRoute(request.method, request.path(), setup_.token)) {
     case WifiTransferRoute::favicon:
     case WifiTransferRoute::notFound:
@@ -218,11 +220,9 @@ void WifiTransferConnection::beginUpload(const MediaRequest& request) {
     if (request.header("transfer-encoding")) {
         // The body's end is not declared: what comes is dropped until the client closes or the
         // drain time ends, so the answer is read before the connection goes.
-        bodyLeft_ = std::numeric_limits<qint64>::max();
         answer(411, {}, {}, true);
         return;
     }
-    bodyLeft_ = contentLength(request);
     sinceSpaceCheck_ = 0;
     awaitingContinue_ = expectsContinue;
 

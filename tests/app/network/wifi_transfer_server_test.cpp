@@ -370,6 +370,9 @@ TEST_F(WifiTransfer, ServesThePageWithOrWithoutItsSlashAndNothingElse) {
     }
     EXPECT_EQ(curl(url_, {u"--head"_qs}).status, 404);
     EXPECT_EQ(curl(url_ + u"upload"_qs).status, 404);
+    // A refused request with a body gets its answer, not a reset.
+    const QString body = source(u"body.bin"_qs, patterned(3 * 1024 * 1024, 12));
+    EXPECT_EQ(curl(url_ + u"upload/x"_qs, {u"-T"_qs, body, u"-H"_qs, u"Expect:"_qs}).status, 404);
     EXPECT_EQ(curl(root() + u"/favicon.ico"_qs).status, 404);
     EXPECT_EQ(curl(root() + u"/"_qs).status, 403);
     EXPECT_EQ(server_->badRequests(), 1); // the root only; the favicon never counts
