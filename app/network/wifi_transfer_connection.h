@@ -10,8 +10,9 @@
 // reading and dropping the body, as the page expects an answer), when it has no declared length
 // (411), or when its length would leave less than the margin free on the target's file system
 // (413); while writing, the free space is read again, and a disk that fills (413) or a write that
-// fails (500) ends the upload. A refusal whose body is still coming closes the connection once
-// the answer is out. Requests outside the token count as bad requests and close the connection.
+// fails (500) ends the upload. A refusal whose body is still coming drops what comes for a
+// while (2 s at most) before it closes, so the browser reads the answer instead of a reset.
+// Requests outside the token count as bad requests and close the connection.
 //
 // Owns its socket and the upload in progress, whose files it removes when the connection drops
 // or is destroyed (a stop). Lives on the server's HTTP thread; it deletes itself (later) once
