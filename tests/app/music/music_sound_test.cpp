@@ -2,6 +2,7 @@
 // and resume fades, the sleep timer, volume and replay gain, crossfades, the position clock,
 // seeking, the rate and the equaliser.
 #include "app/async/detach.h"
+#include "app/music/crossfade_tail.h"
 #include "app/music/music_cast.h"
 #include "app/platform/url_launcher.h"
 #include "app/player/eq_filter.h"
@@ -361,10 +362,11 @@ TEST_F(MusicSoundCrossfade, TheTailFinishesTheSongWhileTheNextOneRampsInAndIsThe
 
     ASSERT_TRUE(rig.passUntil([&] { return rig.controller.index() == 1; }, 1s));
     EXPECT_TRUE(made->state().playing);
-    EXPECT_GT(made->state().position, 16s + 450ms)
-        << "the shared player moved on only once the tail was heard";
-    EXPECT_GE(rig.clock.now(), 16s + 450ms);
-    EXPECT_LT(rig.clock.now(), 16s + 450ms + 30ms);
+    // A fresh output sounds tens of milliseconds after its position starts to run.
+    EXPECT_GE(made->state().position, 16s + 450ms + CrossfadeTail::kHeardAfter)
+        << "the shared player moved on only once the tail surely sounded";
+    EXPECT_GE(rig.clock.now(), 16s + 450ms + CrossfadeTail::kHeardAfter);
+    EXPECT_LT(rig.clock.now(), 16s + 450ms + CrossfadeTail::kHeardAfter + 30ms);
     // The fades last what the song has left, in steps of 100 ms.
     const int steps = static_cast<int>((20s - made->state().position) / 100ms);
     rig.pass(20ms);
