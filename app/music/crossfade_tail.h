@@ -53,6 +53,11 @@ public:
     // the shared player's sound at once, so the tail must already sound by then; meanwhile both
     // play the song.
     static constexpr std::chrono::milliseconds kHeardAfter{150};
+    // The tail's share of the song's level until the shared player moves on. Two copies of one
+    // song a few milliseconds apart can cancel out where they sound equally loud (a tone in
+    // antiphase falls silent); at about half the amplitude beside the full one they never do.
+    // libmpv's volume scale is cubic, so 80 % is about half the amplitude.
+    static constexpr double kOverlapShare = 0.8;
     // How many polls the shared player waits for the started tail to be heard before it moves
     // on anyway.
     static constexpr int kHeardPolls = 40;

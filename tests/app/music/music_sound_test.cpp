@@ -359,8 +359,17 @@ TEST_F(MusicSoundCrossfade, TheTailFinishesTheSongWhileTheNextOneRampsInAndIsThe
     QPointer<FakeMediaPlayer> watch(made);
     EXPECT_FALSE(made->state().playing) << "opened paused, ahead of the shared player";
     EXPECT_EQ(made->state().position, 16s + 450ms);
+    // Two copies of the song at one level could cancel out while both play.
+    EXPECT_DOUBLE_EQ(made->state().volume, 100 * CrossfadeTail::kOverlapShare);
 
-    ASSERT_TRUE(rig.passUntil([&] { return rig.controller.index() == 1; }, 1s));
+    ASSERT_TRUE(rig.passUntil(
+        [&] {
+            EXPECT_TRUE(rig.controller.index() == 1 ||
+                        made->state().volume == 100 * CrossfadeTail::kOverlapShare)
+                << "softer while the shared player still plays the song";
+            return rig.controller.index() == 1;
+        },
+        1s));
     EXPECT_TRUE(made->state().playing);
     // A fresh output sounds tens of milliseconds after its position starts to run.
     EXPECT_GE(made->state().position, 16s + 450ms + CrossfadeTail::kHeardAfter)
