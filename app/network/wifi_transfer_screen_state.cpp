@@ -2,7 +2,7 @@
 
 #include "app/async/detach.h"
 #include "app/l10n/app_strings.h"
-#include "app/library/desktop_media.h"
+#include "app/library/scan/desktop_media.h"
 #include "app/library/format_bytes.h"
 #include "app/library/library_service.h"
 #include "app/library/phone_channel.h"
