@@ -190,8 +190,8 @@ QString AppStringsEn::queueSaved(const QString& name) const {
 }
 
 QString AppStringsEn::recycleMessage(int n) const {
-    return n == 1 ? u"Move 1 video to the Recycle Bin?"_s
-                  : u"Move "_s + num(n) + u" videos to the Recycle Bin?"_s;
+    return n == 1 ? u"Move 1 video to the Trash?"_s
+                  : u"Move "_s + num(n) + u" videos to the Trash?"_s;
 }
 
 QString AppStringsEn::resumedFrom(const QString& time) const {
@@ -224,6 +224,10 @@ QString AppStringsEn::songCount(int n) const {
 
 QString AppStringsEn::speedTimes(const QString& rate) const {
     return rate + u"x speed"_s;
+}
+
+QString AppStringsEn::speedFactor(const QString& rate) const {
+    return rate + u"x"_s;
 }
 
 QString AppStringsEn::subtitleSync(const QString& seconds) const {
@@ -999,4 +1003,88 @@ QString AppStringsEn::laterAction() const {
 }
 QString AppStringsEn::downloadAction() const {
     return u"Download"_s;
+}
+QString AppStringsEn::meNotSignedIn() const {
+    return u"Not signed in"_s;
+}
+QString AppStringsEn::accountsUnavailable() const {
+    return u"Accounts aren't available yet"_s;
+}
+QString AppStringsEn::themeTitle() const {
+    return u"Theme"_s;
+}
+QString AppStringsEn::themeSystem() const {
+    return u"Follow system"_s;
+}
+QString AppStringsEn::themeLight() const {
+    return u"Light"_s;
+}
+QString AppStringsEn::themeDark() const {
+    return u"Dark"_s;
+}
+QString AppStringsEn::themeBlack() const {
+    return u"Black (AMOLED)"_s;
+}
+QString AppStringsEn::aboutHeading() const {
+    return u"About"_s;
+}
+QString AppStringsEn::versionTitle() const {
+    return u"Version"_s;
+}
+QString AppStringsEn::checkForUpdatesAction() const {
+    return u"Check for updates"_s;
+}
+QString AppStringsEn::openSourceLicenses() const {
+    return u"Open-source licenses"_s;
+}
+QString AppStringsEn::licensesIntro() const {
+    return u"Vexalune is built on these libraries, as this Debian system provides them. The libmpv and FFmpeg builds it uses are licensed under the GNU GPL (libmpv under version 3 or later), so Vexalune as a whole is distributed under the GNU General Public License, version 3 or later. The licence texts are in /usr/share/common-licenses and each library's copyright file in /usr/share/doc."_s;
+}
+QString AppStringsEn::accentColorLabel() const {
+    return u"Accent color"_s;
+}
+QString AppStringsEn::wallpaperColor() const {
+    return u"Wallpaper color"_s;
+}
+QString AppStringsEn::alwaysOpenExternallyTitle() const {
+    return u"Always open with another app"_s;
+}
+QString AppStringsEn::alwaysOpenExternallySubtitle() const {
+    return u"Open videos with another video player on this computer instead of this app's player"_s;
+}
+QString AppStringsEn::subtitleKeyTitle() const {
+    return u"OpenSubtitles API key"_s;
+}
+QString AppStringsEn::keySet() const {
+    return u"Set"_s;
+}
+QString AppStringsEn::keyNotSet() const {
+    return u"Not set"_s;
+}
+QString AppStringsEn::subtitleKeyHint() const {
+    return u"The key is free from the OpenSubtitles web site (opensubtitles.com): sign in and find it under Profile → API consumers."_s;
+}
+QString AppStringsEn::subtitleKeyNotSaved() const {
+    return u"Couldn't save the key: the keyring refused it"_s;
+}
+QString AppStringsEn::gesturesHeading() const {
+    return u"Gestures"_s;
+}
+QString AppStringsEn::gestureDoubleTap() const {
+    return u"Double-tap to seek"_s;
+}
+QString AppStringsEn::gestureHold() const {
+    return u"Hold to speed up"_s;
+}
+QString AppStringsEn::gestureSwipe() const {
+    return u"Swipe up/down for brightness and volume"_s;
+}
+QString AppStringsEn::gestureSeek() const {
+    return u"Swipe sideways to seek"_s;
+}
+QString AppStringsEn::trashSubtitle() const {
+    return u"Deleted videos and songs go to the Trash"_s;
+}
+QString AppStringsEn::publicDomain() const {
+    return u"Public domain"_s;
 }

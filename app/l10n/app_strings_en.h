@@ -59,6 +59,7 @@ public:
     QString sleepRemaining(int minutes) const override;
     QString songCount(int n) const override;
     QString speedTimes(const QString& rate) const override;
+    QString speedFactor(const QString& rate) const override;
     QString subtitleSync(const QString& seconds) const override;
     QString timesPlayed(int n) const override;
     QString trashMessage(int n) const override;
@@ -317,6 +318,34 @@ public:
     QString updateDownloadNote() const override;
     QString laterAction() const override;
     QString downloadAction() const override;
+    QString meNotSignedIn() const override;
+    QString accountsUnavailable() const override;
+    QString themeTitle() const override;
+    QString themeSystem() const override;
+    QString themeLight() const override;
+    QString themeDark() const override;
+    QString themeBlack() const override;
+    QString aboutHeading() const override;
+    QString versionTitle() const override;
+    QString checkForUpdatesAction() const override;
+    QString openSourceLicenses() const override;
+    QString licensesIntro() const override;
+    QString accentColorLabel() const override;
+    QString wallpaperColor() const override;
+    QString alwaysOpenExternallyTitle() const override;
+    QString alwaysOpenExternallySubtitle() const override;
+    QString subtitleKeyTitle() const override;
+    QString keySet() const override;
+    QString keyNotSet() const override;
+    QString subtitleKeyHint() const override;
+    QString subtitleKeyNotSaved() const override;
+    QString gesturesHeading() const override;
+    QString gestureDoubleTap() const override;
+    QString gestureHold() const override;
+    QString gestureSwipe() const override;
+    QString gestureSeek() const override;
+    QString trashSubtitle() const override;
+    QString publicDomain() const override;
 
 private:
     AppStringsEn() = default;

@@ -14,7 +14,9 @@
 #include "app/look/glass_popup_host.h"
 #include "app/look/snackbars.h"
 #include "app/platform/url_launcher.h"
+#include "app/player/open_subtitles.h"
 
+#include "support/fake_credential_store.h"
 #include "support/find_item.h"
 #include "support/run_task.h"
 #include "support/software_scene_graph.h"
@@ -29,6 +31,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -47,6 +51,7 @@ protected:
 
     void SetUp() override {
         HiddenFoldersStore::setKeyDerivationForTesting(fastDerivation);
+        OpenSubtitles::setCredentialStoreForTesting(&credentials);
         HiddenFoldersScreenState::setFolderSourceForTesting(
             [this]() -> QCoro::Task<QList<MediaFolderPtr>> { co_return folders; });
         QObject::connect(&Snackbars::instance(), &Snackbars::message, &receiver,
@@ -59,6 +64,7 @@ protected:
         engine.reset();
         settle();
         PinActions::setAskerForTesting({});
+        OpenSubtitles::setCredentialStoreForTesting(nullptr);
         HiddenFoldersScreenState::setFolderSourceForTesting({});
         HiddenFoldersStore::setKeyDerivationForTesting({});
     }
@@ -112,8 +118,24 @@ protected:
         waitUntil([] { return false; }, std::chrono::milliseconds(250));
         return find(name);
     }
+    // Scrolls the page's list so that the item lies inside it.
+    static void scrollIntoView(QQuickItem* item) {
+        for (QQuickItem* up = item->parentItem(); up != nullptr; up = up->parentItem()) {
+            if (!up->inherits("QQuickFlickable")) {
+                continue;
+            }
+            auto* content = up->property("contentItem").value<QQuickItem*>();
+            const qreal top = item->mapToItem(content, QPointF(0, 0)).y();
+            const qreal maxY =
+                std::max(0.0, up->property("contentHeight").toReal() - up->height());
+            up->setProperty("contentY", std::clamp(top - up->height() / 3, 0.0, maxY));
+            return;
+        }
+    }
     void click(QQuickItem* item) {
         ASSERT_NE(item, nullptr);
+        scrollIntoView(item);
+        settle();
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
         settle();
@@ -156,6 +178,7 @@ protected:
     }
 
     testing_support::TemporaryPreferences prefs;
+    testing_support::FakeCredentialStore credentials;
     QList<MediaFolderPtr> folders;
     QObject receiver;
     QStringList shown;
