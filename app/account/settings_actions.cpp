@@ -71,7 +71,7 @@ void SettingsActions::setChooserForTesting(Chooser value) {
 }
 
 QCoro::Task<std::optional<int>> SettingsActions::choose(QString title, QStringList labels,
-                                                         int current) {
+                                                        int current) {
     auto asking = chooser() ? chooser()(std::move(title), std::move(labels), current)
                             : showChoiceDialog(std::move(title), std::move(labels), current);
     co_return co_await asking;

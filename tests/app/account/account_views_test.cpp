@@ -4,17 +4,22 @@
 #include "app/account/account_preference_keys.h"
 #include "app/account/hidden_folders_screen_state.h"
 #include "app/account/pin_actions.h"
+#include "app/account/settings_actions.h"
 #include "app/account/settings_screen_state.h"
 #include "app/account/update_actions.h"
 #include "app/account/update_hosts.h"
 #include "app/account/update_service.h"
 #include "app/library/app_library_environment.h"
 #include "app/library/desktop_folder.h"
+#include "app/library/desktop_media.h"
 #include "app/library/stores/hidden_folders_store.h"
+#include "app/look/app_theme.h"
 #include "app/look/glass_popup_host.h"
 #include "app/look/snackbars.h"
+#include "app/platform/preferences.h"
 #include "app/platform/url_launcher.h"
 #include "app/player/open_subtitles.h"
+#include "app/player/player_prefs.h"
 
 #include "support/fake_credential_store.h"
 #include "support/find_item.h"
@@ -29,6 +34,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -126,8 +132,7 @@ protected:
             }
             auto* content = up->property("contentItem").value<QQuickItem*>();
             const qreal top = item->mapToItem(content, QPointF(0, 0)).y();
-            const qreal maxY =
-                std::max(0.0, up->property("contentHeight").toReal() - up->height());
+            const qreal maxY = std::max(0.0, up->property("contentHeight").toReal() - up->height());
             up->setProperty("contentY", std::clamp(top - up->height() / 3, 0.0, maxY));
             return;
         }
@@ -175,6 +180,16 @@ protected:
     QString rowTitle(const QString& name) const {
         QQuickItem* row = find(name);
         return row ? row->property("title").toString() : QString();
+    }
+    void typeText(const QString& text) {
+        for (QChar c : text) {
+            QTest::keyClick(window.get(), c.toLatin1());
+        }
+        settle();
+    }
+    QString rowSubtitle(const QString& name) const {
+        QQuickItem* row = find(name);
+        return row ? row->property("subtitle").toString() : QString();
     }
 
     testing_support::TemporaryPreferences prefs;
@@ -309,6 +324,152 @@ TEST_F(AccountViewsTest, TheRoutineRefusesThreeAndNineDigits) {
         EXPECT_EQ(shown.last(), u"The PIN must be 4 to 8 digits"_s);
     }
     EXPECT_FALSE(HiddenFoldersStore::hasPin());
+}
+
+// ---- the settings page's other rows ----
+
+// The desktop page's rows, and none of the phone's.
+TEST_F(AccountViewsTest, TheDesktopPageHasItsRowsOnly) {
+    DesktopMedia::setActiveForTesting(true);
+    ASSERT_NO_FATAL_FAILURE(show());
+    ASSERT_TRUE(waitUntil([&] { return visible(u"settingsList"_s); }));
+    for (const QString& name :
+         {u"themeRow"_s, u"accent0"_s, u"accent7"_s, u"foldersOnThisPc"_s,
+          u"alwaysOpenExternally"_s, u"subtitleKeyRow"_s, u"tapGesture"_s, u"tapSeconds"_s,
+          u"holdGesture"_s, u"holdSpeed"_s, u"swipeGesture"_s, u"seekGesture"_s, u"recycleBinRow"_s,
+          u"exportBackupRow"_s, u"importBackupRow"_s, u"setPinRow"_s}) {
+        EXPECT_TRUE(find(name) != nullptr && find(name)->isVisible()) << name.toStdString();
+    }
+    // No wallpaper dot without a desktop colour.
+    EXPECT_EQ(find(u"accent-1"_s), nullptr);
+    EXPECT_EQ(find(u"recycleBinRow"_s)->property("subtitle").toString(),
+              u"Deleted videos and songs go to the Trash"_s);
+    EXPECT_EQ(find(u"subtitleKeyRow"_s)->property("subtitle").toString(), u"Not set"_s);
+    DesktopMedia::setActiveForTesting(std::nullopt);
+}
+
+// A gesture switch and the two value rows change the player setting and store all of them.
+TEST_F(AccountViewsTest, GestureChangesAreStored) {
+    PlayerPrefs::reset();
+    ASSERT_NO_FATAL_FAILURE(show());
+    auto stored = [] {
+        return Preferences::instance().getString(QString::fromLatin1(player_prefs_key::store));
+    };
+    click(u"tapGesture"_s);
+    EXPECT_FALSE(PlayerPrefs::gTap);
+    EXPECT_FALSE(find(u"tapGesture"_s)->property("on").toBool());
+    ASSERT_TRUE(
+        waitUntil([&] { return stored().value_or(QString()).contains(u"\"gTap\":false"_s); }));
+
+    click(u"holdSpeed"_s);
+    click(u"choice:3x"_s);
+    ASSERT_TRUE(popupsClosed());
+    EXPECT_EQ(PlayerPrefs::holdSpeed, 3.0);
+    EXPECT_EQ(rowSubtitle(u"holdSpeed"_s), u"3x"_s);
+    click(u"tapSeconds"_s);
+    click(u"choice:30 seconds"_s);
+    ASSERT_TRUE(popupsClosed());
+    EXPECT_EQ(rowSubtitle(u"tapSeconds"_s), u"30 seconds"_s);
+    ASSERT_TRUE(
+        waitUntil([&] { return stored().value_or(QString()).contains(u"\"tapSec\":30"_s); }));
+
+    // What was stored is what a fresh start reads.
+    PlayerPrefs::reset();
+    runTask(PlayerPrefs::load());
+    EXPECT_FALSE(PlayerPrefs::gTap);
+    EXPECT_EQ(PlayerPrefs::holdSpeed, 3.0);
+    EXPECT_EQ(PlayerPrefs::tapSec, 30);
+    PlayerPrefs::reset();
+}
+
+// The key dialog stores the key trimmed; saving blanks removes it and the row says "Not set".
+TEST_F(AccountViewsTest, TheSubtitleKeyIsTrimmedAndBlanksRemoveIt) {
+    ASSERT_NO_FATAL_FAILURE(show());
+    click(u"subtitleKeyRow"_s);
+    QPointer<QQuickItem> field = waitFor(u"subtitleKeyField"_s);
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->hasActiveFocus());
+    typeText(u"  abc123  "_s);
+    click(u"subtitleKeySave"_s);
+    ASSERT_TRUE(waitUntil([&] { return rowSubtitle(u"subtitleKeyRow"_s) == u"Set"_s; }));
+    EXPECT_EQ(credentials.secrets.values(), QStringList{u"abc123"_s});
+
+    // The field starts with the stored key; blanks in its place remove it.
+    click(u"subtitleKeyRow"_s);
+    field = waitFor(u"subtitleKeyField"_s);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->property("text").toString(), u"abc123"_s);
+    field->setProperty("text", u"   "_s);
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return rowSubtitle(u"subtitleKeyRow"_s) == u"Not set"_s; }));
+    EXPECT_TRUE(credentials.secrets.isEmpty());
+
+    // A keyring that refuses says so and the row keeps what it showed.
+    credentials.failWrites = true;
+    click(u"subtitleKeyRow"_s);
+    field = waitFor(u"subtitleKeyField"_s);
+    ASSERT_NE(field, nullptr);
+    typeText(u"xyz"_s);
+    click(u"subtitleKeySave"_s);
+    ASSERT_TRUE(waitUntil([&] { return !shown.isEmpty(); }));
+    EXPECT_EQ(shown.last(), u"Couldn't save the key: the keyring refused it"_s);
+    EXPECT_EQ(rowSubtitle(u"subtitleKeyRow"_s), u"Not set"_s);
+}
+
+// The theme and accent rows change the frame's colours and mark the choice.
+TEST_F(AccountViewsTest, ThemeAndAccentChangeTheColours) {
+    const AppThemeMode mode = AppTheme::mode();
+    const int accent = AppTheme::accent();
+    AppTheme::setMode(AppThemeMode::Light);
+    AppTheme::setAccent(0);
+    ASSERT_NO_FATAL_FAILURE(show());
+    QQuickItem* page = find(u"settingsList"_s)->parentItem();
+    ASSERT_TRUE(waitUntil(
+        [&] { return AppTheme::colorAnimation().state() == QAbstractAnimation::Stopped; }));
+    const QColor lightBackground = page->property("color").value<QColor>();
+
+    click(u"themeRow"_s);
+    QQuickItem* check = nullptr;
+    ASSERT_NE(waitFor(u"choice:Light"_s), nullptr);
+    check = findItem(find(u"choice:Light"_s), u"choiceCheck"_s);
+    EXPECT_TRUE(check && check->isVisible());
+    click(u"choice:Dark"_s);
+    ASSERT_TRUE(popupsClosed());
+    EXPECT_EQ(AppTheme::mode(), AppThemeMode::Dark);
+    EXPECT_EQ(rowSubtitle(u"themeRow"_s), u"Dark"_s);
+    ASSERT_TRUE(waitUntil([&] {
+        return page->property("color").value<QColor>() != lightBackground &&
+               AppTheme::colorAnimation().state() == QAbstractAnimation::Stopped;
+    }));
+    EXPECT_LT(page->property("color").value<QColor>().lightness(), lightBackground.lightness());
+
+    const QColor primary = AppTheme::scheme().primary;
+    click(u"accent3"_s);
+    EXPECT_EQ(AppTheme::accent(), 3);
+    EXPECT_EQ(find(u"accent3"_s)->property("selected").toBool(), true);
+    EXPECT_EQ(find(u"accent0"_s)->property("selected").toBool(), false);
+    EXPECT_NE(AppTheme::scheme().primary, primary);
+
+    // A restored -1 on a desktop without a colour of its own marks no dot.
+    AppTheme::setAccent(-1);
+    settle();
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_FALSE(find(u"accent"_s + QString::number(i))->property("selected").toBool()) << i;
+    }
+    AppTheme::setMode(mode);
+    AppTheme::setAccent(accent);
+}
+
+TEST(SettingsLabels, SpeedsAndThemes) {
+    const std::pair<double, const char16_t*> speeds[] = {
+        {1.5, u"1.5x"}, {2.0, u"2x"}, {3.0, u"3x"}};
+    for (const auto& [speed, label] : speeds) {
+        EXPECT_EQ(SettingsActions::speedLabel(speed), QString::fromUtf16(label)) << speed;
+    }
+    EXPECT_EQ(SettingsActions::themeLabel(AppThemeMode::System), u"Follow system"_s);
+    EXPECT_EQ(SettingsActions::themeLabel(AppThemeMode::Light), u"Light"_s);
+    EXPECT_EQ(SettingsActions::themeLabel(AppThemeMode::Dark), u"Dark"_s);
+    EXPECT_EQ(SettingsActions::themeLabel(AppThemeMode::Black), u"Black (AMOLED)"_s);
 }
 
 class UpdateDialogViewTest : public AccountViewsTest {
