@@ -1,9 +1,9 @@
-// The settings page's backup and PIN rows, the PIN dialog, the hidden-folders page and the update
-// dialog in a window, saved as pictures for the README (not a test):
+// The settings page (top and scrolled), the PIN dialog, the hidden-folders page, the licence page,
+// the Me section and the update dialog in a window, saved as pictures for the README (not a test):
 //   account_gallery <folder>
 // It keeps its preferences in a temporary folder, sets a PIN and hides two folders, then shows
-// each view in turn and saves settings.png, pin-dialog.png, hidden-folders.png and
-// update-dialog.png into the folder.
+// each view in turn and saves settings.png, settings-scrolled.png, pin-dialog.png,
+// hidden-folders.png, licenses.png, me-tab.png and update-dialog.png into the folder.
 #include "app/account/hidden_folders_screen_state.h"
 #include "app/account/pin_actions.h"
 #include "app/account/update_actions.h"
@@ -52,6 +52,14 @@ QCoro::Task<void> shoot(QQuickWindow* window, QString folder) {
     };
     co_await pause(800ms);
     save("settings.png");
+    // The rest of the page, scrolled to its end.
+    if (QQuickItem* list = findItem(window->contentItem(), QStringLiteral("settingsList"))) {
+        list->setProperty("contentY",
+                          list->property("contentHeight").toReal() - list->height());
+        co_await pause(300ms);
+        save("settings-scrolled.png");
+        list->setProperty("contentY", 0);
+    }
 
     // The PIN dialog of "Change PIN", with two digits typed.
     async::detach(PinActions::askPin(QStringLiteral("Enter current PIN")));
@@ -71,6 +79,20 @@ QCoro::Task<void> shoot(QQuickWindow* window, QString folder) {
     save("hidden-folders.png");
     Navigator::instance().popToRoot();
     co_await pause(600ms);
+
+    async::detach(Navigator::instance().push(QStringLiteral("LicensesScreen")));
+    co_await pause(900ms);
+    save("licenses.png");
+    Navigator::instance().popToRoot();
+    co_await pause(600ms);
+
+    if (QQuickItem* me = findItem(window->contentItem(), QStringLiteral("meLayer"))) {
+        me->setVisible(true);
+        co_await pause(600ms);
+        save("me-tab.png");
+        me->setVisible(false);
+        co_await pause(300ms);
+    }
 
     UpdateInfo info;
     info.version = QStringLiteral("1.1.0");
@@ -108,7 +130,7 @@ int main(int argc, char** argv) {
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQuickWindow window;
-    window.resize(720, 560);
+    window.resize(720, 900);
     QQmlComponent component(&engine);
     component.setData("import QtQuick\nimport QtQuick.Controls\nimport Vexalune\n"
                       "Item {\n"
@@ -117,6 +139,10 @@ int main(int argc, char** argv) {
                       "      initialItem: SettingsScreen {} }\n"
                       "    NavigatorHost { stack: stack } }\n"
                       "  GlassPopupHost { anchors.fill: parent; scene: scene }\n"
+                      "  Rectangle { objectName: 'meLayer'; visible: false; anchors.fill: parent\n"
+                      "    color: AppTheme.background\n"
+                      "    MeTab { anchors.fill: parent; videoCount: 128; totalBytes: 73400320000\n"
+                      "      playlistCount: 5; favoriteCount: 12 } }\n"
                       "  SnackbarHost { anchors.fill: parent }\n"
                       "}",
                       QUrl());
@@ -132,7 +158,7 @@ int main(int argc, char** argv) {
             co_return;
         }
         root->setParentItem(window.contentItem());
-        root->setSize(QSizeF(720, 560));
+        root->setSize(QSizeF(720, 900));
         window.show();
         co_await shoot(&window, args.at(1));
     };
