@@ -2,10 +2,12 @@
 // dialog in a window (software renderer), driven by keys and clicks over the real
 // HiddenFoldersStore on a temporary preferences store. The PIN's key derivation is made fast.
 #include "app/account/account_preference_keys.h"
+#include "app/account/backup_actions.h"
 #include "app/account/hidden_folders_screen_state.h"
 #include "app/account/pin_actions.h"
 #include "app/account/settings_actions.h"
 #include "app/account/settings_screen_state.h"
+#include "app/account/settings_service.h"
 #include "app/account/update_actions.h"
 #include "app/account/update_hosts.h"
 #include "app/account/update_service.h"
@@ -22,17 +24,21 @@
 #include "app/player/player_prefs.h"
 
 #include "support/fake_credential_store.h"
+#include "support/fake_pickers.h"
+#include "support/gate.h"
 #include "support/find_item.h"
 #include "support/run_task.h"
 #include "support/software_scene_graph.h"
 #include "support/temporary_preferences.h"
 #include "tests/app/account/named_folder.h"
 
+#include <QFile>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVariantAnimation>
 
@@ -458,6 +464,36 @@ TEST_F(AccountViewsTest, ThemeAndAccentChangeTheColours) {
     }
     AppTheme::setMode(mode);
     AppTheme::setAccent(accent);
+}
+
+// After an import the switch shows the restored value, not the one read when the page opened.
+TEST_F(AccountViewsTest, AnImportedSwitchValueIsShown) {
+    auto pickers = std::make_shared<testing_support::FakePickers>();
+    DesktopMedia::setActiveForTesting(true);
+    DesktopMedia::setPickersForTesting(pickers);
+    BackupActions::setLibraryReadsForTesting({
+        []() -> QCoro::Task<bool> { co_return true; },
+        []() -> QCoro::Task<QList<MediaAssetPtr>> { co_return {}; },
+        []() -> QCoro::Task<QHash<QString, qint64>> { co_return {}; },
+    });
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"backup.json"_s);
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(R"({"app":"Vexalune","version":1,"settings":{"always_open_externally":true}})");
+    out.close();
+    ASSERT_NO_FATAL_FAILURE(show());
+    ASSERT_TRUE(waitUntil([&] { return visible(u"settingsList"_s); }));
+    EXPECT_FALSE(find(u"alwaysOpenExternally"_s)->property("on").toBool());
+
+    pickers->queue(testing_support::FakePickers::chosen(path));
+    click(u"importBackupRow"_s);
+    ASSERT_TRUE(
+        waitUntil([&] { return find(u"alwaysOpenExternally"_s)->property("on").toBool(); }));
+    EXPECT_TRUE(SettingsService::alwaysOpenExternally());
+    BackupActions::setLibraryReadsForTesting({});
+    DesktopMedia::setPickersForTesting(nullptr);
+    DesktopMedia::setActiveForTesting(std::nullopt);
 }
 
 TEST(SettingsLabels, SpeedsAndThemes) {
