@@ -1,16 +1,26 @@
 // The "Me" section as a user meets it from the home screen's section bar, by clicks, under the
 // software renderer: the program's own environment over the real DesktopMedia scanning
 // ffmpeg-made clips in a temporary home, the real stores on temporary preferences.
+#include "app/account/backup_actions.h"
 #include "app/account/pin_actions.h"
+#include "app/library/desktop_media.h"
 #include "app/library/format_bytes.h"
+#include "app/library/stores/favorites_store.h"
 #include "app/library/stores/hidden_folders_store.h"
+#include "app/library/stores/playlist_store.h"
 #include "app/shell/navigator.h"
 
+#include "support/fake_pickers.h"
 #include "support/find_item.h"
+#include "support/gate.h"
 #include "support/run_task.h"
 #include "tests/app/library/library_views_fixture.h"
 
+#include <QDate>
+#include <QDir>
 #include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -151,6 +161,73 @@ TEST_F(MeViews, TheLicencePageNamesTheLibrariesAndTheProgramsLicence) {
         textOf(u"licensesIntro"_s).contains(u"GNU General Public License, version 3 or later"_s));
     QTest::keyClick(view_.get(), Qt::Key_Escape);
     ASSERT_NO_FATAL_FAILURE(settle(1));
+}
+
+// A backup exported from the section and imported into a home without those lists brings the
+// favourites and the playlist back.
+TEST_F(MeViews, AnExportedBackupBringsTheListsBackIntoAnEmptyHome) {
+    QTemporaryDir backups;
+    BackupActions::setBackupFolderForTesting(backups.path());
+    auto pickers = std::make_shared<testing_support::FakePickers>();
+    DesktopMedia::setPickersForTesting(pickers);
+    ASSERT_NO_FATAL_FAILURE(showMe());
+    runTask(FavoritesStore::addAll({a_, c_}));
+    const Playlist films = runTask(PlaylistStore::videos().create(u"Films"_s));
+    runTask(PlaylistStore::videos().addVideos(films.id, {b_, a_}));
+
+    ASSERT_NO_FATAL_FAILURE(clickRow(u"meExportBackup"_s));
+    const QString file =
+        QDir(backups.path()).filePath(BackupActions::backupFileName(QDate::currentDate()));
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(file); }, 10s));
+
+    // The lists go, as in a fresh home.
+    runTask(FavoritesStore::removeAll(FavoritesStore::all()));
+    runTask(PlaylistStore::videos().remove(films.id));
+    ASSERT_TRUE(FavoritesStore::all().isEmpty());
+
+    pickers->queue(testing_support::FakePickers::chosen(file));
+    ASSERT_NO_FATAL_FAILURE(clickRow(u"meImportBackup"_s));
+    ASSERT_TRUE(waitUntil([&] { return shows(u"Restored 2 favorites and 1 playlists"_s); }, 10s));
+    const QStringList favorites = FavoritesStore::all();
+    EXPECT_EQ(QSet<QString>(favorites.cbegin(), favorites.cend()), (QSet<QString>{a_, c_}));
+    const QList<Playlist> playlists = PlaylistStore::videos().all();
+    ASSERT_EQ(playlists.size(), 1);
+    EXPECT_EQ(playlists.front().name, u"Films"_s);
+    EXPECT_EQ(playlists.front().items, (QStringList{b_, a_}));
+    // The home reloads after the import: the section's figure follows.
+    ASSERT_TRUE(waitUntil([&] { return statOf(u"statFavorites"_s) == u"2"_s; }));
+    DesktopMedia::setPickersForTesting(nullptr);
+    BackupActions::setBackupFolderForTesting(std::nullopt);
+}
+
+// A folder removed and added on "Folders on this PC", reached from the section, changes the home
+// grid once the settings close.
+TEST_F(MeViews, FoldersOnThisPcChangeTheHomeAfterTheSettingsClose) {
+    auto pickers = std::make_shared<testing_support::FakePickers>();
+    DesktopMedia::setPickersForTesting(pickers);
+    ASSERT_NO_FATAL_FAILURE(showMe());
+    ASSERT_NO_FATAL_FAILURE(clickRow(u"meSettings"_s));
+    ASSERT_NO_FATAL_FAILURE(settle(2));
+    ASSERT_NO_FATAL_FAILURE(clickRow(u"foldersOnThisPc"_s));
+    ASSERT_NO_FATAL_FAILURE(settle(3));
+    const QString videos = at(u"Videos"_s);
+    QQuickItem* row = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (row = item(u"videoFolder:"_s + videos)) != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(click(testing_support::findItem(row, u"removeFolder"_s)));
+    ASSERT_TRUE(waitUntil([&] { return item(u"videoFolder:"_s + videos) == nullptr; }));
+    // Only Videos/Beta comes back.
+    pickers->queue(testing_support::FakePickers::chosen(at(u"Videos/Beta"_s)));
+    ASSERT_NO_FATAL_FAILURE(clickWhenShown(u"addVideoFolder"_s));
+    ASSERT_TRUE(
+        waitUntil([&] { return item(u"videoFolder:"_s + at(u"Videos/Beta"_s)) != nullptr; }));
+
+    QTest::keyClick(view_.get(), Qt::Key_Escape);
+    ASSERT_NO_FATAL_FAILURE(settle(2));
+    QTest::keyClick(view_.get(), Qt::Key_Escape);
+    ASSERT_NO_FATAL_FAILURE(settle(1));
+    ASSERT_TRUE(waitUntil([&] { return home_->videoCount() == 1; }, 20s));
+    EXPECT_EQ(statOf(u"statVideos"_s), u"1"_s);
+    DesktopMedia::setPickersForTesting(nullptr);
 }
 
 } // namespace
