@@ -5,7 +5,8 @@ import QtQuick.Layouts
 import Vexalune
 
 // The "Me" section of the home screen: the account card, the library's figures, the shortcuts
-// (trash, hidden folders, theme, settings), backup and restore, and the About rows. The home
+// (trash, hidden folders, theme, settings), backup and restore, the About rows and, for a
+// signed-in user, the account's actions. The home
 // screen gives the figures and two callbacks, and calls settingsClosed() when the settings page
 // it opened has closed.
 Item {
@@ -91,8 +92,18 @@ Item {
                         color: AppTheme.primaryContainer
                         AppIcon {
                             anchors.centerIn: parent
+                            visible: me.avatarLetter === ""
                             name: "person"
                             color: AppTheme.onPrimaryContainer
+                        }
+                        Text {
+                            objectName: "avatarLetter"
+                            anchors.centerIn: parent
+                            visible: me.avatarLetter !== ""
+                            text: me.avatarLetter
+                            color: AppTheme.onPrimaryContainer
+                            font.pixelSize: 20
+                            font.weight: Font.DemiBold
                         }
                     }
                     Column {
@@ -111,10 +122,17 @@ Item {
                             objectName: "accountSubtitle"
                             width: parent.width
                             text: me.accountSubtitle
-                            color: AppTheme.onSurfaceVariant
+                            color: me.unverified ? AppTheme.error : AppTheme.onSurfaceVariant
                             font.pixelSize: 13
                             wrapMode: Text.Wrap
                         }
+                    }
+                    Button {
+                        objectName: "resendLink"
+                        visible: me.unverified
+                        flat: true
+                        text: AppStrings.resendLinkAction
+                        onClicked: me.resendVerification()
                     }
                 }
             }
@@ -172,6 +190,32 @@ Item {
             SettingsDivider {}
             SettingsHeading { text: AppStrings.backupRestoreHeading }
             SettingsRow {
+                objectName: "meBackUpToAccount"
+                visible: me.signedIn
+                enabled: !me.cloudBusy
+                iconName: "cloud_upload"
+                title: AppStrings.backUpToAccountAction
+                subtitle: me.backupSubtitle
+                onClicked: me.backUpToAccount()
+                BusyIndicator {
+                    anchors.right: parent.right
+                    anchors.rightMargin: 24
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 24
+                    height: 24
+                    visible: me.cloudBusy
+                    running: visible
+                }
+            }
+            SettingsRow {
+                objectName: "meRestoreFromAccount"
+                visible: me.signedIn
+                enabled: !me.cloudBusy
+                iconName: "cloud_download"
+                title: AppStrings.restoreFromAccountAction
+                onClicked: me.restoreFromAccount()
+            }
+            SettingsRow {
                 objectName: "meExportBackup"
                 iconName: "upload_file"
                 title: AppStrings.exportBackupAction
@@ -207,6 +251,30 @@ Item {
                 iconName: "description"
                 title: AppStrings.openSourceLicenses
                 onClicked: me.openLicenses()
+            }
+
+            SettingsDivider { visible: me.signedIn }
+            SettingsRow {
+                objectName: "meChangePassword"
+                visible: me.signedIn && me.hasPassword
+                iconName: "password"
+                title: AppStrings.changePasswordAction
+                onClicked: me.changePassword()
+            }
+            SettingsRow {
+                objectName: "meSignOut"
+                visible: me.signedIn
+                iconName: "logout"
+                title: AppStrings.signOutAction
+                onClicked: me.signOut()
+            }
+            SettingsRow {
+                objectName: "meDeleteAccount"
+                visible: me.signedIn
+                iconName: "delete_forever"
+                title: AppStrings.deleteAccountAction
+                danger: true
+                onClicked: me.deleteAccount()
             }
         }
     }

@@ -310,6 +310,39 @@ class AppStrings : public QObject {
     Q_PROPERTY(QString gestureSeek READ gestureSeek CONSTANT)
     Q_PROPERTY(QString trashSubtitle READ trashSubtitle CONSTANT)
     Q_PROPERTY(QString publicDomain READ publicDomain CONSTANT)
+    // Plain texts of the Me section's account card, its account actions and their messages.
+    Q_PROPERTY(QString accountLogInPrompt READ accountLogInPrompt CONSTANT)
+    Q_PROPERTY(QString accountSignedIn READ accountSignedIn CONSTANT)
+    Q_PROPERTY(QString accountNotVerified READ accountNotVerified CONSTANT)
+    Q_PROPERTY(QString resendLinkAction READ resendLinkAction CONSTANT)
+    Q_PROPERTY(QString backUpToAccountAction READ backUpToAccountAction CONSTANT)
+    Q_PROPERTY(QString restoreFromAccountAction READ restoreFromAccountAction CONSTANT)
+    Q_PROPERTY(QString notBackedUpYet READ notBackedUpYet CONSTANT)
+    Q_PROPERTY(QString changePasswordAction READ changePasswordAction CONSTANT)
+    Q_PROPERTY(QString currentPasswordLabel READ currentPasswordLabel CONSTANT)
+    Q_PROPERTY(QString newPasswordLabel READ newPasswordLabel CONSTANT)
+    Q_PROPERTY(QString passwordRuleNote READ passwordRuleNote CONSTANT)
+    Q_PROPERTY(QString passwordChanged READ passwordChanged CONSTANT)
+    Q_PROPERTY(QString showPasswordTooltip READ showPasswordTooltip CONSTANT)
+    Q_PROPERTY(QString hidePasswordTooltip READ hidePasswordTooltip CONSTANT)
+    Q_PROPERTY(QString signOutAction READ signOutAction CONSTANT)
+    Q_PROPERTY(QString signOutQuestion READ signOutQuestion CONSTANT)
+    Q_PROPERTY(QString deleteAccountAction READ deleteAccountAction CONSTANT)
+    Q_PROPERTY(QString deleteAccountWithPassword READ deleteAccountWithPassword CONSTANT)
+    Q_PROPERTY(QString deleteAccountWithGoogle READ deleteAccountWithGoogle CONSTANT)
+    Q_PROPERTY(QString passwordLabel READ passwordLabel CONSTANT)
+    Q_PROPERTY(QString accountDeleted READ accountDeleted CONSTANT)
+    Q_PROPERTY(QString backedUpToAccount READ backedUpToAccount CONSTANT)
+    Q_PROPERTY(QString accountHasNoBackup READ accountHasNoBackup CONSTANT)
+    Q_PROPERTY(QString replaceAction READ replaceAction CONSTANT)
+    Q_PROPERTY(QString accountInvalidEmail READ accountInvalidEmail CONSTANT)
+    Q_PROPERTY(QString accountWrongCredentials READ accountWrongCredentials CONSTANT)
+    Q_PROPERTY(QString accountEmailInUse READ accountEmailInUse CONSTANT)
+    Q_PROPERTY(QString accountWeakPassword READ accountWeakPassword CONSTANT)
+    Q_PROPERTY(QString accountNetwork READ accountNetwork CONSTANT)
+    Q_PROPERTY(QString accountTooManyRequests READ accountTooManyRequests CONSTANT)
+    Q_PROPERTY(QString accountUnknownError READ accountUnknownError CONSTANT)
+    Q_PROPERTY(QString wrongPassword READ wrongPassword CONSTANT)
 
 public:
     ~AppStrings() override;
@@ -680,6 +713,40 @@ public:
     virtual QString gestureSeek() const = 0;
     virtual QString trashSubtitle() const = 0;
     virtual QString publicDomain() const = 0;
+
+    // Plain texts of the Me section's account card, its account actions and their messages.
+    virtual QString accountLogInPrompt() const = 0;
+    virtual QString accountSignedIn() const = 0;
+    virtual QString accountNotVerified() const = 0;
+    virtual QString resendLinkAction() const = 0;
+    virtual QString backUpToAccountAction() const = 0;
+    virtual QString restoreFromAccountAction() const = 0;
+    virtual QString notBackedUpYet() const = 0;
+    virtual QString changePasswordAction() const = 0;
+    virtual QString currentPasswordLabel() const = 0;
+    virtual QString newPasswordLabel() const = 0;
+    virtual QString passwordRuleNote() const = 0;
+    virtual QString passwordChanged() const = 0;
+    virtual QString showPasswordTooltip() const = 0;
+    virtual QString hidePasswordTooltip() const = 0;
+    virtual QString signOutAction() const = 0;
+    virtual QString signOutQuestion() const = 0;
+    virtual QString deleteAccountAction() const = 0;
+    virtual QString deleteAccountWithPassword() const = 0;
+    virtual QString deleteAccountWithGoogle() const = 0;
+    virtual QString passwordLabel() const = 0;
+    virtual QString accountDeleted() const = 0;
+    virtual QString backedUpToAccount() const = 0;
+    virtual QString accountHasNoBackup() const = 0;
+    virtual QString replaceAction() const = 0;
+    virtual QString accountInvalidEmail() const = 0;
+    virtual QString accountWrongCredentials() const = 0;
+    virtual QString accountEmailInUse() const = 0;
+    virtual QString accountWeakPassword() const = 0;
+    virtual QString accountNetwork() const = 0;
+    virtual QString accountTooManyRequests() const = 0;
+    virtual QString accountUnknownError() const = 0;
+    virtual QString wrongPassword() const = 0;
 
 protected:
     AppStrings();

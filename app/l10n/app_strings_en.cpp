@@ -94,7 +94,7 @@ QString AppStringsEn::cloudBackupLast(const QString& when) const {
 
 QString AppStringsEn::cloudBackupReplace(const QString& when) const {
     return u"Your account already has a backup from "_s + when +
-           u". Replace it with what's on this phone?"_s;
+           u". Replace it with what's on this computer?"_s;
 }
 
 QString AppStringsEn::copied(int n, const QString& folder) const {
@@ -1087,4 +1087,100 @@ QString AppStringsEn::trashSubtitle() const {
 }
 QString AppStringsEn::publicDomain() const {
     return u"Public domain"_s;
+}
+QString AppStringsEn::accountLogInPrompt() const {
+    return u"Log in to back up your playlists and settings"_s;
+}
+QString AppStringsEn::accountSignedIn() const {
+    return u"Signed in"_s;
+}
+QString AppStringsEn::accountNotVerified() const {
+    return u"Email not verified yet"_s;
+}
+QString AppStringsEn::resendLinkAction() const {
+    return u"Resend link"_s;
+}
+QString AppStringsEn::backUpToAccountAction() const {
+    return u"Back up to account"_s;
+}
+QString AppStringsEn::restoreFromAccountAction() const {
+    return u"Restore from account"_s;
+}
+QString AppStringsEn::notBackedUpYet() const {
+    return u"Not backed up yet"_s;
+}
+QString AppStringsEn::changePasswordAction() const {
+    return u"Change password"_s;
+}
+QString AppStringsEn::currentPasswordLabel() const {
+    return u"Current password"_s;
+}
+QString AppStringsEn::newPasswordLabel() const {
+    return u"New password"_s;
+}
+QString AppStringsEn::passwordRuleNote() const {
+    return u"At least 6 characters"_s;
+}
+QString AppStringsEn::passwordChanged() const {
+    return u"Password changed"_s;
+}
+QString AppStringsEn::showPasswordTooltip() const {
+    return u"Show password"_s;
+}
+QString AppStringsEn::hidePasswordTooltip() const {
+    return u"Hide password"_s;
+}
+QString AppStringsEn::signOutAction() const {
+    return u"Sign out"_s;
+}
+QString AppStringsEn::signOutQuestion() const {
+    return u"Sign out of this account?"_s;
+}
+QString AppStringsEn::deleteAccountAction() const {
+    return u"Delete account"_s;
+}
+QString AppStringsEn::deleteAccountWithPassword() const {
+    return u"This deletes your account and its backup for good. Videos and playlists on this computer stay. Enter your password to confirm."_s;
+}
+QString AppStringsEn::deleteAccountWithGoogle() const {
+    return u"This deletes your account and its backup for good. Videos and playlists on this computer stay. To confirm, you will be asked to pick your Google account again."_s;
+}
+QString AppStringsEn::passwordLabel() const {
+    return u"Password"_s;
+}
+QString AppStringsEn::accountDeleted() const {
+    return u"Account deleted"_s;
+}
+QString AppStringsEn::backedUpToAccount() const {
+    return u"Backed up to your account"_s;
+}
+QString AppStringsEn::accountHasNoBackup() const {
+    return u"This account has no backup yet"_s;
+}
+QString AppStringsEn::replaceAction() const {
+    return u"Replace"_s;
+}
+QString AppStringsEn::accountInvalidEmail() const {
+    return u"That email address isn't valid"_s;
+}
+QString AppStringsEn::accountWrongCredentials() const {
+    return u"Wrong email or password"_s;
+}
+QString AppStringsEn::accountEmailInUse() const {
+    return u"An account with that email already exists"_s;
+}
+QString AppStringsEn::accountWeakPassword() const {
+    return u"Password is too weak — use at least 6 characters"_s;
+}
+QString AppStringsEn::accountNetwork() const {
+    return u"No connection — check your internet and try again"_s;
+}
+QString AppStringsEn::accountTooManyRequests() const {
+    return u"Too many attempts — try again later"_s;
+}
+QString AppStringsEn::accountUnknownError() const {
+    return u"Something went wrong — try again"_s;
+}
+QString AppStringsEn::wrongPassword() const {
+    return u"Wrong password"_s;
 }

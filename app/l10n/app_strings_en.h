@@ -346,6 +346,38 @@ public:
     QString gestureSeek() const override;
     QString trashSubtitle() const override;
     QString publicDomain() const override;
+    QString accountLogInPrompt() const override;
+    QString accountSignedIn() const override;
+    QString accountNotVerified() const override;
+    QString resendLinkAction() const override;
+    QString backUpToAccountAction() const override;
+    QString restoreFromAccountAction() const override;
+    QString notBackedUpYet() const override;
+    QString changePasswordAction() const override;
+    QString currentPasswordLabel() const override;
+    QString newPasswordLabel() const override;
+    QString passwordRuleNote() const override;
+    QString passwordChanged() const override;
+    QString showPasswordTooltip() const override;
+    QString hidePasswordTooltip() const override;
+    QString signOutAction() const override;
+    QString signOutQuestion() const override;
+    QString deleteAccountAction() const override;
+    QString deleteAccountWithPassword() const override;
+    QString deleteAccountWithGoogle() const override;
+    QString passwordLabel() const override;
+    QString accountDeleted() const override;
+    QString backedUpToAccount() const override;
+    QString accountHasNoBackup() const override;
+    QString replaceAction() const override;
+    QString accountInvalidEmail() const override;
+    QString accountWrongCredentials() const override;
+    QString accountEmailInUse() const override;
+    QString accountWeakPassword() const override;
+    QString accountNetwork() const override;
+    QString accountTooManyRequests() const override;
+    QString accountUnknownError() const override;
+    QString wrongPassword() const override;
 
 private:
     AppStringsEn() = default;

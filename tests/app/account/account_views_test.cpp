@@ -25,8 +25,8 @@
 
 #include "support/fake_credential_store.h"
 #include "support/fake_pickers.h"
-#include "support/gate.h"
 #include "support/find_item.h"
+#include "support/gate.h"
 #include "support/run_task.h"
 #include "support/software_scene_graph.h"
 #include "support/temporary_preferences.h"

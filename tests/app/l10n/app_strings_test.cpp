@@ -84,7 +84,7 @@ const TextCase valueTexts[] = {
     TEXT("channelCount_two", channelCount(2), u"2 channels"_s),
     TEXT("cloudBackupLast", cloudBackupLast(u"yesterday"_s), u"Last backup: yesterday"_s),
     TEXT("cloudBackupReplace", cloudBackupReplace(u"12 May"_s),
-         u"Your account already has a backup from 12 May. Replace it with what's on this phone?"_s),
+         u"Your account already has a backup from 12 May. Replace it with what's on this computer?"_s),
     TEXT("copied", copied(2, u"Films"_s), u"Copied 2 to \"Films\""_s),
     TEXT("copiedPartial_doneFirst", copiedPartial(5, 3, u"F"_s), u"Copied 3 of 5 to \"F\""_s),
     TEXT("daysAgo_zero", daysAgo(0), u"0 days ago"_s),
