@@ -2,8 +2,10 @@
 // dialog in a window (software renderer), driven by keys and clicks over the real
 // HiddenFoldersStore on a temporary preferences store. The PIN's key derivation is made fast.
 #include "app/account/account_preference_keys.h"
+#include "app/account/account_service.h"
 #include "app/account/backup_actions.h"
 #include "app/account/hidden_folders_screen_state.h"
+#include "app/account/me_tab_state.h"
 #include "app/account/pin_actions.h"
 #include "app/account/settings_actions.h"
 #include "app/account/settings_screen_state.h"
@@ -18,11 +20,13 @@
 #include "app/look/app_theme.h"
 #include "app/look/glass_popup_host.h"
 #include "app/look/snackbars.h"
+#include "app/platform/cloud_backend.h"
 #include "app/platform/preferences.h"
 #include "app/platform/url_launcher.h"
 #include "app/player/open_subtitles.h"
 #include "app/player/player_prefs.h"
 
+#include "support/fake_cloud_backend.h"
 #include "support/fake_credential_store.h"
 #include "support/fake_pickers.h"
 #include "support/find_item.h"
@@ -49,6 +53,7 @@
 namespace {
 
 using namespace Qt::StringLiterals;
+using testing_support::FakeCloudBackend;
 using testing_support::findItem;
 using testing_support::runTask;
 using testing_support::waitUntil;
@@ -87,8 +92,9 @@ protected:
         }
     }
 
-    // The settings page as the first page of the window's stack, with the popup host beside it.
-    void show() {
+    // The page (the settings page unless told) as the first page of the window's stack, with the
+    // popup host beside it.
+    void show(const QByteArray& page = "SettingsScreen {}") {
         engine = std::make_unique<QQmlEngine>();
         engine->addImportPath(QStringLiteral("qrc:/"));
         window = std::make_unique<QQuickWindow>();
@@ -98,10 +104,12 @@ protected:
                           "Item {\n"
                           "  Item { id: scene; anchors.fill: parent\n"
                           "    StackView { id: stack; anchors.fill: parent\n"
-                          "      initialItem: SettingsScreen {} }\n"
-                          "    NavigatorHost { stack: stack } }\n"
-                          "  GlassPopupHost { anchors.fill: parent; scene: scene }\n"
-                          "}",
+                          "      initialItem: " +
+                              page +
+                              " }\n"
+                              "    NavigatorHost { stack: stack } }\n"
+                              "  GlassPopupHost { anchors.fill: parent; scene: scene }\n"
+                              "}",
                           QUrl());
         ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
         root.reset(qobject_cast<QQuickItem*>(component.create()));
@@ -494,6 +502,212 @@ TEST_F(AccountViewsTest, AnImportedSwitchValueIsShown) {
     BackupActions::setLibraryReadsForTesting({});
     DesktopMedia::setPickersForTesting(nullptr);
     DesktopMedia::setActiveForTesting(std::nullopt);
+}
+
+// ---- the Me section's account card and actions over the fake back end ----
+
+class MeAccountViewTest : public AccountViewsTest {
+protected:
+    void SetUp() override {
+        AccountViewsTest::SetUp();
+        AccountService::available = true;
+        CloudBackend::setInstance(&backend);
+    }
+    void TearDown() override {
+        gate.open();
+        AccountViewsTest::TearDown();
+        CloudBackend::setInstance(nullptr);
+        AccountService::available = false;
+    }
+    void showMe() { ASSERT_NO_FATAL_FAILURE(show("Rectangle { MeTab { anchors.fill: parent } }")); }
+    MeTabState* me() const { return root->findChild<MeTabState*>(); }
+    QString text(const QString& name) const {
+        QQuickItem* item = find(name);
+        return item ? item->property("text").toString() : QString();
+    }
+    static FakeCloudBackend::Account ann(bool verified = true) {
+        return {u"u1"_s, u"ann@example.org"_s, u"secret1"_s, verified, {u"password"_s}};
+    }
+    bool accountRowsShown() const {
+        return visible(u"meBackUpToAccount"_s) || visible(u"meRestoreFromAccount"_s) ||
+               visible(u"meSignOut"_s) || visible(u"meDeleteAccount"_s) ||
+               visible(u"meChangePassword"_s);
+    }
+
+    FakeCloudBackend backend;
+    testing_support::Gate gate;
+};
+
+TEST_F(MeAccountViewTest, TheCardInEachState) {
+    struct Case {
+        const char* name;
+        bool available;
+        std::optional<FakeCloudBackend::Account> account;
+        QString title, subtitle;
+        bool rows, resend;
+    };
+    const Case cases[] = {
+        {"unavailable", false, std::nullopt, u"Not signed in"_s, u"Accounts aren't available yet"_s,
+         false, false},
+        {"nobody signed in", true, std::nullopt, u"Not signed in"_s,
+         u"Log in to back up your playlists and settings"_s, false, false},
+        {"verified", true, ann(true), u"ann@example.org"_s, u"Signed in"_s, true, false},
+        {"not verified", true, ann(false), u"ann@example.org"_s, u"Email not verified yet"_s, true,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AccountService::available = c.available;
+        backend.account = c.account;
+        backend.verifiedOnServer = c.account && c.account->verified;
+        ASSERT_NO_FATAL_FAILURE(showMe());
+        EXPECT_EQ(text(u"accountTitle"_s), c.title);
+        EXPECT_EQ(text(u"accountSubtitle"_s), c.subtitle);
+        EXPECT_EQ(accountRowsShown(), c.rows);
+        EXPECT_EQ(visible(u"resendLink"_s), c.resend);
+        EXPECT_EQ(text(u"avatarLetter"_s), c.account ? u"A"_s : QString());
+        root.reset();
+        window.reset();
+        settle();
+    }
+    // The unverified user was reloaded at the start, and only that one.
+    EXPECT_EQ(backend.reloads, 1);
+}
+
+TEST_F(MeAccountViewTest, TheBackupStatusShowsOnceLoadedAndALateAnswerIsDropped) {
+    backend.account = ann();
+    backend.backupGate = &gate;
+    ASSERT_NO_FATAL_FAILURE(showMe());
+    EXPECT_EQ(rowSubtitle(u"meBackUpToAccount"_s), QString()) << "nothing while loading";
+    gate.open();
+    ASSERT_TRUE(
+        waitUntil([&] { return rowSubtitle(u"meBackUpToAccount"_s) == u"Not backed up yet"_s; }));
+
+    // An answer for an account that has signed out meanwhile changes nothing.
+    testing_support::Gate later;
+    backend.backupGate = &later;
+    backend.documents.insert(u"u2"_s, {u"{}"_s, backend.serverTime});
+    backend.signIn({u"u2"_s, u"bob@example.org"_s, u"secret2"_s, true, {u"password"_s}});
+    backend.signOutNow();
+    later.open();
+    settle();
+    EXPECT_EQ(me()->backupSubtitle(), QString());
+    EXPECT_FALSE(accountRowsShown());
+}
+
+TEST_F(MeAccountViewTest, BackingUpWithoutAKnownStatusAsksFirstAndANetworkFailureUploadsNothing) {
+    backend.account = ann();
+    backend.storeFailure = u"unavailable"_s;
+    ASSERT_NO_FATAL_FAILURE(showMe());
+    settle();
+    EXPECT_EQ(rowSubtitle(u"meBackUpToAccount"_s), QString()) << "a failed load stays unknown";
+    click(u"meBackUpToAccount"_s);
+    ASSERT_TRUE(waitUntil([&] { return !shown.isEmpty(); }));
+    EXPECT_EQ(shown.last(), u"No connection — check your internet and try again"_s);
+    EXPECT_EQ(backend.writes, 0);
+    EXPECT_FALSE(me()->cloudBusy());
+}
+
+TEST_F(MeAccountViewTest, BackingUpOverAnExistingBackupAsksBeforeReplacingIt) {
+    backend.account = ann();
+    backend.documents.insert(u"u1"_s, {u"{}"_s, backend.serverTime});
+    ASSERT_NO_FATAL_FAILURE(showMe());
+    ASSERT_TRUE(waitUntil([&] {
+        return rowSubtitle(u"meBackUpToAccount"_s) == u"Last backup: 12 May 2026 14:05"_s;
+    }));
+    click(u"meBackUpToAccount"_s);
+    ASSERT_NE(waitFor(u"dialogAction1"_s), nullptr);
+    EXPECT_TRUE(find(u"dialogAction1"_s) != nullptr);
+    click(u"dialogAction1"_s);
+    ASSERT_TRUE(waitUntil([&] { return backend.writes == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return !shown.isEmpty(); }));
+    EXPECT_EQ(shown.last(), u"Backed up to your account"_s);
+    EXPECT_TRUE(backend.documents.value(u"u1"_s).json->contains(u"\"app\""_s));
+    ASSERT_TRUE(waitUntil([&] { return !me()->cloudBusy(); }));
+    EXPECT_TRUE(rowSubtitle(u"meBackUpToAccount"_s).startsWith(u"Last backup: "_s));
+    EXPECT_NE(rowSubtitle(u"meBackUpToAccount"_s), u"Last backup: 12 May 2026 14:05"_s);
+}
+
+TEST_F(MeAccountViewTest, ChangingThePassword) {
+    backend.account = ann();
+    ASSERT_NO_FATAL_FAILURE(showMe());
+    auto open = [&] {
+        click(u"meChangePassword"_s);
+        QQuickItem* current = waitFor(u"currentPassword"_s);
+        ASSERT_NE(current, nullptr);
+        ASSERT_TRUE(current->hasActiveFocus());
+    };
+    // Both fields start masked; the eye shows them.
+    ASSERT_NO_FATAL_FAILURE(open());
+    QQuickItem* next = find(u"newPassword"_s);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->property("echoMode").toInt(), 2) << "TextInput.Password";
+    click(u"showPasswords"_s);
+    EXPECT_EQ(next->property("echoMode").toInt(), 0) << "TextInput.Normal";
+    // An empty new password closes without a word.
+    typeText(u"secret1"_s);
+    click(u"changePasswordOk"_s);
+    ASSERT_TRUE(popupsClosed());
+    settle();
+    EXPECT_TRUE(shown.isEmpty());
+    // A wrong current one says so and changes nothing.
+    ASSERT_NO_FATAL_FAILURE(open());
+    typeText(u"wrong"_s);
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    typeText(u"better1"_s);
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !shown.isEmpty(); }));
+    EXPECT_EQ(shown.last(), u"Wrong password"_s);
+    EXPECT_EQ(backend.account->password, u"secret1"_s);
+    ASSERT_NO_FATAL_FAILURE(open());
+    typeText(u"secret1"_s);
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    typeText(u"better1"_s);
+    click(u"changePasswordOk"_s);
+    ASSERT_TRUE(waitUntil([&] { return shown.size() == 2; }));
+    EXPECT_EQ(shown.last(), u"Password changed"_s);
+    EXPECT_EQ(backend.account->password, u"better1"_s);
+}
+
+TEST_F(MeAccountViewTest, AGoogleAccountIsDeletedThroughTheChooser) {
+    backend.account = ann();
+    backend.account->providerIds = {u"google.com"_s};
+    backend.googleCancels = true;
+    ASSERT_NO_FATAL_FAILURE(showMe());
+    EXPECT_FALSE(visible(u"meChangePassword"_s));
+    click(u"meDeleteAccount"_s);
+    ASSERT_NE(waitFor(u"deleteAccountOk"_s), nullptr);
+    EXPECT_FALSE(visible(u"deletePassword"_s));
+    click(u"deleteAccountOk"_s);
+    ASSERT_TRUE(popupsClosed());
+    settle();
+    EXPECT_TRUE(shown.isEmpty()) << "a cancelled chooser says nothing";
+    EXPECT_TRUE(backend.deletedUsers.isEmpty());
+
+    backend.googleCancels = false;
+    click(u"meDeleteAccount"_s);
+    click(u"deleteAccountOk"_s);
+    ASSERT_TRUE(waitUntil([&] { return !shown.isEmpty(); }));
+    EXPECT_EQ(shown.last(), u"Account deleted"_s);
+    EXPECT_EQ(backend.deletedUsers, QStringList{u"u1"_s});
+    ASSERT_TRUE(waitUntil([&] { return text(u"accountTitle"_s) == u"Not signed in"_s; }));
+    EXPECT_FALSE(accountRowsShown());
+}
+
+TEST_F(MeAccountViewTest, SigningOutAndResendingTheLink) {
+    backend.account = ann(false);
+    ASSERT_NO_FATAL_FAILURE(showMe());
+    click(u"resendLink"_s);
+    ASSERT_TRUE(waitUntil([&] { return !shown.isEmpty(); }));
+    EXPECT_EQ(shown.last(), u"Verification link sent to ann@example.org"_s);
+    EXPECT_EQ(backend.verificationsSent, 1);
+
+    click(u"meSignOut"_s);
+    ASSERT_NE(waitFor(u"dialogAction1"_s), nullptr);
+    click(u"dialogAction1"_s);
+    ASSERT_TRUE(waitUntil([&] { return text(u"accountTitle"_s) == u"Not signed in"_s; }));
+    EXPECT_FALSE(accountRowsShown());
+    EXPECT_EQ(shown.size(), 1) << "signing out says nothing";
 }
 
 TEST(SettingsLabels, SpeedsAndThemes) {
