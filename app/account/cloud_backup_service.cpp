@@ -70,6 +70,9 @@ QCoro::Task<T> run(std::function<QCoro::Task<T>(CloudBackend&, QString uid)> act
         QStringLiteral("cloud backup call"));
     if (!outcome->finished) {
         co_await qCoro(&outcome->wake, &QTimer::timeout);
+        // This runs inside the timer's signal: the outcome, and the timer with it, goes on the
+        // next turn of the event loop rather than under the signal.
+        QTimer::singleShot(0, [keep = outcome] { Q_UNUSED(keep); });
     }
     if (!outcome->finished) {
         throw AccountException(AccountError::network);
