@@ -1,7 +1,7 @@
 #include "app/account/settings_actions.h"
 
 #include "app/l10n/app_strings.h"
-#include "app/library/desktop_media.h"
+#include "app/library/scan/desktop_media.h"
 #include "app/look/app_theme.h"
 #include "app/look/glass_dialog.h"
 

@@ -3,8 +3,8 @@
 // ffmpeg-made clips in a temporary home, the real stores on temporary preferences.
 #include "app/account/backup_actions.h"
 #include "app/account/pin_actions.h"
-#include "app/library/desktop_media.h"
 #include "app/library/format_bytes.h"
+#include "app/library/scan/desktop_media.h"
 #include "app/library/stores/favorites_store.h"
 #include "app/library/stores/hidden_folders_store.h"
 #include "app/library/stores/playlist_store.h"
