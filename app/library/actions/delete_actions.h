@@ -1,7 +1,7 @@
 #pragma once
 
 // Deleting videos from a selection and the questions around it, by road: on the desktop the
-// files go to the trash after "Move n videos to the Recycle Bin?"; on the phone they go to the
+// files go to the trash after "Move n videos to the Trash?"; on the phone they go to the
 // media store's trash (platform level 30 or more) or are deleted (below 30), after the app's own
 // question unless the system asks itself, with a one-time offer of the media-management right
 // from level 31 on. Free functions; UI thread. `context` is the calling screen: messages show
