@@ -55,6 +55,10 @@ MusicController::MusicController(MusicControllerServices services, QObject* pare
           .loadGen = [this] { return m_loads.gen(); },
           .changed = [this] { Q_EMIT changed(); },
           .message = [this](const QString& text) { Q_EMIT messages(text); },
+          .artLoaded =
+              [this](const QString& id, const std::optional<QByteArray>& art) {
+                  handler().publishArt(id, art);
+              },
           .albumArt = m_services.albumArt,
           .audioSpectrum = m_services.audioSpectrum,
           .makeCast = m_services.makeCast,

@@ -170,6 +170,9 @@ QCoro::Task<void> NowPlayingDetails::loadArt(PlayItem item, Superseded supersede
     }
     m_art = std::move(bytes);
     m_scheme = scheme ? *scheme : seedScheme(item.id());
+    if (m_hooks.artLoaded) {
+        m_hooks.artLoaded(item.id(), m_art);
+    }
     notify();
     updateWidget(true);
 }

@@ -51,6 +51,8 @@ struct NowPlayingHooks {
     std::function<quint64()> loadGen;
     std::function<void()> changed;
     std::function<void(const QString&)> message;
+    // The art of a song id was loaded (none: the song has none).
+    std::function<void(const QString&, const std::optional<QByteArray>&)> artLoaded;
     // The album art of a song id at a size; LibraryService::albumArt when empty.
     std::function<QCoro::Task<std::optional<QByteArray>>(QString, int)> albumArt;
     // The spectrum of a file; LibraryService::audioSpectrum when empty.

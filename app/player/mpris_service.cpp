@@ -6,8 +6,14 @@
 #include "app/player/mpris_root_adaptor.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDBusMessage>
+#include <QDir>
+#include <QFile>
 #include <QLoggingCategory>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUrl>
 
 #include <algorithm>
 #include <chrono>
@@ -30,18 +36,23 @@ milliseconds fromMicros(qlonglong micros) {
 } // namespace
 
 MprisService::MprisService(PlaybackAudioHandler& handler, QDBusConnection bus, QObject* parent)
-    : QObject(parent), m_handler(handler), m_bus(std::move(bus)) {
+    : QObject(parent), m_handler(handler), m_bus(std::move(bus)),
+      m_artFolder(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
+                  QStringLiteral("/media-controls")) {
     new MprisRootAdaptor(this);
     new MprisPlayerAdaptor(this);
     connect(&handler, &PlaybackAudioHandler::playbackStatusChanged, this, &MprisService::onStatus);
-    connect(&handler, &PlaybackAudioHandler::currentMediaChanged, this,
-            [this] { announceChanges(); });
+    connect(&handler, &PlaybackAudioHandler::currentMediaChanged, this, &MprisService::refreshArt);
+    connect(&handler, &PlaybackAudioHandler::artChanged, this, &MprisService::refreshArt);
     connect(&handler, &PlaybackAudioHandler::onStopChanged, this, [this] { announceChanges(); });
     connect(&handler.player(), &AbstractMediaPlayer::volumeChanged, this,
             [this] { announceChanges(); });
 }
 
 MprisService::~MprisService() {
+    if (!m_artFile.isEmpty()) {
+        QFile::remove(m_artFile);
+    }
     if (!m_busName.isEmpty()) {
         m_bus.unregisterService(m_busName);
         m_bus.unregisterObject(QString::fromLatin1(kObjectPath));
@@ -74,10 +85,36 @@ bool MprisService::start() {
     return false;
 }
 
-void MprisService::setArtUrl(const QString& url) {
-    if (url != m_artUrl) {
-        m_artUrl = url;
-        announceChanges();
+void MprisService::refreshArt() {
+    const std::optional<QByteArray> art = m_handler.currentArt();
+    QString file;
+    if (art && !art->isEmpty()) {
+        // A name of its own per cover, so that a panel never shows a cached earlier one.
+        const QByteArray digest = QCryptographicHash::hash(*art, QCryptographicHash::Sha1).toHex();
+        file = QDir(m_artFolder)
+                   .filePath(QStringLiteral("cover-") + QString::fromLatin1(digest.left(16)));
+    }
+    if (file != m_artFile) {
+        replaceArtFile(file, art.value_or(QByteArray()));
+    }
+    announceChanges();
+}
+
+void MprisService::replaceArtFile(const QString& file, const QByteArray& art) {
+    if (!m_artFile.isEmpty()) {
+        QFile::remove(m_artFile);
+    }
+    m_artFile.clear();
+    m_artUrl.clear();
+    if (!file.isEmpty()) {
+        QSaveFile out(file);
+        if (QDir().mkpath(m_artFolder) && out.open(QIODevice::WriteOnly) &&
+            out.write(art) == art.size() && out.commit()) {
+            m_artFile = file;
+            m_artUrl = QUrl::fromLocalFile(file).toString();
+        } else {
+            qCWarning(lcMpris) << "the cover for the media controls could not be written";
+        }
     }
 }
 

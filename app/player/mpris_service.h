@@ -28,8 +28,8 @@ public:
     // The bus name taken by start(), empty before.
     const QString& busName() const { return m_busName; }
 
-    // The current item's cover as a URL the desktop can load, empty when it has none.
-    void setArtUrl(const QString& url);
+    // Where the current item's cover is written for the desktop to load (the cache by default).
+    void setArtFolder(const QString& folder) { m_artFolder = folder; }
 
     // The Player interface's values, as the adaptor reads them.
     QString playbackStatus() const;
@@ -69,10 +69,15 @@ private:
     void announceChanges();
     QVariantMap playerProperties() const;
     void seekTo(std::chrono::milliseconds position);
+    // Writes the current item's cover to a file of its own and points the metadata at it.
+    void refreshArt();
+    void replaceArtFile(const QString& file, const QByteArray& art);
 
     PlaybackAudioHandler& m_handler;
     QDBusConnection m_bus;
     QString m_busName;
+    QString m_artFolder;
+    QString m_artFile;
     QString m_artUrl;
     QVariantMap m_announced;
     std::optional<PlaybackStatus> m_lastStatus;

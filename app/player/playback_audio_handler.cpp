@@ -104,6 +104,19 @@ void PlaybackAudioHandler::publishMedia(std::optional<NowPlayingItem> item) {
     Q_EMIT currentMediaChanged(m_media);
 }
 
+void PlaybackAudioHandler::publishArt(const QString& id, std::optional<QByteArray> art) {
+    m_artId = id;
+    m_art = std::move(art);
+    Q_EMIT artChanged();
+}
+
+std::optional<QByteArray> PlaybackAudioHandler::currentArt() const {
+    if (!m_media || m_media->id != m_artId) {
+        return std::nullopt;
+    }
+    return m_art;
+}
+
 void PlaybackAudioHandler::setCurrentMedia(const QString& id, const QString& title,
                                            std::optional<QString> artist,
                                            std::optional<QString> album) {

@@ -12,6 +12,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -102,6 +103,11 @@ public:
                          std::optional<QString> album = std::nullopt);
     // Publishes a changed copy of the item (music's metadata updates); none withdraws it.
     void publishMedia(std::optional<NowPlayingItem> item);
+    // The encoded cover of the item with this id (none: it has none), for the media controls.
+    void publishArt(const QString& id, std::optional<QByteArray> art);
+    // The cover last published for the current item, none when it has none or another item is
+    // current.
+    std::optional<QByteArray> currentArt() const;
     // Withdraws the item; the status becomes not playing, without controls, idle.
     QCoro::Task<void> clear();
     // Marks the handler released, stops the player and withdraws item and status, unless a new
@@ -114,6 +120,7 @@ public:
 Q_SIGNALS:
     void playbackStatusChanged(const PlaybackStatus& status);
     void currentMediaChanged(const std::optional<NowPlayingItem>& item);
+    void artChanged();
     // The stop slot got a new user or was cleared.
     void onStopChanged();
 
@@ -135,6 +142,8 @@ private:
     QPointer<AudioSession> m_session;
     PlaybackStatus m_status;
     std::optional<NowPlayingItem> m_media;
+    QString m_artId;
+    std::optional<QByteArray> m_art;
     std::optional<StopSlot> m_onStop;
     bool m_released = true;
     quint64 m_useGeneration = 0;

@@ -96,6 +96,7 @@ protected:
         .loadGen = [this] { return loads.gen(); },
         .changed = [] {},
         .message = [](const QString&) {},
+        .artLoaded = nullptr,
         .albumArt = [](QString, int) -> QCoro::Task<std::optional<QByteArray>> {
             co_return std::nullopt;
         },

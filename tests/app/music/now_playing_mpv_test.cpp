@@ -290,6 +290,8 @@ TEST_F(NowPlayingOnMpv, TheSchemeComesFromTheCoverElseFromTheId) {
     playAndWait({red, plain});
     ASSERT_TRUE(waitUntil([&] { return controller->art().has_value(); }));
     EXPECT_EQ(*controller->art(), covers.value(red.id()));
+    // The desktop's media controls get the same cover.
+    EXPECT_EQ(handler.currentArt(), controller->art());
     const QColor primary = controller->scheme().primary;
     EXPECT_TRUE(controller->scheme().dark);
     EXPECT_TRUE(primary.hslHue() <= 20 || primary.hslHue() >= 340) << primary.hslHue();
@@ -297,6 +299,7 @@ TEST_F(NowPlayingOnMpv, TheSchemeComesFromTheCoverElseFromTheId) {
 
     controller->skipNext();
     ASSERT_TRUE(waitUntil([&] { return !controller->art().has_value(); }, 10s));
+    EXPECT_FALSE(handler.currentArt());
     const ColorScheme seeded = NowPlayingDetails::seedScheme(plain.id());
     ASSERT_TRUE(waitUntil([&] { return controller->scheme() == seeded; }));
     EXPECT_EQ(NowPlayingDetails::seedScheme(plain.id()), seeded) << "the same every time";

@@ -13,7 +13,9 @@
 #include <QDBusObjectPath>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -188,6 +190,31 @@ TEST_F(MprisServiceTest, NextPreviousAndStopReachTheCurrentUsersRoutines) {
     playerctl({u"stop"_qs});
     EXPECT_EQ(calls, (QStringList{u"next"_qs, u"previous"_qs, u"stop"_qs}));
     EXPECT_EQ(stops, 1) << "the video's routine ran after music took the slot";
+}
+
+TEST_F(MprisServiceTest, TheCoverOfTheCurrentItemIsAFileOfItsOwnThatGoesWithIt) {
+    QTemporaryDir folder;
+    service->setArtFolder(folder.path());
+    startSong();
+    EXPECT_EQ(playerctl({u"metadata"_qs, u"mpris:artUrl"_qs}, 1), QString()) << "no cover yet";
+
+    const QByteArray cover("\xFF\xD8\xFF\xE0 a cover", 14);
+    handler->publishArt(u"/music/song.mp3"_qs, cover);
+    const QString url = playerctl({u"metadata"_qs, u"mpris:artUrl"_qs});
+    const QString file = QUrl(url).toLocalFile();
+    ASSERT_TRUE(file.startsWith(folder.path())) << url.toStdString();
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), cover);
+
+    // Another item's cover is not this one's; a new item drops the file.
+    handler->publishArt(u"/music/other.mp3"_qs, QByteArray("other"));
+    EXPECT_FALSE(QFile::exists(file));
+    handler->publishArt(u"/music/song.mp3"_qs, cover);
+    EXPECT_TRUE(QFile::exists(file));
+    handler->setCurrentMedia(u"/video/film.mkv"_qs, u"Film"_qs);
+    EXPECT_EQ(playerctl({u"metadata"_qs, u"mpris:artUrl"_qs}, 1), QString());
+    EXPECT_FALSE(QFile::exists(file));
 }
 
 TEST(MprisServiceAlone, WithoutASessionBusItStartsNothingAndFailsNothing) {
