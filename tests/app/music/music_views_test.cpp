@@ -16,6 +16,8 @@
 #include "support/find_item.h"
 #include "support/software_scene_graph.h"
 
+#include <QImage>
+#include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -80,8 +82,8 @@ protected:
         qputenv("XDG_DATA_HOME", previousDataHome_);
     }
 
-    // Shows the music section and waits for its first load.
-    void show() {
+    // Shows the music section and waits for its first load (of that many songs).
+    void show(int songs = 6) {
         view_ = std::make_unique<QQuickView>();
         view_->engine()->addImportPath(u"qrc:/"_s);
         QObject::connect(view_->engine(), &QQmlEngine::warnings,
@@ -99,7 +101,7 @@ protected:
         tab_ = view_->rootObject()->findChild<MusicTabState*>();
         ASSERT_TRUE(tab_);
         ASSERT_TRUE(
-            waitUntil([&] { return !tab_->loading() && tab_->songs()->count() == 6; }, 30s));
+            waitUntil([&] { return !tab_->loading() && tab_->songs()->count() == songs; }, 30s));
         settle();
     }
 
@@ -352,6 +354,64 @@ TEST_F(MusicViewsTest, DeletingASongFromItsMenuSendsItToTheTrash) {
     EXPECT_TRUE(QFileInfo::exists(at(u"share/Trash/files/duo.mp3"_s)));
     ASSERT_TRUE(waitUntil([&] { return tab_->songs()->count() == 5; }, 10s));
     EXPECT_FALSE(tab_->songs()->ids().contains(duet));
+    EXPECT_THAT(warnings_, ::testing::IsEmpty());
+}
+
+TEST_F(MusicViewsTest, ACoverShowsTheSongsEmbeddedPicture) {
+    // A copy of First with a blue picture inside, under Art/.
+    const QString picture = at(u"cover.png"_s);
+    QImage blue(64, 64, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(blue.save(picture));
+    QDir().mkpath(song(u"Art"_s));
+    const QString withArt = song(u"Art/pictured.mp3"_s);
+    ASSERT_EQ(QProcess::execute(u"ffmpeg"_s, {u"-loglevel"_s,
+                                              u"error"_s,
+                                              u"-y"_s,
+                                              u"-i"_s,
+                                              song(u"Leaves/01.mp3"_s),
+                                              u"-i"_s,
+                                              picture,
+                                              u"-map"_s,
+                                              u"0:a"_s,
+                                              u"-map"_s,
+                                              u"1:v"_s,
+                                              u"-c:a"_s,
+                                              u"copy"_s,
+                                              u"-c:v"_s,
+                                              u"mjpeg"_s,
+                                              u"-disposition:v"_s,
+                                              u"attached_pic"_s,
+                                              u"-metadata"_s,
+                                              u"title=Pictured"_s,
+                                              u"-id3v2_version"_s,
+                                              u"3"_s,
+                                              withArt}),
+              0);
+    ASSERT_NO_FATAL_FAILURE(show(7));
+    const int row = tab_->songs()->ids().indexOf(withArt);
+    ASSERT_GE(row, 0);
+    const auto coverShown = [&] {
+        QList<QQuickItem*> covers;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* at) {
+            if (at->objectName() == u"coverArt" && at->isVisible()) {
+                covers.append(at);
+            }
+            for (QQuickItem* child : at->childItems()) {
+                walk(child);
+            }
+        };
+        walk(content());
+        return std::count_if(covers.cbegin(), covers.cend(), [](QQuickItem* image) {
+            return image->property("status").toInt() == 1 /* Image.Ready */ &&
+                   image->implicitWidth() > 0;
+        });
+    };
+    // Only the pictured song has art: one cover shows, the others keep their placeholder.
+    ASSERT_TRUE(waitUntil([&] { return coverShown() == 1; }, 20s));
+    QTest::qWait(300);
+    EXPECT_EQ(coverShown(), 1);
+    snap(u"cover"_s);
     EXPECT_THAT(warnings_, ::testing::IsEmpty());
 }
 
