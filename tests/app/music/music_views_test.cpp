@@ -295,13 +295,14 @@ TEST_F(MusicViewsTest, AnAlbumScreenShowsItsHeaderAndBackLeavesIt) {
     ASSERT_TRUE(waitUntil([&] { return !item(u"navigator"_s)->property("busy").toBool(); }));
     ASSERT_NO_FATAL_FAILURE(settle());
     EXPECT_TRUE(shows(u"3 songs • 01:33"_s));
+    snap(u"group"_s);
 
     // A long press (here the right button) selects; back clears the selection, then leaves.
     QQuickItem* first = withText(onPage(u"songList"_s), "QQuickText", u"First"_s);
     ASSERT_TRUE(first);
     QTest::mouseClick(view_.get(), Qt::RightButton, {}, centre(first).toPoint());
     ASSERT_TRUE(waitUntil([&] { return screen->selection()->active(); }));
-    snap(u"group"_s);
+    snap(u"group-selection"_s);
     escape();
     EXPECT_FALSE(screen->selection()->active());
     EXPECT_EQ(Navigator::instance().depth(), 2);
