@@ -14,10 +14,8 @@
 SongListModel::SongListModel(SongSelection& selection, QObject* context, QObject* parent)
     : QAbstractListModel(parent), m_selection(selection), m_context(context) {}
 
-SongListModel::Row SongListModel::rowOf(const MediaAsset& song) const {
+QString SongListModel::subtitleOf(const MediaAsset& song) const {
     const MusicLibrary& library = MusicLibrary::instance();
-    Row row;
-    row.title = library.titleOf(song).value_or(AppStrings::current().song());
     QStringList parts;
     const auto info = library.infos().constFind(song.id);
     if (info != library.infos().cend() && info->artist && !info->artist->isEmpty()) {
@@ -27,21 +25,12 @@ SongListModel::Row SongListModel::rowOf(const MediaAsset& song) const {
     if (m_detail) {
         parts.append(m_detail(song));
     }
-    row.subtitle = parts.join(QStringLiteral(" • "));
-    if (m_section) {
-        row.section = m_section(song);
-    }
-    return row;
+    return parts.join(QStringLiteral(" • "));
 }
 
 void SongListModel::setSongs(QList<MediaAssetPtr> songs, SongText section, SongText detail) {
     m_section = std::move(section);
     m_detail = std::move(detail);
-    QList<Row> rows;
-    rows.reserve(songs.size());
-    for (const MediaAssetPtr& song : songs) {
-        rows.append(rowOf(*song));
-    }
     // The common head and tail stay; only the rows between are taken out and put in.
     const qsizetype oldCount = m_songs.size();
     const qsizetype newCount = songs.size();
@@ -57,20 +46,17 @@ void SongListModel::setSongs(QList<MediaAssetPtr> songs, SongText section, SongT
     if (oldCount - head - tail > 0) {
         beginRemoveRows({}, int(head), int(oldCount - tail - 1));
         m_songs.remove(head, oldCount - head - tail);
-        m_rows.remove(head, oldCount - head - tail);
         endRemoveRows();
     }
     if (newCount - head - tail > 0) {
         beginInsertRows({}, int(head), int(newCount - tail - 1));
         for (qsizetype i = head; i < newCount - tail; ++i) {
             m_songs.insert(i, songs[i]);
-            m_rows.insert(i, rows[i]);
         }
         endInsertRows();
     }
     // The kept rows take the new assets and texts (tags may have changed).
     m_songs = std::move(songs);
-    m_rows = std::move(rows);
     if (!m_songs.isEmpty()) {
         Q_EMIT dataChanged(index(0), index(int(m_songs.size()) - 1));
     }
@@ -92,7 +78,6 @@ void SongListModel::moveRow(int from, int to) {
     }
     beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
     m_songs.move(from, to);
-    m_rows.move(from, to);
     endMoveRows();
 }
 
@@ -105,16 +90,15 @@ QVariant SongListModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     const MediaAsset& song = *m_songs[index.row()];
-    const Row& row = m_rows[index.row()];
     switch (role) {
     case IdRole:
         return song.id;
     case TitleRole:
-        return row.title;
+        return MusicLibrary::instance().titleOf(song).value_or(AppStrings::current().song());
     case SubtitleRole:
-        return row.subtitle;
+        return subtitleOf(song);
     case SectionRole:
-        return row.section;
+        return m_section ? m_section(song) : QString();
     case FavoriteRole:
         return MusicLibrary::instance().isFavorite(song.id);
     case SelectedRole:

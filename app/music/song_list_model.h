@@ -1,11 +1,12 @@
 #pragma once
 
 // The rows of one song list (a tab of the music tab, search results, a smart list, a group or a
-// playlist): per song its title, subtitle and section heading, worked out when the list is set,
-// and its marks (favourite, selected, the controller's current song and whether it plays), read
-// when a delegate asks. A new list changes only the rows that differ from the shown ones (the
-// common head and tail stay), so the view keeps its place. Taps, long presses and the play bar
-// act on the list shown; rows can be moved for a playlist's drag.
+// playlist): per song its title, subtitle and section heading and its marks (favourite,
+// selected, the controller's current song and whether it plays), all read when a delegate asks,
+// so setting a list of 50,000 songs costs only the comparison with the one shown. A new list
+// changes only the rows that differ from the shown ones (the common head and tail stay), so the
+// view keeps its place. Taps, long presses and the play bar act on the list shown; rows can be
+// moved for a playlist's drag.
 //
 // Owns: the rows. Reads the library, the controller and the screen's selection, which outlive
 // it. UI thread.
@@ -77,19 +78,13 @@ Q_SIGNALS:
     void countChanged();
 
 private:
-    struct Row {
-        QString title;
-        QString subtitle;
-        QString section;
-    };
-    Row rowOf(const MediaAsset& song) const;
+    QString subtitleOf(const MediaAsset& song) const;
     // The song of the row as a list of one; empty outside the rows.
     QList<MediaAssetPtr> songAt(int row) const;
 
     SongSelection& m_selection;
     QObject* m_context;
     QList<MediaAssetPtr> m_songs;
-    QList<Row> m_rows;
     SongText m_section;
     SongText m_detail;
 };
