@@ -90,7 +90,7 @@ Item {
         }
         ToolButton {
             id: more
-            objectName: "folderMenu:" + row.index
+            objectName: trailing.folderMenu ? "folderMenu:" + row.index : ""
             anchors.fill: parent
             visible: trailing.folderMenu
             contentItem: AppIcon { name: "more_vert"; color: AppTheme.onSurfaceVariant }

@@ -4,6 +4,7 @@
 // drag, a song deleted to the trash. With MUSIC_SHOTS set to a folder, the views are saved there
 // as pictures.
 
+#include "app/l10n/app_strings.h"
 #include "app/library/stores/playlist_store.h"
 #include "app/look/snackbars.h"
 #include "app/music/music_group_screen_state.h"
@@ -152,7 +153,19 @@ protected:
         click(found);
     }
     void clickNamed(const QString& name) {
-        clickWhenShown([&] { return item(name); }, name);
+        // Also waits for a sheet or dialog sliding in to bring the item inside the window.
+        clickWhenShown(
+            [&]() -> QQuickItem* {
+                QQuickItem* found = item(name);
+                if (!found) {
+                    return nullptr;
+                }
+                const QPointF at = centre(found);
+                const bool inside = at.x() >= 0 && at.y() >= 0 && at.x() < view_->width() &&
+                                    at.y() < view_->height();
+                return inside ? found : nullptr;
+            },
+            name);
     }
     // A visible item of the class showing the text.
     QQuickItem* withText(QQuickItem* from, const char* className, const QString& text) {
@@ -355,6 +368,50 @@ TEST_F(MusicViewsTest, DeletingASongFromItsMenuSendsItToTheTrash) {
     EXPECT_TRUE(QFileInfo::exists(at(u"share/Trash/files/duo.mp3"_s)));
     ASSERT_TRUE(waitUntil([&] { return tab_->songs()->count() == 5; }, 10s));
     EXPECT_FALSE(tab_->songs()->ids().contains(duet));
+    EXPECT_THAT(warnings_, ::testing::IsEmpty());
+}
+
+TEST_F(MusicViewsTest, TheMoreMenuSortSheetFolderDialogAndNewPlaylistWorkByClicks) {
+    ASSERT_NO_FATAL_FAILURE(show());
+    // The sort sheet: the longest first (all songs are as long: the order by title stays).
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"musicSortButton"_s));
+    QTest::qWait(400); // the sheet slides in
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"pick:"_s + u"Duration (longest first)"_s));
+    ASSERT_TRUE(waitUntil([&] { return library_.sort() == MusicSort::durationLongest; }));
+
+    // A folder left out from the Folders tab, then shown again from the dialog.
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"musicTab:4"_s));
+    QTest::qWait(400);
+    int row = -1;
+    for (int i = 0; i < tab_->folders()->count(); ++i) {
+        if (tab_->folders()->at(i)->name == u"Guests") {
+            row = i;
+        }
+    }
+    ASSERT_GE(row, 0);
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"folderMenu:"_s + QString::number(row)));
+    ASSERT_NO_FATAL_FAILURE(clickMenuEntry(u"leaveFolderOut"_s));
+    ASSERT_TRUE(waitUntil([&] { return tab_->songs()->count() == 5; }));
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"musicMoreButton"_s));
+    ASSERT_NO_FATAL_FAILURE(clickMenuEntry(u"excludedFolders"_s));
+    QTest::qWait(400); // the dialog's entrance
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"showFolder:0"_s));
+    ASSERT_TRUE(waitUntil([&] { return tab_->songs()->count() == 6; }));
+    EXPECT_TRUE(shows(AppStrings::current().hiddenMusicFolders(0)));
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"dialogAction0"_s));
+    QTest::qWait(400); // the dialog's exit
+
+    // A new playlist from the Playlists tab's button.
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"musicTab:5"_s));
+    ASSERT_TRUE(waitUntil([&] { return tab_->tab() == MusicTabState::Playlists; }));
+    QTest::qWait(400);
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"newMusicPlaylist"_s));
+    QTest::qWait(400);
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"promptField"_s));
+    type(u"Road"_s);
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"promptAction"_s));
+    ASSERT_TRUE(waitUntil([&] { return tab_->playlists()->count() == 1; }));
+    EXPECT_EQ(library_.playlists().value(0).name, u"Road"_s);
     EXPECT_THAT(warnings_, ::testing::IsEmpty());
 }
 
