@@ -3,7 +3,11 @@
 //  - the section opened to its first rows drawn, against a bare ListView of as many rows of the
 //    same size drawn in the same run (goal at 10,000: <= 300 ms and <= 1.3x the bare list);
 //  - a search keystroke to the updated list, our work only (goal: <= 10 ms at 10,000, <= 50 ms
-//    at 50,000), over the queries "a", "an", "ann", "anna", "ann" (typing, then a backspace).
+//    at 50,000), over the queries "a", "an", "ann", "anna", "ann" (typing, then a backspace);
+//  - the frame interval p95 of ten flings down the songs, against the bare list flung alike
+//    (goal: <= 1.25x the bare list);
+//  - after the last fling, the time until no visible cover is still loading (the stand-in host
+//    has no art, so every cover settles to its placeholder; goal <= 300 ms).
 // Run it from the release build: xvfb-run -a build/release/bench/music_tab
 
 #include "app/library/desktop_media.h"
@@ -59,8 +63,42 @@ QString makeSongs(const QTemporaryDir& root, int count) {
     return music;
 }
 
-// The time from setting the source to the first frame that shows rows.
-double openMs(bool bare, int rows) {
+struct Opened {
+    double openMs = 0;
+    double flingP95 = 0;
+    double coversMs = 0;
+};
+
+// Visible cover images still loading.
+int coversLoading(QQuickItem* item) {
+    if (!item || !item->isVisible()) {
+        return 0;
+    }
+    int loading = item->objectName() == u"coverArt" && item->property("status").toInt() == 2;
+    for (QQuickItem* child : item->childItems()) {
+        loading += coversLoading(child);
+    }
+    return loading;
+}
+
+// The first visible ListView under the item.
+QQuickItem* firstList(QQuickItem* item) {
+    if (!item || !item->isVisible()) {
+        return nullptr;
+    }
+    if (item->inherits("QQuickListView") && item->property("count").toInt() > 100) {
+        return item;
+    }
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = firstList(child)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// The time from setting the source to the first frame that shows rows, then ten flings.
+Opened open(bool bare, int rows) {
     QQuickView view;
     view.engine()->addImportPath(u"qrc:/"_s);
     view.setInitialProperties({{u"bare"_s, bare}, {u"rows"_s, rows}});
@@ -79,7 +117,31 @@ double openMs(bool bare, int rows) {
         drawn = state && state->songs()->count() == rows;
     });
     spin([&] { return drawn; });
-    return bench::elapsedMs(clock);
+    Opened result;
+    result.openMs = bench::elapsedMs(clock);
+
+    QQuickItem* list = firstList(view.contentItem());
+    if (!list) {
+        return result;
+    }
+    std::vector<double> intervals;
+    QElapsedTimer frames;
+    frames.start();
+    const auto connection = QObject::connect(&view, &QQuickWindow::frameSwapped, [&] {
+        intervals.push_back(bench::elapsedMs(frames));
+        frames.restart();
+    });
+    for (int fling = 0; fling < 10; ++fling) {
+        QMetaObject::invokeMethod(list, "flick", Q_ARG(qreal, 0), Q_ARG(qreal, -8000));
+        spin([&] { return !list->property("moving").toBool(); }, 10000);
+    }
+    QObject::disconnect(connection);
+    result.flingP95 = intervals.empty() ? 0 : bench::figures(intervals).p95;
+    QElapsedTimer covers;
+    covers.start();
+    spin([&] { return coversLoading(view.contentItem()) == 0; }, 10000);
+    result.coversMs = bench::elapsedMs(covers);
+    return result;
 }
 
 } // namespace
@@ -104,7 +166,8 @@ int main(int argc, char** argv) {
     DesktopMedia::init({}, pair.app());
     Preferences::instance().setStringList(DesktopMediaKeys::kVideoFolders, {});
 
-    std::printf("songs   open(ms) bare(ms) ratio  key p50(ms) key p95(ms) key worst(ms)\n");
+    std::printf("songs   open(ms) bare(ms) ratio  key p50(ms) key p95(ms) key worst(ms)  "
+                "fling p95(ms) bare p95(ms) ratio  covers(ms)\n");
     for (const int count : {10000, 50000}) {
         Preferences::instance().setStringList(DesktopMediaKeys::kMusicFolders,
                                               {makeSongs(root, count)});
@@ -121,8 +184,8 @@ int main(int argc, char** argv) {
         }(library, loaded);
         spin([&] { return loaded; });
 
-        const double bare = openMs(true, int(library.songs().size()));
-        const double open = openMs(false, int(library.songs().size()));
+        const Opened bare = open(true, int(library.songs().size()));
+        const Opened tab = open(false, int(library.songs().size()));
 
         MusicTabState state;
         state.toggleSearch();
@@ -136,8 +199,11 @@ int main(int argc, char** argv) {
             }
         }
         const bench::Figures key = bench::figures(keys);
-        std::printf("%6d %9.1f %8.1f %5.2f %11.2f %11.2f %13.2f\n", count, open, bare,
-                    bare > 0 ? open / bare : 0.0, key.p50, key.p95, key.worst);
+        std::printf("%6d %9.1f %8.1f %5.2f %11.2f %11.2f %13.2f  %13.2f %12.2f %5.2f %11.1f\n",
+                    count, tab.openMs, bare.openMs,
+                    bare.openMs > 0 ? tab.openMs / bare.openMs : 0.0, key.p50, key.p95, key.worst,
+                    tab.flingP95, bare.flingP95,
+                    bare.flingP95 > 0 ? tab.flingP95 / bare.flingP95 : 0.0, tab.coversMs);
         MusicLibrary::setInstanceForTesting(nullptr);
         MusicController::setInstanceForTesting(nullptr);
     }
