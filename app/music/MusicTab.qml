@@ -15,14 +15,14 @@ Item {
     // Room kept free at the bottom for the mini player and the section bar.
     property real bottomInset: 0
 
-    readonly property MusicTabState tabState: state
+    readonly property MusicTabState tabState: musicState
 
     function handleBack(): bool {
-        return state.handleBack();
+        return musicState.handleBack();
     }
 
     MusicTabState {
-        id: state
+        id: musicState
     }
 
     readonly property var tabLabels: [AppStrings.musicTabSongs, AppStrings.musicTabAlbums,
@@ -38,7 +38,7 @@ Item {
         z: 1
 
         Text {
-            visible: !state.selection.active && !state.searching
+            visible: !musicState.selection.active && !musicState.searching
             anchors.verticalCenter: parent.verticalCenter
             x: 24
             text: AppStrings.sectionMusic
@@ -50,7 +50,7 @@ Item {
         TextField {
             id: search
             objectName: "musicSearchField"
-            visible: state.searching && !state.selection.active
+            visible: musicState.searching && !musicState.selection.active
             anchors.left: parent.left
             anchors.leftMargin: 16
             anchors.right: actions.left
@@ -59,14 +59,14 @@ Item {
             placeholderText: AppStrings.searchSongsHint
             background: null
             font.pixelSize: 18
-            text: state.query
-            onTextEdited: state.query = text
+            text: musicState.query
+            onTextEdited: musicState.query = text
             onVisibleChanged: if (visible) forceActiveFocus()
         }
 
         Row {
             id: actions
-            visible: state.ready && !state.selection.active
+            visible: musicState.ready && !musicState.selection.active
             anchors.right: parent.right
             anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter
@@ -75,25 +75,25 @@ Item {
             ToolButton {
                 objectName: "musicSearchButton"
                 contentItem: AppIcon {
-                    name: state.searching ? "close" : "search"
+                    name: musicState.searching ? "close" : "search"
                     color: AppTheme.onSurface
                 }
                 ToolTip.visible: hovered
                 ToolTip.text: AppStrings.searchTooltip
-                onClicked: state.toggleSearch()
+                onClicked: musicState.toggleSearch()
             }
             ToolButton {
                 objectName: "musicSortButton"
-                visible: !state.searching
+                visible: !musicState.searching
                 contentItem: AppIcon { name: "sort"; color: AppTheme.onSurface }
                 ToolTip.visible: hovered
                 ToolTip.text: AppStrings.sortAction
-                onClicked: state.pickSort()
+                onClicked: musicState.pickSort()
             }
             ToolButton {
                 id: more
                 objectName: "musicMoreButton"
-                visible: !state.searching
+                visible: !musicState.searching
                 contentItem: AppIcon { name: "more_vert"; color: AppTheme.onSurface }
                 ToolTip.visible: hovered
                 ToolTip.text: AppStrings.moreTooltip
@@ -104,52 +104,52 @@ Item {
                     objectName: "musicMoreMenu"
                     MenuItem {
                         text: AppStrings.refreshAction
-                        onTriggered: state.refresh()
+                        onTriggered: musicState.refresh()
                     }
                     MenuItem {
                         objectName: "importPlaylist"
                         text: AppStrings.importPlaylistM3u
-                        onTriggered: state.importPlaylist()
+                        onTriggered: musicState.importPlaylist()
                     }
                     MenuItem {
                         objectName: "hideShort"
                         text: AppStrings.hideShortClips
                         checkable: true
-                        checked: state.hideShort
-                        onTriggered: state.toggleHideShort()
+                        checked: musicState.hideShort
+                        onTriggered: musicState.toggleHideShort()
                     }
                     MenuItem {
                         objectName: "hideRecordings"
                         text: AppStrings.hideCallRecordings
                         checkable: true
-                        checked: state.hideRecordings
-                        onTriggered: state.toggleHideRecordings()
+                        checked: musicState.hideRecordings
+                        onTriggered: musicState.toggleHideRecordings()
                     }
                     MenuItem {
                         objectName: "excludedFolders"
-                        visible: state.excludedFolders.length > 0
+                        visible: musicState.excludedFolders.length > 0
                         height: visible ? implicitHeight : 0
-                        text: AppStrings.hiddenMusicFolders(state.excludedFolders.length)
-                        onTriggered: state.showExcludedFolders()
+                        text: AppStrings.hiddenMusicFolders(musicState.excludedFolders.length)
+                        onTriggered: musicState.showExcludedFolders()
                     }
                     MenuItem {
                         objectName: "splitArtists"
                         text: AppStrings.splitArtistsOption
                         checkable: true
-                        checked: state.splitArtists
-                        onTriggered: state.toggleSplitArtists()
+                        checked: musicState.splitArtists
+                        onTriggered: musicState.toggleSplitArtists()
                     }
                     MenuItem {
                         text: AppStrings.replayGainOption
                         checkable: true
-                        checked: state.replayGain
-                        onTriggered: state.toggleReplayGain()
+                        checked: musicState.replayGain
+                        onTriggered: musicState.toggleReplayGain()
                     }
                     MenuItem {
                         text: AppStrings.pauseFadeOption
                         checkable: true
-                        checked: state.fade
-                        onTriggered: state.toggleFade()
+                        checked: musicState.fade
+                        onTriggered: musicState.toggleFade()
                     }
                 }
             }
@@ -159,23 +159,23 @@ Item {
     SongSelectionBar {
         anchors.left: parent.left
         anchors.right: parent.right
-        visible: state.selection.active
+        visible: musicState.selection.active
         z: 2
-        selection: state.selection
-        act: function(action) { state.selectionAction(action); }
+        selection: musicState.selection
+        act: function(action) { musicState.selectionAction(action); }
     }
 
     TabBar {
         id: tabBar
         objectName: "musicTabBar"
-        visible: state.ready && !state.showResults
+        visible: musicState.ready && !musicState.showResults
         anchors.top: bar.bottom
         anchors.left: parent.left
         anchors.right: parent.right
         height: visible ? 48 : 0
         z: 1
-        currentIndex: state.tab
-        onCurrentIndexChanged: state.tab = currentIndex
+        currentIndex: musicState.tab
+        onCurrentIndexChanged: musicState.tab = currentIndex
 
         Repeater {
             model: tab.tabLabels
@@ -198,91 +198,112 @@ Item {
 
         BusyIndicator {
             anchors.centerIn: parent
-            visible: state.loading
+            visible: musicState.loading
             running: visible
         }
 
         MusicSearchResults {
             anchors.fill: parent
-            visible: !state.loading && state.showResults
-            tabState: state
+            visible: !musicState.loading && musicState.showResults
+            tabState: musicState
             bottomInset: tab.bottomInset
+        }
+
+        // A page is made when it is first shown and kept from then on (with its place).
+        component Lazy: Loader {
+            active: SwipeView.isCurrentItem || item !== null
         }
 
         SwipeView {
             id: pages
             objectName: "musicPages"
             anchors.fill: parent
-            visible: !state.loading && !state.showResults
+            visible: !musicState.loading && !musicState.showResults
             clip: true
-            interactive: !state.selection.active
-            currentIndex: state.tab
-            onCurrentIndexChanged: state.tab = currentIndex
+            interactive: !musicState.selection.active
+            currentIndex: musicState.tab
+            onCurrentIndexChanged: musicState.tab = currentIndex
 
             // Songs
-            MusicSongPage {
-                songs: state.songs
-                selecting: state.selection.active
-                bottomInset: tab.bottomInset
-                refreshable: true
-                emptyIcon: "music_off"
-                emptyTitle: AppStrings.noMusicFound
-                emptyMessage: state.songsEmptyMessage
-                emptyActionLabel: AppStrings.refreshAction
-                emptyAction: function() { state.refresh(); }
-                extraHeader: shortcuts
-                onRefreshRequested: state.refresh()
+            Lazy {
+                sourceComponent: MusicSongPage {
+                    songs: musicState.songs
+                    selecting: musicState.selection.active
+                    bottomInset: tab.bottomInset
+                    refreshable: true
+                    emptyIcon: "music_off"
+                    emptyTitle: AppStrings.noMusicFound
+                    emptyMessage: musicState.songsEmptyMessage
+                    emptyActionLabel: AppStrings.refreshAction
+                    emptyAction: function() { musicState.refresh(); }
+                    extraHeader: shortcuts
+                    onRefreshRequested: musicState.refresh()
+                }
             }
-            MusicAlbumGrid {
-                albums: state.albums
-                bottomInset: tab.bottomInset
-                onRefreshRequested: state.refresh()
-                onOpened: (row) => state.openGroup("album", row)
+            Lazy {
+                sourceComponent: MusicAlbumGrid {
+                    albums: musicState.albums
+                    bottomInset: tab.bottomInset
+                    onRefreshRequested: musicState.refresh()
+                    onOpened: (row) => musicState.openGroup("album", row)
+                }
             }
-            MusicGroupPage {
-                groups: state.artists
-                kind: "artist"
-                bottomInset: tab.bottomInset
-                onRefreshRequested: state.refresh()
-                onOpened: (row) => state.openGroup("artist", row)
+            Lazy {
+                sourceComponent: MusicGroupPage {
+                    groups: musicState.artists
+                    kind: "artist"
+                    bottomInset: tab.bottomInset
+                    onRefreshRequested: musicState.refresh()
+                    onOpened: (row) => musicState.openGroup("artist", row)
+                }
             }
-            MusicGroupPage {
-                groups: state.genres
-                kind: "genre"
-                bottomInset: tab.bottomInset
-                onRefreshRequested: state.refresh()
-                onOpened: (row) => state.openGroup("genre", row)
+            Lazy {
+                sourceComponent: MusicGroupPage {
+                    groups: musicState.genres
+                    kind: "genre"
+                    bottomInset: tab.bottomInset
+                    onRefreshRequested: musicState.refresh()
+                    onOpened: (row) => musicState.openGroup("genre", row)
+                }
             }
-            MusicGroupPage {
-                groups: state.folders
-                kind: "folder"
-                bottomInset: tab.bottomInset
-                onRefreshRequested: state.refresh()
-                onOpened: (row) => state.openGroup("folder", row)
-                onLeaveOut: (row) => state.excludeFolder(row)
+            Lazy {
+                sourceComponent: MusicGroupPage {
+                    groups: musicState.folders
+                    kind: "folder"
+                    bottomInset: tab.bottomInset
+                    onRefreshRequested: musicState.refresh()
+                    onOpened: (row) => musicState.openGroup("folder", row)
+                    onLeaveOut: (row) => musicState.excludeFolder(row)
+                }
             }
-            MusicPlaylistPage {
-                tabState: state
-                bottomInset: tab.bottomInset
+            Lazy {
+                sourceComponent: MusicPlaylistPage {
+                    tabState: musicState
+                    bottomInset: tab.bottomInset
+                }
             }
-            MusicSongPage {
-                songs: state.favorites
-                selecting: state.selection.active
-                bottomInset: tab.bottomInset
-                refreshable: true
-                emptyIcon: "favorite_border"
-                emptyTitle: AppStrings.noFavoriteSongsYet
-                emptyMessage: AppStrings.favoriteSongsHint
-                onRefreshRequested: state.refresh()
+            Lazy {
+                sourceComponent: MusicSongPage {
+                    songs: musicState.favorites
+                    selecting: musicState.selection.active
+                    bottomInset: tab.bottomInset
+                    refreshable: true
+                    emptyIcon: "favorite_border"
+                    emptyTitle: AppStrings.noFavoriteSongsYet
+                    emptyMessage: AppStrings.favoriteSongsHint
+                    onRefreshRequested: musicState.refresh()
+                }
             }
-            MusicSongPage {
-                songs: state.recent
-                selecting: state.selection.active
-                bottomInset: tab.bottomInset
-                refreshable: true
-                emptyIcon: "history"
-                emptyTitle: AppStrings.noSongsPlayedYet
-                onRefreshRequested: state.refresh()
+            Lazy {
+                sourceComponent: MusicSongPage {
+                    songs: musicState.recent
+                    selecting: musicState.selection.active
+                    bottomInset: tab.bottomInset
+                    refreshable: true
+                    emptyIcon: "history"
+                    emptyTitle: AppStrings.noSongsPlayedYet
+                    onRefreshRequested: musicState.refresh()
+                }
             }
         }
     }
@@ -340,7 +361,7 @@ Item {
                     }
                     MouseArea {
                         anchors.fill: parent
-                        onClicked: state.openShortcut(shortcut.index)
+                        onClicked: musicState.openShortcut(shortcut.index)
                     }
                 }
             }

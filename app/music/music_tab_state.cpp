@@ -90,7 +90,36 @@ void MusicTabState::setTab(int tab) {
     m_selection.clear();
     if (tab != m_tab) {
         m_tab = tab;
+        if (tab >= Albums && tab <= Folders && !m_groupTabsShown[size_t(tab - Albums)]) {
+            m_groupTabsShown[size_t(tab - Albums)] = true;
+            updateGroups();
+        }
         Q_EMIT tabChanged();
+    }
+}
+
+void MusicTabState::updateGroups() {
+    // A grouping is built by the library at its first use: only for tabs that were shown.
+    MusicLibrary& library = MusicLibrary::instance();
+    SongGroupListModel* models[] = {&m_albums, &m_artists, &m_genres, &m_folders};
+    for (size_t i = 0; i < 4; ++i) {
+        if (!m_groupTabsShown[i]) {
+            continue;
+        }
+        switch (i) {
+        case 0:
+            models[i]->setGroups(library.albums());
+            break;
+        case 1:
+            models[i]->setGroups(library.artists());
+            break;
+        case 2:
+            models[i]->setGroups(library.genres());
+            break;
+        default:
+            models[i]->setGroups(library.folders());
+            break;
+        }
     }
 }
 
@@ -239,10 +268,7 @@ void MusicTabState::onLibraryChanged() {
     } else {
         m_recent.setSongs(recent);
     }
-    m_albums.setGroups(library.albums());
-    m_artists.setGroups(library.artists());
-    m_genres.setGroups(library.genres());
-    m_folders.setGroups(library.folders());
+    updateGroups();
 
     QList<MusicPlaylistListModel::Row> rows;
     for (const Playlist& playlist : library.playlists()) {

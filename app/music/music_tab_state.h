@@ -164,12 +164,15 @@ private:
     };
 
     void onLibraryChanged();
+    void updateGroups();
     void rebuildResults();
     void refreshMarks();
     void ensureSearchTexts();
     QString trimmedQuery() const;
 
     int m_tab = Songs;
+    // The album, artist, genre and folder tabs shown so far.
+    std::array<bool, 4> m_groupTabsShown{};
     bool m_searching = false;
     QString m_query;
 

@@ -249,6 +249,9 @@ TEST_F(MusicTabStateTest, AnExportReadsBackAsTheSameSongsInTheSameOrder) {
 
 TEST_F(MusicTabStateTest, AFolderLeftOutComesBackByUndo) {
     MusicTabState tab;
+    // The groupings are asked for once their tab shows.
+    EXPECT_EQ(tab.folders()->count(), 0);
+    tab.setTab(MusicTabState::Folders);
     int row = -1;
     for (int i = 0; i < tab.folders()->count(); ++i) {
         if (tab.folders()->at(i)->name == u"Guests") {
