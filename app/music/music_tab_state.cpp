@@ -305,7 +305,10 @@ bool MusicTabState::handleBack() {
 
 void MusicTabState::toggleSearch() {
     m_searching = !m_searching;
-    if (!m_searching) {
+    if (m_searching) {
+        // The songs' lower-cased texts are made as the search opens, not at the first keystroke.
+        ensureSearchTexts();
+    } else {
         m_query.clear();
     }
     rebuildResults();
