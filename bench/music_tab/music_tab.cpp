@@ -10,8 +10,8 @@
 //    has no art, so every cover settles to its placeholder; goal <= 300 ms).
 // Run it from the release build: xvfb-run -a build/release/bench/music_tab
 
-#include "app/library/desktop_media.h"
-#include "app/library/desktop_media_keys.h"
+#include "app/library/scan/desktop_media.h"
+#include "app/library/scan/desktop_media_keys.h"
 #include "app/music/music_controller.h"
 #include "app/music/music_library.h"
 #include "app/music/music_tab_state.h"

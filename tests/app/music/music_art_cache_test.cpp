@@ -2,7 +2,7 @@
 // forgetting every size of a song, newest requests first and cancelled ones dropped), and
 // against the real host thumbnail job on songs with and without an embedded picture.
 
-#include "app/library/desktop_media.h"
+#include "app/library/scan/desktop_media.h"
 #include "app/music/music_art_cache.h"
 #include "app/music/music_art_image_provider.h"
 #include "app/music/music_art_response.h"

@@ -12,8 +12,8 @@
 //   Misc/lone.mp3  Lone   / Ann / (no album)
 //   untagged.mp3   (no tags)
 
-#include "app/library/desktop_media.h"
-#include "app/library/desktop_media_keys.h"
+#include "app/library/scan/desktop_media.h"
+#include "app/library/scan/desktop_media_keys.h"
 #include "app/music/music_library.h"
 #include "app/music/music_resume_store.h"
 #include "app/shell/navigator.h"
