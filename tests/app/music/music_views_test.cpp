@@ -415,6 +415,35 @@ TEST_F(MusicViewsTest, TheMoreMenuSortSheetFolderDialogAndNewPlaylistWorkByClick
     EXPECT_THAT(warnings_, ::testing::IsEmpty());
 }
 
+TEST_F(MusicViewsTest, APlaylistIsRenamedAndDeletedFromItsMenu) {
+    ASSERT_NO_FATAL_FAILURE(show());
+    const Playlist made = runTask(PlaylistStore::music().create(u"Trip"_s), 10s);
+    library_.reloadPlaylists();
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"musicTab:5"_s));
+    ASSERT_TRUE(waitUntil([&] { return tab_->tab() == MusicTabState::Playlists; }));
+    QTest::qWait(400);
+
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"playlistMenu:0"_s));
+    ASSERT_NO_FATAL_FAILURE(clickMenuEntry(u"renamePlaylist"_s));
+    QTest::qWait(400);
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"promptField"_s));
+    // The old name is selected, so typing replaces it.
+    QTest::keyClick(view_.get(), Qt::Key_A, Qt::ControlModifier);
+    type(u"Road"_s);
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"promptAction"_s));
+    ASSERT_TRUE(waitUntil([&] { return library_.playlist(made.id)->name == u"Road"; }))
+        << library_.playlist(made.id)->name.toStdString();
+    QTest::qWait(400);
+
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"playlistMenu:0"_s));
+    ASSERT_NO_FATAL_FAILURE(clickMenuEntry(u"deletePlaylist"_s));
+    QTest::qWait(400);
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"dialogAction1"_s));
+    ASSERT_TRUE(waitUntil([&] { return library_.playlists().isEmpty(); }));
+    EXPECT_EQ(tab_->playlists()->count(), 0);
+    EXPECT_THAT(warnings_, ::testing::IsEmpty());
+}
+
 TEST_F(MusicViewsTest, ACoverShowsTheSongsEmbeddedPicture) {
     // A copy of First with a blue picture inside, under Art/.
     const QString picture = at(u"cover.png"_s);
