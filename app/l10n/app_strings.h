@@ -146,6 +146,45 @@ class AppStrings : public QObject {
     Q_PROPERTY(QString subtitleNetwork READ subtitleNetwork CONSTANT)
     // The name of a song that has no title (music).
     Q_PROPERTY(QString song READ song CONSTANT)
+    // Plain texts of the music tab, its song lists and screens.
+    Q_PROPERTY(QString musicTabSongs READ musicTabSongs CONSTANT)
+    Q_PROPERTY(QString musicTabAlbums READ musicTabAlbums CONSTANT)
+    Q_PROPERTY(QString musicTabArtists READ musicTabArtists CONSTANT)
+    Q_PROPERTY(QString musicTabGenres READ musicTabGenres CONSTANT)
+    Q_PROPERTY(QString searchSongsHint READ searchSongsHint CONSTANT)
+    Q_PROPERTY(QString noMusicFound READ noMusicFound CONSTANT)
+    Q_PROPERTY(QString addedSomeRefresh READ addedSomeRefresh CONSTANT)
+    Q_PROPERTY(QString noFavoriteSongsYet READ noFavoriteSongsYet CONSTANT)
+    Q_PROPERTY(QString favoriteSongsHint READ favoriteSongsHint CONSTANT)
+    Q_PROPERTY(QString noSongsPlayedYet READ noSongsPlayedYet CONSTANT)
+    Q_PROPERTY(QString historyShortcut READ historyShortcut CONSTANT)
+    Q_PROPERTY(QString lastAdded READ lastAdded CONSTANT)
+    Q_PROPERTY(QString mostPlayed READ mostPlayed CONSTANT)
+    Q_PROPERTY(QString importPlaylistM3u READ importPlaylistM3u CONSTANT)
+    Q_PROPERTY(QString hideShortClips READ hideShortClips CONSTANT)
+    Q_PROPERTY(QString hideCallRecordings READ hideCallRecordings CONSTANT)
+    Q_PROPERTY(QString splitArtistsOption READ splitArtistsOption CONSTANT)
+    Q_PROPERTY(QString replayGainOption READ replayGainOption CONSTANT)
+    Q_PROPERTY(QString pauseFadeOption READ pauseFadeOption CONSTANT)
+    Q_PROPERTY(QString exportAsM3u READ exportAsM3u CONSTANT)
+    Q_PROPERTY(QString leaveFolderOut READ leaveFolderOut CONSTANT)
+    Q_PROPERTY(QString noSongsOfFileHere READ noSongsOfFileHere CONSTANT)
+    Q_PROPERTY(QString undoAction READ undoAction CONSTANT)
+    Q_PROPERTY(QString playNextAction READ playNextAction CONSTANT)
+    Q_PROPERTY(QString addToQueueAction READ addToQueueAction CONSTANT)
+    Q_PROPERTY(QString addToFavorites READ addToFavorites CONSTANT)
+    Q_PROPERTY(QString removeFromFavorites READ removeFromFavorites CONSTANT)
+    Q_PROPERTY(QString songDetails READ songDetails CONSTANT)
+    Q_PROPERTY(QString editTags READ editTags CONSTANT)
+    Q_PROPERTY(QString nothingPlayedYet READ nothingPlayedYet CONSTANT)
+    Q_PROPERTY(QString addSongs READ addSongs CONSTANT)
+    Q_PROPERTY(QString noSongsInPlaylistYet READ noSongsInPlaylistYet CONSTANT)
+    Q_PROPERTY(QString everySongInPlaylist READ everySongInPlaylist CONSTANT)
+    Q_PROPERTY(QString editAlbumTags READ editAlbumTags CONSTANT)
+    Q_PROPERTY(QString artistLabel READ artistLabel CONSTANT)
+    Q_PROPERTY(QString albumLabel READ albumLabel CONSTANT)
+    Q_PROPERTY(QString tagEditorComing READ tagEditorComing CONSTANT)
+    Q_PROPERTY(QString m3uFileFilter READ m3uFileFilter CONSTANT)
 
     // Texts of the home screen, its Videos tab and the video tiles (home).
     Q_PROPERTY(QString homeTitle READ homeTitle CONSTANT)
@@ -556,6 +595,45 @@ public:
     virtual QString subtitleNetwork() const = 0;
     // The name of a song that has no title (music).
     virtual QString song() const = 0;
+    // Plain texts of the music tab, its song lists and screens.
+    virtual QString musicTabSongs() const = 0;
+    virtual QString musicTabAlbums() const = 0;
+    virtual QString musicTabArtists() const = 0;
+    virtual QString musicTabGenres() const = 0;
+    virtual QString searchSongsHint() const = 0;
+    virtual QString noMusicFound() const = 0;
+    virtual QString addedSomeRefresh() const = 0;
+    virtual QString noFavoriteSongsYet() const = 0;
+    virtual QString favoriteSongsHint() const = 0;
+    virtual QString noSongsPlayedYet() const = 0;
+    virtual QString historyShortcut() const = 0;
+    virtual QString lastAdded() const = 0;
+    virtual QString mostPlayed() const = 0;
+    virtual QString importPlaylistM3u() const = 0;
+    virtual QString hideShortClips() const = 0;
+    virtual QString hideCallRecordings() const = 0;
+    virtual QString splitArtistsOption() const = 0;
+    virtual QString replayGainOption() const = 0;
+    virtual QString pauseFadeOption() const = 0;
+    virtual QString exportAsM3u() const = 0;
+    virtual QString leaveFolderOut() const = 0;
+    virtual QString noSongsOfFileHere() const = 0;
+    virtual QString undoAction() const = 0;
+    virtual QString playNextAction() const = 0;
+    virtual QString addToQueueAction() const = 0;
+    virtual QString addToFavorites() const = 0;
+    virtual QString removeFromFavorites() const = 0;
+    virtual QString songDetails() const = 0;
+    virtual QString editTags() const = 0;
+    virtual QString nothingPlayedYet() const = 0;
+    virtual QString addSongs() const = 0;
+    virtual QString noSongsInPlaylistYet() const = 0;
+    virtual QString everySongInPlaylist() const = 0;
+    virtual QString editAlbumTags() const = 0;
+    virtual QString artistLabel() const = 0;
+    virtual QString albumLabel() const = 0;
+    virtual QString tagEditorComing() const = 0;
+    virtual QString m3uFileFilter() const = 0;
 
     // Texts of the home screen, its Videos tab and the video tiles (home).
     virtual QString homeTitle() const = 0;

@@ -542,6 +542,121 @@ QString AppStringsEn::unknownGenre() const {
 QString AppStringsEn::song() const {
     return u"Song"_s;
 }
+// The music tab, its song lists and screens.
+QString AppStringsEn::musicTabSongs() const {
+    return u"Songs"_s;
+}
+QString AppStringsEn::musicTabAlbums() const {
+    return u"Albums"_s;
+}
+QString AppStringsEn::musicTabArtists() const {
+    return u"Artists"_s;
+}
+QString AppStringsEn::musicTabGenres() const {
+    return u"Genres"_s;
+}
+QString AppStringsEn::searchSongsHint() const {
+    return u"Search songs, artists, albums..."_s;
+}
+QString AppStringsEn::noMusicFound() const {
+    return u"No music found on this device"_s;
+}
+QString AppStringsEn::addedSomeRefresh() const {
+    return u"Added some? Refresh to look again"_s;
+}
+QString AppStringsEn::noFavoriteSongsYet() const {
+    return u"No favorite songs yet"_s;
+}
+QString AppStringsEn::favoriteSongsHint() const {
+    return u"Tap ⋮ on a song to add it here"_s;
+}
+QString AppStringsEn::noSongsPlayedYet() const {
+    return u"No songs played yet"_s;
+}
+QString AppStringsEn::historyShortcut() const {
+    return u"History"_s;
+}
+QString AppStringsEn::lastAdded() const {
+    return u"Last added"_s;
+}
+QString AppStringsEn::mostPlayed() const {
+    return u"Most played"_s;
+}
+QString AppStringsEn::importPlaylistM3u() const {
+    return u"Import playlist (M3U)"_s;
+}
+QString AppStringsEn::hideShortClips() const {
+    return u"Hide clips under 30 seconds"_s;
+}
+QString AppStringsEn::hideCallRecordings() const {
+    return u"Hide call recordings and voice notes"_s;
+}
+QString AppStringsEn::splitArtistsOption() const {
+    return u"List songs under each of their artists"_s;
+}
+QString AppStringsEn::replayGainOption() const {
+    return u"Even out loudness (ReplayGain)"_s;
+}
+QString AppStringsEn::pauseFadeOption() const {
+    return u"Fade when pausing and resuming"_s;
+}
+QString AppStringsEn::exportAsM3u() const {
+    return u"Export as M3U"_s;
+}
+QString AppStringsEn::leaveFolderOut() const {
+    return u"Leave this folder out of Music"_s;
+}
+QString AppStringsEn::noSongsOfFileHere() const {
+    return u"None of the songs in that file are on this device"_s;
+}
+QString AppStringsEn::undoAction() const {
+    return u"Undo"_s;
+}
+QString AppStringsEn::playNextAction() const {
+    return u"Play next"_s;
+}
+QString AppStringsEn::addToQueueAction() const {
+    return u"Add to queue"_s;
+}
+QString AppStringsEn::addToFavorites() const {
+    return u"Add to favorites"_s;
+}
+QString AppStringsEn::removeFromFavorites() const {
+    return u"Remove from favorites"_s;
+}
+QString AppStringsEn::songDetails() const {
+    return u"Song details"_s;
+}
+QString AppStringsEn::editTags() const {
+    return u"Edit tags"_s;
+}
+QString AppStringsEn::nothingPlayedYet() const {
+    return u"Nothing played yet"_s;
+}
+QString AppStringsEn::addSongs() const {
+    return u"Add songs"_s;
+}
+QString AppStringsEn::noSongsInPlaylistYet() const {
+    return u"No songs yet — tap ⋮ on a song, then add it here"_s;
+}
+QString AppStringsEn::everySongInPlaylist() const {
+    return u"Every song is already in this playlist"_s;
+}
+QString AppStringsEn::editAlbumTags() const {
+    return u"Edit album tags"_s;
+}
+QString AppStringsEn::artistLabel() const {
+    return u"Artist"_s;
+}
+QString AppStringsEn::albumLabel() const {
+    return u"Album"_s;
+}
+QString AppStringsEn::tagEditorComing() const {
+    return u"The tag editor isn't available yet"_s;
+}
+QString AppStringsEn::m3uFileFilter() const {
+    return u"Playlists (*.m3u *.m3u8)"_s;
+}
 
 // Texts of the subtitle and audio-track sheets and the subtitle search (player).
 QString AppStringsEn::subtitlesOff() const {

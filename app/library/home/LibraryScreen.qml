@@ -40,6 +40,7 @@ Item {
             Loader {
                 active: home.musicBuilt
                 sourceComponent: MusicTab {
+                    bottomInset: bottomBar.height
                     Component.onCompleted: home.setMusicTab(this)
                 }
             }

@@ -1,0 +1,46 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Vexalune
+
+// A page of songs: the song list, or its empty-state view when it has none.
+Item {
+    id: page
+
+    required property SongListModel songs
+    property bool selecting: false
+    property bool sectioned: false
+    property bool refreshable: false
+    property real bottomInset: 0
+    property Component extraHeader: null
+    property string emptyIcon
+    property string emptyTitle
+    property string emptyMessage
+    property string emptyActionLabel
+    property var emptyAction: null
+
+    signal refreshRequested()
+
+    EmptyState {
+        anchors.fill: parent
+        anchors.bottomMargin: page.bottomInset
+        visible: page.songs.count === 0
+        icon: page.emptyIcon
+        title: page.emptyTitle
+        message: page.emptyMessage
+        actionLabel: page.emptyActionLabel
+        action: page.emptyAction
+        onDragEnded: if (page.refreshable && verticalOvershoot < -64) page.refreshRequested()
+    }
+
+    SongList {
+        anchors.fill: parent
+        visible: page.songs.count > 0
+        songs: page.songs
+        selecting: page.selecting
+        sectioned: page.sectioned
+        refreshable: page.refreshable
+        extraHeader: page.extraHeader
+        bottomInset: page.bottomInset
+        onRefreshRequested: page.refreshRequested()
+    }
+}

@@ -1,0 +1,64 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Vexalune
+
+// The cover of a song at an art size: the art covering the box, clipped to the corners, or,
+// without art, a box in the surface's colour with the placeholder icon centred (half the shorter
+// side, at most 48). The art comes from MusicArt off the UI thread; a song without art answers
+// an image of no size, so the placeholder stays.
+Item {
+    id: cover
+
+    property string songId
+    property int artSize: 160
+    property real radius: 8
+    property string placeholder: "music_note"
+    property bool round: false
+
+    readonly property bool shown: art.status === Image.Ready && art.implicitWidth > 0
+
+    Rectangle {
+        anchors.fill: parent
+        visible: !cover.shown
+        radius: cover.round ? width / 2 : cover.radius
+        color: AppTheme.surfaceContainerHighest
+
+        AppIcon {
+            anchors.centerIn: parent
+            name: cover.placeholder
+            size: Math.min(48, Math.min(cover.width, cover.height) / 2)
+            color: AppTheme.onSurfaceVariant
+        }
+    }
+
+    Image {
+        id: art
+        objectName: "coverArt"
+        anchors.fill: parent
+        asynchronous: true
+        // The art cache is the one that keeps covers (its bound and forgetting hold).
+        cache: false
+        fillMode: Image.PreserveAspectCrop
+        source: MusicArt.sourceFor(cover.songId, cover.artSize, MusicArt.revision)
+        // Drawn through the rounding shader where the renderer has one; it stays in the scene
+        // (transparent, not invisible) so its texture keeps being updated for the shader.
+        opacity: rounded.active ? 0 : (cover.shown ? 1 : 0)
+    }
+
+    ShaderEffect {
+        id: rounded
+        readonly property bool active: GraphicsInfo.api !== GraphicsInfo.Software && cover.shown
+        anchors.fill: parent
+        visible: active
+        property variant pictureSource: art
+        property vector2d itemSize: Qt.vector2d(width, height)
+        property real radius: cover.round ? width / 2 : cover.radius
+        readonly property real pictureAspect: art.implicitHeight > 0
+                                              ? art.implicitWidth / art.implicitHeight : 1
+        readonly property real itemAspect: height > 0 ? width / height : 1
+        property vector4d crop: pictureAspect > itemAspect
+            ? Qt.vector4d((1 - itemAspect / pictureAspect) / 2, 0, itemAspect / pictureAspect, 1)
+            : Qt.vector4d(0, (1 - pictureAspect / itemAspect) / 2, 1, pictureAspect / itemAspect)
+        fragmentShader: "qrc:/Vexalune/library/shaders/rounded_picture.frag.qsb"
+    }
+}

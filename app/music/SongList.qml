@@ -1,0 +1,108 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Vexalune
+
+// A list of songs: an optional header, the play bar ("Play all" and "Shuffle") while the list
+// has songs, then the rows, headed by their section where the list has sections. The song menu
+// opens at a row's button; pull-to-refresh where the list offers it.
+Item {
+    id: list
+
+    required property SongListModel songs
+    property bool selecting: false
+    property bool sectioned: false
+    property bool refreshable: false
+    property Component extraHeader: null
+    property real bottomInset: 0
+    // A playlist's list: the menu offers "Remove from playlist".
+    property bool inPlaylist: false
+    readonly property ListView view: view
+
+    signal refreshRequested()
+    signal removeRequested(int row)
+
+    objectName: "songList"
+
+    // The header and the play bar stay above the rows (a view's own header made while the view
+    // completes is refused by this Qt).
+    Column {
+        id: top
+        width: parent.width
+
+        Loader {
+            width: parent.width
+            active: list.extraHeader !== null
+            sourceComponent: list.extraHeader
+        }
+
+        Row {
+            visible: list.songs.count > 0
+            height: visible ? 56 : 0
+            x: 16
+            spacing: 12
+            readonly property real buttonWidth: (list.width - 32 - spacing) / 2
+
+            Button {
+                objectName: "playAll"
+                width: parent.buttonWidth
+                anchors.verticalCenter: parent.verticalCenter
+                highlighted: true
+                text: AppStrings.playAllTooltip
+                onClicked: list.songs.playAll()
+            }
+            Button {
+                objectName: "shuffleAll"
+                width: parent.buttonWidth
+                anchors.verticalCenter: parent.verticalCenter
+                flat: true
+                text: AppStrings.shuffle
+                onClicked: list.songs.shuffleAll()
+            }
+        }
+    }
+
+    ListView {
+        id: view
+        anchors.top: top.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        model: list.songs
+        clip: true
+        boundsBehavior: Flickable.DragAndOvershootBounds
+        reuseItems: true
+        bottomMargin: list.bottomInset
+        ScrollBar.vertical: ScrollBar { }
+        onDragEnded: if (list.refreshable && verticalOvershoot < -64) list.refreshRequested()
+
+        section.property: list.sectioned ? "section" : ""
+        section.delegate: Text {
+            required property string section
+            width: view.width
+            leftPadding: 16
+            topPadding: 12
+            bottomPadding: 4
+            text: section
+            color: AppTheme.primary
+            font.pixelSize: 14
+            font.weight: Font.Medium
+            elide: Text.ElideRight
+        }
+
+        delegate: SongRow {
+            width: view.width
+            selecting: list.selecting
+            onTapped: list.songs.tap(index)
+            onLongPressed: list.songs.longPress(index)
+            onMenuRequested: (at) => songMenu.openAt(at, index, favorite, editable)
+        }
+    }
+
+    SongMenu {
+        id: songMenu
+        songs: list.songs
+        inPlaylist: list.inPlaylist
+        onRemoveRequested: (row) => list.removeRequested(row)
+    }
+}
