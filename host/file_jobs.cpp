@@ -68,6 +68,14 @@ engine::EncodableValue FileJobs::deleteForever(const QStringList& ids) {
 }
 
 engine::EncodableValue FileJobs::createFolder(const QString& path) {
+    // A folder whose name starts with "." would be hidden from the library's scan.
+    QString name = path;
+    while (name.endsWith(u'/')) {
+        name.chop(1);
+    }
+    if (QFileInfo(name).fileName().startsWith(u'.')) {
+        return false;
+    }
     const FileTransfer::Outcome made = FileTransfer::makeFolder(path);
     if (made != FileTransfer::Outcome::Done) {
         qCWarning(lcHost) << "a folder could not be made:" << path;

@@ -5,6 +5,8 @@
 #include "app/library/desktop_media.h"
 #include "app/library/library_dialogs.h"
 #include "app/library/library_service.h"
+#include "app/library/trash_service.h"
+#include "app/shell/navigator.h"
 
 #include <QPointer>
 
@@ -14,6 +16,23 @@ constexpr int kTrashLevel = 30;
 // Android 12: the media-management right.
 constexpr int kManageMediaLevel = 31;
 } // namespace
+
+QCoro::Task<void> openRecycleBin(QObject* context) {
+    QPointer<QObject> screen(context);
+    auto asking = TrashService::served();
+    const bool served = co_await asking;
+    if (!screen) {
+        co_return;
+    }
+    if (served) {
+        auto pushed = Navigator::instance().push(QStringLiteral("TrashScreen"));
+        co_await pushed;
+    } else if (DesktopMedia::active()) {
+        DesktopMedia::openRecycleBin();
+    } else {
+        library_dialogs::showMessage(screen, AppStrings::of(screen).needsAndroid11());
+    }
+}
 
 QCoro::Task<bool> offerManageMedia(QObject* context) {
     QPointer<QObject> screen(context);

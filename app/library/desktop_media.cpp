@@ -1,5 +1,7 @@
 #include "app/library/desktop_media.h"
 
+#include "app/library/file_ops_service.h"
+
 #include "app/library/desktop_media_keys.h"
 #include "app/library/folder_walk.h"
 #include "app/library/media_logging.h"
@@ -661,6 +663,17 @@ DesktopAssetPtr DesktopMedia::indexedAsset(const QString& path) {
 
 // ---- host services -----------------------------------------------------------------------
 
+void DesktopMedia::forgetScans() {
+    _forgetScans();
+}
+
+QCoro::Task<void> DesktopMedia::carryMoved(QHash<QString, QString> moves) {
+    _forgetScans();
+    const std::shared_ptr<ProbeCache> cache = probeCache();
+    auto carrying = cache->carry(std::move(moves));
+    co_await carrying;
+}
+
 QCoro::Task<QStringList> DesktopMedia::recycle(QStringList paths) {
     QStringList gone;
     try {
@@ -760,6 +773,7 @@ std::shared_ptr<ProbeCache> DesktopMedia::probeCache() {
 }
 
 void DesktopMedia::resetForTesting() {
+    FileOpsService::setOfferedForTesting(false);
     if (_statePointer && _statePointer->handlerInstalled && _statePointer->messenger) {
         engine::MethodChannel(*_statePointer->messenger, names::kChannel).setMethodCallHandler({});
     }
