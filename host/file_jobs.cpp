@@ -51,7 +51,7 @@ engine::EncodableValue FileJobs::trashedVideos(const QStringList& folders,
         map.insert(fc::kName, QFileInfo(entry.originalPath).fileName());
         map.insert(fc::kSize, std::int64_t(entry.size));
         if (entry.deleted) {
-            map.insert(fc::kDeleted, std::int64_t(entry.deleted->toSecsSinceEpoch()));
+            map.insert(fc::kDeleted, std::int64_t(*entry.deleted));
         }
         list.emplace_back(std::move(map));
     }

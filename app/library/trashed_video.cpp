@@ -27,11 +27,12 @@ std::optional<qint64> wholeNumber(const engine::EncodableValue& value) {
 }
 
 // The integer seconds under the key as a local time, when they are at least 1.
-std::optional<QDateTime> dateAt(const engine::EncodableMap& map, const QString& key) {
+std::optional<QDateTime> dateAt(const engine::EncodableMap& map, const QString& key,
+                                Qt::TimeSpec spec = Qt::LocalTime) {
     const engine::EncodableValue* value = map.find(key);
     const auto seconds = value != nullptr ? value->asInteger() : std::nullopt;
     if (seconds && *seconds >= 1 && *seconds <= kLastSecond) {
-        return QDateTime::fromSecsSinceEpoch(*seconds);
+        return QDateTime::fromSecsSinceEpoch(*seconds, spec);
     }
     return std::nullopt;
 }
@@ -64,6 +65,7 @@ std::optional<TrashedVideo> TrashedVideo::fromMap(const engine::EncodableMap& ma
     }
 
     video.expires = dateAt(map, phone_channels::expiresKey);
-    video.deleted = dateAt(map, phone_channels::deletedKey);
+    // Kept in UTC: the conversion to local time costs, and only rows that show need it.
+    video.deleted = dateAt(map, phone_channels::deletedKey, Qt::UTC);
     return video;
 }

@@ -16,7 +16,7 @@ public:
     QString name;                     // "" when absent
     qint64 size = 0;                  // bytes; 0 when absent
     std::optional<QDateTime> expires; // when the platform empties it from the trash (local)
-    std::optional<QDateTime> deleted; // when it went into the trash (a trash kept until emptied)
+    std::optional<QDateTime> deleted; // when it went into the trash (UTC; kept until emptied)
 
     // From {"id": text, "name": text, "size": number, "expires": seconds since the epoch}. None
     // when "id" is not a text, or "name" or "size" is present with another kind. "size" drops

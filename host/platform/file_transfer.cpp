@@ -14,9 +14,11 @@
 
 namespace {
 
-// Bytes per read or copy_file_range call: large enough for disk speed, small enough that a
-// cancel or a stop is seen within a moment.
+// Bytes per copy_file_range call: large enough for disk speed, small enough that a cancel or a
+// stop is seen within a moment.
 constexpr std::size_t kChunk = 4 * 1024 * 1024;
+// Bytes per read where the kernel cannot copy by itself: the buffer stays in the CPU's cache.
+constexpr std::size_t kBuffer = 256 * 1024;
 
 // Closes the descriptor at the end of its scope.
 class Fd {
@@ -77,7 +79,7 @@ FileTransfer::Outcome copyBytes(int in, int out, std::stop_token stop,
             }
         } else {
             if (buffer.empty()) {
-                buffer.resize(kChunk);
+                buffer.resize(kBuffer);
             }
             copied = ::read(in, buffer.data(), buffer.size());
             if (copied > 0 && !writeAll(out, buffer.data(), std::size_t(copied))) {

@@ -13,6 +13,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,12 +67,31 @@ struct Record {
     QByteArray date;
 };
 
-std::optional<Record> readRecord(const QString& recordPath) {
-    QFile file(recordPath);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxRecordBytes) {
+std::optional<Record> readRecord(const QByteArray& recordPath) {
+    // Plain system calls: a trash of ten thousand items is read in one go.
+    const int fd = ::open(recordPath.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         return std::nullopt;
     }
-    const QByteArray text = file.readAll();
+    char buffer[8192];
+    QByteArray text;
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0 || text.size() + got > kMaxRecordBytes) {
+            if (got > 0) {
+                text.clear();
+            }
+            break;
+        }
+        text.append(buffer, got);
+    }
+    ::close(fd);
+    if (text.isEmpty()) {
+        return std::nullopt;
+    }
     Record record;
     bool inGroup = false;
     bool sawGroup = false;
@@ -89,10 +112,50 @@ std::optional<Record> readRecord(const QString& recordPath) {
     return record;
 }
 
+// "YYYY-MM-DDThh:mm:ss" in local time, as the trash specification writes it, as seconds since
+// the epoch; none for any other text.
+std::optional<qint64> secondsOf(const QByteArray& date) {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    char tail = 0;
+    const int read = std::sscanf(date.constData(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &year, &month, &day,
+                                 &hour, &minute, &second, &tail);
+    if (read < 6 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 ||
+        second > 60) {
+        return std::nullopt;
+    }
+    // mktime looks at the zone file on every call; the items of a trash mostly share their hour,
+    // so the start of the last hour asked is kept (per thread: the listing runs on a worker).
+    thread_local struct {
+        int key = -1;
+        qint64 start = 0;
+    } lastHour;
+    const int key = ((year * 13 + month) * 32 + day) * 24 + hour;
+    if (key != lastHour.key) {
+        std::tm local{};
+        local.tm_year = year - 1900;
+        local.tm_mon = month - 1;
+        local.tm_mday = day;
+        local.tm_hour = hour;
+        local.tm_isdst = -1;
+        const std::time_t start = std::mktime(&local);
+        if (start == std::time_t(-1)) {
+            return std::nullopt;
+        }
+        lastHour.key = key;
+        lastHour.start = qint64(start);
+    }
+    return lastHour.start + minute * 60 + second;
+}
+
 std::optional<TrashBin::Entry> entryFrom(const QString& trash, const QString& name,
                                          const QString& top) {
-    const std::optional<Record> record =
-        readRecord(trash + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo"));
+    const std::optional<Record> record = readRecord(
+        QFile::encodeName(trash + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo")));
     if (!record) {
         return std::nullopt;
     }
@@ -109,11 +172,7 @@ std::optional<TrashBin::Entry> entryFrom(const QString& trash, const QString& na
     TrashBin::Entry entry;
     entry.pathInTrash = trash + QStringLiteral("/files/") + name;
     entry.originalPath = original;
-    // The date is local time without a zone, as the trash specification writes it.
-    const QDateTime date = QDateTime::fromString(QString::fromLatin1(record->date), Qt::ISODate);
-    if (date.isValid()) {
-        entry.deleted = date;
-    }
+    entry.deleted = secondsOf(record->date);
     return entry;
 }
 
@@ -164,23 +223,33 @@ QList<TrashBin::Entry> TrashBin::list(const QStringList& folders, const QSet<QSt
     QList<Entry> entries;
     for (const QString& trash : trashFolders(folders)) {
         const QString top = topOf(trash);
-        const QStringList names = QDir(trash + QStringLiteral("/files"))
-                                      .entryList(QDir::Files | QDir::Hidden | QDir::System);
-        for (const QString& name : names) {
+        const QByteArray files = QFile::encodeName(trash + QStringLiteral("/files"));
+        DIR* listing = ::opendir(files.constData());
+        if (listing == nullptr) {
+            continue;
+        }
+        while (const dirent* found = ::readdir(listing)) {
+            const QString name = QFile::decodeName(found->d_name);
             const qsizetype dot = name.lastIndexOf(u'.');
-            if (dot < 0 || !extensions.contains(name.mid(dot + 1).toLower())) {
+            if (dot <= 0 || !extensions.contains(name.mid(dot + 1).toLower())) {
+                continue;
+            }
+            struct stat info {};
+            if (::fstatat(::dirfd(listing), found->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+                !S_ISREG(info.st_mode)) {
                 continue;
             }
             std::optional<Entry> entry = entryFrom(trash, name, top);
             if (!entry || !liesIn(entry->originalPath, folders)) {
                 continue;
             }
-            entry->size = QFileInfo(entry->pathInTrash).size();
+            entry->size = info.st_size;
             entries.append(std::move(*entry));
         }
+        ::closedir(listing);
     }
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return a.deleted.value_or(QDateTime()) > b.deleted.value_or(QDateTime());
+        return a.deleted.value_or(0) > b.deleted.value_or(0);
     });
     return entries;
 }

@@ -9,7 +9,6 @@
 //
 // Stateless; safe on any thread (the recycle worker runs it).
 
-#include <QDateTime>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -23,8 +22,9 @@ public:
         QString pathInTrash;
         QString originalPath;
         qint64 size = 0;
-        // When it went into the trash; none when the record has no readable date.
-        std::optional<QDateTime> deleted;
+        // When it went into the trash, in seconds since the epoch; none when the record has no
+        // readable date.
+        std::optional<qint64> deleted;
     };
 
     // The trash folders to look in for files that came from the folders: the home trash

@@ -38,7 +38,7 @@ TEST_F(TrashBinTest, ListsTheTrashedVideosOfTheFoldersWithSizeAndDate) {
     const QString clip = writeFile(media + QStringLiteral("/clip 100%.MP4"), 1234);
     const QString song = writeFile(media + QStringLiteral("/song.mp3"), 10);
     const QString outside = writeFile(other + QStringLiteral("/far.mkv"), 10);
-    const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
+    const qint64 before = QDateTime::currentSecsSinceEpoch() - 2;
     EXPECT_EQ(FreedesktopTrash().recycle({clip, song, outside}).size(), 3);
 
     const QList<TrashBin::Entry> listed = TrashBin::list({media}, kVideo);
@@ -47,7 +47,7 @@ TEST_F(TrashBinTest, ListsTheTrashedVideosOfTheFoldersWithSizeAndDate) {
     EXPECT_EQ(listed.first().size, 1234);
     ASSERT_TRUE(listed.first().deleted);
     EXPECT_GE(*listed.first().deleted, before);
-    EXPECT_LE(*listed.first().deleted, QDateTime::currentDateTime().addSecs(2));
+    EXPECT_LE(*listed.first().deleted, QDateTime::currentSecsSinceEpoch() + 2);
     QStringList both{clip, outside};
     both.sort();
     EXPECT_EQ(originals(TrashBin::list({media, other}, kVideo)), both);
