@@ -545,6 +545,18 @@ TEST_F(LibraryScreens, RenamingKeepsTheExtensionAndATakenNameIsRefused) {
         10s));
 }
 
+TEST_F(LibraryScreens, CreateNewFolderOnTheFoldersTabListsTheEmptyFolder) {
+    ASSERT_NO_FATAL_FAILURE(show());
+    ASSERT_NO_FATAL_FAILURE(openTab(u"Folders"_s, 1));
+    ASSERT_NO_FATAL_FAILURE(clickWhenShown(u"newButton"_s));
+    ASSERT_TRUE(waitUntil([&] { return item(u"promptField"_s) != nullptr; }));
+    type(u"Summer"_s);
+    ASSERT_NO_FATAL_FAILURE(clickWhenShown(u"promptAction"_s));
+    ASSERT_TRUE(waitUntil([&] { return item(u"folderRow:Summer"_s) != nullptr; }, 10s));
+    EXPECT_TRUE(QFileInfo(at(u"Videos/Summer"_s)).isDir());
+    EXPECT_TRUE(warnings_.isEmpty()) << warnings_.join(u'\n').toStdString();
+}
+
 TEST_F(LibraryScreens, CopyingIntoANewFolderMakesItUnderTheVideosFolder) {
     ASSERT_NO_FATAL_FAILURE(show());
     ASSERT_TRUE(runTask(FileOpsService::available()));
