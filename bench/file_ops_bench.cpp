@@ -3,7 +3,7 @@
 //    following (favourites, recent videos, a playlist of all of them, the probe cache), wall
 //    time of the whole call (goal <= 1 s; the stores change in one transaction);
 //  - copying one large file across filesystems with FileTransfer beside `cp` on the same files
-//    in the same run, each twice, best of each (goal >= 0.9x cp's speed);
+//    in the same run, each three times taking turns, best of each (goal >= 0.9x cp's speed);
 //  - listing a trash of 10,000 items (the host's listing alone, and the application's call end
 //    to end; goal <= 200 ms).
 //
@@ -117,21 +117,34 @@ void benchCopy(const QString& root, const QString& other, qint64 megabytes) {
     const QString theirs = target.filePath(QStringLiteral("cp.mkv"));
     double best = 1e300;
     double bestCp = 1e300;
-    for (int round = 0; round < 2; ++round) {
-        QFile::remove(ours);
-        QFile::remove(theirs);
-        // Both end with the data on its way to the disk: ours syncs, cp is followed by sync.
-        const double cp = copyMs([&] {
+    // Each copy is removed before the next one runs, and the two take turns going first, so
+    // neither pays for the other's pages.
+    const auto runCp = [&] {
+        const double ms = copyMs([&] {
             return QProcess::execute(QStringLiteral("sh"),
                                      {QStringLiteral("-c"),
                                       QStringLiteral("cp \"$0\" \"$1\" && sync \"$1\""), source,
                                       theirs}) == 0;
         });
-        const double mine = copyMs([&] {
+        QFile::remove(theirs);
+        bestCp = std::min(bestCp, ms < 0 ? 1e300 : ms);
+    };
+    const auto runOurs = [&] {
+        // Ours syncs the copy itself before it puts it in place.
+        const double ms = copyMs([&] {
             return FileTransfer::copyFile(source, ours, {}) == FileTransfer::Outcome::Done;
         });
-        bestCp = std::min(bestCp, cp < 0 ? 1e300 : cp);
-        best = std::min(best, mine < 0 ? 1e300 : mine);
+        QFile::remove(ours);
+        best = std::min(best, ms < 0 ? 1e300 : ms);
+    };
+    for (int round = 0; round < 3; ++round) {
+        if (round % 2 == 0) {
+            runCp();
+            runOurs();
+        } else {
+            runOurs();
+            runCp();
+        }
     }
     const double mb = double(megabytes);
     std::printf(

@@ -17,8 +17,9 @@ namespace {
 // Bytes per copy_file_range call: large enough for disk speed, small enough that a cancel or a
 // stop is seen within a moment.
 constexpr std::size_t kChunk = 4 * 1024 * 1024;
-// Bytes per read where the kernel cannot copy by itself: the buffer stays in the CPU's cache.
-constexpr std::size_t kBuffer = 256 * 1024;
+// Bytes per read where the kernel cannot copy by itself, as cp reads: the buffer stays in the
+// CPU's cache.
+constexpr std::size_t kBuffer = 128 * 1024;
 
 // Closes the descriptor at the end of its scope.
 class Fd {
@@ -134,6 +135,7 @@ FileTransfer::Outcome copyEncoded(const QByteArray& source, const QByteArray& ta
     if (in.get() < 0 || ::fstat(in.get(), &before) != 0 || !S_ISREG(before.st_mode)) {
         return Outcome::Failed;
     }
+    ::posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     const QByteArray temporary = temporaryBeside(target);
     ::unlink(temporary.constData()); // a leftover of a killed run of ours
     Fd out(::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
