@@ -125,9 +125,16 @@ TEST_F(FileOpsDesktop, MovedVideosAreFollowedByTheStoresAndACopyLeavesThemBe) {
     run(FavoritesStore::addAll({a, b}));
     const QString trips = videos_ + QStringLiteral("/Trips/");
     qint64 lastDone = 0;
-    const QStringList moved = run(FileOpsService::moveVideos(
-        {a, b}, trips, [&](qint64 done, qint64 /*total*/) { lastDone = done; }));
+    qint64 lastTotal = 0;
+    const QStringList moved =
+        run(FileOpsService::moveVideos({a, b}, trips, [&](qint64 done, qint64 total) {
+            lastDone = done;
+            lastTotal = total;
+        }));
     EXPECT_EQ(moved, QStringList{a});
+    // The host told the bytes as they went: all of a, none of b, whose name was taken.
+    EXPECT_EQ(lastDone, 100);
+    EXPECT_EQ(lastTotal, 200);
     EXPECT_EQ(FavoritesStore::all(), QStringList({trips + QStringLiteral("a.mp4"), b}));
     EXPECT_EQ(QFileInfo(trips + QStringLiteral("b.mp4")).size(), 3);
     EXPECT_TRUE(QFileInfo::exists(b));
