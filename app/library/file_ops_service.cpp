@@ -87,8 +87,11 @@ private:
     std::optional<engine::MethodChannel> channel_;
 };
 
+// The nine characters of the message, and NUL, which would cut the name short where the file
+// system takes it.
 bool isRefusedCharacter(QChar c) {
     switch (c.unicode()) {
+    case 0:
     case u'\\':
     case u'/':
     case u':':

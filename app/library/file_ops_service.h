@@ -84,7 +84,7 @@ public:
     static QCoro::Task<QHash<QString, QString>> folderPaths(QList<MediaFolderPtr> folders);
 
     // The first message that applies to the (trimmed) name, or none: empty, longer than 50
-    // UTF-16 units, a leading "." or one of \ / : * ? " < > |.
+    // UTF-16 units, a leading "." or one of \ / : * ? " < > | (or a NUL).
     static std::optional<QString> validateFolderName(const QString& name, const AppStrings& texts);
     // The same checks with a limit of 120.
     static std::optional<QString> validateFileName(const QString& name, const AppStrings& texts);
