@@ -3,6 +3,7 @@
 // data folder, real files in a temporary home), with the library's stores in temporary
 // preferences.
 
+#include "app/library/desktop_media.h"
 #include "app/library/desktop_media_keys.h"
 #include "app/library/file_ops_service.h"
 #include "app/library/probe_cache.h"
@@ -86,6 +87,8 @@ TEST_F(FileOpsDesktop, ARenamedVideoKeepsItsResumePositionPlaylistsAndTheRest) {
     run(PlaylistStore::videos().addVideos(trips.id, {other, clip}));
     run(VideoMemoryStore::addBookmark(clip, VideoMemoryStore::Position(5000)));
     run(VideoMemoryStore::setSubtitle(clip, QStringLiteral("2")));
+    run(DesktopMedia::videos()); // the scan probes it into the probe cache
+    ASSERT_TRUE(DesktopMedia::probeCache()->entries().contains(clip));
 
     ASSERT_TRUE(run(FileOpsService::renameVideo(clip, QStringLiteral("holiday.mp4"))));
     const QString renamed = videos_ + QStringLiteral("/holiday.mp4");
@@ -103,6 +106,8 @@ TEST_F(FileOpsDesktop, ARenamedVideoKeepsItsResumePositionPlaylistsAndTheRest) {
     EXPECT_EQ(VideoMemoryStore::bookmarksFor(renamed), VideoMemoryStore::Bookmarks{5000ms});
     EXPECT_EQ(VideoMemoryStore::choicesFor(renamed).subtitle, QStringLiteral("2"));
     EXPECT_TRUE(VideoMemoryStore::bookmarksFor(clip).isEmpty());
+    EXPECT_TRUE(DesktopMedia::probeCache()->entries().contains(renamed));
+    EXPECT_FALSE(DesktopMedia::probeCache()->entries().contains(clip));
 }
 
 TEST_F(FileOpsDesktop, ANameTakenOrReachingOutsideIsRefusedAndNothingMoves) {
