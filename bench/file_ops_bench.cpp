@@ -9,9 +9,9 @@
 //
 // Usage: file_ops_bench [--other DIR] [--copy-mb N] (defaults: /dev/shm, 2048). DIR must be on
 // another filesystem than the temporary folder; the copy is skipped when it is not.
-#include "app/library/desktop_media.h"
-#include "app/library/desktop_media_keys.h"
-#include "app/library/file_ops_service.h"
+#include "app/library/actions/file_ops_service.h"
+#include "app/library/scan/desktop_media.h"
+#include "app/library/scan/desktop_media_keys.h"
 #include "app/library/stores/favorites_store.h"
 #include "app/library/stores/playlist_store.h"
 #include "app/library/stores/recent_store.h"

@@ -57,6 +57,8 @@ test_packages=(
     libglib2.0-bin gvfs
     # the second reader and writer of the ID3 tests (tests/support/id3_oracle.py)
     python3-mutagen
+    # a real client of the desktop media controls (MPRIS) on the tests' private bus
+    playerctl
     # the scripts of the subtitle search's language names (Myanmar, Thai, CJK, Devanagari) in the
     # views the screenshots show
     fonts-noto-core fonts-noto-cjk

@@ -3,9 +3,9 @@
 #include "app/account/backup_service.h"
 #include "app/async/detach.h"
 #include "app/l10n/app_strings.h"
-#include "app/library/desktop_media.h"
-#include "app/library/file_ops_service.h"
+#include "app/library/actions/file_ops_service.h"
 #include "app/library/library_service.h"
+#include "app/library/scan/desktop_media.h"
 #include "app/look/snackbars.h"
 #include "app/platform/file_clipboard.h"
 

@@ -1,10 +1,9 @@
 #include "app/library/trash_service.h"
 
-#include "app/library/desktop_media.h"
-#include "app/library/file_ops_service.h"
 #include "app/library/library_logging.h"
 #include "app/library/library_service.h"
 #include "app/library/phone_channel.h"
+#include "app/library/scan/desktop_media.h"
 #include "app/library/stores/library_stores.h"
 #include "app/platform/phone_channel_names.h"
 
@@ -25,8 +24,11 @@ QCoro::Task<QStringList> idsAnswer(QString method, engine::EncodableMap argument
 
 QCoro::Task<bool> TrashService::served() {
     if (DesktopMedia::active()) {
-        auto asking = FileOpsService::available();
-        co_return co_await asking;
+        // The desktop's host answers the trash together with the file operations.
+        auto asking =
+            PhoneChannel::call(phone_channels::files, phone_channels::fileOperationsMethod);
+        const auto answer = co_await asking;
+        co_return answer && answer->asBool() == std::optional<bool>(true);
     }
     // Android 11: the media store's trash.
     auto asking = LibraryService::androidSdkInt();

@@ -129,11 +129,16 @@ void MusicController::attach() {
     m_rate = 1.0;
     fireAndForget(p.setRate(1.0), "music rate");
     applyRepeat();
-    handler().setOnStop(m_stopOwner, [alive = m_alive.token(), this] {
-        if (alive.alive()) {
-            stop();
-        }
-    });
+    // The skip routines let the desktop's media controls move through the queue.
+    const auto whileAlive = [alive = m_alive.token()](std::function<void()> routine) {
+        return [alive, routine = std::move(routine)] {
+            if (alive.alive()) {
+                routine();
+            }
+        };
+    };
+    handler().setOnStop(m_stopOwner, whileAlive([this] { stop(); }),
+                        whileAlive([this] { skipNext(); }), whileAlive([this] { skipPrevious(); }));
     fireAndForget(player_requests::mpvSet(p, QString::fromLatin1(mpv_names::property::volumeMax),
                                           QStringLiteral("200")),
                   "music volume-max");

@@ -10,8 +10,8 @@
 // its public state and the hooks; UI thread.
 
 #include "app/async/alive_guard.h"
-#include "app/library/audio_spectrum.h"
 #include "app/look/color_scheme.h"
+#include "app/media/audio_spectrum.h"
 #include "app/models/play_item.h"
 #include "app/music/lyrics.h"
 #include "app/music/song_tags.h"

@@ -13,11 +13,11 @@
 // ratio. Run it under xvfb-run from the release build:
 //   home_grid [videos, default 50000] [seconds of scrolling, default 10] [px/s, default 3000]
 //             [--list] [--shot file] [--settle ms before scrolling, default 2000] [--no-tabs]
-#include "app/library/library_screen_state.h"
+#include "app/library/actions/video_actions.h"
+#include "app/library/grid/video_grid.h"
+#include "app/library/home/library_screen_state.h"
 #include "app/library/thumbnails/thumbnail_cache.h"
 #include "app/library/thumbnails/thumbnail_source.h"
-#include "app/library/video_actions.h"
-#include "app/library/video_grid.h"
 #include "bench/library_bench_environment.h"
 
 #include "app/async/detach.h"
