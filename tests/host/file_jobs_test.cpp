@@ -48,6 +48,22 @@ TEST_F(FileJobsTest, ACopyOrMoveLeavesOutWhatIsTakenAndTellsTheBytes) {
     EXPECT_TRUE(QFileInfo::exists(b));
 }
 
+TEST_F(FileJobsTest, ACancelledCopyEndsTheBatchAndLeavesNoPartialFile) {
+    const QString into = home.filePath(QStringLiteral("Trips"));
+    QDir().mkpath(into);
+    const QString first = writeFile(media + QStringLiteral("/first.mp4"), 12 * 1024 * 1024);
+    const QString second = writeFile(media + QStringLiteral("/second.mp4"), 1000);
+    std::stop_source cancel;
+    // The user cancels as soon as the first bytes are told.
+    const auto progress = [&](std::int64_t, std::int64_t) { cancel.request_stop(); };
+    const engine::EncodableValue copied =
+        FileJobs::transfer({first, second}, into, false, cancel.get_token(), progress);
+    EXPECT_EQ(copied.asInteger(), std::optional<std::int64_t>(0));
+    EXPECT_TRUE(
+        QDir(into).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_EQ(QFileInfo(first).size(), 12 * 1024 * 1024);
+}
+
 TEST_F(FileJobsTest, NoTransferIntoAPathThatIsNotAPlainFolder) {
     const QString a = writeFile(media + QStringLiteral("/a.mp4"), 10);
     for (const QString& folder : {media + QStringLiteral("/../Videos"), QStringLiteral("Videos/"),
