@@ -47,6 +47,8 @@ test_packages=(
     avahi-daemon protobuf-compiler openssl
     # the local media server's tests fetch from it with curl
     curl
+    # a real browser uploads through the Wi-Fi upload page: headless Chromium driven by Selenium
+    chromium chromium-driver python3-selenium
     # a WebDAV server (Apache mod_dav) and a Secret Service (gnome-keyring, on the tests' private
     # bus), both started by the tests themselves
     apache2-bin gnome-keyring

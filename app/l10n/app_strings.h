@@ -27,6 +27,17 @@ class AppStrings : public QObject {
     QML_ELEMENT
     QML_SINGLETON
 
+    // Plain texts of the Wi-Fi transfer screen.
+    Q_PROPERTY(QString wifiTransferTitle READ wifiTransferTitle CONSTANT)
+    Q_PROPERTY(QString wifiTransferUnsupported READ wifiTransferUnsupported CONSTANT)
+    Q_PROPERTY(QString wifiTransferStoppedTitle READ wifiTransferStoppedTitle CONSTANT)
+    Q_PROPERTY(QString wifiTransferStoppedMessage READ wifiTransferStoppedMessage CONSTANT)
+    Q_PROPERTY(QString wifiTransferOfflineTitle READ wifiTransferOfflineTitle CONSTANT)
+    Q_PROPERTY(QString wifiTransferOfflineMessage READ wifiTransferOfflineMessage CONSTANT)
+    Q_PROPERTY(QString wifiTransferOpenBrowser READ wifiTransferOpenBrowser CONSTANT)
+    Q_PROPERTY(QString wifiTransferCopyLink READ wifiTransferCopyLink CONSTANT)
+    Q_PROPERTY(QString wifiTransferLinkCopied READ wifiTransferLinkCopied CONSTANT)
+    Q_PROPERTY(QString wifiTransferKeepOpen READ wifiTransferKeepOpen CONSTANT)
     // Plain texts of the video player screen and its controls.
     Q_PROPERTY(QString fileNotFound READ fileNotFound CONSTANT)
     Q_PROPERTY(QString video READ video CONSTANT)
@@ -365,6 +376,16 @@ public:
     // A WebDAV redirect whose target the password may not follow; host as the server named it.
     Q_INVOKABLE virtual QString webDavRedirectedElsewhere(const QString& host) const = 0;
     Q_INVOKABLE virtual QString wifiTransferReceived(int n) const = 0;
+    virtual QString wifiTransferTitle() const = 0;
+    virtual QString wifiTransferUnsupported() const = 0;
+    virtual QString wifiTransferStoppedTitle() const = 0;
+    virtual QString wifiTransferStoppedMessage() const = 0;
+    virtual QString wifiTransferOfflineTitle() const = 0;
+    virtual QString wifiTransferOfflineMessage() const = 0;
+    virtual QString wifiTransferOpenBrowser() const = 0;
+    virtual QString wifiTransferCopyLink() const = 0;
+    virtual QString wifiTransferLinkCopied() const = 0;
+    virtual QString wifiTransferKeepOpen() const = 0;
 
     // Plain texts of the video player screen and its controls.
     virtual QString fileNotFound() const = 0;

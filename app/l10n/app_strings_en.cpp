@@ -266,6 +266,36 @@ QString AppStringsEn::webDavRedirectedElsewhere(const QString& host) const {
 QString AppStringsEn::wifiTransferReceived(int n) const {
     return u"Received ("_s + num(n) + u")"_s;
 }
+QString AppStringsEn::wifiTransferTitle() const {
+    return u"Receive files over Wi-Fi"_s;
+}
+QString AppStringsEn::wifiTransferUnsupported() const {
+    return u"Receiving files over Wi-Fi needs Android 11 or newer"_s;
+}
+QString AppStringsEn::wifiTransferStoppedTitle() const {
+    return u"Receiving was stopped"_s;
+}
+QString AppStringsEn::wifiTransferStoppedMessage() const {
+    return u"Something on the network kept trying wrong addresses. Try again to get a new one."_s;
+}
+QString AppStringsEn::wifiTransferOfflineTitle() const {
+    return u"Not connected to Wi-Fi"_s;
+}
+QString AppStringsEn::wifiTransferOfflineMessage() const {
+    return u"Connect the phone and the computer to the same Wi-Fi first"_s;
+}
+QString AppStringsEn::wifiTransferOpenBrowser() const {
+    return u"On a computer connected to the same Wi-Fi, open a browser and go to:"_s;
+}
+QString AppStringsEn::wifiTransferCopyLink() const {
+    return u"Copy link"_s;
+}
+QString AppStringsEn::wifiTransferLinkCopied() const {
+    return u"Link copied"_s;
+}
+QString AppStringsEn::wifiTransferKeepOpen() const {
+    return u"Keep this screen open while files are being sent. They are saved to the Vexalune folder in Movies (or Music)."_s;
+}
 
 // Plain texts of the video player screen and its controls.
 QString AppStringsEn::fileNotFound() const {

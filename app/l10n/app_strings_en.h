@@ -69,6 +69,16 @@ public:
     QString videoCount(std::optional<int> n) const override;
     QString webDavRedirectedElsewhere(const QString& host) const override;
     QString wifiTransferReceived(int n) const override;
+    QString wifiTransferTitle() const override;
+    QString wifiTransferUnsupported() const override;
+    QString wifiTransferStoppedTitle() const override;
+    QString wifiTransferStoppedMessage() const override;
+    QString wifiTransferOfflineTitle() const override;
+    QString wifiTransferOfflineMessage() const override;
+    QString wifiTransferOpenBrowser() const override;
+    QString wifiTransferCopyLink() const override;
+    QString wifiTransferLinkCopied() const override;
+    QString wifiTransferKeepOpen() const override;
 
     // Plain texts of the video player screen and its controls.
     QString fileNotFound() const override;
