@@ -2,10 +2,10 @@
 
 #include "app/async/detach.h"
 #include "app/l10n/app_strings.h"
-#include "app/library/desktop_media.h"
 #include "app/library/format_bytes.h"
 #include "app/library/library_service.h"
 #include "app/library/phone_channel.h"
+#include "app/library/scan/desktop_media.h"
 #include "app/look/snackbars.h"
 #include "app/network/socket_exception.h"
 #include "app/platform/phone_channel_names.h"

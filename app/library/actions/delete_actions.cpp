@@ -6,6 +6,7 @@
 #include "app/library/library_service.h"
 #include "app/library/scan/desktop_media.h"
 #include "app/library/trash_service.h"
+#include "app/look/snackbars.h"
 #include "app/shell/navigator.h"
 
 #include <QPointer>
@@ -19,9 +20,10 @@ constexpr int kManageMediaLevel = 31;
 
 QCoro::Task<void> openRecycleBin(QObject* context) {
     QPointer<QObject> screen(context);
+    const bool watched = context != nullptr;
     auto asking = TrashService::served();
     const bool served = co_await asking;
-    if (!screen) {
+    if (watched && !screen) {
         co_return;
     }
     if (served) {
@@ -30,7 +32,8 @@ QCoro::Task<void> openRecycleBin(QObject* context) {
     } else if (DesktopMedia::active()) {
         DesktopMedia::openRecycleBin();
     } else {
-        library_dialogs::showMessage(screen, AppStrings::of(screen).needsAndroid11());
+        Snackbars::instance().show(
+            (screen ? AppStrings::of(screen) : AppStrings::current()).needsAndroid11());
     }
 }
 

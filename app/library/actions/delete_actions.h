@@ -1,7 +1,7 @@
 #pragma once
 
 // Deleting videos from a selection and the questions around it, by road: on the desktop the
-// files go to the trash after "Move n videos to the Recycle Bin?"; on the phone they go to the
+// files go to the trash after "Move n videos to the Trash?"; on the phone they go to the
 // media store's trash (platform level 30 or more) or are deleted (below 30), after the app's own
 // question unless the system asks itself, with a one-time offer of the media-management right
 // from level 31 on. Free functions; UI thread. `context` is the calling screen: messages show
@@ -29,7 +29,8 @@ QCoro::Task<bool> confirmDelete(QObject* context, QString message);
 
 // The recycle-bin entries of the "Me" section and the settings: the recycle-bin page when the
 // platform serves the trash (TrashService::served); else on the desktop the system trash in the
-// file manager, on the phone "This needs Android 11 or newer".
+// file manager, on the phone "This needs Android 11 or newer". A null context is a caller
+// without a screen to watch (the settings' actions): the flow then always goes on.
 QCoro::Task<void> openRecycleBin(QObject* context);
 
 // Asks (unless the system asks itself), deletes through LibraryService::deleteVideos and answers

@@ -53,7 +53,9 @@ Item {
             }
 
             MeTab {
+                id: meTab
                 topInset: appBar.height
+                bottomInset: bottomBar.height
                 videoCount: home.videoCount
                 totalBytes: home.totalBytes
                 playlistCount: home.playlistCount
@@ -120,6 +122,11 @@ Item {
                 { icon: "person_outline", activeIcon: "person", label: AppStrings.sectionMe }
             ]
         }
+    }
+
+    Connections {
+        target: home
+        function onSettingsClosed() { meTab.settingsClosed(); }
     }
 
     Shortcut {

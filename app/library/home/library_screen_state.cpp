@@ -153,6 +153,7 @@ QCoro::Task<void> LibraryScreenState::openSettingsTask() {
     auto env = m_env;
     co_await env->openSettings();
     if (alive.alive()) {
+        Q_EMIT settingsClosed();
         // An import on that page may have brought another list mode or column count.
         co_await reloadViewSettings();
     }

@@ -260,6 +260,9 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // The settings page opened by openSettings() has closed (the "Me" section reads its PIN
+    // state again).
+    void settingsClosed();
 
 private:
     void listenForOpenWith();

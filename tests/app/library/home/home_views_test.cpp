@@ -112,6 +112,8 @@ protected:
         return content ? static_cast<int>(content->childItems().size()) : 0;
     }
 
+    // The "Me" section reads its PIN state from the store.
+    testing_support::TemporaryPreferences homePreferences;
     std::shared_ptr<FakeLibraryEnvironment> env;
     std::unique_ptr<QQuickView> view;
     QStringList warnings;

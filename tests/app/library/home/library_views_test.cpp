@@ -157,7 +157,7 @@ TEST_F(LibraryViews, KeepChangesNothingAndDeleteTrashesTheFilesAndEveryTabAndSto
 
     ASSERT_NO_FATAL_FAILURE(clickWhenShown(QStringLiteral("selectionControl:Delete")));
     ASSERT_TRUE(
-        waitUntil([&] { return shows(QStringLiteral("Move 2 videos to the Recycle Bin?")); }));
+        waitUntil([&] { return shows(QStringLiteral("Move 2 videos to the Trash?")); }));
     EXPECT_TRUE(shows(QStringLiteral("Delete?")));
     ASSERT_NO_FATAL_FAILURE(clickWhenShown(QStringLiteral("dialogAction0"))); // Keep
     ASSERT_TRUE(waitUntil([&] { return !item(QStringLiteral("dialogAction0")); }));
@@ -203,7 +203,7 @@ TEST_F(LibraryViews, AShellThatRefusesOneOfThreeSaysCouldntDeleteAllOfThem) {
     ASSERT_TRUE(waitUntil([&] { return home_->selectedCount() == 3; }));
     ASSERT_NO_FATAL_FAILURE(clickWhenShown(QStringLiteral("selectionControl:Delete")));
     ASSERT_TRUE(
-        waitUntil([&] { return shows(QStringLiteral("Move 3 videos to the Recycle Bin?")); }));
+        waitUntil([&] { return shows(QStringLiteral("Move 3 videos to the Trash?")); }));
     ASSERT_NO_FATAL_FAILURE(clickWhenShown(QStringLiteral("dialogAction1")));
     ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("Couldn't delete all of them")); }));
     ASSERT_EQ(shell->recycleCalls().size(), 1u);

@@ -170,7 +170,7 @@ TEST_F(LibraryScreens, AVideoDeletedOnTheFolderPageIsGoneAndACopiedFileShowsOnPu
     ASSERT_NO_FATAL_FAILURE(clickTile(u"a_clip.mp4"_s, Qt::RightButton));
     ASSERT_TRUE(waitUntil([&] { return folder->selecting(); }));
     ASSERT_NO_FATAL_FAILURE(clickOnPage(u"selectionControl:Delete"_s));
-    ASSERT_TRUE(waitUntil([&] { return shows(u"Move 1 video to the Recycle Bin?"_s); }));
+    ASSERT_TRUE(waitUntil([&] { return shows(u"Move 1 video to the Trash?"_s); }));
     ASSERT_NO_FATAL_FAILURE(clickWhenShown(u"dialogAction1"_s));
     ASSERT_TRUE(waitUntil(
         [&] { return !folder->selecting() && folder->videosModel()->count() == 1; }, 10s));
