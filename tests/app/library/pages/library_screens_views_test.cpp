@@ -7,6 +7,7 @@
 //
 // With VEXALUNE_SCREENSHOTS set to a folder, the tests also save the pictures of the README there.
 
+#include "app/account/settings_actions.h"
 #include "app/async/detach.h"
 #include "app/library/actions/delete_actions.h"
 #include "app/library/actions/file_ops_service.h"
@@ -452,6 +453,28 @@ TEST_F(LibraryScreens, TheRecycleBinRestoresOneAndDeletesTheRestForeverAfterOneQ
     ASSERT_TRUE(waitUntil([&] { return home_->videoCount() == 1; }, 10s));
     EXPECT_EQ(idsOf(home_->videosModel()->videos()), QStringList{b_});
     EXPECT_TRUE(warnings_.isEmpty()) << warnings_.join(u'\n').toStdString();
+}
+
+TEST_F(LibraryScreens, TheSettingsRecycleBinEntryOpensThePageWhileTheHostServesTheTrash) {
+    ASSERT_NO_FATAL_FAILURE(show());
+    ASSERT_EQ(runTask(TrashService::setTrashed({a_}, true)).size(), 1);
+    int systemTrashOpened = 0;
+    DesktopMedia::setUrlOpenerForTesting([&](const QUrl&) { return ++systemTrashOpened > 0; });
+    SettingsActions::openRecycleBin();
+    ASSERT_NO_FATAL_FAILURE(settle(2));
+    TrashScreenState* trash = pageState<TrashScreenState>();
+    ASSERT_TRUE(trash);
+    ASSERT_TRUE(waitUntil([&] { return trash->videos().size() == 1; }));
+    EXPECT_EQ(systemTrashOpened, 0);
+    ASSERT_NO_FATAL_FAILURE(escape());
+    ASSERT_NO_FATAL_FAILURE(settle(1));
+
+    // Without the host's answer the desktop's own Trash opens instead.
+    host_.reset();
+    SettingsActions::openRecycleBin();
+    ASSERT_TRUE(waitUntil([&] { return systemTrashOpened == 1; }));
+    EXPECT_EQ(Navigator::instance().depth(), 1);
+    DesktopMedia::setUrlOpenerForTesting({});
 }
 
 TEST_F(LibraryScreens, ARestoreOverAFileThatCameBackSaysNotAllCameBack) {
