@@ -2,6 +2,8 @@
 
 #include "app/account/account_service.h"
 #include "app/account/crash_reports.h"
+#include "app/async/detach.h"
+#include "app/library/actions/file_ops_service.h"
 #include "app/library/scan/desktop_media.h"
 #include "app/look/app_theme.h"
 #include "app/platform/preferences.h"
@@ -46,6 +48,8 @@ QCoro::Task<void> appMain(QStringList args, engine::BinaryMessenger& messenger,
     openPreferences();
     // Keeps the launch files and answers the host's "openFiles" from here on.
     DesktopMedia::init(args, messenger);
+    // Whether the host answers the file operations, known before the first selection.
+    async::detach(FileOpsService::available(), QStringLiteral("file operations offered"));
 
     UncaughtErrors::installFrameworkHook(view);
     UncaughtErrors::installPlatformHook();

@@ -1,6 +1,8 @@
 #include "host/desktop_channel_host.h"
 
 #include "engine/desktop_channel_names.h"
+#include "engine/files_channel_names.h"
+#include "host/file_jobs.h"
 #include "host/media_worker.h"
 #include "host/platform/forward_payload.h"
 #include "host/platform/host_log.h"
@@ -10,6 +12,7 @@
 #include "host/shell_jobs.h"
 
 namespace dc = engine::desktop_channel;
+namespace fc = engine::files_channel;
 using engine::EncodableValue;
 
 namespace {
@@ -58,11 +61,15 @@ int intArgument(const EncodableValue& arguments, const QString& key, int fallbac
 DesktopChannelHost::DesktopChannelHost(engine::BinaryMessenger& messenger,
                                        std::shared_ptr<ShellServices> shell,
                                        HostWindowControl& window, QObject* parent)
-    : QObject(parent), channel_(messenger, dc::kChannel), shell_(std::move(shell)), window_(window),
-      poster_(std::make_shared<ReplyPoster>(this)) {
+    : QObject(parent), channel_(messenger, dc::kChannel), filesChannel_(messenger, fc::kChannel),
+      shell_(std::move(shell)), window_(window), poster_(std::make_shared<ReplyPoster>(this)) {
     channel_.setMethodCallHandler([this](engine::MethodCall call, engine::MethodResult result) {
         handleMethodCall(std::move(call), std::move(result));
     });
+    filesChannel_.setMethodCallHandler(
+        [this](engine::MethodCall call, engine::MethodResult result) {
+            handleFilesCall(std::move(call), std::move(result));
+        });
     try {
         for (auto& worker : thumbnailWorkers_) {
             worker = std::make_unique<MediaWorker>(poster_, MediaWorker::Order::NewestFirst);
@@ -71,12 +78,14 @@ DesktopChannelHost::DesktopChannelHost(engine::BinaryMessenger& messenger,
         recycleWorker_ = std::make_unique<MediaWorker>(poster_, MediaWorker::Order::OldestFirst);
     } catch (...) {
         channel_.setMethodCallHandler({});
+        filesChannel_.setMethodCallHandler({});
         throw;
     }
 }
 
 DesktopChannelHost::~DesktopChannelHost() {
     channel_.setMethodCallHandler({});
+    filesChannel_.setMethodCallHandler({});
     stopWorkers(QDeadlineTimer(std::chrono::seconds(1)));
 }
 
@@ -101,6 +110,14 @@ bool DesktopChannelHost::stopWorkers(QDeadlineTimer deadline) {
 }
 
 bool DesktopChannelHost::event(QEvent* event) {
+    if (event->type() == TransferProgressEvent::eventType()) {
+        const auto* progress = static_cast<TransferProgressEvent*>(event);
+        engine::EncodableMap arguments;
+        arguments.insert(fc::kDone, progress->done);
+        arguments.insert(fc::kTotal, progress->total);
+        filesChannel_.invokeOneWay(fc::kTransferProgress, std::move(arguments));
+        return true;
+    }
     if (event->type() != PostedReply::eventType()) {
         return QObject::event(event);
     }
@@ -166,6 +183,62 @@ void DesktopChannelHost::handleMethodCall(engine::MethodCall call, engine::Metho
             folders.insert(name, path);
         }
         result.success(folders);
+    } else {
+        result.notImplemented();
+    }
+}
+
+void DesktopChannelHost::handleFilesCall(engine::MethodCall call, engine::MethodResult result) {
+    const QString& method = call.method;
+    const EncodableValue& arguments = call.arguments;
+    const QStringList ids = stringListArgument(arguments, fc::kIds);
+    const auto post = [&](std::function<EncodableValue(std::stop_token)> task) {
+        recycleWorker_->post({std::move(task), std::move(result)});
+    };
+    if (method == fc::kFileOperations) {
+        result.success(true);
+    } else if (method == fc::kTrashedVideos) {
+        const QStringList folders = stringListArgument(arguments, fc::kFolders);
+        const QStringList extensions = stringListArgument(arguments, fc::kExtensions);
+        post([folders, extensions](std::stop_token) {
+            return FileJobs::trashedVideos(folders, extensions);
+        });
+    } else if (method == fc::kSetTrashed) {
+        const bool trashed = findArgument(arguments, fc::kTrashed).asBool().value_or(false);
+        post([shell = shell_, ids, trashed](std::stop_token) {
+            return FileJobs::setTrashed(*shell, ids, trashed);
+        });
+    } else if (method == fc::kDeleteForever) {
+        post([ids](std::stop_token) { return FileJobs::deleteForever(ids); });
+    } else if (method == fc::kCreateFolder) {
+        const QString path = stringArgument(arguments, fc::kRelativePath);
+        post([path](std::stop_token) { return FileJobs::createFolder(path); });
+    } else if (method == fc::kCopyVideos || method == fc::kMoveVideos) {
+        const QString folder = stringArgument(arguments, fc::kRelativePath);
+        const bool move = method == fc::kMoveVideos;
+        post([ids, folder, move, cancel = transfers_, poster = poster_](std::stop_token stop) {
+            // Stopped by the worker's end or by a cancel, whichever comes first.
+            std::stop_source both;
+            const std::stop_callback onStop(stop, [&both] { both.request_stop(); });
+            const std::stop_callback onCancel(cancel->get_token(),
+                                              [&both] { both.request_stop(); });
+            // Told at most every 100 ms, and at the end.
+            QDeadlineTimer next(0);
+            const auto progress = [&](std::int64_t done, std::int64_t total) {
+                if (next.hasExpired() || done == total) {
+                    poster->postEvent(std::make_unique<TransferProgressEvent>(done, total));
+                    next.setRemainingTime(100);
+                }
+            };
+            return FileJobs::transfer(ids, folder, move, both.get_token(), progress);
+        });
+    } else if (method == fc::kCancelTransfer) {
+        transfers_->request_stop();
+        transfers_ = std::make_shared<std::stop_source>();
+        result.success();
+    } else if (method == fc::kRenameVideo) {
+        const QString name = stringArgument(arguments, fc::kName);
+        post([ids, name](std::stop_token) { return FileJobs::renameVideo(ids, name); });
     } else {
         result.notImplemented();
     }

@@ -6,7 +6,11 @@
 // results come back as events and are answered here. Also turns a forwarded command line into
 // the one-way call "openFiles" and raises the window for it.
 //
-// Owns the channel's handler and the workers; uses the window control and the shell services,
+// It answers the files channel ("vexalune/files") as well: the trash of the library's videos and
+// the file operations on them, all on the recycle worker (FileJobs), with the progress of a copy
+// or move told to the application as it goes and a cancel that stops it.
+//
+// Owns the channels' handlers and the workers; uses the window control and the shell services,
 // which outlive it (the jobs share the shell services with the worker threads). UI thread only.
 
 #include "engine/binary_messenger.h"
@@ -23,6 +27,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 class MediaWorker;
 class ReplyPoster;
@@ -60,10 +65,14 @@ private:
     };
 
     void handleMethodCall(engine::MethodCall call, engine::MethodResult result);
+    void handleFilesCall(engine::MethodCall call, engine::MethodResult result);
     void setFullscreen(bool on);
     bool isFullscreen() const;
 
     engine::MethodChannel channel_;
+    engine::MethodChannel filesChannel_;
+    // Stops every copy or move posted so far; replaced by a fresh one at each cancel.
+    std::shared_ptr<std::stop_source> transfers_ = std::make_shared<std::stop_source>();
     std::shared_ptr<ShellServices> shell_;
     HostWindowControl& window_;
     std::shared_ptr<ReplyPoster> poster_;

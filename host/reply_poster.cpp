@@ -16,6 +16,13 @@ std::unique_ptr<PostedReply> ReplyPoster::post(std::unique_ptr<PostedReply> repl
     return nullptr;
 }
 
+void ReplyPoster::postEvent(std::unique_ptr<QEvent> event) {
+    const std::lock_guard lock(mutex_);
+    if (receiver_) {
+        QCoreApplication::postEvent(receiver_, event.release());
+    }
+}
+
 void ReplyPoster::close() {
     const std::lock_guard lock(mutex_);
     receiver_ = nullptr;

@@ -18,6 +18,9 @@ public:
     // Queues the reply for the receiver's thread. Returns it back (not posted) once closed.
     std::unique_ptr<PostedReply> post(std::unique_ptr<PostedReply> reply);
 
+    // Queues any other event for the receiver (a worker's progress); deleted once closed.
+    void postEvent(std::unique_ptr<QEvent> event);
+
     // From now on nothing is posted. Called on the receiver's thread.
     void close();
 

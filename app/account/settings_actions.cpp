@@ -1,7 +1,8 @@
 #include "app/account/settings_actions.h"
 
+#include "app/async/detach.h"
 #include "app/l10n/app_strings.h"
-#include "app/library/scan/desktop_media.h"
+#include "app/library/actions/delete_actions.h"
 #include "app/look/app_theme.h"
 #include "app/look/glass_dialog.h"
 
@@ -94,5 +95,5 @@ QCoro::Task<void> SettingsActions::pickTheme() {
 }
 
 void SettingsActions::openRecycleBin() {
-    DesktopMedia::openRecycleBin();
+    async::detach(::openRecycleBin(nullptr), QStringLiteral("recycle bin"));
 }

@@ -26,7 +26,8 @@ public:
     static QCoro::Task<std::optional<int>> choose(QString title, QStringList labels, int current);
     // Asks for the theme and applies (and stores) the choice.
     static QCoro::Task<void> pickTheme();
-    // Opens this desktop's Trash in the file manager.
+    // The recycle-bin page over this desktop's trash when the host serves it, else the Trash in
+    // the file manager (openRecycleBin of the library's actions).
     static void openRecycleBin();
 
     // Replaces the choice dialog (tests of the routines without a window); empty restores it.

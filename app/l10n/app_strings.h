@@ -245,6 +245,9 @@ class AppStrings : public QObject {
     Q_PROPERTY(QString deleteTitle READ deleteTitle CONSTANT)
     Q_PROPERTY(QString couldntDeleteAll READ couldntDeleteAll CONSTANT)
     Q_PROPERTY(QString needsAndroid10 READ needsAndroid10 CONSTANT)
+    Q_PROPERTY(QString needsAndroid11 READ needsAndroid11 CONSTANT)
+    Q_PROPERTY(QString couldntRestoreAll READ couldntRestoreAll CONSTANT)
+    Q_PROPERTY(QString couldntCreateFolder READ couldntCreateFolder CONSTANT)
     Q_PROPERTY(QString manageMediaTitle READ manageMediaTitle CONSTANT)
     Q_PROPERTY(QString manageMediaMessage READ manageMediaMessage CONSTANT)
     Q_PROPERTY(QString notNowAction READ notNowAction CONSTANT)
@@ -437,6 +440,8 @@ public:
     Q_INVOKABLE virtual QString downloadCount(int n) const = 0;
     Q_INVOKABLE virtual QString downloadStarted(const QString& name) const = 0;
     Q_INVOKABLE virtual QString expiresInDays(int n) const = 0;
+    Q_INVOKABLE virtual QString deletedAt(const QString& when) const = 0;
+    Q_INVOKABLE virtual QString createdUnder(const QString& folder) const = 0;
     Q_INVOKABLE virtual QString forwardSeconds(int n) const = 0;
     Q_INVOKABLE virtual QString hiddenMusicFolders(int n) const = 0;
     Q_INVOKABLE virtual QString hideFolderMessage(const QString& folder) const = 0;
@@ -694,6 +699,9 @@ public:
     virtual QString deleteTitle() const = 0;
     virtual QString couldntDeleteAll() const = 0;
     virtual QString needsAndroid10() const = 0;
+    virtual QString needsAndroid11() const = 0;
+    virtual QString couldntRestoreAll() const = 0;
+    virtual QString couldntCreateFolder() const = 0;
     virtual QString manageMediaTitle() const = 0;
     virtual QString manageMediaMessage() const = 0;
     virtual QString notNowAction() const = 0;

@@ -135,6 +135,14 @@ QString AppStringsEn::expiresInDays(int n) const {
     return u"Deleted for good in "_s + num(n) + u" days"_s;
 }
 
+QString AppStringsEn::deletedAt(const QString& when) const {
+    return u"Deleted "_s + when;
+}
+
+QString AppStringsEn::createdUnder(const QString& folder) const {
+    return u"It will be created under "_s + folder;
+}
+
 QString AppStringsEn::forwardSeconds(int n) const {
     return u"Forward "_s + num(n) + u" seconds"_s;
 }
@@ -893,6 +901,15 @@ QString AppStringsEn::couldntDeleteAll() const {
 }
 QString AppStringsEn::needsAndroid10() const {
     return u"This needs Android 10 or newer"_s;
+}
+QString AppStringsEn::needsAndroid11() const {
+    return u"This needs Android 11 or newer"_s;
+}
+QString AppStringsEn::couldntRestoreAll() const {
+    return u"Couldn't restore all of them"_s;
+}
+QString AppStringsEn::couldntCreateFolder() const {
+    return u"Couldn't create the folder"_s;
 }
 QString AppStringsEn::manageMediaTitle() const {
     return u"Stop asking every time?"_s;

@@ -37,6 +37,8 @@ public:
     QString downloadCount(int n) const override;
     QString downloadStarted(const QString& name) const override;
     QString expiresInDays(int n) const override;
+    QString deletedAt(const QString& when) const override;
+    QString createdUnder(const QString& folder) const override;
     QString forwardSeconds(int n) const override;
     QString hiddenMusicFolders(int n) const override;
     QString hideFolderMessage(const QString& folder) const override;
@@ -281,6 +283,9 @@ public:
     QString deleteTitle() const override;
     QString couldntDeleteAll() const override;
     QString needsAndroid10() const override;
+    QString needsAndroid11() const override;
+    QString couldntRestoreAll() const override;
+    QString couldntCreateFolder() const override;
     QString manageMediaTitle() const override;
     QString manageMediaMessage() const override;
     QString notNowAction() const override;

@@ -1,7 +1,9 @@
 #include "app/library/trash_service.h"
 
 #include "app/library/library_logging.h"
+#include "app/library/library_service.h"
 #include "app/library/phone_channel.h"
+#include "app/library/scan/desktop_media.h"
 #include "app/library/stores/library_stores.h"
 #include "app/platform/phone_channel_names.h"
 
@@ -20,9 +22,33 @@ QCoro::Task<QStringList> idsAnswer(QString method, engine::EncodableMap argument
 
 } // namespace
 
+QCoro::Task<bool> TrashService::served() {
+    if (DesktopMedia::active()) {
+        // The desktop's host answers the trash together with the file operations.
+        auto asking =
+            PhoneChannel::call(phone_channels::files, phone_channels::fileOperationsMethod);
+        const auto answer = co_await asking;
+        co_return answer && answer->asBool() == std::optional<bool>(true);
+    }
+    // Android 11: the media store's trash.
+    auto asking = LibraryService::androidSdkInt();
+    co_return co_await asking >= 30;
+}
+
 QCoro::Task<QList<TrashedVideo>> TrashService::trashed() {
-    const auto answer =
-        co_await PhoneChannel::call(phone_channels::files, phone_channels::trashedVideosMethod);
+    engine::EncodableValue arguments;
+    if (DesktopMedia::active()) {
+        auto reading = DesktopMedia::folders(false);
+        const QStringList folders = co_await reading;
+        QStringList extensions = DesktopMedia::videoExtensions().values();
+        extensions.sort();
+        arguments = engine::EncodableMap{
+            {phone_channels::foldersKey, PhoneChannel::textList(folders)},
+            {phone_channels::extensionsKey, PhoneChannel::textList(extensions)}};
+    }
+    auto asking = PhoneChannel::call(phone_channels::files, phone_channels::trashedVideosMethod,
+                                     std::move(arguments));
+    const auto answer = co_await asking;
     QList<TrashedVideo> videos;
     const engine::EncodableList* list = answer ? answer->asList() : nullptr;
     if (list == nullptr) {
@@ -46,7 +72,12 @@ QCoro::Task<QStringList> TrashService::setTrashed(QStringList ids, bool trashed)
     // inside a co_await expression.
     engine::EncodableMap arguments{{phone_channels::idsKey, PhoneChannel::textList(ids)},
                                    {phone_channels::trashedKey, trashed}};
-    co_return co_await idsAnswer(phone_channels::setTrashedMethod, std::move(arguments));
+    QStringList changed =
+        co_await idsAnswer(phone_channels::setTrashedMethod, std::move(arguments));
+    if (!changed.isEmpty() && DesktopMedia::active()) {
+        DesktopMedia::forgetScans();
+    }
+    co_return changed;
 }
 
 QCoro::Task<QStringList> TrashService::deleteForever(QStringList ids) {

@@ -26,6 +26,17 @@ std::optional<qint64> wholeNumber(const engine::EncodableValue& value) {
     return std::nullopt;
 }
 
+// The integer seconds under the key as a local time, when they are at least 1.
+std::optional<QDateTime> dateAt(const engine::EncodableMap& map, const QString& key,
+                                Qt::TimeSpec spec = Qt::LocalTime) {
+    const engine::EncodableValue* value = map.find(key);
+    const auto seconds = value != nullptr ? value->asInteger() : std::nullopt;
+    if (seconds && *seconds >= 1 && *seconds <= kLastSecond) {
+        return QDateTime::fromSecsSinceEpoch(*seconds, spec);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<TrashedVideo> TrashedVideo::fromMap(const engine::EncodableMap& map) {
@@ -53,11 +64,8 @@ std::optional<TrashedVideo> TrashedVideo::fromMap(const engine::EncodableMap& ma
         video.size = *bytes;
     }
 
-    if (const engine::EncodableValue* expires = map.find(phone_channels::expiresKey)) {
-        const auto seconds = expires->asInteger();
-        if (seconds && *seconds >= 1 && *seconds <= kLastSecond) {
-            video.expires = QDateTime::fromSecsSinceEpoch(*seconds);
-        }
-    }
+    video.expires = dateAt(map, phone_channels::expiresKey);
+    // Kept in UTC: the conversion to local time costs, and only rows that show need it.
+    video.deleted = dateAt(map, phone_channels::deletedKey, Qt::UTC);
     return video;
 }

@@ -16,9 +16,11 @@ public:
     QString name;                     // "" when absent
     qint64 size = 0;                  // bytes; 0 when absent
     std::optional<QDateTime> expires; // when the platform empties it from the trash (local)
+    std::optional<QDateTime> deleted; // when it went into the trash (UTC; kept until emptied)
 
     // From {"id": text, "name": text, "size": number, "expires": seconds since the epoch}. None
     // when "id" is not a text, or "name" or "size" is present with another kind. "size" drops
-    // any fraction; "expires" counts only as an integer of at least 1.
+    // any fraction; "expires" (and the desktop's "deleted") count only as an integer of at
+    // least 1.
     static std::optional<TrashedVideo> fromMap(const engine::EncodableMap& map);
 };

@@ -3,6 +3,8 @@
 // Names of the phone platform's channels and methods that the application asks, with their
 // argument keys. Nothing answers them on this build: each caller falls back to its neutral value.
 
+#include "engine/files_channel_names.h"
+
 #include <QString>
 
 namespace phone_channels {
@@ -52,6 +54,18 @@ inline const QString moveVideosMethod = QStringLiteral("moveVideos");
 inline const QString renameVideoMethod = QStringLiteral("renameVideo");
 // No arguments; the path of the file the user picked, as a text.
 inline const QString pickFileMethod = QStringLiteral("pickFile");
+
+// What the desktop host adds to the files channel (engine/files_channel_names.h): whether it
+// answers the file operations, the cancel of a running copy or move and its progress, and the
+// arguments and answers that the phone's channel has not.
+inline const QString& fileOperationsMethod = engine::files_channel::kFileOperations;
+inline const QString& cancelTransferMethod = engine::files_channel::kCancelTransfer;
+inline const QString& transferProgressMethod = engine::files_channel::kTransferProgress;
+inline const QString& foldersKey = engine::files_channel::kFolders;
+inline const QString& extensionsKey = engine::files_channel::kExtensions;
+inline const QString& deletedKey = engine::files_channel::kDeleted;
+inline const QString& doneKey = engine::files_channel::kDone;
+inline const QString& totalKey = engine::files_channel::kTotal;
 
 inline const QString frames = QStringLiteral("vexalune/frames");
 // {"id", "size"}; the song's album art as image bytes.

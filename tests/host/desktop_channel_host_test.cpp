@@ -4,6 +4,7 @@
 #include "host/shell_jobs.h"
 
 #include "engine/desktop_channel_names.h"
+#include "engine/files_channel_names.h"
 #include "engine/local_messenger_pair.h"
 #include "engine/method_channel.h"
 
@@ -11,6 +12,11 @@
 #include "support/fake_shell_services.h"
 #include "support/fake_window_control.h"
 #include "support/run_task.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -292,6 +298,37 @@ INSTANTIATE_TEST_SUITE_P(Cases, SilentForward,
 TEST_F(DesktopChannelHostTest, AFrameWithAnotherTagIsNotTaken) {
     EXPECT_FALSE(host.handleForward(0x12345678, buildForwardPayload({QStringLiteral("/a")})));
     EXPECT_EQ(window.raised, 0);
+}
+
+TEST_F(DesktopChannelHostTest, TheFilesChannelCopiesOnTheWorkerAndTellsTheProgress) {
+    namespace fc = engine::files_channel;
+    engine::MethodChannel files{messengers.app(), fc::kChannel};
+    std::vector<EncodableMap> progress;
+    files.setMethodCallHandler([&](engine::MethodCall call, engine::MethodResult result) {
+        if (call.method == fc::kTransferProgress && call.arguments.asMap()) {
+            progress.push_back(*call.arguments.asMap());
+        }
+        result.success();
+    });
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("into"))));
+    const QString clip = folder.filePath(QStringLiteral("clip.mp4"));
+    {
+        QFile file(clip);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(5000, 'v'));
+    }
+    EXPECT_EQ(runTask(files.invoke(fc::kFileOperations)), EncodableValue(true));
+    const EncodableMap arguments{{fc::kIds, EncodableList{EncodableValue(clip)}},
+                                 {fc::kRelativePath, folder.filePath(QStringLiteral("into/"))}};
+    EXPECT_EQ(runTask(files.invoke(fc::kCopyVideos, arguments)), EncodableValue(std::int64_t(1)));
+    EXPECT_EQ(QFileInfo(folder.filePath(QStringLiteral("into/clip.mp4"))).size(), 5000);
+    // The last progress is posted before the answer, so it has arrived by now.
+    runTask(files.invoke(fc::kCancelTransfer));
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(*progress.back().find(fc::kDone), EncodableValue(std::int64_t(5000)));
+    EXPECT_EQ(*progress.back().find(fc::kTotal), EncodableValue(std::int64_t(5000)));
+    files.setMethodCallHandler({});
 }
 
 TEST(ShellJobsProbeMap, PutsTheKeysInTheirFixedOrderWithTheirKinds) {

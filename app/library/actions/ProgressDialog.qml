@@ -3,25 +3,43 @@ import QtQuick
 import QtQuick.Controls
 import Vexalune
 
-// The content of a progress note: a spinner and the text ("Moving..."), closed by its handle.
+// The content of a progress note: a spinner and the text ("Moving..."), closed by its handle;
+// below them the share done while one is known, and "Cancel" when the work can be stopped.
 GlassDialogFrame {
     id: dialog
 
     required property string text
     required property DialogHandle handle
 
-    Row {
+    Column {
         spacing: 16
-        BusyIndicator {
-            running: true
-            width: 36
-            height: 36
+        Row {
+            spacing: 16
+            BusyIndicator {
+                running: true
+                width: 36
+                height: 36
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: dialog.text
+                color: AppTheme.onSurface
+                font.pixelSize: 16
+            }
         }
-        Text {
-            anchors.verticalCenter: parent.verticalCenter
-            text: dialog.text
-            color: AppTheme.onSurface
-            font.pixelSize: 16
+        ProgressBar {
+            objectName: "progressBar"
+            visible: dialog.handle.fraction >= 0
+            width: 260
+            value: Math.max(0, dialog.handle.fraction)
+        }
+        Button {
+            objectName: "progressCancel"
+            visible: dialog.handle.cancellable
+            anchors.right: parent.right
+            text: AppStrings.cancelAction
+            flat: true
+            onClicked: dialog.handle.cancel()
         }
     }
 

@@ -5,6 +5,9 @@
 #include "app/library/actions/library_dialogs.h"
 #include "app/library/library_service.h"
 #include "app/library/scan/desktop_media.h"
+#include "app/library/trash_service.h"
+#include "app/look/snackbars.h"
+#include "app/shell/navigator.h"
 
 #include <QPointer>
 
@@ -14,6 +17,25 @@ constexpr int kTrashLevel = 30;
 // Android 12: the media-management right.
 constexpr int kManageMediaLevel = 31;
 } // namespace
+
+QCoro::Task<void> openRecycleBin(QObject* context) {
+    QPointer<QObject> screen(context);
+    const bool watched = context != nullptr;
+    auto asking = TrashService::served();
+    const bool served = co_await asking;
+    if (watched && !screen) {
+        co_return;
+    }
+    if (served) {
+        auto pushed = Navigator::instance().push(QStringLiteral("TrashScreen"));
+        co_await pushed;
+    } else if (DesktopMedia::active()) {
+        DesktopMedia::openRecycleBin();
+    } else {
+        Snackbars::instance().show(
+            (screen ? AppStrings::of(screen) : AppStrings::current()).needsAndroid11());
+    }
+}
 
 QCoro::Task<bool> offerManageMedia(QObject* context) {
     QPointer<QObject> screen(context);

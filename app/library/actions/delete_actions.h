@@ -27,6 +27,12 @@ QCoro::Task<bool> systemConfirmsDelete();
 // "Delete".
 QCoro::Task<bool> confirmDelete(QObject* context, QString message);
 
+// The recycle-bin entries of the "Me" section and the settings: the recycle-bin page when the
+// platform serves the trash (TrashService::served); else on the desktop the system trash in the
+// file manager, on the phone "This needs Android 11 or newer". A null context is a caller
+// without a screen to watch (the settings' actions): the flow then always goes on.
+QCoro::Task<void> openRecycleBin(QObject* context);
+
 // Asks (unless the system asks itself), deletes through LibraryService::deleteVideos and answers
 // the ids deleted, possibly none. Fewer than asked says "Couldn't delete all of them", except
 // when the system asked and nothing was deleted (the user refused there).

@@ -2,23 +2,23 @@
 
 #include "app/l10n/app_strings.h"
 #include "app/library/actions/delete_actions.h"
+#include "app/library/actions/dialog_handle.h"
 #include "app/library/actions/file_ops_service.h"
 #include "app/library/actions/library_dialogs.h"
 #include "app/library/actions/text_prompt.h"
 #include "app/library/library_service.h"
+#include "app/library/scan/desktop_media.h"
 #include "app/library/stores/recent_store.h"
 
 #include <QPointer>
 
 namespace {
 
-// Android 10: the file operations of the media store.
-constexpr int kFileOpsLevel = 29;
-
-// False after saying "This needs Android 10 or newer" below platform level 29.
+// False after saying "This needs Android 10 or newer" when the platform does not answer the
+// file operations (no desktop host for them, a phone below platform level 29).
 QCoro::Task<bool> fileOpsAvailable(QPointer<QObject> screen) {
-    auto asking = LibraryService::androidSdkInt();
-    if (co_await asking >= kFileOpsLevel) {
+    auto asking = FileOpsService::available();
+    if (co_await asking) {
         co_return true;
     }
     if (screen) {
@@ -55,13 +55,19 @@ QCoro::Task<bool> moveOrCopyVideos(QObject* context, QStringList ids, bool move)
     if (!destination || !screen) {
         co_return false;
     }
-    library_dialogs::Progress progress(move ? texts.movingProgress() : texts.copyingProgress());
+    library_dialogs::Progress progress(move ? texts.movingProgress() : texts.copyingProgress(),
+                                       [] { FileOpsService::cancelTransfer(); });
+    const auto showProgress = [shown = progress.handle()](qint64 done, qint64 total) {
+        if (shown && total > 0) {
+            shown->setFraction(double(done) / double(total));
+        }
+    };
     int count = 0;
     if (move) {
-        auto moving = FileOpsService::moveVideos(ids, destination->relativePath);
+        auto moving = FileOpsService::moveVideos(ids, destination->relativePath, showProgress);
         count = static_cast<int>((co_await moving).size());
     } else {
-        auto copying = FileOpsService::copyVideos(ids, destination->relativePath);
+        auto copying = FileOpsService::copyVideos(ids, destination->relativePath, showProgress);
         count = co_await copying;
     }
     if (!screen) {
@@ -141,7 +147,8 @@ QCoro::Task<bool> renameVideo(QObject* context, MediaAssetPtr video) {
     const QString newName = *result + extension;
     auto renaming = FileOpsService::renameVideo(video->id, newName);
     if (co_await renaming) {
-        auto recording = RecentStore::rename(video->id, newName);
+        auto recording =
+            RecentStore::rename(FileOpsService::renamedId(video->id, newName), newName);
         co_await recording;
         co_return true;
     }
@@ -157,11 +164,21 @@ QCoro::Task<std::optional<QString>> promptNewFolder(QObject* context) {
     if (!co_await checking || !screen) {
         co_return std::nullopt;
     }
+    auto finding = FileOpsService::newFolderParent();
+    const std::optional<QString> parent = co_await finding;
+    if (!screen) {
+        co_return std::nullopt;
+    }
     const AppStrings& texts = AppStrings::of(screen);
+    if (!parent) {
+        library_dialogs::showMessage(screen, texts.couldntCreateFolder());
+        co_return std::nullopt;
+    }
     const AppStrings* catalogue = &texts;
     PromptOptions options;
     options.hint = texts.folderNameHint();
-    options.note = texts.createdUnderMovies();
+    options.note =
+        DesktopMedia::active() ? texts.createdUnder(*parent) : texts.createdUnderMovies();
     options.maxLength = FileOpsService::kMaxFolderNameLength;
     auto prompting = promptText(
         screen, texts.createAction(), QString(), texts.newFolderTitle(),
@@ -174,5 +191,9 @@ QCoro::Task<std::optional<QString>> promptNewFolder(QObject* context) {
         co_return std::nullopt;
     }
     auto creating = FileOpsService::createFolder(*name);
-    co_return co_await creating;
+    const std::optional<QString> created = co_await creating;
+    if (!created && screen) {
+        library_dialogs::showMessage(screen, AppStrings::of(screen).couldntCreateFolder());
+    }
+    co_return created;
 }

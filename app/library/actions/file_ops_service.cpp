@@ -1,5 +1,6 @@
 #include "app/library/actions/file_ops_service.h"
 
+#include "app/async/detach.h"
 #include "app/async/when_all.h"
 #include "app/l10n/app_strings.h"
 #include "app/library/library_logging.h"
@@ -8,8 +9,12 @@
 #include "app/library/scan/desktop_media.h"
 #include "app/library/stores/created_folders_store.h"
 #include "app/library/stores/hidden_folders_store.h"
+#include "app/library/stores/library_stores.h"
 #include "app/platform/phone_channel_names.h"
 
+#include "engine/method_channel.h"
+
+#include <QFileInfo>
 #include <QMap>
 
 #include <algorithm>
@@ -19,8 +24,74 @@ namespace {
 
 const QString kMoviesFolder = QStringLiteral("Movies/");
 
+// Android 10: the file operations of the media store.
+constexpr int kFileOpsLevel = 29;
+
+bool& offeredFlag() {
+    static bool offered = false;
+    return offered;
+}
+
+// A moved or renamed video's id on the desktop: the path it has now.
+QString idIn(const QString& folder, const QString& id) {
+    return FileOpsService::normalize(folder) + QFileInfo(id).fileName();
+}
+
+// The library's stores and the probe cache follow the videos to their new paths; a store that
+// refuses is logged (the files did move).
+QCoro::Task<void> carryMoved(QHash<QString, QString> moves) {
+    if (moves.isEmpty()) {
+        co_return;
+    }
+    try {
+        auto carrying = LibraryStores::carryVideos(moves);
+        co_await carrying;
+    } catch (const std::exception& error) {
+        qCWarning(lcLibrary) << "the stores could not follow moved videos:" << error.what();
+    }
+    auto following = DesktopMedia::carryMoved(std::move(moves));
+    co_await following;
+}
+
+// While it lives, the host's progress of a copy or move goes to `progress`.
+class ProgressListener {
+public:
+    explicit ProgressListener(const FileOpsService::Progress& progress) {
+        engine::BinaryMessenger* messenger = DesktopMedia::messenger();
+        if (!progress || messenger == nullptr) {
+            return;
+        }
+        channel_.emplace(*messenger, phone_channels::files);
+        channel_->setMethodCallHandler(
+            [progress](engine::MethodCall call, engine::MethodResult result) {
+                const engine::EncodableMap* map = call.arguments.asMap();
+                if (call.method == phone_channels::transferProgressMethod && map != nullptr) {
+                    const engine::EncodableValue* done = map->find(phone_channels::doneKey);
+                    const engine::EncodableValue* total = map->find(phone_channels::totalKey);
+                    if (done && total && done->asInteger() && total->asInteger()) {
+                        progress(*done->asInteger(), *total->asInteger());
+                    }
+                }
+                result.success();
+            });
+    }
+    ~ProgressListener() {
+        if (channel_) {
+            channel_->setMethodCallHandler({});
+        }
+    }
+    ProgressListener(const ProgressListener&) = delete;
+    ProgressListener& operator=(const ProgressListener&) = delete;
+
+private:
+    std::optional<engine::MethodChannel> channel_;
+};
+
+// The nine characters of the message, and NUL, which would cut the name short where the file
+// system takes it.
 bool isRefusedCharacter(QChar c) {
     switch (c.unicode()) {
+    case 0:
     case u'\\':
     case u'/':
     case u':':
@@ -72,7 +143,76 @@ QCoro::Task<std::optional<QString>> firstVideoPath(MediaFolderPtr folder) {
 
 } // namespace
 
-QCoro::Task<QString> FileOpsService::createFolder(QString name) {
+QCoro::Task<bool> FileOpsService::available() {
+    bool answers = false;
+    if (DesktopMedia::active()) {
+        auto asking =
+            PhoneChannel::call(phone_channels::files, phone_channels::fileOperationsMethod);
+        const auto answer = co_await asking;
+        answers = answer && answer->asBool() == std::optional<bool>(true);
+    } else {
+        auto asking = LibraryService::androidSdkInt();
+        answers = co_await asking >= kFileOpsLevel;
+    }
+    offeredFlag() = answers;
+    co_return answers;
+}
+
+bool FileOpsService::offered() {
+    return offeredFlag();
+}
+
+void FileOpsService::setOfferedForTesting(bool offered) {
+    offeredFlag() = offered;
+}
+
+QCoro::Task<std::optional<QString>> FileOpsService::newFolderParent() {
+    if (!DesktopMedia::active()) {
+        co_return kMoviesFolder;
+    }
+    auto reading = DesktopMedia::folders(false);
+    const QStringList folders = co_await reading;
+    if (folders.isEmpty()) {
+        co_return std::nullopt;
+    }
+    co_return normalize(DesktopMedia::pathKey(folders.first()));
+}
+
+void FileOpsService::cancelTransfer() {
+    async::detach(
+        []() -> QCoro::Task<void> {
+            auto cancelling =
+                PhoneChannel::call(phone_channels::files, phone_channels::cancelTransferMethod);
+            co_await cancelling;
+        }(),
+        QStringLiteral("cancel transfer"));
+}
+
+QString FileOpsService::renamedId(const QString& id, const QString& newName) {
+    return DesktopMedia::active() ? idIn(QFileInfo(id).path(), newName) : id;
+}
+
+QCoro::Task<std::optional<QString>> FileOpsService::createFolder(QString name) {
+    if (DesktopMedia::active()) {
+        auto finding = newFolderParent();
+        const std::optional<QString> parent = co_await finding;
+        if (!parent) {
+            co_return std::nullopt;
+        }
+        const QString folder = *parent + name + u'/';
+        engine::EncodableMap arguments{{phone_channels::relativePathKey, folder}};
+        auto making = PhoneChannel::call(phone_channels::files, phone_channels::createFolderMethod,
+                                         std::move(arguments));
+        const auto made = co_await making;
+        // Recorded only once it is there: a folder that failed is neither offered nor listed.
+        if (!made || made->asBool() != std::optional<bool>(true)) {
+            co_return std::nullopt;
+        }
+        auto recording = CreatedFoldersStore::add(folder);
+        co_await recording;
+        DesktopMedia::forgetScans();
+        co_return folder;
+    }
     const QString path = kMoviesFolder + name + u'/';
     auto recording = CreatedFoldersStore::add(path);
     co_await recording;
@@ -84,21 +224,40 @@ QCoro::Task<QString> FileOpsService::createFolder(QString name) {
     co_return path;
 }
 
-QCoro::Task<int> FileOpsService::copyVideos(QStringList ids, QString relativePath) {
+QCoro::Task<int> FileOpsService::copyVideos(QStringList ids, QString relativePath,
+                                            Progress progress) {
     engine::EncodableMap arguments = idsAndPath(ids, relativePath);
+    const ProgressListener listening(progress);
     auto copying = PhoneChannel::call(phone_channels::files, phone_channels::copyVideosMethod,
                                       std::move(arguments));
     const auto answer = co_await copying;
     const std::optional<std::int64_t> count = answer ? answer->asInteger() : std::nullopt;
-    co_return count ? static_cast<int>(std::clamp<std::int64_t>(*count, 0, ids.size())) : 0;
+    const int copied =
+        count ? static_cast<int>(std::clamp<std::int64_t>(*count, 0, ids.size())) : 0;
+    if (copied > 0 && DesktopMedia::active()) {
+        DesktopMedia::forgetScans();
+    }
+    co_return copied;
 }
 
-QCoro::Task<QStringList> FileOpsService::moveVideos(QStringList ids, QString relativePath) {
+QCoro::Task<QStringList> FileOpsService::moveVideos(QStringList ids, QString relativePath,
+                                                    Progress progress) {
     engine::EncodableMap arguments = idsAndPath(ids, relativePath);
+    const ProgressListener listening(progress);
     auto moving = PhoneChannel::call(phone_channels::files, phone_channels::moveVideosMethod,
                                      std::move(arguments));
     const auto answer = co_await moving;
-    co_return answer ? PhoneChannel::texts(*answer).value_or(QStringList()) : QStringList();
+    QStringList moved =
+        answer ? PhoneChannel::texts(*answer).value_or(QStringList()) : QStringList();
+    if (!moved.isEmpty() && DesktopMedia::active()) {
+        QHash<QString, QString> moves;
+        for (const QString& id : moved) {
+            moves.insert(id, idIn(relativePath, id));
+        }
+        auto carrying = carryMoved(std::move(moves));
+        co_await carrying;
+    }
+    co_return moved;
 }
 
 QCoro::Task<bool> FileOpsService::renameVideo(QString id, QString newName) {
@@ -108,7 +267,15 @@ QCoro::Task<bool> FileOpsService::renameVideo(QString id, QString newName) {
                                        std::move(arguments));
     const auto answer = co_await renaming;
     const engine::EncodableList* renamed = answer ? answer->asList() : nullptr;
-    co_return renamed != nullptr && !renamed->empty();
+    const bool done = renamed != nullptr && !renamed->empty();
+    if (done && DesktopMedia::active()) {
+        // Built before the call: GCC 12 miscompiles braced lists in coroutines' calls.
+        QHash<QString, QString> moves;
+        moves.insert(id, renamedId(id, newName));
+        auto carrying = carryMoved(std::move(moves));
+        co_await carrying;
+    }
+    co_return done;
 }
 
 QCoro::Task<std::optional<QString>> FileOpsService::pickFile(FilePickerOptions options) {
@@ -133,21 +300,27 @@ QCoro::Task<QList<FolderDestination>> FileOpsService::destinations() {
     auto looking = folderPaths(folders);
     const QHash<QString, QString> paths = co_await looking;
 
-    // By lower-cased path, so one folder stands for each path whatever its case.
+    // By lower-cased path on the phone, so one folder stands for each path whatever its case;
+    // by the exact path on the desktop, whose file names are case-sensitive.
     QHash<QString, FolderDestination> byPath;
+    const bool desktop = DesktopMedia::active();
+    const auto keyOf = [desktop](const QString& path) { return desktop ? path : path.toLower(); };
     for (const MediaFolderPtr& folder : folders) {
         const auto path = paths.constFind(folder->id);
-        if (path == paths.constEnd() || hidden.contains(folder->id) ||
-            !isAllowedDestination(*path)) {
+        if (path == paths.constEnd()) {
             continue;
         }
-        byPath.insert(path->toLower(), FolderDestination{folder->name, *path});
+        const bool allowed = desktop ? path->startsWith(u'/') : isAllowedDestination(*path);
+        if (hidden.contains(folder->id) || !allowed) {
+            continue;
+        }
+        byPath.insert(keyOf(*path), FolderDestination{folder->name, *path});
     }
     auto reading = CreatedFoldersStore::all();
     const QStringList created = co_await reading;
     for (const QString& path : created) {
-        if (!byPath.contains(path.toLower())) {
-            byPath.insert(path.toLower(), FolderDestination{nameOf(path), path});
+        if (!byPath.contains(keyOf(path))) {
+            byPath.insert(keyOf(path), FolderDestination{nameOf(path), path});
         }
     }
     QList<FolderDestination> destinations = byPath.values();

@@ -5,10 +5,12 @@
 // user types, the relative folder path of each library folder and the one-file picker that
 // every subsystem uses. No state; static; UI thread.
 //
-// The operations are calls on the channel "vexalune/files". Nothing answers it on this build:
-// each call fails, is caught here and gives the neutral value documented below; none throws.
-// The desktop never reaches createFolder, copyVideos, moveVideos or renameVideo (the video
-// actions stop before them); pickFile opens the desktop's file dialog there.
+// The operations are calls on the channel "vexalune/files". The desktop's host answers them over
+// the file system (ids are the videos' full paths, relative paths are full folder paths there);
+// on the phone road nothing answers on this build. A call that fails is caught here and gives
+// the neutral value documented below; none throws. On the desktop a moved or renamed video's
+// entries in the library's stores and the probe cache follow it to its new path, and the scans
+// are forgotten after every change. pickFile opens the desktop's file dialog there.
 
 #include "app/library/actions/folder_destination.h"
 #include "app/models/media_folder.h"
@@ -22,6 +24,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class AppStrings;
@@ -33,30 +36,55 @@ public:
     static constexpr int kMaxFolderNameLength = 50;
     static constexpr int kMaxFileNameLength = 120;
 
-    // Records "Movies/" + name + "/" among the created folders, then asks the channel to create
-    // it; the path is answered (and stays recorded) whether or not the channel did, so the folder
-    // is offered and listed all the same.
-    static QCoro::Task<QString> createFolder(QString name);
+    // Told the bytes carried so far of all the bytes of a copy or move (desktop).
+    using Progress = std::function<void(qint64 done, qint64 total)>;
+
+    // Whether the platform answers the file operations: this desktop's host ("fileOperations"),
+    // or the phone from platform level 29. What it found is kept for offered().
+    static QCoro::Task<bool> available();
+    // The last answer of available(); false before it was asked. The selection bar offers
+    // Move, Copy and Rename by it.
+    static bool offered();
+    // Sets what offered() answers (tests).
+    static void setOfferedForTesting(bool offered);
+
+    // Where "New folder" creates its folder: on the desktop the first video folder of the
+    // library, with a "/" at its end (none without one); else "Movies/".
+    static QCoro::Task<std::optional<QString>> newFolderParent();
+
+    // Phone road: records "Movies/" + name + "/" among the created folders, then asks the
+    // channel to create it; the path is answered (and stays recorded) whether or not the channel
+    // did, so the folder is offered and listed all the same. Desktop: the folder under
+    // newFolderParent(), recorded and answered only when the host made it; none otherwise.
+    static QCoro::Task<std::optional<QString>> createFolder(QString name);
     // How many of the videos were copied to the relative path; 0 on failure.
-    static QCoro::Task<int> copyVideos(QStringList ids, QString relativePath);
+    static QCoro::Task<int> copyVideos(QStringList ids, QString relativePath,
+                                       Progress progress = {});
     // The ids of the videos moved to the relative path; empty on failure.
-    static QCoro::Task<QStringList> moveVideos(QStringList ids, QString relativePath);
+    static QCoro::Task<QStringList> moveVideos(QStringList ids, QString relativePath,
+                                               Progress progress = {});
     // Whether the video got the new file name; false on failure.
     static QCoro::Task<bool> renameVideo(QString id, QString newName);
+    // Stops the copy or move that runs (desktop); its partial file is removed.
+    static void cancelTransfer();
+    // The id a video has after renameVideo gave it the name: on the desktop its path in the same
+    // folder, else the same id.
+    static QString renamedId(const QString& id, const QString& newName);
     // The path of one file the user picked, or none. Desktop: the file dialog, opened with the
     // options (the phone's picker takes none).
     static QCoro::Task<std::optional<QString>> pickFile(FilePickerOptions options = {});
 
-    // The library folders whose relative path lies under Movies/, DCIM/ or Pictures/ (hidden
-    // ones and those without a path left out; one per path ignoring case, the later folder
-    // kept) and the created folders of other paths, sorted by lower-cased name.
+    // The library folders whose relative path lies under Movies/, DCIM/ or Pictures/ (on the
+    // desktop: every library folder; hidden ones and those without a path left out; one per path
+    // ignoring case, the later folder kept) and the created folders of other paths, sorted by
+    // lower-cased name.
     static QCoro::Task<QList<FolderDestination>> destinations();
     // Folder id to the relative path of its first video, normalized; folders without a first
     // video, without a path or whose lookup fails are left out. The folders are asked together.
     static QCoro::Task<QHash<QString, QString>> folderPaths(QList<MediaFolderPtr> folders);
 
     // The first message that applies to the (trimmed) name, or none: empty, longer than 50
-    // UTF-16 units, a leading "." or one of \ / : * ? " < > |.
+    // UTF-16 units, a leading "." or one of \ / : * ? " < > | (or a NUL).
     static std::optional<QString> validateFolderName(const QString& name, const AppStrings& texts);
     // The same checks with a limit of 120.
     static std::optional<QString> validateFileName(const QString& name, const AppStrings& texts);
@@ -65,6 +93,7 @@ public:
     static QString nameOf(const QString& relativePath);
     // The path with a "/" appended unless it ends with one.
     static QString normalize(const QString& relativePath);
-    // Its lower-case form starts with "movies/", "dcim/" or "pictures/".
+    // Its lower-case form starts with "movies/", "dcim/" or "pictures/" (the phone's rule; on the
+    // desktop every library folder is a destination).
     static bool isAllowedDestination(const QString& relativePath);
 };

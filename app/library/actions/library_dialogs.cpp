@@ -74,12 +74,18 @@ QCoro::Task<std::optional<int>> choose(QString title, Entry leading, QList<Entry
 }
 
 struct Progress::Shown {
+    explicit Shown(bool cancellable) : handle(cancellable) {}
     DialogHandle handle;
     bool closed = false;
 };
 
-Progress::Progress(QString text) : m_shown(std::make_shared<Shown>()) {
+Progress::Progress(QString text, std::function<void()> cancel)
+    : m_shown(std::make_shared<Shown>(bool(cancel))) {
     QQmlEngine::setObjectOwnership(&m_shown->handle, QQmlEngine::CppOwnership);
+    if (cancel) {
+        QObject::connect(&m_shown->handle, &DialogHandle::cancelRequested, &m_shown->handle,
+                         std::move(cancel));
+    }
     QVariantMap properties{{QStringLiteral("text"), text},
                            {QStringLiteral("handle"), QVariant::fromValue(&m_shown->handle)}};
     GlassDialogOptions options;
@@ -98,6 +104,10 @@ Progress::Progress(QString text) : m_shown(std::make_shared<Shown>()) {
             shown.reset();
         }(m_shown, std::move(properties), options),
         QStringLiteral("progress note"));
+}
+
+QPointer<DialogHandle> Progress::handle() const {
+    return m_shown->closed ? nullptr : &m_shown->handle;
 }
 
 Progress::~Progress() {

@@ -13,8 +13,11 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
+
+class DialogHandle;
 
 namespace library_dialogs {
 
@@ -46,11 +49,14 @@ QCoro::Task<QVariant> ask(QString title, QString message, QList<Button> buttons)
 QCoro::Task<std::optional<int>> choose(QString title, Entry leading, QList<Entry> entries);
 
 // A spinner with the text that neither a tap outside nor Escape closes; it shows until close().
+// With `cancel`, a "Cancel" button runs it (the caller's work then ends and closes the note).
 class Progress {
 public:
-    explicit Progress(QString text);
+    explicit Progress(QString text, std::function<void()> cancel = {});
     ~Progress();
     void close();
+    // The note's handle, for its fraction done; null once the note has gone.
+    QPointer<DialogHandle> handle() const;
 
 private:
     struct Shown;

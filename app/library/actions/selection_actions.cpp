@@ -2,6 +2,7 @@
 
 #include "app/async/detach.h"
 #include "app/l10n/app_strings.h"
+#include "app/library/actions/file_ops_service.h"
 #include "app/library/scan/desktop_media.h"
 
 QList<SelectionControl> selectionActions(QObject* context, bool enabled,
@@ -9,6 +10,9 @@ QList<SelectionControl> selectionActions(QObject* context, bool enabled,
     using Role = SelectionControl::Role;
     const AppStrings& texts = AppStrings::of(context);
     const bool desktop = DesktopMedia::active();
+    // The phone build offers them always (its dialogs say when the level is too low); the
+    // desktop when its host answers them.
+    const bool fileOps = !desktop || FileOpsService::offered();
     QList<SelectionControl> controls;
     const auto button = [&](Role role, QString text, QString icon, std::function<void()> run) {
         controls.append(SelectionControl{role, std::move(text), std::move(icon), false, enabled,
@@ -19,7 +23,7 @@ QList<SelectionControl> selectionActions(QObject* context, bool enabled,
             SelectionControl{role, std::move(text), QString(), true, true, std::move(run)});
     };
 
-    if (!desktop) {
+    if (fileOps) {
         button(Role::Move, texts.moveCutTooltip(), QStringLiteral("drive_file_move"),
                callbacks.move);
     }
@@ -29,7 +33,7 @@ QList<SelectionControl> selectionActions(QObject* context, bool enabled,
 
     entry(Role::SelectAll, texts.selectAllAction(), callbacks.selectAll);
     entry(Role::AddToPlaylist, texts.addToPlaylistAction(), callbacks.addToPlaylist);
-    if (!desktop) {
+    if (fileOps) {
         entry(Role::Copy, texts.copyAction(), callbacks.copy);
         if (callbacks.rename) {
             entry(Role::Rename, texts.renameAction(), callbacks.rename);

@@ -52,10 +52,11 @@ struct SelectionControl {
     std::function<void()> run;
 };
 
-// In order: on the phone road the Move button, then Share, Delete and More (all enabled only
-// when `enabled`); the menu entries "Select all", "Add to playlist", on the phone road "Copy"
-// and "Rename" (when its callback is given), on the desktop "Show in folder" for the single
-// video (DesktopMedia::reveal with its id, the full path), and "Details" when its callback is
-// given. The road is DesktopMedia::active().
+// In order: where the file operations are offered the Move button, then Share, Delete and More
+// (all enabled only when `enabled`); the menu entries "Select all", "Add to playlist", where
+// the file operations are offered "Copy" and "Rename" (when its callback is given), on the
+// desktop "Show in folder" for the single video (DesktopMedia::reveal with its id, the full
+// path), and "Details" when its callback is given. The road is DesktopMedia::active(); the file
+// operations are offered on the phone road and, on the desktop, when FileOpsService::offered().
 QList<SelectionControl> selectionActions(QObject* context, bool enabled,
                                          SelectionCallbacks callbacks, MediaAssetPtr single);

@@ -7,8 +7,9 @@
 //
 // The video actions are those of the library (selection_actions, delete_actions, file_actions,
 // playlist_actions, video_actions); the folder paths and created folders come from
-// FileOpsService and CreatedFoldersStore (the desktop never creates folders, so the latter stays
-// empty there). The update offer is the account subsystem's UpdateService and update dialog.
+// FileOpsService and CreatedFoldersStore (on the desktop the folders made under the first video
+// folder while the host answers the file operations). The update offer is the account
+// subsystem's UpdateService and update dialog.
 
 #include "app/library/home/library_screen_environment.h"
 

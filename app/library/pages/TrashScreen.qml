@@ -3,9 +3,9 @@ import QtQuick
 import QtQuick.Controls
 import Vexalune
 
-// The recycle bin of the phone road: "Recycle bin" (with "Restore" and "Delete forever" for
-// every video while there are any), then a spinner, "The recycle bin is empty", or one row per
-// trashed video with its size and days left and a menu acting on that video alone.
+// The recycle bin: "Recycle bin" (with "Restore" and "Delete forever" for every video while
+// there are any), then a spinner, "The recycle bin is empty", or one row per trashed video with
+// its size and days left (or when it was deleted) and a menu acting on that video alone.
 Rectangle {
     id: page
 
@@ -124,6 +124,7 @@ Rectangle {
             }
             ToolButton {
                 id: more
+                objectName: "trashRowMore:" + row.modelData.name
                 anchors.right: parent.right
                 anchors.rightMargin: 8
                 anchors.verticalCenter: parent.verticalCenter

@@ -3,6 +3,7 @@
 #include "app/async/detach.h"
 #include "app/l10n/app_strings.h"
 #include "app/library/actions/delete_actions.h"
+#include "app/library/actions/library_dialogs.h"
 #include "app/library/format_bytes.h"
 #include "app/library/trash_service.h"
 #include "app/stores/store_clock.h"
@@ -26,6 +27,10 @@ QString TrashScreenState::describe(const TrashedVideo& video, const QDateTime& n
     QString text = formatBytes(video.size);
     if (video.expires) {
         text += u" \u2022 "_qs + texts.expiresInDays(daysLeft(*video.expires, now));
+    } else if (video.deleted) {
+        // A trash that keeps its items until it is emptied: when it went there is what is true.
+        text += u" \u2022 "_qs + texts.deletedAt(video.deleted->toLocalTime().toString(
+                                     QStringLiteral("yyyy-MM-dd HH:mm")));
     }
     return text;
 }
@@ -86,10 +91,16 @@ QCoro::Task<void> TrashScreenState::restoreVideos(QList<TrashedVideo> videos) {
     }
     const async::AliveToken alive = m_alive.token();
     auto restoring = TrashService::setTrashed(idsOf(videos), false);
-    co_await restoring;
-    if (alive.alive()) {
-        co_await load();
+    const QStringList restored = co_await restoring;
+    if (!alive.alive()) {
+        co_return;
     }
+    // A file already at a video's place, or its folder that cannot be made again: the video
+    // stays listed, and the user learns that not all came back.
+    if (restored.size() < videos.size()) {
+        library_dialogs::showMessage(this, AppStrings::of(this).couldntRestoreAll());
+    }
+    co_await load();
 }
 
 QCoro::Task<void> TrashScreenState::deleteForeverVideos(QList<TrashedVideo> videos) {

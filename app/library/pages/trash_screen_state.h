@@ -1,10 +1,11 @@
 #pragma once
 
-// The state of the recycle-bin page (TrashScreen.qml) of the phone road: the videos in the media
-// store's trash with their size and the days until the platform empties them, restored or
-// deleted for good one by one or all at once ("Delete forever" asks once, counting them all,
-// unless the system asks itself). The desktop never shows it: its recycle-bin entries open the
-// system trash (DesktopMedia::openRecycleBin), and TrashService answers nothing here.
+// The state of the recycle-bin page (TrashScreen.qml): the videos in the trash (the phone's
+// media store, or this desktop's freedesktop trash through the host) with their size and the
+// days until the platform empties them, or, for a trash kept until emptied, when they were
+// deleted; restored or deleted for good one by one or all at once ("Delete forever" asks once,
+// counting them all, unless the system asks itself). A restore that leaves some behind says
+// "Couldn't restore all of them". Opened by openRecycleBin when the platform serves the trash.
 //
 // Loads run when the page is created and after every change; they may overlap and each takes an
 // async::Generation, so only the latest started applies. Owns: the list shown. UI thread.
@@ -49,7 +50,8 @@ public:
 
     // The whole days from now until the expiry, counted down; 0 once it has passed.
     static int daysLeft(const QDateTime& expires, const QDateTime& now);
-    // The size, then " • " and the days left when the expiry is known.
+    // The size, then " • " and the days left when the expiry is known, else " • Deleted " and
+    // the deletion time ("2024-03-03 09:05") when that is known.
     static QString describe(const TrashedVideo& video, const QDateTime& now,
                             const AppStrings& texts);
 

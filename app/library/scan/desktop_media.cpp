@@ -661,6 +661,17 @@ DesktopAssetPtr DesktopMedia::indexedAsset(const QString& path) {
 
 // ---- host services -----------------------------------------------------------------------
 
+void DesktopMedia::forgetScans() {
+    _forgetScans();
+}
+
+QCoro::Task<void> DesktopMedia::carryMoved(QHash<QString, QString> moves) {
+    _forgetScans();
+    const std::shared_ptr<ProbeCache> cache = probeCache();
+    auto carrying = cache->carry(std::move(moves));
+    co_await carrying;
+}
+
 QCoro::Task<QStringList> DesktopMedia::recycle(QStringList paths) {
     QStringList gone;
     try {

@@ -113,6 +113,12 @@ public:
     // the call failed) and, when there are any, drops them from the index and forgets the scans.
     // A scan that is still running leaves them out of the index and of its answer as well.
     static QCoro::Task<QStringList> recycle(QStringList paths);
+    // Forgets both kinds' scans, so the next asks walk the folders again (files were restored,
+    // moved, copied or renamed).
+    static void forgetScans();
+    // Files were moved or renamed (old path -> new path): the probe cache follows them and the
+    // scans are forgotten.
+    static QCoro::Task<void> carryMoved(QHash<QString, QString> moves);
     // How long a "reveal" may take to answer (the file manager's own wait included).
     static constexpr std::chrono::milliseconds kRevealTimeLimit{10000};
 

@@ -304,6 +304,25 @@ QCoro::Task<void> ProbeCache::save() {
     co_await saves_.run(std::move(step));
 }
 
+QCoro::Task<void> ProbeCache::carry(QHash<QString, QString> moves) {
+    auto loading = load();
+    co_await loading;
+    bool changed = false;
+    for (auto move = moves.constBegin(); move != moves.constEnd(); ++move) {
+        const auto found = entries_.constFind(move.key());
+        if (found != entries_.constEnd()) {
+            const ProbeCacheEntry entry = *found;
+            entries_.erase(found);
+            entries_.insert(move.value(), entry);
+            changed = true;
+        }
+    }
+    if (changed) {
+        auto saving = save();
+        co_await saving;
+    }
+}
+
 QCoro::Task<void> ProbeCache::flush() {
     auto nothing = [] {};
     co_await saves_.run(nothing);

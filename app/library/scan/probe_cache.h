@@ -71,6 +71,10 @@ public:
     QCoro::Task<QHash<QString, ProbeDetails>> details(QList<FoundFile> found, Prober prober,
                                                       std::optional<QSet<QString>> pruneExtensions);
 
+    // Puts the entries of moved or renamed files (old path -> new path) under their new paths,
+    // where they still match (a move keeps the size and the modification time), and saves.
+    QCoro::Task<void> carry(QHash<QString, QString> moves);
+
     // Waits until every save asked for so far has been written.
     QCoro::Task<void> flush();
 

@@ -64,6 +64,21 @@ void FavoritesStore::stageAddAll(PreferenceBatch& batch, const QStringList& adde
     batch.set(PreferenceKeys::favoriteVideoIds, stored.ids);
 }
 
+void FavoritesStore::stageCarry(PreferenceBatch& batch, const QHash<QString, QString>& moves) {
+    StoredValue::IdSetRead stored = StoredValue::readIdSet(PreferenceKeys::favoriteVideoIds);
+    QStringList carried;
+    QSet<QString> present;
+    for (const QString& id : stored.ids) {
+        const QString now = moves.value(id, id);
+        if (!present.contains(now)) {
+            present.insert(now);
+            carried.append(now);
+        }
+    }
+    batch.keepAsideIf(stored.damaged, PreferenceKeys::favoriteVideoIds);
+    batch.set(PreferenceKeys::favoriteVideoIds, carried);
+}
+
 QCoro::Task<void> FavoritesStore::removeAll(QStringList removed) {
     return writes().run([removed = std::move(removed)] {
         edit([&](QStringList& ids) {

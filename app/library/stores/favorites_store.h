@@ -6,6 +6,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,8 @@ public:
     // addAll()'s write, put into the caller's batch instead of committed. Synchronous: commit the
     // batch without waiting in between, so that no queued change can come between read and write.
     static void stageAddAll(PreferenceBatch& batch, const QStringList& ids);
+    // Gives every favourite that is a key of `moves` its new id, in its place.
+    static void stageCarry(PreferenceBatch& batch, const QHash<QString, QString>& moves);
     // Removes every id given and writes.
     static QCoro::Task<void> removeAll(QStringList ids);
 };

@@ -6,6 +6,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QHash>
+#include <QString>
 #include <QStringList>
 
 class LibraryStores {
@@ -16,4 +18,10 @@ public:
     // that order. A failing store does not keep the later ones from forgetting; the first
     // failure is rethrown after all four ran.
     static QCoro::Task<void> forgetVideos(QStringList ids);
+
+    // The videos got new ids (their files were moved or renamed: old id -> new id): favourites,
+    // recent videos with their resume positions, video playlists and per-video memory carry
+    // each entry to its new id, all in one transaction, so either every store follows or none
+    // does (then it throws PreferenceWriteError).
+    static QCoro::Task<void> carryVideos(QHash<QString, QString> moves);
 };

@@ -100,6 +100,17 @@ void PlaylistStore::stageWrite(PreferenceBatch& batch, Draft& draft) const {
     batch.set(m_key, *draft.m_encoded);
 }
 
+void PlaylistStore::stageCarry(Draft& draft, const QHash<QString, QString>& moves) const {
+    draft.open();
+    draft.m_encoded.reset();
+    draft.m_itemsAdded = {};
+    for (Playlist& playlist : draft.m_lists.playlists) {
+        for (QString& item : playlist.items) {
+            item = moves.value(item, item);
+        }
+    }
+}
+
 Playlist PlaylistStore::stageCreate(Draft& draft, QString name) const {
     draft.open();
     draft.m_encoded.reset();

@@ -90,6 +90,8 @@ public:
     Playlist stageCreate(Draft& draft, QString name) const;
     int stageAddVideos(Draft& draft, const QString& id, const QStringList& itemIds) const;
     void stageWrite(PreferenceBatch& batch, Draft& draft) const;
+    // Gives every item that is a key of `moves` its new id (a moved or renamed file).
+    void stageCarry(Draft& draft, const QHash<QString, QString>& moves) const;
     // Runs the step in the store's turn: no change of the store starts until the step (a plain
     // function or one returning a task) has finished, so it may wait between beginDraft and the
     // commit of its batch. The step must not await a change of this store.

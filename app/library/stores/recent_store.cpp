@@ -5,6 +5,8 @@
 #include "app/stores/preference_keys.h"
 #include "app/stores/store_clock.h"
 
+#include <QSet>
+
 using Json = nlohmann::ordered_json;
 
 namespace {
@@ -33,14 +35,18 @@ Entries read() {
     return entries;
 }
 
-void write(const Entries& entries) {
+void stage(PreferenceBatch& batch, const Entries& entries) {
     Json array = Json::array();
     for (const RecentEntry& entry : entries.list) {
         array.push_back(entry.toJson());
     }
-    PreferenceBatch batch;
     batch.keepAsideIf(entries.damaged, PreferenceKeys::recentOpened);
     batch.set(PreferenceKeys::recentOpened, StoredValue::encode(array));
+}
+
+void write(const Entries& entries) {
+    PreferenceBatch batch;
+    stage(batch, entries);
     batch.commit();
 }
 
@@ -120,6 +126,21 @@ QCoro::Task<void> RecentStore::removeAll(QStringList ids) {
             [&](const RecentEntry& entry) { return ids.contains(entry.assetId); });
         write(entries);
     });
+}
+
+void RecentStore::stageCarry(PreferenceBatch& batch, const QHash<QString, QString>& moves) {
+    Entries entries = read();
+    for (RecentEntry& entry : entries.list) {
+        entry.assetId = moves.value(entry.assetId, entry.assetId);
+    }
+    // An older entry already under a new id (a file that was there once) gives way.
+    QSet<QString> seen;
+    entries.list.removeIf([&](const RecentEntry& entry) {
+        const bool duplicate = seen.contains(entry.assetId);
+        seen.insert(entry.assetId);
+        return duplicate;
+    });
+    stage(batch, entries);
 }
 
 QCoro::Task<void> RecentStore::remove(QString id) {

@@ -9,11 +9,14 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+
+class PreferenceBatch;
 
 class RecentStore {
 public:
@@ -33,5 +36,8 @@ public:
     static QCoro::Task<void> rename(QString id, QString name);
     // Removes every entry with one of the ids and writes (also when none was there).
     static QCoro::Task<void> removeAll(QStringList ids);
+    // Gives every entry whose id is a key of `moves` its new id, keeping its place, name and
+    // position.
+    static void stageCarry(PreferenceBatch& batch, const QHash<QString, QString>& moves);
     static QCoro::Task<void> remove(QString id);
 };

@@ -238,6 +238,25 @@ QMap<QString, VideoMemoryStore::Bookmarks> VideoMemoryStore::allBookmarks() {
     return all;
 }
 
+void VideoMemoryStore::stageCarry(PreferenceBatch& batch, const QHash<QString, QString>& moves) {
+    StoredValue::JsonRead choices = readChoices();
+    StoredValue::JsonRead bookmarks = readBookmarks();
+    for (StoredValue::JsonRead* read : {&choices, &bookmarks}) {
+        for (auto move = moves.constBegin(); move != moves.constEnd(); ++move) {
+            const std::string from = move.key().toStdString();
+            const auto found = read->value.find(from);
+            if (found == read->value.end()) {
+                continue;
+            }
+            Json value = std::move(*found);
+            read->value.erase(from);
+            read->value[move.value().toStdString()] = std::move(value);
+        }
+    }
+    writeObject(batch, PreferenceKeys::videoChoices, choices, false);
+    writeObject(batch, PreferenceKeys::videoBookmarks, bookmarks, false);
+}
+
 QCoro::Task<void> VideoMemoryStore::forget(QStringList ids) {
     return queue().run([ids = std::move(ids)] {
         StoredValue::JsonRead choices = readChoices();

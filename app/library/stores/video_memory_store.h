@@ -12,6 +12,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -63,4 +64,6 @@ public:
 
     // Forgets both kinds of memory for the ids.
     static QCoro::Task<void> forget(QStringList ids);
+    // Puts the choices and bookmarks of every id that is a key of `moves` under its new id.
+    static void stageCarry(PreferenceBatch& batch, const QHash<QString, QString>& moves);
 };

@@ -6,6 +6,7 @@
 // the test, and helpers to answer phone channel methods and to make stand-in assets and folders.
 // Everything static is forgotten again afterwards.
 
+#include "app/library/actions/file_ops_service.h"
 #include "app/library/scan/desktop_media.h"
 #include "app/models/media_folder.h"
 #include "app/platform/media_library_client.h"
@@ -108,6 +109,8 @@ protected:
     }
 
     void TearDown() override {
+        // What a test's host answered about the file operations does not carry to the next.
+        FileOpsService::setOfferedForTesting(false);
         for (const auto& [channel, methods] : answers_) {
             engine::MethodChannel(pair_.host(), channel).setMethodCallHandler({});
         }

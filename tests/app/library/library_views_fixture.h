@@ -6,6 +6,7 @@
 // process (FFmpeg probe, the freedesktop trash in a temporary data folder), temporary
 // preferences, and helpers that find, click and type as a user does.
 
+#include "app/library/actions/file_ops_service.h"
 #include "app/library/home/library_screen_state.h"
 #include "app/library/scan/desktop_media.h"
 #include "app/library/scan/desktop_media_keys.h"
@@ -129,6 +130,8 @@ protected:
     }
 
     void TearDown() override {
+        // What this test's host answered about the file operations does not carry to the next.
+        FileOpsService::setOfferedForTesting(false);
         if (view_) {
             // The pictures settle, then go with the scene while the window still renders.
             QTest::qWait(200);

@@ -59,6 +59,9 @@ std::vector<NameCase> nameCases() {
         {"FileLeadingDot", false, QStringLiteral(".clip"), kNotAllowed},
         {"FileInnerDot", false, QStringLiteral("holiday.2024"), QString()},
         {"TooLongComesBeforeTheCharacters", true, QString(51, u'*'), kTooLong},
+        // A NUL would cut the name short where the file system takes it.
+        {"FolderNul", true, QStringLiteral("a") + QChar(0) + QStringLiteral("b"), kNotAllowed},
+        {"FileNul", false, QStringLiteral("a") + QChar(0) + QStringLiteral("b"), kNotAllowed},
     };
     const QString refused = QStringLiteral("\\/:*?\"<>|");
     const char* const names[] = {"Backslash", "Slash", "Colon",   "Asterisk", "Question",

@@ -2,12 +2,16 @@
 // environment (see library_views_fixture.h): the folder page (delete, pull to refresh, Select all
 // under a search, the back order, a sort and a list mode that the home follows), the playlist
 // page (drag reorder, remove, the empty text, a playlist deleted elsewhere), the recent page, the
-// details dialog, "Folders on this PC" and the recycle bin of the phone road with the files
-// channel answered in process.
+// details dialog, "Folders on this PC", the recycle bin over the freedesktop trash, and moving,
+// copying, renaming and a new folder, with the files channel answered by the host in process.
 //
 // With VEXALUNE_SCREENSHOTS set to a folder, the tests also save the pictures of the README there.
 
+#include "app/account/settings_actions.h"
 #include "app/async/detach.h"
+#include "app/library/actions/delete_actions.h"
+#include "app/library/actions/file_ops_service.h"
+#include "app/library/format_bytes.h"
 #include "app/library/home/app_library_environment.h"
 #include "app/library/pages/desktop_folders_screen_state.h"
 #include "app/library/pages/folder_screen_state.h"
@@ -15,6 +19,7 @@
 #include "app/library/pages/playlist_screen_state.h"
 #include "app/library/pages/recent_screen_state.h"
 #include "app/library/pages/trash_screen_state.h"
+#include "app/library/trash_service.h"
 #include "app/look/path_text.h"
 #include "app/platform/phone_channel_names.h"
 
@@ -409,55 +414,192 @@ TEST_F(LibraryScreens, FoldersOnThisPcAddsAndRemovesFoldersFromTheSettings) {
     EXPECT_FALSE(onPage(u"videoFolder:"_s + videos));
 }
 
-// ---- trash (phone road) ----
+// ---- trash ----
 
-TEST_F(LibraryScreens, DeleteForeverOfTheWholeBinAsksOnceCountingThemAll) {
-    namespace pc = phone_channels;
-    QList<engine::EncodableValue> deleteCalls;
-    bool emptied = false;
-    engine::MethodChannel(pair_->host(), pc::files)
-        .setMethodCallHandler([&](engine::MethodCall call, engine::MethodResult result) {
-            if (call.method == pc::trashedVideosMethod) {
-                engine::EncodableList entries;
-                if (!emptied) {
-                    for (const char* name : {"one.mp4", "two.mp4", "three.mp4"}) {
-                        entries.push_back(engine::EncodableMap{
-                            {u"id"_s, QString::fromUtf8(name)},
-                            {u"name"_s, QString::fromUtf8(name)},
-                            {u"size"_s, 2048},
-                            {u"expires"_s, QDateTime::currentSecsSinceEpoch() + 36 * 3600}});
-                    }
-                }
-                result.success(entries);
-            } else if (call.method == pc::deleteForeverMethod) {
-                deleteCalls.append(call.arguments);
-                emptied = true;
-                result.success(engine::EncodableList{});
-            } else {
-                result.notImplemented();
-            }
-        });
+TEST_F(LibraryScreens, TheRecycleBinRestoresOneAndDeletesTheRestForeverAfterOneQuestion) {
     ASSERT_NO_FATAL_FAILURE(show());
-    async::detach(
-        []() -> QCoro::Task<void> { co_await Navigator::instance().push(u"TrashScreen"_s); }());
+    ASSERT_EQ(runTask(TrashService::setTrashed({a_, b_, c_}, true)).size(), 3);
+    async::detach(openRecycleBin(home_));
     ASSERT_NO_FATAL_FAILURE(settle(2));
     TrashScreenState* trash = pageState<TrashScreenState>();
     ASSERT_TRUE(trash);
     ASSERT_TRUE(waitUntil([&] { return trash->videos().size() == 3; }));
-    EXPECT_TRUE(shows(u"2.0 KB • Deleted for good in 1 days"_s));
+    const TrashedVideo& first = trash->videos().front();
+    ASSERT_TRUE(first.deleted);
+    EXPECT_TRUE(shows(formatBytes(first.size) + u" \u2022 Deleted "_s +
+                      first.deleted->toString(u"yyyy-MM-dd HH:mm"_s)));
+    snap(u"recycle-bin"_s);
+
+    ASSERT_NO_FATAL_FAILURE(clickOnPage(u"trashRowMore:b_clip.mkv"_s));
+    ASSERT_NO_FATAL_FAILURE(clickMenuEntry(u"Restore"_s));
+    ASSERT_TRUE(waitUntil([&] { return trash->videos().size() == 2; }));
+    EXPECT_TRUE(QFile::exists(b_));
 
     ASSERT_NO_FATAL_FAILURE(clickOnPage(u"trashMore"_s));
     ASSERT_NO_FATAL_FAILURE(clickMenuEntry(u"Delete forever"_s));
     ASSERT_TRUE(
-        waitUntil([&] { return shows(u"Permanently delete 3 videos? This can't be undone."_s); }));
+        waitUntil([&] { return shows(u"Permanently delete 2 videos? This can't be undone."_s); }));
     ASSERT_NO_FATAL_FAILURE(clickWhenShown(u"dialogAction1"_s));
     ASSERT_TRUE(waitUntil([&] { return shows(u"The recycle bin is empty"_s); }));
-    ASSERT_EQ(deleteCalls.size(), 1);
-    const engine::EncodableMap& arguments = *deleteCalls.front().asMap();
-    EXPECT_EQ(*arguments.find(pc::idsKey), engine::EncodableValue(engine::EncodableList{
-                                               u"one.mp4"_s, u"two.mp4"_s, u"three.mp4"_s}));
     EXPECT_FALSE(onPage(u"trashMore"_s)->isVisible());
-    engine::MethodChannel(pair_->host(), pc::files).setMethodCallHandler({});
+    EXPECT_TRUE(QDir(at(u"share/Trash/files"_s)).isEmpty());
+    EXPECT_FALSE(QFile::exists(a_));
+
+    // The restored video is in the library again.
+    ASSERT_NO_FATAL_FAILURE(escape());
+    ASSERT_NO_FATAL_FAILURE(settle(1));
+    clockMs_ += 10'000;
+    runTask(home_->loadLibrary());
+    ASSERT_TRUE(waitUntil([&] { return home_->videoCount() == 1; }, 10s));
+    EXPECT_EQ(idsOf(home_->videosModel()->videos()), QStringList{b_});
+    EXPECT_TRUE(warnings_.isEmpty()) << warnings_.join(u'\n').toStdString();
+}
+
+TEST_F(LibraryScreens, TheSettingsRecycleBinEntryOpensThePageWhileTheHostServesTheTrash) {
+    ASSERT_NO_FATAL_FAILURE(show());
+    ASSERT_EQ(runTask(TrashService::setTrashed({a_}, true)).size(), 1);
+    int systemTrashOpened = 0;
+    DesktopMedia::setUrlOpenerForTesting([&](const QUrl&) { return ++systemTrashOpened > 0; });
+    SettingsActions::openRecycleBin();
+    ASSERT_NO_FATAL_FAILURE(settle(2));
+    TrashScreenState* trash = pageState<TrashScreenState>();
+    ASSERT_TRUE(trash);
+    ASSERT_TRUE(waitUntil([&] { return trash->videos().size() == 1; }));
+    EXPECT_EQ(systemTrashOpened, 0);
+    ASSERT_NO_FATAL_FAILURE(escape());
+    ASSERT_NO_FATAL_FAILURE(settle(1));
+
+    // Without the host's answer the desktop's own Trash opens instead.
+    host_.reset();
+    SettingsActions::openRecycleBin();
+    ASSERT_TRUE(waitUntil([&] { return systemTrashOpened == 1; }));
+    EXPECT_EQ(Navigator::instance().depth(), 1);
+    DesktopMedia::setUrlOpenerForTesting({});
+}
+
+TEST_F(LibraryScreens, ARestoreOverAFileThatCameBackSaysNotAllCameBack) {
+    ASSERT_NO_FATAL_FAILURE(show());
+    ASSERT_EQ(runTask(TrashService::setTrashed({a_}, true)).size(), 1);
+    place(originals_->first, u"Videos/Alpha/a_clip.mp4"_s, 1700000001);
+    async::detach(openRecycleBin(home_));
+    ASSERT_NO_FATAL_FAILURE(settle(2));
+    TrashScreenState* trash = pageState<TrashScreenState>();
+    ASSERT_TRUE(trash);
+    ASSERT_TRUE(waitUntil([&] { return trash->videos().size() == 1; }));
+    ASSERT_NO_FATAL_FAILURE(clickOnPage(u"trashMore"_s));
+    ASSERT_NO_FATAL_FAILURE(clickMenuEntry(u"Restore"_s));
+    ASSERT_TRUE(waitUntil([&] { return shows(u"Couldn't restore all of them"_s); }));
+    EXPECT_EQ(trash->videos().size(), 1);
+}
+
+// ---- moving, copying, renaming ----
+
+TEST_F(LibraryScreens, MovingAVideoToAnotherFolderKeepsItsFavouriteAndPlace) {
+    ASSERT_NO_FATAL_FAILURE(show());
+    ASSERT_TRUE(runTask(FileOpsService::available()));
+    runTask(FavoritesStore::addAll({a_}));
+    runTask(RecentStore::recordOpened(a_, u"a_clip.mp4"_s));
+    runTask(RecentStore::updateProgress(a_, 800, 1500));
+    ASSERT_NO_FATAL_FAILURE(clickTile(u"a_clip.mp4"_s, Qt::RightButton));
+    ASSERT_TRUE(waitUntil([&] { return home_->selecting(); }));
+    ASSERT_NO_FATAL_FAILURE(clickWhenShown(u"selectionControl:Move (cut)"_s));
+    ASSERT_TRUE(waitUntil([&] { return shows(u"Move to which folder?"_s); }));
+    snap(u"move-to-folder"_s);
+    QTest::qWait(400); // the sheet's opening slide has ended
+    ASSERT_NO_FATAL_FAILURE(clickWhenShown(u"choice:Beta"_s));
+    ASSERT_TRUE(waitUntil([&] { return shows(u"Moved 1 to \"Beta\""_s); }, 10s))
+        << texts().join(u'|').toStdString();
+    const QString moved = at(u"Videos/Beta/a_clip.mp4"_s);
+    EXPECT_TRUE(QFile::exists(moved));
+    EXPECT_FALSE(QFile::exists(a_));
+    EXPECT_EQ(FavoritesStore::all(), QStringList{moved});
+    ASSERT_TRUE(RecentStore::progressFor(moved));
+    EXPECT_EQ(RecentStore::progressFor(moved)->pos, 800);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return !home_->selecting() && idsOf(home_->videosModel()->videos()).contains(moved);
+        },
+        10s));
+    EXPECT_TRUE(warnings_.isEmpty()) << warnings_.join(u'\n').toStdString();
+}
+
+TEST_F(LibraryScreens, RenamingKeepsTheExtensionAndATakenNameIsRefused) {
+    ASSERT_NO_FATAL_FAILURE(show());
+    ASSERT_TRUE(runTask(FileOpsService::available()));
+    runTask(RecentStore::recordOpened(b_, u"b_clip.mkv"_s));
+    place(originals_->first, u"Videos/Alpha/taken.mkv"_s, 1600000000);
+    ASSERT_NO_FATAL_FAILURE(clickTile(u"b_clip.mkv"_s, Qt::RightButton));
+    ASSERT_TRUE(waitUntil([&] { return home_->selecting(); }));
+    ASSERT_NO_FATAL_FAILURE(clickWhenShown(u"selectionControl:More"_s));
+    ASSERT_NO_FATAL_FAILURE(clickMenuEntry(u"Rename"_s));
+    QQuickItem* field = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (field = item(u"promptField"_s)) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return field->property("text") == u"b_clip"_s; }));
+    snap(u"rename"_s);
+
+    // "../x" is refused by the check in the prompt, which stays open.
+    type(u"../x"_s);
+    ASSERT_NO_FATAL_FAILURE(clickWhenShown(u"promptAction"_s));
+    ASSERT_TRUE(waitUntil(
+        [&] { return shows(u"The name can't start with . or contain \\ / : * ? \" < > |"_s); }));
+    field->setProperty("text", u"taken"_s);
+    ASSERT_NO_FATAL_FAILURE(clickWhenShown(u"promptAction"_s));
+    ASSERT_TRUE(waitUntil([&] { return shows(u"Couldn't rename"_s); }, 10s));
+    EXPECT_TRUE(QFile::exists(b_));
+
+    ASSERT_NO_FATAL_FAILURE(clickWhenShown(u"selectionControl:More"_s));
+    ASSERT_NO_FATAL_FAILURE(clickMenuEntry(u"Rename"_s));
+    ASSERT_TRUE(waitUntil([&] { return (field = item(u"promptField"_s)) != nullptr; }));
+    type(u"holiday"_s);
+    ASSERT_NO_FATAL_FAILURE(clickWhenShown(u"promptAction"_s));
+    const QString renamed = at(u"Videos/Alpha/holiday.mkv"_s);
+    // The recent list follows to the new path and shows the new name.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto entry = RecentStore::progressFor(renamed);
+            return entry && entry->name == u"holiday.mkv"_s;
+        },
+        10s));
+    EXPECT_FALSE(QFile::exists(b_));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return !home_->selecting() && idsOf(home_->videosModel()->videos()).contains(renamed);
+        },
+        10s));
+}
+
+TEST_F(LibraryScreens, CreateNewFolderOnTheFoldersTabListsTheEmptyFolder) {
+    ASSERT_NO_FATAL_FAILURE(show());
+    ASSERT_NO_FATAL_FAILURE(openTab(u"Folders"_s, 1));
+    ASSERT_NO_FATAL_FAILURE(clickWhenShown(u"newButton"_s));
+    ASSERT_TRUE(waitUntil([&] { return item(u"promptField"_s) != nullptr; }));
+    type(u"Summer"_s);
+    ASSERT_NO_FATAL_FAILURE(clickWhenShown(u"promptAction"_s));
+    ASSERT_TRUE(waitUntil([&] { return item(u"folderRow:Summer"_s) != nullptr; }, 10s));
+    EXPECT_TRUE(QFileInfo(at(u"Videos/Summer"_s)).isDir());
+    EXPECT_TRUE(warnings_.isEmpty()) << warnings_.join(u'\n').toStdString();
+}
+
+TEST_F(LibraryScreens, CopyingIntoANewFolderMakesItUnderTheVideosFolder) {
+    ASSERT_NO_FATAL_FAILURE(show());
+    ASSERT_TRUE(runTask(FileOpsService::available()));
+    ASSERT_NO_FATAL_FAILURE(clickTile(u"c_clip.mp4"_s, Qt::RightButton));
+    ASSERT_TRUE(waitUntil([&] { return home_->selecting(); }));
+    ASSERT_NO_FATAL_FAILURE(clickWhenShown(u"selectionControl:More"_s));
+    ASSERT_NO_FATAL_FAILURE(clickMenuEntry(u"Copy"_s));
+    ASSERT_TRUE(waitUntil([&] { return shows(u"Copy to which folder?"_s); }));
+    QTest::qWait(400); // the sheet's opening slide has ended
+    ASSERT_NO_FATAL_FAILURE(clickWhenShown(u"choiceLeading"_s));
+    ASSERT_TRUE(waitUntil([&] { return shows(u"It will be created under "_s + at(u"Videos/"_s)); }))
+        << texts().join(u'|').toStdString();
+    snap(u"new-folder"_s);
+    type(u"Summer"_s);
+    ASSERT_NO_FATAL_FAILURE(clickWhenShown(u"promptAction"_s));
+    ASSERT_TRUE(waitUntil([&] { return shows(u"Copied 1 to \"Summer\""_s); }, 10s));
+    const QString copy = at(u"Videos/Summer/c_clip.mp4"_s);
+    EXPECT_EQ(QFileInfo(copy).size(), QFileInfo(c_).size());
+    EXPECT_TRUE(QFile::exists(c_));
+    ASSERT_TRUE(waitUntil([&] { return home_->videoCount() == 4; }, 10s));
 }
 
 } // namespace
