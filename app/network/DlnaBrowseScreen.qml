@@ -23,6 +23,14 @@ Rectangle {
         route: page.route
     }
 
+    component SortItem: MenuItem {
+        required property int sortIndex
+        objectName: "dlnaSort:" + sortIndex
+        checkable: true
+        checked: browse.sort === sortIndex
+        onTriggered: browse.setSort(sortIndex)
+    }
+
     function setSearching(on) {
         searching = on;
         if (!on) {
@@ -103,19 +111,9 @@ Rectangle {
                 Menu {
                     id: sortMenu
                     y: sortButton.height
-                    Repeater {
-                        model: [AppStrings.sortServerOrder, AppStrings.sortNameAZ,
-                                AppStrings.sortNameZA]
-                        delegate: MenuItem {
-                            required property int index
-                            required property string modelData
-                            objectName: "dlnaSort:" + index
-                            text: modelData
-                            checkable: true
-                            checked: browse.sort === index
-                            onTriggered: browse.setSort(index)
-                        }
-                    }
+                    SortItem { sortIndex: 0; text: AppStrings.sortServerOrder }
+                    SortItem { sortIndex: 1; text: AppStrings.sortNameAZ }
+                    SortItem { sortIndex: 2; text: AppStrings.sortNameZA }
                 }
             }
         }
@@ -161,24 +159,13 @@ Rectangle {
                      && (browse.rows.length > 0 || browse.hasMore)
             clip: true
             model: browse.rows
-            bottomMargin: 24
             ScrollBar.vertical: ScrollBar {}
             // Reaching the end reads the next page.
             onAtYEndChanged: if (atYEnd && browse.hasMore) Qt.callLater(browse.loadMore)
             onCountChanged: if (atYEnd && browse.hasMore) Qt.callLater(browse.loadMore)
 
-            footer: Item {
-                width: list.width
-                height: browse.hasMore ? 64 : 0
-                BusyIndicator {
-                    objectName: "dlnaEndRing"
-                    anchors.centerIn: parent
-                    visible: browse.hasMore
-                    running: browse.hasMore
-                    width: 32
-                    height: 32
-                }
-            }
+            // Room for the end ring under the last row.
+            bottomMargin: browse.hasMore ? 72 : 24
 
             delegate: ItemDelegate {
                 id: tile
@@ -261,6 +248,18 @@ Rectangle {
                     }
                 }
             }
+        }
+
+        // Shown at the end of the list while more pages wait.
+        BusyIndicator {
+            objectName: "dlnaEndRing"
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 16
+            width: 36
+            height: 36
+            visible: list.visible && browse.hasMore && list.atYEnd
+            running: visible
         }
     }
 }

@@ -72,7 +72,7 @@ Item {
 
     component Row2: ItemDelegate {
         id: row
-        property string icon
+        property string glyph
         property bool roundIcon: false
         property string title
         property string subtitle
@@ -91,7 +91,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 AppIcon {
                     anchors.centerIn: parent
-                    name: row.icon
+                    name: row.glyph
                     color: row.roundIcon ? AppTheme.onPrimaryContainer : AppTheme.onSurfaceVariant
                 }
             }
@@ -154,6 +154,16 @@ Item {
         }
     }
 
+    // What a history row shows while it is swiped away.
+    component SwipeBackground: Rectangle {
+        color: AppTheme.errorContainer
+        AppIcon {
+            anchors.centerIn: parent
+            name: "delete"
+            color: AppTheme.onErrorContainer
+        }
+    }
+
     component IconButton: ToolButton {
         id: button
         property string iconName
@@ -185,7 +195,7 @@ Item {
             Pane {
                 Row2 {
                     objectName: "openStreamUrl"
-                    icon: "link"
+                    glyph: "link"
                     roundIcon: true
                     title: AppStrings.openStreamUrl
                     subtitle: AppStrings.openStreamUrlSubtitle
@@ -196,7 +206,7 @@ Item {
             Pane {
                 Row2 {
                     objectName: "receiveOverWifi"
-                    icon: "wifi_tethering"
+                    glyph: "wifi_tethering"
                     roundIcon: true
                     title: AppStrings.networkReceiveOverWifi
                     subtitle: AppStrings.networkReceiveOverWifiSubtitle
@@ -240,7 +250,7 @@ Item {
                         id: deviceRow
                         required property var modelData
                         objectName: "server:" + modelData.name
-                        icon: "dns"
+                        glyph: "dns"
                         title: modelData.name
                         subtitle: modelData.host
                         onClicked: tabModel.openDevice(modelData.udn)
@@ -277,7 +287,7 @@ Item {
                         id: webDavRow
                         required property var modelData
                         objectName: modelData.key
-                        icon: "dns"
+                        glyph: "dns"
                         title: modelData.name
                         subtitle: modelData.url
                         onClicked: tabModel.openWebDav(modelData.url)
@@ -319,24 +329,11 @@ Item {
                         height: 68
                         leftPadding: 16
                         rightPadding: 8
-                        swipe.left: swipeBackground
-                        swipe.right: swipeBackground
+                        swipe.left: SwipeBackground { height: streamRow.height; width: streamRow.width }
+                        swipe.right: SwipeBackground { height: streamRow.height; width: streamRow.width }
                         swipe.onCompleted: tabModel.removeStream(modelData.url)
                         onClicked: tabModel.playStream(modelData.url)
                         onPressAndHold: tabModel.openStreamMenu(modelData.url)
-                        Component {
-                            id: swipeBackground
-                            Rectangle {
-                                width: streamRow.width
-                                height: streamRow.height
-                                color: AppTheme.errorContainer
-                                AppIcon {
-                                    anchors.centerIn: parent
-                                    name: "delete"
-                                    color: AppTheme.onErrorContainer
-                                }
-                            }
-                        }
                         contentItem: Item {
                             AppIcon {
                                 id: streamIcon
