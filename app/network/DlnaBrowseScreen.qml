@@ -119,9 +119,14 @@ Rectangle {
         }
     }
 
+    DownloadsStrip {
+        id: downloads
+        anchors.top: appBar.bottom
+    }
+
     Item {
         id: body
-        anchors.top: appBar.bottom
+        anchors.top: downloads.visible ? downloads.bottom : appBar.bottom
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom

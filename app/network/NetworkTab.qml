@@ -193,6 +193,11 @@ Item {
             spacing: 12
 
             Pane {
+                visible: downloads.visible
+                DownloadsStrip { id: downloads }
+            }
+
+            Pane {
                 Row2 {
                     objectName: "openStreamUrl"
                     glyph: "link"
@@ -329,6 +334,12 @@ Item {
                         height: 68
                         leftPadding: 16
                         rightPadding: 8
+                        // Opaque, so the red behind shows only where the row has moved away.
+                        background: Rectangle {
+                            color: streamRow.hovered ? Qt.tint(GlassTheme.flatPanel, Qt.rgba(
+                                       AppTheme.onSurface.r, AppTheme.onSurface.g,
+                                       AppTheme.onSurface.b, 0.06)) : GlassTheme.flatPanel
+                        }
                         swipe.left: SwipeBackground { height: streamRow.height; width: streamRow.width }
                         swipe.right: SwipeBackground { height: streamRow.height; width: streamRow.width }
                         swipe.onCompleted: tabModel.removeStream(modelData.url)
