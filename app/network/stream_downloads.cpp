@@ -14,7 +14,6 @@
 #include <QQmlEngine>
 #include <QStandardPaths>
 #include <QStorageInfo>
-#include <QTimer>
 
 #include <cerrno>
 #include <unistd.h>
@@ -98,15 +97,6 @@ QVariantList StreamDownloads::active() const {
     return rows;
 }
 
-StreamDownloads::Job* StreamDownloads::find(int id) {
-    for (const auto& job : m_jobs) {
-        if (job->id == id) {
-            return job.get();
-        }
-    }
-    return nullptr;
-}
-
 bool StreamDownloads::start(const QUrl& url, const QString& name, const Headers& headers) {
     const QString folder = folderFor(StreamDownload::isAudioName(name));
     if (folder.isEmpty() || !QDir().mkpath(folder)) {
@@ -147,18 +137,30 @@ bool StreamDownloads::start(const QUrl& url, const QString& name, const Headers&
     request.setTransferTimeout(30000);
     job->network = std::make_unique<QNetworkAccessManager>();
     job->reply = job->network->get(request);
-    Job* raw = job.get();
-    connect(job->reply, &QNetworkReply::metaDataChanged, this, [this, raw] { onMetaData(*raw); });
-    connect(job->reply, &QIODevice::readyRead, this, [this, raw] { onData(*raw); });
-    connect(job->reply, &QNetworkReply::finished, this, [this, raw] { onFinished(*raw); });
+    // Each handler holds the job while it runs, since ending it drops it from the list.
+    const std::weak_ptr<Job> weak = job;
+    const auto on = [this, weak](void (StreamDownloads::*handler)(Job&)) {
+        return [this, weak, handler] {
+            if (const std::shared_ptr<Job> held = weak.lock()) {
+                (this->*handler)(*held);
+            }
+        };
+    };
+    connect(job->reply, &QNetworkReply::metaDataChanged, this, on(&StreamDownloads::onMetaData));
+    connect(job->reply, &QIODevice::readyRead, this, on(&StreamDownloads::onData));
+    connect(job->reply, &QNetworkReply::finished, this, on(&StreamDownloads::onFinished));
     m_jobs.append(job);
     Q_EMIT activeChanged();
     return true;
 }
 
 void StreamDownloads::cancel(int id) {
-    if (Job* job = find(id)) {
-        fail(*job, QString());
+    for (const auto& job : m_jobs) {
+        if (job->id == id) {
+            const std::shared_ptr<Job> held = job;
+            fail(*held, QString());
+            return;
+        }
     }
 }
 
@@ -262,8 +264,7 @@ void StreamDownloads::fail(Job& job, const QString& reason) {
     job.ended = true;
     if (job.reply) {
         job.reply->disconnect(this);
-        // Not inside the reply's own signal: it may be the one telling of this failure.
-        QTimer::singleShot(0, job.reply, &QNetworkReply::abort);
+        job.reply->abort();
     }
     job.part.close();
     job.part.remove();
@@ -279,15 +280,13 @@ void StreamDownloads::end(Job& job, const QString& path) {
         notify(AppStrings::current().downloadFinished(), job.shownName);
     }
     const int id = job.id;
-    // The reply's signal may be running: the job goes once the event loop is back.
-    for (qsizetype i = 0; i < m_jobs.size(); ++i) {
-        if (m_jobs[i]->id == id) {
-            std::shared_ptr<Job> held = m_jobs.takeAt(i);
-            QMetaObject::invokeMethod(
-                this, [held] {}, Qt::QueuedConnection);
-            break;
-        }
+    if (job.reply) {
+        job.reply->disconnect(this);
     }
+    // The reply's signal may be running: its network client goes once the event loop is back,
+    // the rest of the job now.
+    job.network.release()->deleteLater();
+    m_jobs.removeIf([id](const std::shared_ptr<Job>& held) { return held->id == id; });
     Q_EMIT activeChanged();
     Q_EMIT finished(id, path);
 }

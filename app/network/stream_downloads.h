@@ -75,7 +75,6 @@ private:
     void fail(Job& job, const QString& reason);
     void end(Job& job, const QString& path);
     void notify(const QString& summary, const QString& body);
-    Job* find(int id);
 
     QList<std::shared_ptr<Job>> m_jobs;
     int m_nextId = 1;

@@ -66,18 +66,23 @@ protected:
                                               });
             });
         // More than any disk has.
-        server.routes().Get("/huge.mp4", [](const httplib::Request&, httplib::Response& response) {
-            response.set_content_provider(size_t(1) << 52, "video/mp4",
-                                          [](size_t, size_t, httplib::DataSink& sink) {
-                                              static const std::string part = bytes(4096);
-                                              sink.write(part.data(), part.size());
-                                              return true;
-                                          });
-        });
+        server.routes().Get(
+            "/huge.mp4", [this](const httplib::Request&, httplib::Response& response) {
+                response.set_content_provider(size_t(1) << 52, "video/mp4",
+                                              [this](size_t, size_t, httplib::DataSink& sink) {
+                                                  static const std::string part = bytes(4096);
+                                                  sink.write(part.data(), part.size());
+                                                  // Ends when the server stops, whoever reads.
+                                                  return server.pause(std::chrono::milliseconds(5));
+                                              });
+            });
         server.start();
     }
 
     void TearDown() override {
+        // The ended downloads' network clients go now, closing their connections before the
+        // server stops.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         StreamDownloads::instance().setFoldersForTesting(QString(), QString());
         StreamDownloads::instance().setNotifierForTesting({});
     }
