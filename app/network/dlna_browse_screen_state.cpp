@@ -51,53 +51,76 @@ void DlnaBrowseScreenState::setRoute(const QVariant& route) {
     load();
 }
 
-QList<DlnaEntry> DlnaBrowseScreenState::visible() const {
-    QList<DlnaEntry> shown;
+QList<qsizetype> DlnaBrowseScreenState::visibleIndices() const {
+    QList<qsizetype> shown;
+    shown.reserve(m_entries.size());
     const QString query = m_query.toLower();
-    for (const DlnaEntry& entry : m_entries) {
-        if (query.isEmpty() || entry.title.toLower().contains(query)) {
-            shown.append(entry);
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        if (query.isEmpty() || m_lowerTitles[i].contains(query)) {
+            shown.append(i);
         }
     }
     if (m_sort != ServerOrder) {
         const bool ascending = m_sort == NameAZ;
-        std::stable_sort(shown.begin(), shown.end(),
-                         [ascending](const DlnaEntry& a, const DlnaEntry& b) {
-                             if (a.isContainer != b.isContainer) {
-                                 return a.isContainer;
-                             }
-                             const int order = a.title.toLower().compare(b.title.toLower());
-                             return ascending ? order < 0 : order > 0;
-                         });
+        std::stable_sort(shown.begin(), shown.end(), [&](qsizetype a, qsizetype b) {
+            if (m_entries[a].isContainer != m_entries[b].isContainer) {
+                return m_entries[a].isContainer;
+            }
+            const int order = m_lowerTitles[a].compare(m_lowerTitles[b]);
+            return ascending ? order < 0 : order > 0;
+        });
     }
     return shown;
 }
 
-QVariantList DlnaBrowseScreenState::rows() const {
-    QVariantList rows;
-    for (const DlnaEntry& entry : visible()) {
-        QStringList details;
-        if (entry.duration.count() > 0) {
-            details.append(formatDuration(entry.duration));
-        }
-        if (entry.size && *entry.size > 0) {
-            details.append(formatBytes(*entry.size));
-        }
-        const QString icon = entry.isContainer ? QStringLiteral("folder")
-                             : entry.isAudio() ? QStringLiteral("music_note")
-                                               : QStringLiteral("movie");
-        rows.append(QVariantMap{
-            {QStringLiteral("id"), entry.id},
-            {QStringLiteral("title"), entry.title},
-            {QStringLiteral("subtitle"), details.join(QStringLiteral(" · "))},
-            {QStringLiteral("icon"), icon},
-            {QStringLiteral("isContainer"), entry.isContainer},
-            {QStringLiteral("art"),
-             entry.art && isHttp(*entry.art) ? entry.art->toString() : QString()},
-            {QStringLiteral("downloadable"), downloadName(entry).has_value()},
-        });
+QList<DlnaEntry> DlnaBrowseScreenState::visible() const {
+    QList<DlnaEntry> shown;
+    for (const qsizetype i : visibleIndices()) {
+        shown.append(m_entries[i]);
     }
-    return rows;
+    return shown;
+}
+
+void DlnaBrowseScreenState::refresh() {
+    QVariantList rows;
+    const QList<qsizetype> shown = visibleIndices();
+    rows.reserve(shown.size());
+    for (const qsizetype i : shown) {
+        rows.append(m_entryRows[i]);
+    }
+    m_rows = std::move(rows);
+    Q_EMIT changed();
+}
+
+void DlnaBrowseScreenState::addEntries(const QList<DlnaEntry>& entries) {
+    for (const DlnaEntry& entry : entries) {
+        m_entries.append(entry);
+        m_lowerTitles.append(entry.title.toLower());
+        m_entryRows.append(rowOf(entry));
+    }
+}
+
+QVariantMap DlnaBrowseScreenState::rowOf(const DlnaEntry& entry) const {
+    QStringList details;
+    if (entry.duration.count() > 0) {
+        details.append(formatDuration(entry.duration));
+    }
+    if (entry.size && *entry.size > 0) {
+        details.append(formatBytes(*entry.size));
+    }
+    const QString icon = entry.isContainer ? QStringLiteral("folder")
+                         : entry.isAudio() ? QStringLiteral("music_note")
+                                           : QStringLiteral("movie");
+    return {
+        {QStringLiteral("id"), entry.id},
+        {QStringLiteral("title"), entry.title},
+        {QStringLiteral("subtitle"), details.join(QStringLiteral(" · "))},
+        {QStringLiteral("icon"), icon},
+        {QStringLiteral("isContainer"), entry.isContainer},
+        {QStringLiteral("art"),
+         entry.art && isHttp(*entry.art) ? entry.art->toString() : QString()},
+        {QStringLiteral("downloadable"), downloadName(entry).has_value()},
+    };
 }
 
 std::optional<QString> DlnaBrowseScreenState::downloadName(const DlnaEntry& entry) {
@@ -126,7 +149,7 @@ void DlnaBrowseScreenState::setQuery(const QString& text) {
         return;
     }
     m_query = query;
-    Q_EMIT changed();
+    refresh();
     if (needsAll()) {
         loadMore();
     }
@@ -137,7 +160,7 @@ void DlnaBrowseScreenState::setSort(int sort) {
         return;
     }
     m_sort = sort;
-    Q_EMIT changed();
+    refresh();
     if (needsAll()) {
         loadMore();
     }
@@ -164,18 +187,23 @@ QCoro::Task<void> DlnaBrowseScreenState::runLoad() {
     if (!ok) {
         // A failing refresh replaces the list with the error.
         m_entries.clear();
+        m_lowerTitles.clear();
+        m_entryRows.clear();
         m_hasMore = false;
         m_failed = true;
         m_loading = false;
-        Q_EMIT changed();
+        refresh();
         co_return;
     }
-    m_entries = page.entries;
+    m_entries.clear();
+    m_lowerTitles.clear();
+    m_entryRows.clear();
+    addEntries(page.entries);
     m_nextStart = page.nextStart;
     m_hasMore = page.hasMore;
     m_loading = false;
     m_loadingMore = false;
-    Q_EMIT changed();
+    refresh();
     if (needsAll()) {
         co_await runLoadMore();
     }
@@ -206,13 +234,13 @@ QCoro::Task<void> DlnaBrowseScreenState::runLoadMore() {
         if (!ok) {
             // The list simply ends.
             m_hasMore = false;
-            Q_EMIT changed();
+            refresh();
             break;
         }
-        m_entries.append(page.entries);
+        addEntries(page.entries);
         m_nextStart = page.nextStart;
         m_hasMore = page.hasMore && m_entries.size() < kMaxEntries;
-        Q_EMIT changed();
+        refresh();
         if (!m_hasMore || !needsAll()) {
             break;
         }

@@ -52,7 +52,7 @@ public:
     bool hasMore() const { return m_hasMore; }
     const QString& query() const { return m_query; }
     int sort() const { return m_sort; }
-    QVariantList rows() const;
+    const QVariantList& rows() const { return m_rows; }
 
     // The entries shown: those matching the query, sorted by the choice (folders first).
     QList<DlnaEntry> visible() const;
@@ -81,10 +81,20 @@ Q_SIGNALS:
 
 private:
     bool needsAll() const { return !m_query.isEmpty() || m_sort != ServerOrder; }
+    // The rows shown again after the entries, the query or the sort changed; emits changed.
+    void refresh();
+    // Appends entries with their lower-cased titles and rows.
+    void addEntries(const QList<DlnaEntry>& entries);
+    QVariantMap rowOf(const DlnaEntry& entry) const;
+    QList<qsizetype> visibleIndices() const;
     static std::optional<QString> downloadName(const DlnaEntry& entry);
 
     DlnaBrowseRoute m_route;
     QList<DlnaEntry> m_entries;
+    // Beside each entry: its lower-cased title and its row, made once.
+    QList<QString> m_lowerTitles;
+    QList<QVariant> m_entryRows;
+    QVariantList m_rows;
     qint64 m_nextStart = 0;
     bool m_loading = true;
     bool m_failed = false;
