@@ -2,10 +2,11 @@
 
 #include "app/account/account_service.h"
 #include "app/account/crash_reports.h"
-#include "app/library/desktop_media.h"
+#include "app/library/scan/desktop_media.h"
 #include "app/look/app_theme.h"
 #include "app/platform/preferences.h"
 #include "app/player/audio_handler.h"
+#include "app/player/mpris_service.h"
 #include "app/player/playback_audio_handler.h"
 #include "app/player/player_prefs.h"
 #include "app/shell/app_language.h"
@@ -67,8 +68,12 @@ QCoro::Task<void> appMain(QStringList args, engine::BinaryMessenger& messenger,
     // Crash reporting reads the back end's availability that AccountService::init recorded.
     co_await UncaughtErrors::logUncaught(CrashReports::init(), QStringLiteral("CrashReports.init"));
 
-    // The desktop has no background media session: a plain handler owns the shared player.
+    // The desktop's media controls read the handler over MPRIS; without a session bus the
+    // handler alone owns the shared player, as ever.
     setAudioHandler(std::make_unique<PlaybackAudioHandler>());
+    auto* mediaControls =
+        new MprisService(audioHandler(), QDBusConnection::sessionBus(), &audioHandler());
+    mediaControls->start();
 
     view.setRootSource(QUrl(QStringLiteral("qrc:/Vexalune/Mirandel.qml")));
 }

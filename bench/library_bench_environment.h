@@ -6,11 +6,11 @@
 // presented frame where a condition holds, percentiles, the view of a model that shows rows).
 // UI thread.
 
-#include "app/library/library_screen_environment.h"
+#include "app/library/actions/selection_actions.h"
+#include "app/library/actions/video_actions.h"
+#include "app/library/home/library_screen_environment.h"
 #include "app/library/library_sort_order_label.h"
-#include "app/library/selection_actions.h"
 #include "app/library/thumbnails/thumbnail_source.h"
-#include "app/library/video_actions.h"
 #include "app/models/media_folder.h"
 
 #include <qcoro/qcorosignal.h>

@@ -8,9 +8,9 @@
 // Run it from the release build: build/release/bench/library_scan_bench [folder]
 // The files go into a temporary folder (or the given one) and are removed afterwards.
 
-#include "app/library/desktop_media.h"
-#include "app/library/desktop_media_keys.h"
-#include "app/library/probe_cache.h"
+#include "app/library/scan/desktop_media.h"
+#include "app/library/scan/desktop_media_keys.h"
+#include "app/library/scan/probe_cache.h"
 #include "app/platform/preferences.h"
 
 #include "engine/local_messenger_pair.h"

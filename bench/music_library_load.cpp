@@ -11,9 +11,9 @@
 // Run it from the release build: build/release/bench/music_library_load [folder]
 // The files go into a temporary folder (or one made in the given folder) and are removed.
 
-#include "app/library/desktop_media.h"
-#include "app/library/desktop_media_keys.h"
-#include "app/library/probe_cache.h"
+#include "app/library/scan/desktop_media.h"
+#include "app/library/scan/desktop_media_keys.h"
+#include "app/library/scan/probe_cache.h"
 #include "app/music/music_library.h"
 #include "app/music/music_sort_label.h"
 #include "app/platform/preferences.h"

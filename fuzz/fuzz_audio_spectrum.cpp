@@ -4,7 +4,7 @@
 // spectrum's level at any position and band (the input's last 16 bytes read as a 64-bit position
 // and a double, any bit pattern) and at the edges of its frames lies within 0..1.
 
-#include "app/library/audio_spectrum.h"
+#include "app/media/audio_spectrum.h"
 
 #include <QByteArray>
 

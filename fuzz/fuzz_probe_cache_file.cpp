@@ -3,9 +3,10 @@
 // read then becomes the video asset and the song row a scan makes of it, which must not overflow
 // on any number a damaged file holds.
 
-#include "app/library/audio_info.h"
-#include "app/library/desktop_asset.h"
-#include "app/library/probe_cache_file.h"
+#include "app/library/scan/desktop_asset.h"
+#include "app/library/scan/desktop_audio_info.h"
+#include "app/library/scan/probe_cache_file.h"
+#include "app/media/audio_info.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (const bool audio : {false, true}) {
                 const DesktopAssetPtr asset = DesktopAsset::fromDetails(
                     it.key(), entry.size, entry.modifiedMs, entry.details, audio);
-                const AudioInfo song = AudioInfo::fromDesktop(*asset);
+                const AudioInfo song = desktopAudioInfo(*asset);
                 // The rounded length keeps the sign of the exact one.
                 const qint64 exact = asset->exactDuration().count();
                 if ((asset->durationSeconds > 0 && exact <= 0) ||

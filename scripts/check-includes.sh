@@ -6,12 +6,13 @@
 #                                     the form of scripts/include-edges.txt
 #
 # A subsystem is the first folder under app/ (look, shell, library, player, music, network,
-# account); its subfolders belong to it. The shared folders (async, platform, l10n, models, stores)
-# include only shared folders; app/look only those and itself, app/shell only those and look; any
-# other edge between two subsystems must be listed in scripts/include-edges.txt, so a new one (a
-# two-way pair above all) is a choice, not an accident. No subsystem includes another's view states
-# (*_state.h) or the top-level app files (app/*.h), which may include any subsystem. Nothing goes
-# up a folder with ../ and the application never includes the host. "..." and <...> count alike.
+# account); its subfolders belong to it. The shared folders (async, platform, l10n, models, stores,
+# media) include only shared folders; app/look only those and itself, app/shell only those and
+# look; any other edge between two subsystems must be listed in scripts/include-edges.txt, so a new
+# one (a two-way pair above all) is a choice, not an accident. No subsystem includes another's
+# view states (*_state.h) or the top-level app files (app/*.h), which may include any subsystem.
+# Nothing goes up a folder with ../ and the application never includes the host. "..." and <...>
+# count alike.
 set -euo pipefail
 listing=0
 if [ "${1:-}" = --edges ]; then
@@ -37,7 +38,10 @@ function fail(why) {
     printf "%s:%d: %s\n    %s\n", FILENAME, FNR, why, $0
     failed = 1
 }
-BEGIN { shared["async"]; shared["platform"]; shared["l10n"]; shared["models"]; shared["stores"] }
+BEGIN {
+    shared["async"]; shared["platform"]; shared["l10n"]; shared["models"]; shared["stores"]
+    shared["media"]
+}
 FILENAME == table { if (NF && $1 !~ /^#/) allowed[$1]; next }
 !/^[ \t]*#[ \t]*include[ \t]*[<"]/ { next }
 {
@@ -53,7 +57,8 @@ FILENAME == table { if (NF && $1 !~ /^#/) allowed[$1]; next }
     if (to == "") { fail("only the top-level app files include app/*.h"); next }
     if (from == "") next
     if (from in shared) {
-        if (!(to in shared)) fail("app/" from " may include only app/{async,platform,l10n,models,stores}")
+        if (!(to in shared))
+            fail("app/" from " may include only app/{async,platform,l10n,models,stores,media}")
         next
     }
     if (to in shared) next

@@ -47,6 +47,8 @@ test_packages=(
     avahi-daemon protobuf-compiler openssl
     # the local media server's tests fetch from it with curl
     curl
+    # a real browser uploads through the Wi-Fi upload page: headless Chromium driven by Selenium
+    chromium chromium-driver python3-selenium
     # a WebDAV server (Apache mod_dav) and a Secret Service (gnome-keyring, on the tests' private
     # bus), both started by the tests themselves
     apache2-bin gnome-keyring
@@ -57,6 +59,8 @@ test_packages=(
     libglib2.0-bin gvfs
     # the second reader and writer of the ID3 tests (tests/support/id3_oracle.py)
     python3-mutagen
+    # a real client of the desktop media controls (MPRIS) on the tests' private bus
+    playerctl
     # the scripts of the subtitle search's language names (Myanmar, Thai, CJK, Devanagari) in the
     # views the screenshots show
     fonts-noto-core fonts-noto-cjk

@@ -4,8 +4,10 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vexalune
 
-// The settings page: the folders scanned on this PC (desktop), backup and restore, and the
-// hidden-folder PIN. Back button and Escape close it; the library reloads when it has closed.
+// The settings page: theme and accent, the folders scanned on this PC (desktop), how videos
+// open, the OpenSubtitles key, the player's gestures, the trash, backup and restore, and the
+// hidden-folder PIN. Only a progress indicator shows until the first reads are done. Back button
+// and Escape close it; the library reloads when it has closed.
 Rectangle {
     id: page
 
@@ -15,50 +17,6 @@ Rectangle {
     color: AppTheme.background
 
     SettingsScreenState { id: screen }
-
-    component Heading: Text {
-        Layout.fillWidth: true
-        Layout.leftMargin: 24
-        Layout.topMargin: 16
-        Layout.bottomMargin: 4
-        color: AppTheme.primary
-        font.pixelSize: 14
-        font.weight: Font.DemiBold
-    }
-
-    component SettingsRow: ItemDelegate {
-        id: row
-        property string title
-        property string subtitle
-        Layout.fillWidth: true
-        leftPadding: 24
-        rightPadding: 24
-        contentItem: Column {
-            spacing: 2
-            Text {
-                width: parent.width
-                text: row.title
-                color: AppTheme.onSurface
-                font.pixelSize: 16
-                elide: Text.ElideRight
-            }
-            Text {
-                width: parent.width
-                visible: text !== ""
-                text: row.subtitle
-                color: AppTheme.onSurfaceVariant
-                font.pixelSize: 13
-                wrapMode: Text.Wrap
-            }
-        }
-    }
-
-    component Divider: Rectangle {
-        Layout.fillWidth: true
-        Layout.topMargin: 8
-        implicitHeight: 1
-        color: AppTheme.outlineVariant
-    }
 
     ToolButton {
         id: back
@@ -80,7 +38,17 @@ Rectangle {
         font.pixelSize: 22
     }
 
+    BusyIndicator {
+        objectName: "settingsLoading"
+        anchors.centerIn: parent
+        visible: screen.loading
+        running: visible
+    }
+
     Flickable {
+        id: flick
+        objectName: "settingsList"
+        visible: !screen.loading
         anchors.top: back.bottom
         anchors.topMargin: 8
         anchors.left: parent.left
@@ -88,35 +56,165 @@ Rectangle {
         anchors.bottom: parent.bottom
         contentHeight: rows.implicitHeight + 24
         clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollIndicator.vertical: ScrollIndicator {}
 
         ColumnLayout {
             id: rows
-            width: parent.width
+            width: flick.width
             spacing: 0
+
+            SettingsRow {
+                objectName: "themeRow"
+                iconName: "palette"
+                title: AppStrings.themeTitle
+                subtitle: screen.themeLabel
+                onClicked: screen.pickTheme()
+            }
+
+            Text {
+                Layout.fillWidth: true
+                Layout.leftMargin: 24
+                Layout.topMargin: 8
+                text: AppStrings.accentColorLabel
+                color: AppTheme.onSurface
+                font.pixelSize: 16
+            }
+            Flow {
+                Layout.fillWidth: true
+                Layout.leftMargin: 24
+                Layout.rightMargin: 24
+                Layout.topMargin: 8
+                Layout.bottomMargin: 8
+                spacing: 12
+                Repeater {
+                    model: screen.accentDots
+                    delegate: Rectangle {
+                        id: dot
+                        required property var modelData
+                        objectName: "accent" + dot.modelData.index
+                        property bool selected: dot.modelData.selected
+                        width: 40
+                        height: 40
+                        radius: 20
+                        color: dot.modelData.color
+                        border.width: dot.selected ? 3 : 0
+                        border.color: AppTheme.onSurface
+                        AppIcon {
+                            anchors.centerIn: parent
+                            visible: dot.selected || dot.modelData.wallpaper
+                            name: dot.selected ? "check" : "wallpaper"
+                            color: "white"
+                            size: 20
+                        }
+                        HoverHandler { id: dotHover }
+                        ToolTip.visible: dot.modelData.wallpaper && dotHover.hovered
+                        ToolTip.text: AppStrings.wallpaperColor
+                        TapHandler { onTapped: screen.chooseAccent(dot.modelData.index) }
+                    }
+                }
+            }
+
+            SettingsDivider {}
 
             SettingsRow {
                 objectName: "foldersOnThisPc"
                 visible: LibraryPages.desktop
+                iconName: "folder"
                 title: AppStrings.foldersOnThisPc
+                subtitle: AppStrings.foldersOnThisPcHint
                 onClicked: LibraryPages.openDesktopFolders()
             }
-            Divider { visible: LibraryPages.desktop }
-            Heading { text: AppStrings.backupRestoreHeading }
+            SettingsRow {
+                objectName: "alwaysOpenExternally"
+                iconName: "open_in_new"
+                title: AppStrings.alwaysOpenExternallyTitle
+                subtitle: AppStrings.alwaysOpenExternallySubtitle
+                switchable: true
+                on: screen.alwaysOpenExternally
+                onSwitched: (value) => screen.setAlwaysOpenExternally(value)
+            }
+            SettingsRow {
+                objectName: "subtitleKeyRow"
+                iconName: "subtitles"
+                title: AppStrings.subtitleKeyTitle
+                subtitle: screen.subtitleKeySet ? AppStrings.keySet : AppStrings.keyNotSet
+                onClicked: screen.editSubtitleKey()
+            }
+
+            SettingsDivider {}
+            SettingsHeading { text: AppStrings.gesturesHeading }
+            SettingsRow {
+                objectName: "tapGesture"
+                title: AppStrings.gestureDoubleTap
+                switchable: true
+                on: screen.tapGesture
+                onSwitched: (value) => screen.setTapGesture(value)
+            }
+            SettingsRow {
+                objectName: "tapSeconds"
+                title: AppStrings.gestureDoubleTap
+                subtitle: screen.tapSecondsLabel
+                onClicked: screen.pickTapSeconds()
+            }
+            SettingsRow {
+                objectName: "holdGesture"
+                title: AppStrings.gestureHold
+                switchable: true
+                on: screen.holdGesture
+                onSwitched: (value) => screen.setHoldGesture(value)
+            }
+            SettingsRow {
+                objectName: "holdSpeed"
+                title: AppStrings.gestureHold
+                subtitle: screen.holdSpeedLabel
+                onClicked: screen.pickHoldSpeed()
+            }
+            SettingsRow {
+                objectName: "swipeGesture"
+                title: AppStrings.gestureSwipe
+                switchable: true
+                on: screen.swipeGesture
+                onSwitched: (value) => screen.setSwipeGesture(value)
+            }
+            SettingsRow {
+                objectName: "seekGesture"
+                title: AppStrings.gestureSeek
+                switchable: true
+                on: screen.seekGesture
+                onSwitched: (value) => screen.setSeekGesture(value)
+            }
+
+            SettingsDivider {}
+            SettingsRow {
+                objectName: "recycleBinRow"
+                iconName: "delete_outline"
+                title: AppStrings.recycleBinTitle
+                subtitle: AppStrings.trashSubtitle
+                onClicked: screen.openRecycleBin()
+            }
+
+            SettingsDivider {}
+            SettingsHeading { text: AppStrings.backupRestoreHeading }
             SettingsRow {
                 objectName: "exportBackupRow"
+                iconName: "upload_file"
                 title: AppStrings.exportBackupAction
                 subtitle: AppStrings.exportBackupSubtitle
                 onClicked: screen.exportBackup()
             }
             SettingsRow {
                 objectName: "importBackupRow"
+                iconName: "download"
                 title: AppStrings.importBackupAction
                 onClicked: screen.importBackup()
             }
-            Divider {}
-            Heading { text: AppStrings.hiddenFoldersTitle }
+
+            SettingsDivider {}
+            SettingsHeading { text: AppStrings.hiddenFoldersTitle }
             SettingsRow {
                 objectName: "setPinRow"
+                iconName: "pin"
                 title: screen.pinSet ? AppStrings.changePinAction : AppStrings.setPinAction
                 subtitle: screen.pinSet ? AppStrings.pinIsSetSubtitle : AppStrings.setPinHereSubtitle
                 onClicked: screen.setPin()
@@ -124,12 +222,14 @@ Rectangle {
             SettingsRow {
                 objectName: "removePinRow"
                 visible: screen.pinSet
+                iconName: "lock_open"
                 title: AppStrings.removePinAction
                 onClicked: screen.removePin()
             }
             SettingsRow {
                 objectName: "hiddenFoldersRow"
                 visible: screen.pinSet
+                iconName: "visibility_off"
                 title: AppStrings.hiddenFoldersTitle
                 onClicked: screen.openHiddenFolders()
             }

@@ -1,11 +1,14 @@
 #include "app/account/backup_actions.h"
 
+#include "app/account/account_error.h"
 #include "app/account/backup_service.h"
+#include "app/account/cloud_backup_service.h"
 #include "app/async/detach.h"
 #include "app/l10n/app_strings.h"
-#include "app/library/desktop_media.h"
-#include "app/library/file_ops_service.h"
+#include "app/library/actions/file_ops_service.h"
 #include "app/library/library_service.h"
+#include "app/library/scan/desktop_media.h"
+#include "app/look/glass_dialog.h"
 #include "app/look/snackbars.h"
 #include "app/platform/file_clipboard.h"
 
@@ -14,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -204,6 +208,79 @@ QCoro::Task<void> BackupActions::importBackup(QObject* context) {
     } catch (const std::exception& error) {
         // Not a backup, or the stores refused the writes: nothing of the file was applied.
         qCWarning(lcBackup) << "The backup was not restored:" << error.what();
+        messages.show(strings.backupNotValid());
+    }
+}
+
+QString BackupActions::formatBackupTime(const QDateTime& when) {
+    // The time is shown as handed over: the cloud backup gives local time.
+    const QLocale locale;
+    return locale.toString(when.date(), QStringLiteral("d MMM yyyy")) + u' ' +
+           locale.toString(when.time(), QStringLiteral("HH:mm"));
+}
+
+QCoro::Task<bool> BackupActions::backUpToAccount(QObject* context,
+                                                 std::optional<QDateTime> present) {
+    Snackbars& messages = Snackbars::instance();
+    const AppStrings& strings = AppStrings::of(context);
+    if (present) {
+        QVariant answer;
+        try {
+            auto asking = showGlassDialog(
+                QUrl(QStringLiteral("qrc:/Vexalune/look/GlassDialogFrame.qml")),
+                {{QStringLiteral("title"), strings.backUpToAccountAction()},
+                 {QStringLiteral("message"),
+                  strings.cloudBackupReplace(formatBackupTime(*present))},
+                 {QStringLiteral("actions"),
+                  QVariantList{QVariantMap{{QStringLiteral("label"), strings.cancelAction()},
+                                           {QStringLiteral("value"), false}},
+                               QVariantMap{{QStringLiteral("label"), strings.replaceAction()},
+                                           {QStringLiteral("value"), true},
+                                           {QStringLiteral("filled"), true}}}}});
+            answer = co_await asking;
+        } catch (const std::exception& error) {
+            qCWarning(lcBackup) << "The replace question could not be shown:" << error.what();
+            co_return false;
+        }
+        if (!answer.toBool()) {
+            co_return false;
+        }
+    }
+    try {
+        const std::optional<QList<BackupVideo>> library = co_await libraryForBackup();
+        if (!library) {
+            messages.show(strings.libraryReadFailed());
+            co_return false;
+        }
+        const QByteArray document = co_await BackupService::exportDocument(*library);
+        co_await CloudBackupService::upload(QString::fromUtf8(document));
+    } catch (const AccountException& error) {
+        messages.show(accountErrorMessage(error.reason));
+        co_return false;
+    }
+    messages.show(strings.backedUpToAccount());
+    co_return true;
+}
+
+QCoro::Task<void> BackupActions::restoreFromAccount(QObject* context) {
+    Snackbars& messages = Snackbars::instance();
+    const AppStrings& strings = AppStrings::of(context);
+    try {
+        const std::optional<QString> text = co_await CloudBackupService::download();
+        if (!text) {
+            messages.show(strings.accountHasNoBackup());
+            co_return;
+        }
+        const std::optional<QList<BackupVideo>> library = co_await libraryForBackup();
+        if (!library) {
+            messages.show(strings.libraryReadFailed());
+            co_return;
+        }
+        messages.show(co_await restoreBackup(text->toUtf8(), *library));
+    } catch (const AccountException& error) {
+        messages.show(accountErrorMessage(error.reason));
+    } catch (const std::exception& error) {
+        qCWarning(lcBackup) << "The account's backup was not restored:" << error.what();
         messages.show(strings.backupNotValid());
     }
 }

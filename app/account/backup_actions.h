@@ -2,9 +2,10 @@
 
 // The user's backup actions, shared by the settings screen and the Me tab: export the backup
 // document to a private file, hand it to the share stand-in (the clipboard) and say where it went,
-// and import a picked file. Messages go to the window's one message area (Snackbars), which stays
-// the same whatever page shows, so a message still shows after the user has left the screen.
-// Static, no state of its own; UI thread. The file work and the decoding run on workers.
+// import a picked file, and back up to and restore from the signed-in account. Messages go to the
+// window's one message area (Snackbars), which stays the same whatever page shows, so a message
+// still shows after the user has left the screen. Static, no state of its own; UI thread. The file
+// work and the decoding run on workers.
 
 #include "app/account/backup_document.h"
 #include "app/models/media_asset.h"
@@ -13,6 +14,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -44,6 +46,15 @@ public:
     // Restores the document onto the library and gives the message that reports it; lets
     // BackupFormatException and the stores' failures pass.
     static QCoro::Task<QString> restoreBackup(QByteArray text, QList<BackupVideo> library);
+
+    // Asks before replacing the account's present backup (written at `present`, when it has
+    // one), then uploads the backup document and says so. True when it was written; an account
+    // failure shows its message and gives false.
+    static QCoro::Task<bool> backUpToAccount(QObject* context, std::optional<QDateTime> present);
+    // Downloads the account's backup and restores it, with the message that reports it.
+    static QCoro::Task<void> restoreFromAccount(QObject* context);
+    // The date in the medium form and the time of day in 24-hour form ("12 May 2026 14:05").
+    static QString formatBackupTime(const QDateTime& when);
 
     // The user's own folder of exported backups, mode 0700, under the per-user cache folder.
     static QString backupFolder();

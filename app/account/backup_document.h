@@ -3,8 +3,8 @@
 // The backup document, written and read without touching any store: writeDocument turns what the
 // stores hold into the document's compact JSON text; readDocument checks a whole document and
 // turns it into a plan of writes (settings of the right type, translated ids, bookmarks) that
-// the caller applies in one go, writing only the settings values RestoredSettingRules accepts. Nothing here throws but
-// BackupFormatException. Pure; any thread.
+// the caller applies in one go, writing only the settings values RestoredSettingRules accepts.
+// Nothing here throws but BackupFormatException. Pure; any thread.
 
 #include "app/platform/preferences.h"
 

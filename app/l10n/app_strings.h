@@ -27,6 +27,17 @@ class AppStrings : public QObject {
     QML_ELEMENT
     QML_SINGLETON
 
+    // Plain texts of the Wi-Fi transfer screen.
+    Q_PROPERTY(QString wifiTransferTitle READ wifiTransferTitle CONSTANT)
+    Q_PROPERTY(QString wifiTransferUnsupported READ wifiTransferUnsupported CONSTANT)
+    Q_PROPERTY(QString wifiTransferStoppedTitle READ wifiTransferStoppedTitle CONSTANT)
+    Q_PROPERTY(QString wifiTransferStoppedMessage READ wifiTransferStoppedMessage CONSTANT)
+    Q_PROPERTY(QString wifiTransferOfflineTitle READ wifiTransferOfflineTitle CONSTANT)
+    Q_PROPERTY(QString wifiTransferOfflineMessage READ wifiTransferOfflineMessage CONSTANT)
+    Q_PROPERTY(QString wifiTransferOpenBrowser READ wifiTransferOpenBrowser CONSTANT)
+    Q_PROPERTY(QString wifiTransferCopyLink READ wifiTransferCopyLink CONSTANT)
+    Q_PROPERTY(QString wifiTransferLinkCopied READ wifiTransferLinkCopied CONSTANT)
+    Q_PROPERTY(QString wifiTransferKeepOpen READ wifiTransferKeepOpen CONSTANT)
     // Plain texts of the video player screen and its controls.
     Q_PROPERTY(QString fileNotFound READ fileNotFound CONSTANT)
     Q_PROPERTY(QString video READ video CONSTANT)
@@ -337,6 +348,69 @@ class AppStrings : public QObject {
     Q_PROPERTY(QString laterAction READ laterAction CONSTANT)
     Q_PROPERTY(QString downloadAction READ downloadAction CONSTANT)
 
+    // Plain texts of the Me tab, the settings screen and the licence page.
+    Q_PROPERTY(QString meNotSignedIn READ meNotSignedIn CONSTANT)
+    Q_PROPERTY(QString accountsUnavailable READ accountsUnavailable CONSTANT)
+    Q_PROPERTY(QString themeTitle READ themeTitle CONSTANT)
+    Q_PROPERTY(QString themeSystem READ themeSystem CONSTANT)
+    Q_PROPERTY(QString themeLight READ themeLight CONSTANT)
+    Q_PROPERTY(QString themeDark READ themeDark CONSTANT)
+    Q_PROPERTY(QString themeBlack READ themeBlack CONSTANT)
+    Q_PROPERTY(QString aboutHeading READ aboutHeading CONSTANT)
+    Q_PROPERTY(QString versionTitle READ versionTitle CONSTANT)
+    Q_PROPERTY(QString checkForUpdatesAction READ checkForUpdatesAction CONSTANT)
+    Q_PROPERTY(QString openSourceLicenses READ openSourceLicenses CONSTANT)
+    Q_PROPERTY(QString licensesIntro READ licensesIntro CONSTANT)
+    Q_PROPERTY(QString accentColorLabel READ accentColorLabel CONSTANT)
+    Q_PROPERTY(QString wallpaperColor READ wallpaperColor CONSTANT)
+    Q_PROPERTY(QString alwaysOpenExternallyTitle READ alwaysOpenExternallyTitle CONSTANT)
+    Q_PROPERTY(QString alwaysOpenExternallySubtitle READ alwaysOpenExternallySubtitle CONSTANT)
+    Q_PROPERTY(QString subtitleKeyTitle READ subtitleKeyTitle CONSTANT)
+    Q_PROPERTY(QString keySet READ keySet CONSTANT)
+    Q_PROPERTY(QString keyNotSet READ keyNotSet CONSTANT)
+    Q_PROPERTY(QString subtitleKeyHint READ subtitleKeyHint CONSTANT)
+    Q_PROPERTY(QString subtitleKeyNotSaved READ subtitleKeyNotSaved CONSTANT)
+    Q_PROPERTY(QString gesturesHeading READ gesturesHeading CONSTANT)
+    Q_PROPERTY(QString gestureDoubleTap READ gestureDoubleTap CONSTANT)
+    Q_PROPERTY(QString gestureHold READ gestureHold CONSTANT)
+    Q_PROPERTY(QString gestureSwipe READ gestureSwipe CONSTANT)
+    Q_PROPERTY(QString gestureSeek READ gestureSeek CONSTANT)
+    Q_PROPERTY(QString trashSubtitle READ trashSubtitle CONSTANT)
+    Q_PROPERTY(QString publicDomain READ publicDomain CONSTANT)
+    // Plain texts of the Me section's account card, its account actions and their messages.
+    Q_PROPERTY(QString accountLogInPrompt READ accountLogInPrompt CONSTANT)
+    Q_PROPERTY(QString accountSignedIn READ accountSignedIn CONSTANT)
+    Q_PROPERTY(QString accountNotVerified READ accountNotVerified CONSTANT)
+    Q_PROPERTY(QString resendLinkAction READ resendLinkAction CONSTANT)
+    Q_PROPERTY(QString backUpToAccountAction READ backUpToAccountAction CONSTANT)
+    Q_PROPERTY(QString restoreFromAccountAction READ restoreFromAccountAction CONSTANT)
+    Q_PROPERTY(QString notBackedUpYet READ notBackedUpYet CONSTANT)
+    Q_PROPERTY(QString changePasswordAction READ changePasswordAction CONSTANT)
+    Q_PROPERTY(QString currentPasswordLabel READ currentPasswordLabel CONSTANT)
+    Q_PROPERTY(QString newPasswordLabel READ newPasswordLabel CONSTANT)
+    Q_PROPERTY(QString passwordRuleNote READ passwordRuleNote CONSTANT)
+    Q_PROPERTY(QString passwordChanged READ passwordChanged CONSTANT)
+    Q_PROPERTY(QString showPasswordTooltip READ showPasswordTooltip CONSTANT)
+    Q_PROPERTY(QString hidePasswordTooltip READ hidePasswordTooltip CONSTANT)
+    Q_PROPERTY(QString signOutAction READ signOutAction CONSTANT)
+    Q_PROPERTY(QString signOutQuestion READ signOutQuestion CONSTANT)
+    Q_PROPERTY(QString deleteAccountAction READ deleteAccountAction CONSTANT)
+    Q_PROPERTY(QString deleteAccountWithPassword READ deleteAccountWithPassword CONSTANT)
+    Q_PROPERTY(QString deleteAccountWithGoogle READ deleteAccountWithGoogle CONSTANT)
+    Q_PROPERTY(QString passwordLabel READ passwordLabel CONSTANT)
+    Q_PROPERTY(QString accountDeleted READ accountDeleted CONSTANT)
+    Q_PROPERTY(QString backedUpToAccount READ backedUpToAccount CONSTANT)
+    Q_PROPERTY(QString accountHasNoBackup READ accountHasNoBackup CONSTANT)
+    Q_PROPERTY(QString replaceAction READ replaceAction CONSTANT)
+    Q_PROPERTY(QString accountInvalidEmail READ accountInvalidEmail CONSTANT)
+    Q_PROPERTY(QString accountWrongCredentials READ accountWrongCredentials CONSTANT)
+    Q_PROPERTY(QString accountEmailInUse READ accountEmailInUse CONSTANT)
+    Q_PROPERTY(QString accountWeakPassword READ accountWeakPassword CONSTANT)
+    Q_PROPERTY(QString accountNetwork READ accountNetwork CONSTANT)
+    Q_PROPERTY(QString accountTooManyRequests READ accountTooManyRequests CONSTANT)
+    Q_PROPERTY(QString accountUnknownError READ accountUnknownError CONSTANT)
+    Q_PROPERTY(QString wrongPassword READ wrongPassword CONSTANT)
+
 public:
     ~AppStrings() override;
 
@@ -404,6 +478,8 @@ public:
     Q_INVOKABLE virtual QString sleepRemaining(int minutes) const = 0;
     Q_INVOKABLE virtual QString songCount(int n) const = 0;
     Q_INVOKABLE virtual QString speedTimes(const QString& rate) const = 0;
+    // A speed factor's label: the number and "x" ("1.5x").
+    Q_INVOKABLE virtual QString speedFactor(const QString& rate) const = 0;
     Q_INVOKABLE virtual QString subtitleSync(const QString& seconds) const = 0;
     Q_INVOKABLE virtual QString timesPlayed(int n) const = 0;
     Q_INVOKABLE virtual QString trashMessage(int n) const = 0;
@@ -416,6 +492,16 @@ public:
     // A WebDAV redirect whose target the password may not follow; host as the server named it.
     Q_INVOKABLE virtual QString webDavRedirectedElsewhere(const QString& host) const = 0;
     Q_INVOKABLE virtual QString wifiTransferReceived(int n) const = 0;
+    virtual QString wifiTransferTitle() const = 0;
+    virtual QString wifiTransferUnsupported() const = 0;
+    virtual QString wifiTransferStoppedTitle() const = 0;
+    virtual QString wifiTransferStoppedMessage() const = 0;
+    virtual QString wifiTransferOfflineTitle() const = 0;
+    virtual QString wifiTransferOfflineMessage() const = 0;
+    virtual QString wifiTransferOpenBrowser() const = 0;
+    virtual QString wifiTransferCopyLink() const = 0;
+    virtual QString wifiTransferLinkCopied() const = 0;
+    virtual QString wifiTransferKeepOpen() const = 0;
 
     // Plain texts of the video player screen and its controls.
     virtual QString fileNotFound() const = 0;
@@ -730,6 +816,70 @@ public:
     virtual QString updateDownloadNote() const = 0;
     virtual QString laterAction() const = 0;
     virtual QString downloadAction() const = 0;
+
+    // Plain texts of the Me tab, the settings screen and the licence page.
+    virtual QString meNotSignedIn() const = 0;
+    virtual QString accountsUnavailable() const = 0;
+    virtual QString themeTitle() const = 0;
+    virtual QString themeSystem() const = 0;
+    virtual QString themeLight() const = 0;
+    virtual QString themeDark() const = 0;
+    virtual QString themeBlack() const = 0;
+    virtual QString aboutHeading() const = 0;
+    virtual QString versionTitle() const = 0;
+    virtual QString checkForUpdatesAction() const = 0;
+    virtual QString openSourceLicenses() const = 0;
+    virtual QString licensesIntro() const = 0;
+    virtual QString accentColorLabel() const = 0;
+    virtual QString wallpaperColor() const = 0;
+    virtual QString alwaysOpenExternallyTitle() const = 0;
+    virtual QString alwaysOpenExternallySubtitle() const = 0;
+    virtual QString subtitleKeyTitle() const = 0;
+    virtual QString keySet() const = 0;
+    virtual QString keyNotSet() const = 0;
+    virtual QString subtitleKeyHint() const = 0;
+    virtual QString subtitleKeyNotSaved() const = 0;
+    virtual QString gesturesHeading() const = 0;
+    virtual QString gestureDoubleTap() const = 0;
+    virtual QString gestureHold() const = 0;
+    virtual QString gestureSwipe() const = 0;
+    virtual QString gestureSeek() const = 0;
+    virtual QString trashSubtitle() const = 0;
+    virtual QString publicDomain() const = 0;
+
+    // Plain texts of the Me section's account card, its account actions and their messages.
+    virtual QString accountLogInPrompt() const = 0;
+    virtual QString accountSignedIn() const = 0;
+    virtual QString accountNotVerified() const = 0;
+    virtual QString resendLinkAction() const = 0;
+    virtual QString backUpToAccountAction() const = 0;
+    virtual QString restoreFromAccountAction() const = 0;
+    virtual QString notBackedUpYet() const = 0;
+    virtual QString changePasswordAction() const = 0;
+    virtual QString currentPasswordLabel() const = 0;
+    virtual QString newPasswordLabel() const = 0;
+    virtual QString passwordRuleNote() const = 0;
+    virtual QString passwordChanged() const = 0;
+    virtual QString showPasswordTooltip() const = 0;
+    virtual QString hidePasswordTooltip() const = 0;
+    virtual QString signOutAction() const = 0;
+    virtual QString signOutQuestion() const = 0;
+    virtual QString deleteAccountAction() const = 0;
+    virtual QString deleteAccountWithPassword() const = 0;
+    virtual QString deleteAccountWithGoogle() const = 0;
+    virtual QString passwordLabel() const = 0;
+    virtual QString accountDeleted() const = 0;
+    virtual QString backedUpToAccount() const = 0;
+    virtual QString accountHasNoBackup() const = 0;
+    virtual QString replaceAction() const = 0;
+    virtual QString accountInvalidEmail() const = 0;
+    virtual QString accountWrongCredentials() const = 0;
+    virtual QString accountEmailInUse() const = 0;
+    virtual QString accountWeakPassword() const = 0;
+    virtual QString accountNetwork() const = 0;
+    virtual QString accountTooManyRequests() const = 0;
+    virtual QString accountUnknownError() const = 0;
+    virtual QString wrongPassword() const = 0;
 
 protected:
     AppStrings();

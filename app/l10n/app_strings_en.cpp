@@ -94,7 +94,7 @@ QString AppStringsEn::cloudBackupLast(const QString& when) const {
 
 QString AppStringsEn::cloudBackupReplace(const QString& when) const {
     return u"Your account already has a backup from "_s + when +
-           u". Replace it with what's on this phone?"_s;
+           u". Replace it with what's on this computer?"_s;
 }
 
 QString AppStringsEn::copied(int n, const QString& folder) const {
@@ -190,8 +190,8 @@ QString AppStringsEn::queueSaved(const QString& name) const {
 }
 
 QString AppStringsEn::recycleMessage(int n) const {
-    return n == 1 ? u"Move 1 video to the Recycle Bin?"_s
-                  : u"Move "_s + num(n) + u" videos to the Recycle Bin?"_s;
+    return n == 1 ? u"Move 1 video to the Trash?"_s
+                  : u"Move "_s + num(n) + u" videos to the Trash?"_s;
 }
 
 QString AppStringsEn::resumedFrom(const QString& time) const {
@@ -226,6 +226,10 @@ QString AppStringsEn::speedTimes(const QString& rate) const {
     return rate + u"x speed"_s;
 }
 
+QString AppStringsEn::speedFactor(const QString& rate) const {
+    return rate + u"x"_s;
+}
+
 QString AppStringsEn::subtitleSync(const QString& seconds) const {
     return u"Sync: "_s + seconds + u"s"_s;
 }
@@ -257,6 +261,36 @@ QString AppStringsEn::webDavRedirectedElsewhere(const QString& host) const {
 
 QString AppStringsEn::wifiTransferReceived(int n) const {
     return u"Received ("_s + num(n) + u")"_s;
+}
+QString AppStringsEn::wifiTransferTitle() const {
+    return u"Receive files over Wi-Fi"_s;
+}
+QString AppStringsEn::wifiTransferUnsupported() const {
+    return u"Receiving files over Wi-Fi needs Android 11 or newer"_s;
+}
+QString AppStringsEn::wifiTransferStoppedTitle() const {
+    return u"Receiving was stopped"_s;
+}
+QString AppStringsEn::wifiTransferStoppedMessage() const {
+    return u"Something on the network kept trying wrong addresses. Try again to get a new one."_s;
+}
+QString AppStringsEn::wifiTransferOfflineTitle() const {
+    return u"Not connected to Wi-Fi"_s;
+}
+QString AppStringsEn::wifiTransferOfflineMessage() const {
+    return u"Connect the phone and the computer to the same Wi-Fi first"_s;
+}
+QString AppStringsEn::wifiTransferOpenBrowser() const {
+    return u"On a computer connected to the same Wi-Fi, open a browser and go to:"_s;
+}
+QString AppStringsEn::wifiTransferCopyLink() const {
+    return u"Copy link"_s;
+}
+QString AppStringsEn::wifiTransferLinkCopied() const {
+    return u"Link copied"_s;
+}
+QString AppStringsEn::wifiTransferKeepOpen() const {
+    return u"Keep this screen open while files are being sent. They are saved to the Vexalune folder in Movies (or Music)."_s;
 }
 
 // Plain texts of the video player screen and its controls.
@@ -1161,4 +1195,184 @@ QString AppStringsEn::laterAction() const {
 }
 QString AppStringsEn::downloadAction() const {
     return u"Download"_s;
+}
+QString AppStringsEn::meNotSignedIn() const {
+    return u"Not signed in"_s;
+}
+QString AppStringsEn::accountsUnavailable() const {
+    return u"Accounts aren't available yet"_s;
+}
+QString AppStringsEn::themeTitle() const {
+    return u"Theme"_s;
+}
+QString AppStringsEn::themeSystem() const {
+    return u"Follow system"_s;
+}
+QString AppStringsEn::themeLight() const {
+    return u"Light"_s;
+}
+QString AppStringsEn::themeDark() const {
+    return u"Dark"_s;
+}
+QString AppStringsEn::themeBlack() const {
+    return u"Black (AMOLED)"_s;
+}
+QString AppStringsEn::aboutHeading() const {
+    return u"About"_s;
+}
+QString AppStringsEn::versionTitle() const {
+    return u"Version"_s;
+}
+QString AppStringsEn::checkForUpdatesAction() const {
+    return u"Check for updates"_s;
+}
+QString AppStringsEn::openSourceLicenses() const {
+    return u"Open-source licenses"_s;
+}
+QString AppStringsEn::licensesIntro() const {
+    return u"Vexalune is built on these libraries, as this Debian system provides them. The libmpv and FFmpeg builds it uses are licensed under the GNU GPL (libmpv under version 3 or later), so Vexalune as a whole is distributed under the GNU General Public License, version 3 or later. The licence texts are in /usr/share/common-licenses and each library's copyright file in /usr/share/doc."_s;
+}
+QString AppStringsEn::accentColorLabel() const {
+    return u"Accent color"_s;
+}
+QString AppStringsEn::wallpaperColor() const {
+    return u"Wallpaper color"_s;
+}
+QString AppStringsEn::alwaysOpenExternallyTitle() const {
+    return u"Always open with another app"_s;
+}
+QString AppStringsEn::alwaysOpenExternallySubtitle() const {
+    return u"Open videos with another video player on this computer instead of this app's player"_s;
+}
+QString AppStringsEn::subtitleKeyTitle() const {
+    return u"OpenSubtitles API key"_s;
+}
+QString AppStringsEn::keySet() const {
+    return u"Set"_s;
+}
+QString AppStringsEn::keyNotSet() const {
+    return u"Not set"_s;
+}
+QString AppStringsEn::subtitleKeyHint() const {
+    return u"The key is free from the OpenSubtitles web site (opensubtitles.com): sign in and find it under Profile → API consumers."_s;
+}
+QString AppStringsEn::subtitleKeyNotSaved() const {
+    return u"Couldn't save the key: the keyring refused it"_s;
+}
+QString AppStringsEn::gesturesHeading() const {
+    return u"Gestures"_s;
+}
+QString AppStringsEn::gestureDoubleTap() const {
+    return u"Double-tap to seek"_s;
+}
+QString AppStringsEn::gestureHold() const {
+    return u"Hold to speed up"_s;
+}
+QString AppStringsEn::gestureSwipe() const {
+    return u"Swipe up/down for brightness and volume"_s;
+}
+QString AppStringsEn::gestureSeek() const {
+    return u"Swipe sideways to seek"_s;
+}
+QString AppStringsEn::trashSubtitle() const {
+    return u"Deleted videos and songs go to the Trash"_s;
+}
+QString AppStringsEn::publicDomain() const {
+    return u"Public domain"_s;
+}
+QString AppStringsEn::accountLogInPrompt() const {
+    return u"Log in to back up your playlists and settings"_s;
+}
+QString AppStringsEn::accountSignedIn() const {
+    return u"Signed in"_s;
+}
+QString AppStringsEn::accountNotVerified() const {
+    return u"Email not verified yet"_s;
+}
+QString AppStringsEn::resendLinkAction() const {
+    return u"Resend link"_s;
+}
+QString AppStringsEn::backUpToAccountAction() const {
+    return u"Back up to account"_s;
+}
+QString AppStringsEn::restoreFromAccountAction() const {
+    return u"Restore from account"_s;
+}
+QString AppStringsEn::notBackedUpYet() const {
+    return u"Not backed up yet"_s;
+}
+QString AppStringsEn::changePasswordAction() const {
+    return u"Change password"_s;
+}
+QString AppStringsEn::currentPasswordLabel() const {
+    return u"Current password"_s;
+}
+QString AppStringsEn::newPasswordLabel() const {
+    return u"New password"_s;
+}
+QString AppStringsEn::passwordRuleNote() const {
+    return u"At least 6 characters"_s;
+}
+QString AppStringsEn::passwordChanged() const {
+    return u"Password changed"_s;
+}
+QString AppStringsEn::showPasswordTooltip() const {
+    return u"Show password"_s;
+}
+QString AppStringsEn::hidePasswordTooltip() const {
+    return u"Hide password"_s;
+}
+QString AppStringsEn::signOutAction() const {
+    return u"Sign out"_s;
+}
+QString AppStringsEn::signOutQuestion() const {
+    return u"Sign out of this account?"_s;
+}
+QString AppStringsEn::deleteAccountAction() const {
+    return u"Delete account"_s;
+}
+QString AppStringsEn::deleteAccountWithPassword() const {
+    return u"This deletes your account and its backup for good. Videos and playlists on this computer stay. Enter your password to confirm."_s;
+}
+QString AppStringsEn::deleteAccountWithGoogle() const {
+    return u"This deletes your account and its backup for good. Videos and playlists on this computer stay. To confirm, you will be asked to pick your Google account again."_s;
+}
+QString AppStringsEn::passwordLabel() const {
+    return u"Password"_s;
+}
+QString AppStringsEn::accountDeleted() const {
+    return u"Account deleted"_s;
+}
+QString AppStringsEn::backedUpToAccount() const {
+    return u"Backed up to your account"_s;
+}
+QString AppStringsEn::accountHasNoBackup() const {
+    return u"This account has no backup yet"_s;
+}
+QString AppStringsEn::replaceAction() const {
+    return u"Replace"_s;
+}
+QString AppStringsEn::accountInvalidEmail() const {
+    return u"That email address isn't valid"_s;
+}
+QString AppStringsEn::accountWrongCredentials() const {
+    return u"Wrong email or password"_s;
+}
+QString AppStringsEn::accountEmailInUse() const {
+    return u"An account with that email already exists"_s;
+}
+QString AppStringsEn::accountWeakPassword() const {
+    return u"Password is too weak — use at least 6 characters"_s;
+}
+QString AppStringsEn::accountNetwork() const {
+    return u"No connection — check your internet and try again"_s;
+}
+QString AppStringsEn::accountTooManyRequests() const {
+    return u"Too many attempts — try again later"_s;
+}
+QString AppStringsEn::accountUnknownError() const {
+    return u"Something went wrong — try again"_s;
+}
+QString AppStringsEn::wrongPassword() const {
+    return u"Wrong password"_s;
 }

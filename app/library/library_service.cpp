@@ -1,10 +1,11 @@
 #include "app/library/library_service.h"
 
 #include "app/async/when_all.h"
-#include "app/library/desktop_media.h"
 #include "app/library/library_logging.h"
 #include "app/library/library_sort_order_label.h"
 #include "app/library/phone_channel.h"
+#include "app/library/scan/desktop_audio_info.h"
+#include "app/library/scan/desktop_media.h"
 #include "app/library/song_row_asset.h"
 #include "app/library/stores/library_stores.h"
 #include "app/library/stores/recent_store.h"
@@ -57,7 +58,7 @@ QCoro::Task<bool> booleanAnswer(QString channel, QString method,
 LibraryService::AudioInfoMap songRows(const QList<DesktopAssetPtr>& songs) {
     LibraryService::AudioInfoMap infos;
     for (const DesktopAssetPtr& song : songs) {
-        infos.insert(song->id, AudioInfo::fromDesktop(*song));
+        infos.insert(song->id, desktopAudioInfo(*song));
     }
     return infos;
 }

@@ -18,8 +18,8 @@
 // as no songs. The others let an unexpected failure of DesktopMedia or the client reach the
 // caller.
 
-#include "app/library/audio_info.h"
-#include "app/library/audio_spectrum.h"
+#include "app/media/audio_info.h"
+#include "app/media/audio_spectrum.h"
 #include "app/models/media_asset.h"
 #include "app/models/media_folder.h"
 

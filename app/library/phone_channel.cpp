@@ -1,7 +1,7 @@
 #include "app/library/phone_channel.h"
 
-#include "app/library/desktop_media.h"
 #include "app/library/library_logging.h"
+#include "app/library/scan/desktop_media.h"
 
 #include "engine/method_channel.h"
 

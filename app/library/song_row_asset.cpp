@@ -1,6 +1,6 @@
 #include "app/library/song_row_asset.h"
 
-#include "app/library/audio_info.h"
+#include "app/media/audio_info.h"
 
 #include <qcoro/qcorofuture.h>
 

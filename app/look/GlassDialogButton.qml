@@ -30,7 +30,13 @@ Rectangle {
     }
 
     HoverHandler { id: hover }
-    TapHandler { id: tap; onTapped: button.clicked() }
+    // An exclusive grab on press, as a button takes: a passive one lets the press go on to a
+    // handler in a popup underneath, which then takes the tap too.
+    TapHandler {
+        id: tap
+        gesturePolicy: TapHandler.ReleaseWithinBounds
+        onTapped: button.clicked()
+    }
 
     Accessible.role: Accessible.Button
     Accessible.name: button.label

@@ -50,7 +50,7 @@ QCoro::Task<void> CrossfadeTail::run(AbstractMediaPlayer& shared, QString file,
         if (live()) {
             m_tail = tail;
             const milliseconds start = hooks.positionNow() + kHeadStart;
-            fireAndForget(tail->setVolume(sound.volume), "crossfade tail volume");
+            fireAndForget(tail->setVolume(sound.volume * kOverlapShare), "crossfade tail volume");
             fireAndForget(tail->setRate(sound.rate), "crossfade tail rate");
             fireAndForget(player_requests::mpvSet(*tail, QString::fromLatin1(kAudioDisplay),
                                                   QString::fromLatin1(mpv_names::value::no)),
@@ -69,13 +69,14 @@ QCoro::Task<void> CrossfadeTail::run(AbstractMediaPlayer& shared, QString file,
             bool started = false;
             if (live() && hooks.wanted() && hooks.playing()) {
                 // The tail goes on with the song from where the shared player is now. The shared
-                // player keeps its level and its song until the tail is heard (its position
-                // passed the start): an output takes tens of milliseconds to sound, and moving
-                // on at once left that long a silence and a click.
+                // player keeps its level and its song until the tail surely sounds: its position
+                // starts to run before its first samples are heard, so a position just past the
+                // start still left up to 60 ms of silence when the shared player moved on. Till
+                // then the tail plays softer (kOverlapShare); its fade steps down from the level.
                 co_await tail->play();
                 started = true;
                 for (int polls = 0; polls < kHeardPolls && live() && hooks.wanted() &&
-                                    tail->state().position <= start;
+                                    tail->state().position < start + kHeardAfter;
                      ++polls) {
                     co_await waitFor(m_timers, kPoll);
                 }

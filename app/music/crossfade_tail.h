@@ -3,7 +3,7 @@
 // The crossfade of music: a second player (the tail) finishes the song that ends while the
 // shared player already opens the next one at volume 0 and ramps it in. The tail opens the same
 // file a little ahead of where the shared player is, starts when the shared player's clock
-// reaches that point, lets the controller move on once it is heard, and steps its own volume
+// reaches that point, lets the controller move on once it surely sounds, and steps its own volume
 // down over the time its song has left, as the next song ramps in; whatever happens, the tail
 // is disposed of at the end.
 //
@@ -47,6 +47,17 @@ public:
     static constexpr std::chrono::milliseconds kHeadStart{450};
     // How often the shared player's clock is read while the tail waits to start.
     static constexpr std::chrono::milliseconds kPoll{15};
+    // How far the tail's position runs past its start before the shared player moves on. A
+    // newly started output is heard some 50-65 ms after its position starts to run (the
+    // latency a fresh sound-server stream reports leaves its start-up out), and moving on cuts
+    // the shared player's sound at once, so the tail must already sound by then; meanwhile both
+    // play the song.
+    static constexpr std::chrono::milliseconds kHeardAfter{150};
+    // The tail's share of the song's level until the shared player moves on. Two copies of one
+    // song a few milliseconds apart can cancel out where they sound equally loud (a tone in
+    // antiphase falls silent); at about half the amplitude beside the full one they never do.
+    // libmpv's volume scale is cubic, so 80 % is about half the amplitude.
+    static constexpr double kOverlapShare = 0.8;
     // How many polls the shared player waits for the started tail to be heard before it moves
     // on anyway.
     static constexpr int kHeardPolls = 40;

@@ -1,24 +1,20 @@
 #include "app/music/music_controller.h"
 
 #include "app/async/detach.h"
-#include "app/l10n/app_strings.h"
 #include "app/music/music_cast.h"
 #include "app/music/music_eq.h"
 #include "app/music/music_level.h"
 #include "app/music/music_library.h"
 #include "app/music/music_logging.h"
-#include "app/music/music_resume_store.h"
 #include "app/music/music_session_keeper.h"
 #include "app/music/music_session_store.h"
 #include "app/music/music_sleep_timer.h"
-#include "app/music/song_tags.h"
 #include "app/music/timer_wait.h"
 #include "app/network/cast_target.h"
 #include "app/platform/abstract_media_player.h"
 #include "app/platform/mpv_names.h"
 #include "app/player/audio_handler.h"
 #include "app/player/eq_filter.h"
-#include "app/player/format_playback_time.h"
 #include "app/player/playback_audio_handler.h"
 #include "app/player/player_requests.h"
 #include "app/shell/screen_timer.h"
@@ -36,12 +32,6 @@ namespace {
 MusicController* g_installed = nullptr;
 
 constexpr milliseconds kZero{0};
-const QString kReplayGainTag = QStringLiteral("replaygain_track_gain");
-
-QCoro::Task<void> nothing() {
-    co_return;
-}
-
 } // namespace
 
 MusicController::MusicController(QObject* parent)
@@ -59,16 +49,40 @@ MusicController::MusicController(MusicControllerServices services, QObject* pare
       m_tail(m_timers),
       m_sleep(m_timers, this, [this](microseconds fadeLength) { sleep(fadeLength); }),
       m_eq([this]() -> AbstractMediaPlayer& { return player(); }, [this] { Q_EMIT changed(); }),
-      m_details(*this, NowPlayingHooks{
-                           .player = [this]() -> AbstractMediaPlayer& { return player(); },
-                           .loadGen = [this] { return m_loadGen; },
-                           .changed = [this] { Q_EMIT changed(); },
-                           .message = [this](const QString& text) { Q_EMIT messages(text); },
-                           .albumArt = m_services.albumArt,
-                           .audioSpectrum = m_services.audioSpectrum,
-                           .makeCast = m_services.makeCast,
-                           .wakeLock = m_services.wakeLock,
-                       }) {
+      m_details(NowPlayingHooks{
+          .player = [this]() -> AbstractMediaPlayer& { return player(); },
+          .song = [this] { return nowPlayingSong(); },
+          .loadGen = [this] { return m_loads.gen(); },
+          .changed = [this] { Q_EMIT changed(); },
+          .message = [this](const QString& text) { Q_EMIT messages(text); },
+          .albumArt = m_services.albumArt,
+          .audioSpectrum = m_services.audioSpectrum,
+          .makeCast = m_services.makeCast,
+          .wakeLock = m_services.wakeLock,
+      }),
+      m_loads(MusicLoadParts{.queue = m_queue,
+                             .fades = m_fades,
+                             .level = m_level,
+                             .preload = m_preload,
+                             .session = m_session,
+                             .eq = m_eq,
+                             .infos = m_infos,
+                             .details = m_details,
+                             .timers = m_timers},
+              MusicLoadHooks{
+                  .handler = [this]() -> PlaybackAudioHandler& { return handler(); },
+                  .active = [this] { return m_active; },
+                  .level = [this] { return level(); },
+                  .setPosition = [this](milliseconds position) { setPosition(position); },
+                  .changed = [this] { Q_EMIT changed(); },
+                  .message = [this](const QString& text) { Q_EMIT messages(text); },
+                  .saveQueue = [this] { saveQueue(); },
+                  .syncPreload = [this] { syncPreload(); },
+                  .applyReplayGain = [this] { applyReplayGain(); },
+                  .ended = [this] { onCompleted(true); },
+                  .skipNext = [this] { skipNext(); },
+                  .stop = [this] { stop(); },
+              }) {
     m_lastPositionAt = now();
 }
 
@@ -129,11 +143,16 @@ void MusicController::attach() {
     m_rate = 1.0;
     fireAndForget(p.setRate(1.0), "music rate");
     applyRepeat();
-    handler().setOnStop(m_stopOwner, [alive = m_alive.token(), this] {
-        if (alive.alive()) {
-            stop();
-        }
-    });
+    // The skip routines let the desktop's media controls move through the queue.
+    const auto whileAlive = [alive = m_alive.token()](std::function<void()> routine) {
+        return [alive, routine = std::move(routine)] {
+            if (alive.alive()) {
+                routine();
+            }
+        };
+    };
+    handler().setOnStop(m_stopOwner, whileAlive([this] { stop(); }),
+                        whileAlive([this] { skipNext(); }), whileAlive([this] { skipPrevious(); }));
     fireAndForget(player_requests::mpvSet(p, QString::fromLatin1(mpv_names::property::volumeMax),
                                           QStringLiteral("200")),
                   "music volume-max");
@@ -174,125 +193,10 @@ void MusicController::start(QList<PlayItem> items, int index, MusicStartOptions 
         m_details.seed(m_queue.current().id());
     }
     m_shuffle = options.shuffle;
-    async::detach(loadCurrent(LoadRequest{.fadeIn = std::nullopt,
-                                          .from = std::max(options.from, kZero),
-                                          .play = options.play}),
-                  QStringLiteral("music load"));
+    m_loads.load(MusicLoadRequest{
+        .fadeIn = std::nullopt, .from = std::max(options.from, kZero), .play = options.play});
     saveQueue();
     Q_EMIT changed();
-}
-
-QCoro::Task<void> MusicController::loadCurrent(LoadRequest request) {
-    const quint64 gen = ++m_loadGen;
-    const async::AliveToken alive = m_alive.token();
-    const auto superseded = [this, alive, gen] { return !alive.alive() || m_loadGen != gen; };
-    m_currentFile.reset();
-    m_entry.reset();
-    m_endedWhileLoading.reset();
-    m_preload.withdraw();
-    stopCast();
-    m_lyricsLoading = true;
-    m_details.clearLyricsAndSpectrum();
-    m_fades.cancel();
-    m_level.setGainFactor(1.0);
-    fireAndForget(player().setVolume(request.fadeIn ? 0.0 : level()), "music volume");
-    m_loading = true;
-    m_session.startAt(request.from);
-    setPosition(request.from);
-    Q_EMIT changed();
-
-    const PlayItem item = m_queue.current();
-    const bool library = item.asset() != nullptr;
-    loadArt(item, gen);
-    milliseconds from = request.from;
-    try {
-        if (library && from == kZero && item.duration() >= kLongSong) {
-            from = MusicResumeStore::positionOf(item.id());
-            if (from > kZero) {
-                setPosition(from);
-            }
-        }
-        std::optional<QString> file;
-        if (library) {
-            file = co_await item.asset()->file();
-            if (superseded()) {
-                co_return;
-            }
-            if (!file) {
-                dropMissing(item.id(), request.play);
-                co_return;
-            }
-            loadSpectrum(*file, gen);
-        }
-        publishMedia(item);
-        if (!file && !item.uri()) {
-            throw std::runtime_error("the item has neither a file nor an address");
-        }
-        const QString location = file ? *file : item.uri()->toString(QUrl::FullyEncoded);
-        co_await player().open(
-            location, OpenOptions{.start = from > kZero ? std::optional(from) : std::nullopt,
-                                  .headers = item.headers(),
-                                  .play = request.play});
-        if (superseded()) {
-            co_return;
-        }
-        m_entry = player().state().entry;
-        const bool endedAlready = m_endedWhileLoading == m_entry;
-        m_currentFile = file;
-        m_loading = false;
-        Q_EMIT changed();
-        if (request.fadeIn) {
-            async::detach(m_fades.rampIn(*request.fadeIn), QStringLiteral("music ramp-in"));
-        }
-        if (request.play && from > kZero && item.duration() >= kLongSong) {
-            Q_EMIT messages(AppStrings::current().resumedFrom(formatPlaybackTime(from)));
-        }
-        async::detach(loadLyrics(gen), QStringLiteral("music tags"));
-        if (request.play && library) {
-            MusicLibrary::instance().notePlayed(item.id());
-        }
-        co_await m_eq.applySaved(superseded);
-        if (superseded()) {
-            co_return;
-        }
-        syncPreload();
-        if (endedAlready && player().state().completed) {
-            // The song ended before its open's answer came back: its end counts now.
-            onCompleted(true);
-        }
-    } catch (const std::exception& error) {
-        if (superseded()) {
-            co_return;
-        }
-        qCDebug(lcMusic) << "the song did not open:" << error.what();
-        m_loading = false;
-        m_lyricsLoading = false;
-        Q_EMIT changed();
-        Q_EMIT messages(AppStrings::current().couldntOpenVideo());
-    }
-}
-
-void MusicController::dropMissing(const QString& id, bool play) {
-    Q_EMIT messages(AppStrings::current().fileNotFound());
-    // Only this song is gone: the rest of the queue and the session stay. The song that followed
-    // opens as this one would have; past the end the new last song waits, paused.
-    bool followed = false;
-    for (int i = m_queue.index() + 1; i < m_queue.size(); ++i) {
-        followed = followed || m_queue.items().at(i).id() != id;
-    }
-    if (m_queue.remove({id}) == MusicQueue::Removal::Emptied) {
-        stop();
-        return;
-    }
-    async::detach(
-        loadCurrent(LoadRequest{.fadeIn = std::nullopt, .from = kZero, .play = play && followed}),
-        QStringLiteral("music load"));
-    saveQueue();
-    Q_EMIT changed();
-}
-
-void MusicController::publishMedia(const PlayItem& item) {
-    m_infos.publish(handler(), item);
 }
 
 void MusicController::jumpTo(int i) {
@@ -301,7 +205,7 @@ void MusicController::jumpTo(int i) {
     }
     dropTail();
     m_queue.setIndex(i);
-    async::detach(loadCurrent(LoadRequest{}), QStringLiteral("music load"));
+    m_loads.load(MusicLoadRequest{});
     saveQueue();
 }
 
@@ -376,9 +280,7 @@ void MusicController::removeSongs(QSet<QString> ids) {
         return;
     case MusicQueue::Removal::CurrentRemoved:
         dropTail();
-        async::detach(
-            loadCurrent(LoadRequest{.fadeIn = std::nullopt, .from = kZero, .play = m_playing}),
-            QStringLiteral("music load"));
+        m_loads.load(MusicLoadRequest{.fadeIn = std::nullopt, .from = kZero, .play = m_playing});
         break;
     case MusicQueue::Removal::Kept:
         syncPreload();
@@ -446,8 +348,7 @@ void MusicController::stop(bool handOver) {
         return;
     }
     m_active = false;
-    ++m_loadGen;
-    m_entry.reset();
+    m_loads.stop();
     for (const QMetaObject::Connection& subscription : m_subscriptions) {
         disconnect(subscription);
     }
@@ -465,8 +366,6 @@ void MusicController::stop(bool handOver) {
     }
     stopCast();
     m_playing = false;
-    m_loading = false;
-    m_lyricsLoading = false;
     m_details.clearLyricsAndSpectrum();
     m_fades.cancel();
     dropTail();
@@ -520,6 +419,25 @@ QString MusicController::titleOf(const PlayItem& item) const {
     return m_infos.titleOf(item);
 }
 
+std::optional<NowPlayingSong> MusicController::nowPlayingSong() const {
+    if (!m_active || m_queue.isEmpty()) {
+        return std::nullopt;
+    }
+    NowPlayingSong song{.item = currentItem(),
+                        .file = currentFile(),
+                        .title = titleOf(currentItem()),
+                        .artist = {},
+                        .album = {},
+                        .duration = m_duration,
+                        .playing = m_playing};
+    const auto info = infos().constFind(song.item.id());
+    if (info != infos().cend()) {
+        song.artist = info->artist;
+        song.album = info->album;
+    }
+    return song;
+}
+
 // ---- player events ----
 
 void MusicController::onPlaying(bool playing) {
@@ -531,7 +449,7 @@ void MusicController::onPlaying(bool playing) {
 void MusicController::onPosition(milliseconds position) {
     setPosition(position);
     maybeCrossfade(position);
-    if (m_preload.pending() && m_playing && !m_loading && position >= MusicPreload::kLeadIn) {
+    if (m_preload.pending() && m_playing && !loading() && position >= MusicPreload::kLeadIn) {
         syncPreload();
     }
 }
@@ -545,9 +463,9 @@ void MusicController::onDuration(milliseconds duration) {
 
 void MusicController::onPlaylist(const MediaPlaylist& playlist) {
     // The player has moved on to the preloaded entry by itself.
-    if (m_preload.preloadedId() && !m_loading && playlist.index == 1 &&
+    if (m_preload.preloadedId() && !loading() && playlist.index == 1 &&
         playlist.entries.size() >= 2) {
-        ranOn();
+        m_loads.ranOn();
     }
 }
 
@@ -557,12 +475,7 @@ void MusicController::onCompleted(bool completed) {
     }
     // Only the end of the song music opened or moved on to counts: the song before may still
     // end after a crossfade or a skip has moved the queue on.
-    const qint64 ended = player().state().entry;
-    if (!m_entry) {
-        m_endedWhileLoading = ended;
-        return;
-    }
-    if (ended != *m_entry) {
+    if (!m_loads.endCounts(player().state().entry)) {
         return;
     }
     if (m_sleep.atEnd()) {
@@ -574,14 +487,14 @@ void MusicController::onCompleted(bool completed) {
         skipNext();
         return;
     }
-    async::detach(graceThenSkip(m_loadGen), QStringLiteral("music completion"));
+    async::detach(graceThenSkip(m_loads.gen()), QStringLiteral("music completion"));
 }
 
 QCoro::Task<void> MusicController::graceThenSkip(quint64 gen) {
     const async::AliveToken alive = m_alive.token();
     co_await waitFor(m_timers, kCompletionGrace);
     // The player did not take the preloaded song over: open the next one.
-    if (alive.alive() && m_active && m_loadGen == gen && m_preload.preloadedId()) {
+    if (alive.alive() && m_active && m_loads.gen() == gen && m_preload.preloadedId()) {
         skipNext();
     }
 }
@@ -593,7 +506,7 @@ void MusicController::setPosition(milliseconds position) {
     }
     m_lastPosition = position;
     m_lastPositionAt = now();
-    if (m_loading) {
+    if (loading()) {
         return;
     }
     const bool longSong =
@@ -618,7 +531,7 @@ std::optional<PlayItem> MusicController::upNext() const {
 
 PreloadWish MusicController::preloadWish() const {
     PreloadWish wish;
-    wish.allowed = m_active && !m_loading;
+    wish.allowed = m_active && !loading();
     if (!wish.allowed) {
         return wish;
     }
@@ -634,68 +547,6 @@ void MusicController::refreshPreload() {
     syncPreload();
 }
 
-void MusicController::ranOn() {
-    const std::optional<QString> id = m_preload.takeOver();
-    if (!id) {
-        return;
-    }
-    const std::optional<int> at = m_queue.adoptionIndex(*id);
-    if (!at) {
-        skipNext();
-        return;
-    }
-    const quint64 gen = ++m_loadGen;
-    m_queue.setIndex(*at);
-    const MediaPlaylist& playlist = player().state().playlist;
-    if (playlist.index >= 0 && playlist.index < playlist.entries.size()) {
-        m_entry = playlist.entries.at(playlist.index).id;
-    }
-    m_currentFile.reset();
-    m_lyricsLoading = true;
-    m_details.clearLyricsAndSpectrum();
-    m_fades.cancel();
-    m_level.setGainFactor(1.0);
-    fireAndForget(player().setVolume(level()), "music volume");
-    m_session.startAt(kZero);
-    setPosition(kZero);
-    const PlayItem item = m_queue.current();
-    publishMedia(item);
-    if (player().state().duration > kZero && handler().currentMedia()) {
-        NowPlayingItem shown = *handler().currentMedia();
-        shown.duration = player().state().duration;
-        handler().publishMedia(std::move(shown));
-    }
-    Q_EMIT changed();
-    saveQueue();
-    updateWidget();
-    loadArt(item, gen);
-    MusicLibrary::instance().notePlayed(item.id());
-    m_preload.dropFinished(
-        [this, alive = m_alive.token(), gen] { return alive.alive() && m_loadGen == gen; });
-    async::detach(finishAdoption(item, gen), QStringLiteral("music adoption"));
-}
-
-QCoro::Task<void> MusicController::finishAdoption(PlayItem item, quint64 gen) {
-    const async::AliveToken alive = m_alive.token();
-    std::optional<QString> file;
-    try {
-        if (item.asset()) {
-            file = co_await item.asset()->file();
-        }
-    } catch (const std::exception&) {
-        file.reset();
-    }
-    if (!alive.alive() || m_loadGen != gen) {
-        co_return;
-    }
-    m_currentFile = file;
-    if (file) {
-        loadSpectrum(*file, gen);
-    }
-    async::detach(loadLyrics(gen), QStringLiteral("music tags"));
-    syncPreload();
-}
-
 // ---- crossfade ----
 
 void MusicController::maybeCrossfade(milliseconds position) {
@@ -703,10 +554,10 @@ void MusicController::maybeCrossfade(milliseconds position) {
     if (seconds <= 0) {
         return;
     }
-    if (m_loading || !m_playing || castSession() || m_crossfadedLoad == m_loadGen) {
+    if (loading() || !m_playing || castSession() || m_crossfadedLoad == m_loads.gen()) {
         return;
     }
-    if (!hasNext() || m_repeat == PlayRepeat::one || m_sleep.atEnd() || !m_currentFile) {
+    if (!hasNext() || m_repeat == PlayRepeat::one || m_sleep.atEnd() || !currentFile()) {
         return;
     }
     const milliseconds length = std::chrono::seconds(seconds);
@@ -715,23 +566,22 @@ void MusicController::maybeCrossfade(milliseconds position) {
     }
     const milliseconds remaining = m_duration - position;
     if (remaining <= length && remaining >= kCrossfadeLeast) {
-        m_crossfadedLoad = m_loadGen;
-        async::detach(crossfade(*m_currentFile, remaining), QStringLiteral("music crossfade"));
+        m_crossfadedLoad = m_loads.gen();
+        async::detach(crossfade(*currentFile(), remaining), QStringLiteral("music crossfade"));
     }
 }
 
 QCoro::Task<void> MusicController::crossfade(QString file, milliseconds remaining) {
-    const quint64 gen = m_loadGen;
+    const quint64 gen = m_loads.gen();
     const async::AliveToken alive = m_alive.token();
     CrossfadeHooks hooks{
         .positionNow = [this] { return positionNow(); },
-        .wanted = [this, alive, gen] { return alive.alive() && m_active && m_loadGen == gen; },
+        .wanted = [this, alive, gen] { return alive.alive() && m_active && m_loads.gen() == gen; },
         .playing = [this] { return player().state().playing; },
         .advance =
             [this](milliseconds fade) {
                 m_queue.setIndex(m_queue.canNext() ? m_queue.index() + 1 : 0);
-                async::detach(loadCurrent(LoadRequest{.fadeIn = fade, .from = kZero, .play = true}),
-                              QStringLiteral("music load"));
+                m_loads.load(MusicLoadRequest{.fadeIn = fade, .from = kZero, .play = true});
                 saveQueue();
             },
     };
@@ -765,36 +615,6 @@ void MusicController::applyReplayGain() {
 
 double MusicController::replayGainFactor(const QString& text) {
     return MusicLevel::replayGainFactor(text);
-}
-
-QCoro::Task<void> MusicController::loadLyrics(quint64 gen) {
-    const async::AliveToken alive = m_alive.token();
-    const std::function<bool()> superseded = supersededTest(gen);
-    const PlayItem item = m_queue.current();
-    std::optional<Lyrics> found;
-    try {
-        const SongTags tags = co_await SongTags::read(player().mpv(), m_timers, superseded);
-        if (superseded()) {
-            co_return;
-        }
-        const double factor = replayGainFactor(tags.value(kReplayGainTag));
-        if (factor != m_level.gainFactor()) {
-            m_level.setGainFactor(factor);
-            // A ramp-in picks the new level up at its next step.
-            if (MusicLibrary::instance().replayGain() && !m_fades.rampingIn()) {
-                applyReplayGain();
-            }
-        }
-        found = co_await m_details.findLyrics(item, m_currentFile, tags, superseded);
-    } catch (const std::exception& error) {
-        qCDebug(lcMusic) << "the song's tags or lyrics could not be read:" << error.what();
-    }
-    if (superseded()) {
-        co_return;
-    }
-    m_details.setFoundLyrics(std::move(found));
-    m_lyricsLoading = false;
-    Q_EMIT changed();
 }
 
 QCoro::Task<void> MusicController::setEq(EqPreset preset, bool remember) {
@@ -884,19 +704,6 @@ void MusicController::sleep(microseconds fadeLength) {
 
 // ---- now-playing details ----
 
-std::function<bool()> MusicController::supersededTest(quint64 gen) const {
-    return [this, alive = m_alive.token(), gen] { return !alive.alive() || m_loadGen != gen; };
-}
-
-void MusicController::loadArt(const PlayItem& item, quint64 gen) {
-    async::detach(m_details.loadArt(item, supersededTest(gen)), QStringLiteral("music art"));
-}
-
-void MusicController::loadSpectrum(const QString& file, quint64 gen) {
-    async::detach(m_details.loadSpectrum(file, supersededTest(gen)),
-                  QStringLiteral("music spectrum"));
-}
-
 void MusicController::updateWidget() {
     m_details.updateWidget(false);
 }
@@ -918,34 +725,8 @@ QCoro::Task<void> MusicController::openExternally() {
 }
 
 QCoro::Task<std::function<QCoro::Task<void>()>> MusicController::releaseCurrentFile() {
-    const async::AliveToken alive = m_alive.token();
-    const milliseconds position = player().state().position;
-    const bool wasPlaying = player().state().playing;
-    const QString id = m_queue.isEmpty() ? QString() : currentItem().id();
     dropTail();
-    m_fades.cancel();
-    const quint64 gen = ++m_loadGen;
-    m_preload.withdraw();
-    m_loading = true;
-    Q_EMIT changed();
-    try {
-        co_await player().stop();
-    } catch (const std::exception& error) {
-        qCDebug(lcMusic) << "the player did not stop:" << error.what();
-    }
-    co_return [this, alive, gen, id, position, wasPlaying] {
-        return alive.alive() ? reopenAfterRelease(gen, id, position, wasPlaying) : nothing();
-    };
-}
-
-QCoro::Task<void> MusicController::reopenAfterRelease(quint64 gen, QString id, milliseconds from,
-                                                      bool play) {
-    // Only the song that was released, and only when nothing was loaded since: a skip or a new
-    // queue meanwhile has its own song playing.
-    if (!m_active || m_loadGen != gen || m_queue.isEmpty() || currentItem().id() != id) {
-        co_return;
-    }
-    co_await loadCurrent(LoadRequest{.fadeIn = std::nullopt, .from = from, .play = play});
+    co_return co_await m_loads.release();
 }
 
 // ---- casting ----

@@ -8,14 +8,15 @@
 // change, crossfade, pause and resume fades, volume with replay gain, the equaliser, the sleep
 // timer, the rate and seeking.
 //
-// The rules of the queue live in MusicQueue, the gapless preload in MusicPreload, the fades in
-// MusicFades, the crossfade's second player in CrossfadeTail, the saved session in
-// MusicSessionKeeper, the equaliser in MusicEq, the sleep timer's wait in MusicSleepTimer, the
-// effective volume in MusicLevel, the songs' metadata rows in MusicSongInfos, and the lyrics, art,
-// scheme and cast in NowPlayingDetails; this class wires them to the player. Work that outlives a
-// wait (a load and what it starts, the completion grace, preload steps, fades, the crossfade)
-// checks after each wait whether a newer load, adoption or stop has superseded it. Every wait and
-// the position clock run on the services' timers.
+// The rules of the queue live in MusicQueue, the opening and adoption of songs in MusicLoadFlow,
+// the gapless preload in MusicPreload, the fades in MusicFades, the crossfade's second player in
+// CrossfadeTail, the saved session in MusicSessionKeeper, the equaliser in MusicEq, the sleep
+// timer's wait in MusicSleepTimer, the effective volume in MusicLevel, the songs' metadata rows
+// in MusicSongInfos, and the lyrics, art, scheme and cast in NowPlayingDetails; this class wires
+// them to the player. Work that outlives a wait (a load and what it starts, the completion
+// grace, preload steps, fades, the crossfade) checks after each wait whether a newer load,
+// adoption or stop has superseded it. Every wait and the position clock run on the services'
+// timers.
 //
 // Owns: the queue and the session state, its subscriptions to the player while active, and the
 // collaborators above. One instance for the life of the
@@ -30,6 +31,7 @@
 #include "app/music/music_eq.h"
 #include "app/music/music_fades.h"
 #include "app/music/music_level.h"
+#include "app/music/music_load_flow.h"
 #include "app/music/music_preload.h"
 #include "app/music/music_queue.h"
 #include "app/music/music_session_keeper.h"
@@ -74,7 +76,7 @@ public:
     using AudioInfoMap = LibraryService::AudioInfoMap;
 
     // Songs this long or longer resume where they were left and are never preloaded.
-    static constexpr std::chrono::minutes kLongSong{20};
+    static constexpr std::chrono::minutes kLongSong = MusicLoadFlow::kLongSong;
     // The session position is written when the position moved this far from the last write.
     static constexpr std::chrono::seconds kSaveStep = MusicSessionKeeper::kSaveStep;
     // Before this far into a song, "previous" goes back a song; later it restarts the song.
@@ -200,11 +202,11 @@ public:
     int index() const { return m_queue.index(); }
     bool shuffle() const { return m_shuffle; }
     PlayRepeat repeat() const { return m_repeat; }
-    bool loading() const { return m_loading; }
+    bool loading() const { return m_loads.loading(); }
     bool playing() const { return m_playing; }
     const AudioInfoMap& infos() const { return m_infos.all(); }
-    const std::optional<QString>& currentFile() const { return m_currentFile; }
-    bool lyricsLoading() const { return m_lyricsLoading; }
+    const std::optional<QString>& currentFile() const { return m_loads.currentFile(); }
+    bool lyricsLoading() const { return m_loads.lyricsLoading(); }
     double rate() const { return m_rate; }
     double volume() const { return m_level.volume(); }
     std::chrono::milliseconds position() const { return m_position; }
@@ -244,12 +246,6 @@ Q_SIGNALS:
     void durationChanged(std::chrono::milliseconds duration);
 
 private:
-    struct LoadRequest {
-        std::optional<std::chrono::milliseconds> fadeIn;
-        std::chrono::milliseconds from{0};
-        bool play = true;
-    };
-
     PlaybackAudioHandler& handler() const;
     AbstractMediaPlayer& player() const;
     ScreenTimers& timers() const { return m_timers; }
@@ -257,9 +253,6 @@ private:
 
     void attach();
     QCoro::Task<void> fetchInfos();
-    QCoro::Task<void> loadCurrent(LoadRequest request);
-    void dropMissing(const QString& id, bool play);
-    void publishMedia(const PlayItem& item);
     void enqueue(QList<PlayItem> items, bool next);
     void applyRepeat();
     void saveQueue();
@@ -275,19 +268,11 @@ private:
     PreloadWish preloadWish() const;
     std::optional<PlayItem> upNext() const;
     void syncPreload() { m_preload.sync(); }
-    void ranOn();
-    QCoro::Task<void> finishAdoption(PlayItem item, quint64 gen);
     void maybeCrossfade(std::chrono::milliseconds position);
     QCoro::Task<void> crossfade(QString file, std::chrono::milliseconds remaining);
     void dropTail() { m_tail.drop(); }
-    QCoro::Task<void> loadLyrics(quint64 gen);
     void sleep(std::chrono::microseconds fadeLength);
-    std::function<bool()> supersededTest(quint64 gen) const;
-    QCoro::Task<void> reopenAfterRelease(quint64 gen, QString id, std::chrono::milliseconds from,
-                                         bool play);
-
-    void loadArt(const PlayItem& item, quint64 gen);
-    void loadSpectrum(const QString& file, quint64 gen);
+    std::optional<NowPlayingSong> nowPlayingSong() const;
     void updateWidget();
 
     MusicControllerServices m_services;
@@ -298,17 +283,8 @@ private:
     MusicQueue m_queue;
     bool m_shuffle = false;
     PlayRepeat m_repeat;
-    bool m_loading = false;
     bool m_playing = false;
     MusicSongInfos m_infos;
-    std::optional<QString> m_currentFile;
-    bool m_lyricsLoading = false;
-    quint64 m_loadGen = 0;
-    // The player's entry of the current song once its open completed or the player moved on to
-    // it; none while a song loads, so the end of the song before cannot move the queue again.
-    std::optional<qint64> m_entry;
-    // An end that came while the song loaded: the loaded song's own when the entry matches.
-    std::optional<qint64> m_endedWhileLoading;
     MusicSessionKeeper m_session;
     std::vector<QMetaObject::Connection> m_subscriptions;
 
@@ -326,6 +302,7 @@ private:
     MusicSleepTimer m_sleep;
     MusicEq m_eq;
     NowPlayingDetails m_details;
+    MusicLoadFlow m_loads;
     // Last: dies first, so work resuming after the controller is gone touches nothing.
     async::AliveGuard m_alive;
 };

@@ -5,8 +5,8 @@
 // casts and the wake lock. A plain bundle so tests hand in fakes of each; defaults() wires the
 // application's own. UI thread.
 
-#include "app/library/audio_spectrum.h"
 #include "app/library/library_service.h"
+#include "app/media/audio_spectrum.h"
 
 #include <qcoro/qcorotask.h>
 

@@ -6,7 +6,6 @@
 #include "app/music/lyrics_service.h"
 #include "app/music/music_cast.h"
 #include "app/music/music_cast_session.h"
-#include "app/music/music_controller.h"
 #include "app/music/music_logging.h"
 #include "app/network/cast_target.h"
 #include "app/platform/abstract_media_player.h"
@@ -32,8 +31,8 @@ quint32 fnv1a(const QString& text) {
 
 } // namespace
 
-NowPlayingDetails::NowPlayingDetails(MusicController& owner, NowPlayingHooks hooks)
-    : m_owner(owner), m_hooks(std::move(hooks)), m_scheme(seedScheme(QString())) {}
+NowPlayingDetails::NowPlayingDetails(NowPlayingHooks hooks)
+    : m_hooks(std::move(hooks)), m_scheme(seedScheme(QString())) {}
 
 NowPlayingDetails::~NowPlayingDetails() = default;
 
@@ -88,10 +87,11 @@ QCoro::Task<std::optional<Lyrics>> NowPlayingDetails::findLyrics(PlayItem item,
 }
 
 QCoro::Task<void> NowPlayingDetails::setLyrics(QString text) {
-    if (!m_owner.active() || m_owner.queue().isEmpty()) {
+    const std::optional<NowPlayingSong> song = m_hooks.song();
+    if (!song) {
         co_return;
     }
-    const PlayItem item = m_owner.currentItem();
+    const PlayItem item = song->item;
     m_lyrics = Lyrics::parse(text);
     notify();
     if (item.asset()) {
@@ -100,26 +100,24 @@ QCoro::Task<void> NowPlayingDetails::setLyrics(QString text) {
 }
 
 QCoro::Task<bool> NowPlayingDetails::findLyricsOnline() {
-    if (!m_owner.active() || m_owner.queue().isEmpty()) {
+    const std::optional<NowPlayingSong> song = m_hooks.song();
+    if (!song) {
         co_return false;
     }
     const async::AliveToken alive = m_alive.token();
-    const PlayItem item = m_owner.currentItem();
+    const PlayItem item = song->item;
     const quint64 gen = m_hooks.loadGen();
-    const auto info = m_owner.infos().constFind(item.id());
     LyricsQuery query;
-    query.title = m_owner.titleOf(item);
-    if (info != m_owner.infos().cend()) {
-        query.artist = info->artist;
-        query.album = info->album;
-    }
-    query.duration = m_owner.duration();
+    query.title = song->title;
+    query.artist = song->artist;
+    query.album = song->album;
+    query.duration = song->duration;
     const std::optional<Lyrics> found = co_await LyricsService::fetchOnline(std::move(query));
     if (!found) {
         co_return false;
     }
     // Shown first: a copy that cannot be saved must not hide lyrics that were found.
-    if (alive.alive() && m_hooks.loadGen() == gen && m_owner.active()) {
+    if (alive.alive() && m_hooks.loadGen() == gen && m_hooks.song()) {
         m_lyrics = found;
         notify();
     }
@@ -136,8 +134,9 @@ QCoro::Task<bool> NowPlayingDetails::findLyricsOnline() {
 void NowPlayingDetails::nudgeLyrics(microseconds delta) {
     m_lyricsOffset += delta;
     notify();
-    if (m_owner.active() && !m_owner.queue().isEmpty() && m_owner.currentItem().asset()) {
-        async::detach(LyricsService::setOffset(m_owner.currentItem().id(), m_lyricsOffset),
+    const std::optional<NowPlayingSong> song = m_hooks.song();
+    if (song && song->item.asset()) {
+        async::detach(LyricsService::setOffset(song->item.id(), m_lyricsOffset),
                       QStringLiteral("lyrics offset"));
     }
 }
@@ -189,14 +188,10 @@ QCoro::Task<void> NowPlayingDetails::loadSpectrum(QString file, Superseded super
 
 void NowPlayingDetails::updateWidget(bool artChanged) {
     MusicWidgetContent content;
-    if (m_owner.active() && !m_owner.queue().isEmpty()) {
-        const PlayItem& item = m_owner.currentItem();
-        content.title = m_owner.titleOf(item);
-        const auto info = m_owner.infos().constFind(item.id());
-        if (info != m_owner.infos().cend()) {
-            content.artist = info->artist;
-        }
-        content.playing = m_owner.playing();
+    if (const std::optional<NowPlayingSong> song = m_hooks.song()) {
+        content.title = song->title;
+        content.artist = song->artist;
+        content.playing = song->playing;
         content.art = m_art;
     }
     async::detach(
@@ -219,12 +214,13 @@ void NowPlayingDetails::setCast(std::shared_ptr<MusicCast> cast, bool playing) {
 }
 
 QCoro::Task<void> NowPlayingDetails::startCast(CastTarget target) {
-    if (!m_owner.active() || m_owner.queue().isEmpty()) {
+    const std::optional<NowPlayingSong> song = m_hooks.song();
+    if (!song) {
         co_return;
     }
     const async::AliveToken alive = m_alive.token();
-    const PlayItem item = m_owner.currentItem();
-    const std::optional<QString> file = m_owner.currentFile();
+    const PlayItem item = song->item;
+    const std::optional<QString> file = song->file;
     const std::optional<QUrl> uri = item.uri();
     if (!file && !uri) {
         co_return;
@@ -250,7 +246,7 @@ QCoro::Task<void> NowPlayingDetails::startCast(CastTarget target) {
     if (!uri) {
         castFile = file;
     }
-    const QString title = m_owner.titleOf(item);
+    const QString title = song->title;
     bool started = false;
     try {
         QCoro::Task<void> starting = session->start(castFile, position, title, uri);
@@ -335,11 +331,12 @@ void NowPlayingDetails::pauseCast() {
 // ---- another program ----
 
 QCoro::Task<void> NowPlayingDetails::openExternally() {
-    if (!m_owner.active() || m_owner.queue().isEmpty()) {
+    const std::optional<NowPlayingSong> song = m_hooks.song();
+    if (!song) {
         co_return;
     }
     const async::AliveToken alive = m_alive.token();
-    const PlayItem item = m_owner.currentItem();
+    const PlayItem item = song->item;
     try {
         co_await m_hooks.player().pause();
     } catch (const std::exception& error) {

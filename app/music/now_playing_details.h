@@ -7,11 +7,11 @@
 // the load's superseded test and drop their results when a newer load began.
 //
 // Owns: these values and the running cast. Part of one MusicController, which it reads through
-// its public state and the hooks; UI thread.
+// the hooks; UI thread.
 
 #include "app/async/alive_guard.h"
-#include "app/library/audio_spectrum.h"
 #include "app/look/color_scheme.h"
+#include "app/media/audio_spectrum.h"
 #include "app/models/play_item.h"
 #include "app/music/lyrics.h"
 #include "app/music/song_tags.h"
@@ -29,11 +29,24 @@
 class AbstractMediaPlayer;
 class CastTarget;
 class MusicCast;
-class MusicController;
 class WakeLock;
+
+// The song the details are about, as music plays it.
+struct NowPlayingSong {
+    PlayItem item;
+    // Its file once its open completed; none for a stream.
+    std::optional<QString> file;
+    QString title;
+    std::optional<QString> artist;
+    std::optional<QString> album;
+    std::chrono::milliseconds duration{0};
+    bool playing = false;
+};
 
 struct NowPlayingHooks {
     std::function<AbstractMediaPlayer&()> player;
+    // The current song while music is active.
+    std::function<std::optional<NowPlayingSong>()> song;
     // The controller's load generation (a newer load or stop makes it larger).
     std::function<quint64()> loadGen;
     std::function<void()> changed;
@@ -55,7 +68,7 @@ public:
     // The side of the art asked for.
     static constexpr int kArtSize = 720;
 
-    NowPlayingDetails(MusicController& owner, NowPlayingHooks hooks);
+    explicit NowPlayingDetails(NowPlayingHooks hooks);
     ~NowPlayingDetails();
 
     const std::optional<Lyrics>& lyrics() const { return m_lyrics; }
@@ -109,7 +122,6 @@ private:
     WakeLock& wakeLock() const;
     void notify() const { m_hooks.changed(); }
 
-    MusicController& m_owner;
     NowPlayingHooks m_hooks;
     std::optional<Lyrics> m_lyrics;
     std::chrono::microseconds m_lyricsOffset{0};

@@ -7,9 +7,9 @@
 #include "app/network/web_dav.h"
 
 #include "app/l10n/app_strings.h"
-#include "app/library/library_dialogs.h"
-#include "app/library/text_prompt.h"
-#include "app/library/video_actions.h"
+#include "app/library/actions/library_dialogs.h"
+#include "app/library/actions/text_prompt.h"
+#include "app/library/actions/video_actions.h"
 #include "app/look/glass_dialog.h"
 #include "app/look/glass_sheet.h"
 #include "app/shell/navigator.h"

@@ -18,8 +18,12 @@ inline const QString canManageMediaMethod = QStringLiteral("canManageMedia");
 inline const QString requestManageMediaMethod = QStringLiteral("requestManageMedia");
 // {"title", "artist", "playing", "art", "artChanged"}: the home-screen music tile.
 inline const QString updateMusicWidgetMethod = QStringLiteral("updateMusicWidget");
+// No arguments; the root of the device's shared storage, as a text.
+inline const QString storageRootMethod = QStringLiteral("storageRoot");
 
 inline const QString files = QStringLiteral("vexalune/files");
+// {"path"}; asks the media library to index the file (the answer is not used).
+inline const QString scanFileMethod = QStringLiteral("scanFile");
 // No arguments; a map of media id to size in bytes.
 inline const QString mediaSizesMethod = QStringLiteral("mediaSizes");
 // No arguments; a map of song id to a row of 13 texts.

@@ -1,7 +1,7 @@
 #include "app/player/frame_service.h"
 
+#include "app/library/scan/desktop_media.h"
 #include "app/platform/phone_channel_names.h"
-#include "app/library/desktop_media.h"
 #include "engine/method_channel.h"
 
 #include <QLoggingCategory>

@@ -66,8 +66,13 @@ quint64 PlaybackAudioHandler::newStopOwner() {
     return next++;
 }
 
-void PlaybackAudioHandler::setOnStop(quint64 owner, std::function<void()> routine) {
-    m_onStop = StopSlot{.owner = owner, .routine = std::move(routine)};
+void PlaybackAudioHandler::setOnStop(quint64 owner, std::function<void()> routine,
+                                     std::function<void()> next, std::function<void()> previous) {
+    m_onStop = StopSlot{.owner = owner,
+                        .routine = std::move(routine),
+                        .next = std::move(next),
+                        .previous = std::move(previous)};
+    Q_EMIT onStopChanged();
 }
 
 bool PlaybackAudioHandler::clearOnStop(quint64 owner) {
@@ -75,6 +80,7 @@ bool PlaybackAudioHandler::clearOnStop(quint64 owner) {
         return false;
     }
     m_onStop.reset();
+    Q_EMIT onStopChanged();
     return true;
 }
 

@@ -64,10 +64,13 @@ public:
     using Clock = std::function<std::chrono::milliseconds()>;
 
     // The stop routine of the current user and that user's token; routines cannot be compared,
-    // so a user compares tokens (newStopOwner gives each user its own).
+    // so a user compares tokens (newStopOwner gives each user its own). A user with a list to
+    // move through also leaves its skip routines, which the desktop's media controls call.
     struct StopSlot {
         quint64 owner = 0;
         std::function<void()> routine;
+        std::function<void()> next;
+        std::function<void()> previous;
     };
 
     // With libmpv's default outputs.
@@ -86,7 +89,8 @@ public:
     // The stop slot protocol: a user that takes the player stores its routine under its token;
     // a user that leaves clears the slot only while it still holds its own token.
     static quint64 newStopOwner();
-    void setOnStop(quint64 owner, std::function<void()> routine);
+    void setOnStop(quint64 owner, std::function<void()> routine, std::function<void()> next = {},
+                   std::function<void()> previous = {});
     bool holdsStop(quint64 owner) const { return m_onStop && m_onStop->owner == owner; }
     // True when the slot held the owner's routine and is now empty.
     bool clearOnStop(quint64 owner);
@@ -110,6 +114,8 @@ public:
 Q_SIGNALS:
     void playbackStatusChanged(const PlaybackStatus& status);
     void currentMediaChanged(const std::optional<NowPlayingItem>& item);
+    // The stop slot got a new user or was cleared.
+    void onStopChanged();
 
 private:
     void subscribe();

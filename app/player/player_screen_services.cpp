@@ -1,7 +1,7 @@
 #include "app/player/player_screen_services.h"
 
-#include "app/library/desktop_media.h"
 #include "app/library/library_service.h"
+#include "app/library/scan/desktop_media.h"
 #include "app/library/thumbnails/thumbnail_cache.h"
 #include "app/look/glass_popup_error.h"
 #include "app/look/glass_sheet.h"

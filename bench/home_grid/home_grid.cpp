@@ -13,11 +13,12 @@
 // ratio. Run it under xvfb-run from the release build:
 //   home_grid [videos, default 50000] [seconds of scrolling, default 10] [px/s, default 3000]
 //             [--list] [--shot file] [--settle ms before scrolling, default 2000] [--no-tabs]
-#include "app/library/library_screen_state.h"
+#include "app/library/actions/video_actions.h"
+#include "app/library/grid/video_grid.h"
+#include "app/library/home/library_screen_state.h"
 #include "app/library/thumbnails/thumbnail_cache.h"
 #include "app/library/thumbnails/thumbnail_source.h"
-#include "app/library/video_actions.h"
-#include "app/library/video_grid.h"
+#include "app/platform/preferences.h"
 #include "bench/library_bench_environment.h"
 
 #include "app/async/detach.h"
@@ -36,6 +37,7 @@
 #include <QQuickAsyncImageProvider>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QTemporaryDir>
 #include <QThreadPool>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
@@ -315,6 +317,12 @@ int main(int argc, char** argv) {
     const int settleMs =
         settleAt > 0 && settleAt + 1 < args.size() ? args.at(settleAt + 1).toInt() : 2000;
 
+    // The home's "Me" section reads its PIN state from the preferences.
+    QTemporaryDir preferencesFolder;
+    std::unique_ptr<Preferences> preferences =
+        Preferences::open(preferencesFolder.filePath(QStringLiteral("preferences.sqlite3")));
+    Preferences::setInstance(preferences.get());
+
     auto environment = std::make_shared<BenchEnvironment>(count);
     environment->list = list;
     LibraryScreenState::setDefaultEnvironmentForTesting(environment);
@@ -429,5 +437,7 @@ int main(int argc, char** argv) {
         });
         scroll.start();
     });
-    return app.exec();
+    const int code = app.exec();
+    Preferences::setInstance(nullptr);
+    return code;
 }

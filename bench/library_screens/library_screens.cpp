@@ -15,10 +15,10 @@
 //                   [seconds of scrolling, default 5] [px/s, default 3000] [drag steps, 120]
 #include "bench/library_bench_environment.h"
 
-#include "app/library/folder_route.h"
-#include "app/library/folder_screen_state.h"
-#include "app/library/playlist_route.h"
-#include "app/library/playlist_screen_state.h"
+#include "app/library/pages/folder_route.h"
+#include "app/library/pages/folder_screen_state.h"
+#include "app/library/pages/playlist_route.h"
+#include "app/library/pages/playlist_screen_state.h"
 #include "app/library/stores/playlist_store.h"
 #include "app/library/thumbnails/thumbnail_cache.h"
 #include "app/platform/preferences.h"

@@ -1,7 +1,7 @@
 #include "app/library/thumbnails/library_thumbnail_source.h"
 
-#include "app/library/desktop_asset.h"
-#include "app/library/desktop_media.h"
+#include "app/library/scan/desktop_asset.h"
+#include "app/library/scan/desktop_media.h"
 #include "app/library/thumbnails/thumbnail_cache.h"
 
 #include <qcoro/qcorotimer.h>

@@ -1,5 +1,9 @@
 #include "app/account/account_service.h"
+#include "app/account/cloud_backup_service.h"
+#include "app/platform/cloud_backend.h"
 
+#include "support/fake_cloud_backend.h"
+#include "support/gate.h"
 #include "support/run_task.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +41,175 @@ TEST_F(AccountServiceInit, ABackEndThatThrowsLeavesAccountsUnavailableWithoutFai
     });
     EXPECT_NO_THROW(testing_support::runTask(AccountService::init()));
     EXPECT_FALSE(AccountService::available);
+}
+
+} // namespace
+
+// ---- the account actions and the cloud backup over the fake back end ----
+
+namespace {
+
+using testing_support::FakeCloudBackend;
+using testing_support::runTask;
+
+AccountError reasonOf(QCoro::Task<void> task) {
+    try {
+        runTask(std::move(task));
+    } catch (const AccountException& error) {
+        return error.reason;
+    }
+    ADD_FAILURE() << "no AccountException";
+    return AccountError::unknown;
+}
+
+class AccountActions : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AccountService::available = true;
+        CloudBackend::setInstance(&backend);
+        backend.signIn({QStringLiteral("u1"),
+                        QStringLiteral("ann@example.org"),
+                        QStringLiteral("secret1"),
+                        true,
+                        {QStringLiteral("password")}});
+    }
+    void TearDown() override {
+        CloudBackend::setInstance(nullptr);
+        AccountService::available = false;
+        CloudBackupService::setTimeLimitForTesting(std::nullopt);
+    }
+    FakeCloudBackend backend;
+};
+
+TEST_F(AccountActions, WithoutTheBackEndEveryActionIsUnavailableAndNobodyIsSignedIn) {
+    AccountService::available = false;
+    EXPECT_EQ(AccountService::email(), std::nullopt);
+    EXPECT_FALSE(AccountService::hasPassword());
+    EXPECT_EQ(AccountService::changes(), nullptr);
+    EXPECT_EQ(reasonOf(AccountService::signOut()), AccountError::unavailable);
+    EXPECT_EQ(reasonOf(CloudBackupService::deleteBackup()), AccountError::unavailable);
+    EXPECT_TRUE(backend.account.has_value()) << "nothing reached the back end";
+}
+
+TEST_F(AccountActions, AuthenticationCodesMapToReasons) {
+    const std::pair<const char*, AccountError> table[] = {
+        {"invalid-email", AccountError::invalidEmail},
+        {"invalid-credential", AccountError::wrongCredentials},
+        {"wrong-password", AccountError::wrongCredentials},
+        {"user-not-found", AccountError::wrongCredentials},
+        {"user-disabled", AccountError::wrongCredentials},
+        {"email-already-in-use", AccountError::emailInUse},
+        {"weak-password", AccountError::weakPassword},
+        {"network-request-failed", AccountError::network},
+        {"too-many-requests", AccountError::tooManyRequests},
+        {"operation-not-allowed", AccountError::unavailable},
+        {"something-new", AccountError::unknown},
+    };
+    for (const auto& [code, reason] : table) {
+        backend.authFailure = QString::fromLatin1(code);
+        EXPECT_EQ(reasonOf(AccountService::sendVerification()), reason) << code;
+    }
+}
+
+TEST_F(AccountActions, PasswordProvidersDecideHasPassword) {
+    EXPECT_TRUE(AccountService::hasPassword());
+    backend.account->providerIds = {QStringLiteral("password"), QStringLiteral("google.com")};
+    EXPECT_TRUE(AccountService::hasPassword());
+    backend.account->providerIds = {QStringLiteral("google.com")};
+    EXPECT_FALSE(AccountService::hasPassword());
+}
+
+TEST_F(AccountActions, AWrongCurrentPasswordChangesNothing) {
+    EXPECT_EQ(reasonOf(AccountService::changePassword(QStringLiteral("nope"),
+                                                      QStringLiteral("another1"))),
+              AccountError::wrongCredentials);
+    EXPECT_EQ(backend.account->password, QStringLiteral("secret1"));
+    runTask(AccountService::changePassword(QStringLiteral("secret1"), QStringLiteral("another1")));
+    EXPECT_EQ(backend.account->password, QStringLiteral("another1"));
+}
+
+TEST_F(AccountActions, DeletingRemovesTheBackupThenTheAccount) {
+    backend.documents.insert(QStringLiteral("u1"), {QStringLiteral("{}"), backend.serverTime});
+    EXPECT_TRUE(runTask(AccountService::deleteAccount(QStringLiteral("secret1"))));
+    EXPECT_EQ(backend.deletedDocuments, QStringList{QStringLiteral("u1")});
+    EXPECT_EQ(backend.deletedUsers, QStringList{QStringLiteral("u1")});
+}
+
+TEST_F(AccountActions, ACancelledGoogleChooserDeletesNothing) {
+    backend.account->providerIds = {QStringLiteral("google.com")};
+    backend.googleCancels = true;
+    EXPECT_FALSE(runTask(AccountService::deleteAccount(std::nullopt)));
+    EXPECT_TRUE(backend.deletedUsers.isEmpty());
+    EXPECT_TRUE(backend.deletedDocuments.isEmpty());
+}
+
+TEST_F(AccountActions, ABackupThatCannotBeDeletedKeepsTheAccount) {
+    backend.storeFailure = QStringLiteral("unavailable");
+    try {
+        runTask(AccountService::deleteAccount(QStringLiteral("secret1")));
+        ADD_FAILURE() << "no failure";
+    } catch (const AccountException& error) {
+        EXPECT_EQ(error.reason, AccountError::network);
+    }
+    EXPECT_TRUE(backend.deletedUsers.isEmpty());
+}
+
+TEST_F(AccountActions, TheBackupsSizeLimitAndFields) {
+    runTask(CloudBackupService::upload(QString(CloudBackupService::kMaxChars, u'x')));
+    EXPECT_EQ(backend.writes, 1);
+    EXPECT_EQ(
+        reasonOf(CloudBackupService::upload(QString(CloudBackupService::kMaxChars + 1, u'x'))),
+        AccountError::unknown);
+    EXPECT_EQ(backend.writes, 1);
+    EXPECT_EQ(runTask(CloudBackupService::lastBackup()), backend.serverTime);
+    // A document whose text field is of another kind reads as no backup.
+    backend.documents[QStringLiteral("u1")].json.reset();
+    EXPECT_EQ(runTask(CloudBackupService::download()), std::nullopt);
+    backend.documents.clear();
+    EXPECT_EQ(runTask(CloudBackupService::lastBackup()), std::nullopt);
+}
+
+TEST_F(AccountActions, StoreCodesAndTheTimeLimitMapToReasons) {
+    const std::pair<const char*, AccountError> table[] = {
+        {"unavailable", AccountError::network},
+        {"deadline-exceeded", AccountError::network},
+        {"resource-exhausted", AccountError::tooManyRequests},
+        {"permission-denied", AccountError::unknown},
+    };
+    for (const auto& [code, reason] : table) {
+        backend.storeFailure = QString::fromLatin1(code);
+        EXPECT_EQ(reasonOf(CloudBackupService::deleteBackup()), reason) << code;
+    }
+    backend.storeFailure.clear();
+    testing_support::Gate stalled;
+    backend.backupGate = &stalled;
+    CloudBackupService::setTimeLimitForTesting(std::chrono::milliseconds(50));
+    EXPECT_EQ(reasonOf(CloudBackupService::upload(QStringLiteral("{}"))), AccountError::network);
+    // The request was not withdrawn: it lands once the store answers.
+    stalled.open();
+    EXPECT_TRUE(testing_support::waitUntil([&] { return backend.writes == 1; }));
+}
+
+TEST(AccountErrorMessages, EveryReasonHasItsText) {
+    const std::pair<AccountError, const char16_t*> table[] = {
+        {AccountError::invalidEmail, u"That email address isn't valid"},
+        {AccountError::wrongCredentials, u"Wrong email or password"},
+        {AccountError::emailInUse, u"An account with that email already exists"},
+        {AccountError::weakPassword, u"Password is too weak — use at least 6 characters"},
+        {AccountError::network, u"No connection — check your internet and try again"},
+        {AccountError::tooManyRequests, u"Too many attempts — try again later"},
+        {AccountError::unavailable, u"Accounts aren't available yet"},
+        {AccountError::unknown, u"Something went wrong — try again"},
+    };
+    for (const auto& [reason, text] : table) {
+        EXPECT_EQ(accountErrorMessage(reason), QString::fromUtf16(text));
+    }
+    EXPECT_EQ(passwordErrorMessage(AccountError::wrongCredentials),
+              QStringLiteral("Wrong password"));
+    EXPECT_EQ(passwordErrorMessage(AccountError::network),
+              accountErrorMessage(AccountError::network));
+    EXPECT_EQ(accountErrorName(AccountError::tooManyRequests),
+              QStringLiteral("AccountError.tooManyRequests"));
 }
 
 } // namespace

@@ -4,8 +4,8 @@
 // folder" over a fake host.
 #include "app/account/backup_actions.h"
 #include "app/account/backup_service.h"
-#include "app/library/desktop_asset.h"
-#include "app/library/desktop_media.h"
+#include "app/library/scan/desktop_asset.h"
+#include "app/library/scan/desktop_media.h"
 #include "app/library/stores/favorites_store.h"
 #include "app/library/stores/playlist_store.h"
 #include "app/look/snackbars.h"

@@ -1,6 +1,7 @@
-#include "app/library/audio_info.h"
+#include "app/media/audio_info.h"
 
-#include "app/library/desktop_asset.h"
+#include "app/library/scan/desktop_asset.h"
+#include "app/library/scan/desktop_audio_info.h"
 
 #include "support/case_name.h"
 
@@ -78,7 +79,7 @@ TEST(AudioInfoFromDesktop, TakesTagsTrimmedAndBuildsTheAlbumKey) {
                              {QStringLiteral("albumArtist"), QStringLiteral("The Band")},
                              {QStringLiteral("genre"), QStringLiteral("Pop")},
                              {QStringLiteral("duration"), qlonglong(183456)}});
-    const AudioInfo info = AudioInfo::fromDesktop(*asset);
+    const AudioInfo info = desktopAudioInfo(*asset);
     EXPECT_EQ(info.title, QStringLiteral("Song"));
     EXPECT_EQ(info.artist, QStringLiteral("The Band")); // no artist: the album artist
     EXPECT_EQ(info.album, QStringLiteral("Blue Album"));
@@ -97,11 +98,11 @@ TEST(AudioInfoFromDesktop, AnAlbumWithoutAlbumArtistHasAnEmptyArtistPartAndNoAlb
     const auto withAlbum =
         song(QStringLiteral("/m/a.mp3"), {{QStringLiteral("album"), QStringLiteral("LP")},
                                           {QStringLiteral("artist"), QStringLiteral("Solo")}});
-    EXPECT_EQ(AudioInfo::fromDesktop(*withAlbum).albumKey, QStringLiteral("pc:|lp"));
-    EXPECT_EQ(AudioInfo::fromDesktop(*withAlbum).artist, QStringLiteral("Solo"));
+    EXPECT_EQ(desktopAudioInfo(*withAlbum).albumKey, QStringLiteral("pc:|lp"));
+    EXPECT_EQ(desktopAudioInfo(*withAlbum).artist, QStringLiteral("Solo"));
     const auto without = song(QStringLiteral("/m/a.mp3"), {});
-    EXPECT_EQ(AudioInfo::fromDesktop(*without).albumKey, std::nullopt);
-    EXPECT_EQ(AudioInfo::fromDesktop(*without).duration, std::chrono::milliseconds(0));
+    EXPECT_EQ(desktopAudioInfo(*without).albumKey, std::nullopt);
+    EXPECT_EQ(desktopAudioInfo(*without).duration, std::chrono::milliseconds(0));
 }
 
 struct TrackCase {
@@ -121,7 +122,7 @@ TEST_P(AudioInfoTrackTest, CombinesDiscAndTrackNumber) {
     if (GetParam().track.isValid()) {
         details.insert(QStringLiteral("track"), GetParam().track);
     }
-    EXPECT_EQ(AudioInfo::fromDesktop(*song(QStringLiteral("/m/a.mp3"), details)).track,
+    EXPECT_EQ(desktopAudioInfo(*song(QStringLiteral("/m/a.mp3"), details)).track,
               GetParam().expected);
 }
 
@@ -148,7 +149,7 @@ class AudioInfoTitleTest : public ::testing::TestWithParam<TitleCase> {};
 TEST_P(AudioInfoTitleTest, WithoutATitleTagTheFileNameLosesItsLastExtension) {
     const auto asset = song(QString::fromUtf8(GetParam().path),
                             {{QStringLiteral("title"), QStringLiteral("   ")}});
-    EXPECT_EQ(AudioInfo::fromDesktop(*asset).title, QString::fromUtf8(GetParam().title));
+    EXPECT_EQ(desktopAudioInfo(*asset).title, QString::fromUtf8(GetParam().title));
 }
 
 const TitleCase kTitleCases[] = {

@@ -1,6 +1,6 @@
 // The validity rules of the spectrum byte form, and what a valid spectrum reads.
 
-#include "app/library/audio_spectrum.h"
+#include "app/media/audio_spectrum.h"
 
 #include "support/case_name.h"
 

@@ -5,9 +5,9 @@
 // the test moves by hand, and DesktopMedia initialised on the desktop road. Everything static is
 // forgotten again afterwards.
 
-#include "app/library/desktop_media.h"
-#include "app/library/desktop_media_keys.h"
-#include "app/library/probe_cache.h"
+#include "app/library/scan/desktop_media.h"
+#include "app/library/scan/desktop_media_keys.h"
+#include "app/library/scan/probe_cache.h"
 
 #include "engine/local_messenger_pair.h"
 

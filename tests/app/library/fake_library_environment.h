@@ -5,8 +5,8 @@
 // actions, a clock the test moves, and records of the changes, messages, pages and items the
 // screen asked for.
 
-#include "app/library/library_screen_environment.h"
-#include "app/library/video_actions.h"
+#include "app/library/actions/video_actions.h"
+#include "app/library/home/library_screen_environment.h"
 
 #include "support/gate.h"
 

@@ -2,12 +2,12 @@
 // asking the real host side of the desktop channel (FFmpeg probe and thumbnails, the freedesktop
 // trash in a temporary data folder) over an in-process messenger pair.
 
-#include "app/library/app_library_environment.h"
-#include "app/library/desktop_media.h"
-#include "app/library/desktop_media_keys.h"
-#include "app/library/file_ops_service.h"
+#include "app/library/actions/file_ops_service.h"
+#include "app/library/home/app_library_environment.h"
 #include "app/library/library_service.h"
 #include "app/library/library_sort_order_label.h"
+#include "app/library/scan/desktop_media.h"
+#include "app/library/scan/desktop_media_keys.h"
 #include "app/library/stores/favorites_store.h"
 #include "app/library/stores/playlist_store.h"
 #include "app/library/stores/recent_store.h"

@@ -6,10 +6,10 @@
 // the test, and helpers to answer phone channel methods and to make stand-in assets and folders.
 // Everything static is forgotten again afterwards.
 
+#include "app/library/scan/desktop_media.h"
 #include "app/models/media_folder.h"
 #include "app/platform/media_library_client.h"
 #include "app/platform/url_launcher.h"
-#include "app/library/desktop_media.h"
 
 #include "engine/local_messenger_pair.h"
 #include "engine/method_channel.h"

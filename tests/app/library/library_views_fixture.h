@@ -6,9 +6,9 @@
 // process (FFmpeg probe, the freedesktop trash in a temporary data folder), temporary
 // preferences, and helpers that find, click and type as a user does.
 
-#include "app/library/desktop_media.h"
-#include "app/library/desktop_media_keys.h"
-#include "app/library/library_screen_state.h"
+#include "app/library/home/library_screen_state.h"
+#include "app/library/scan/desktop_media.h"
+#include "app/library/scan/desktop_media_keys.h"
 #include "app/library/stores/favorites_store.h"
 #include "app/library/stores/hidden_folders_store.h"
 #include "app/library/stores/playlist_store.h"

@@ -247,6 +247,35 @@ TEST_F(GlassViews, APopupOverAnotherDimsItToo) {
     EXPECT_FALSE(answer.isValid()) << answer.toString().toStdString();
 }
 
+TEST_F(GlassViews, ATapOnADialogButtonNeverReachesTheSheetUnderIt) {
+    show(QStringLiteral("PopupFrame.qml"));
+    // One row as tall as the sheet, so that it lies under the dialog's buttons.
+    auto sheet =
+        showGlassSheet(QUrl(kViews + QStringLiteral("TestSheet.qml")),
+                       {{QStringLiteral("rows"), 16}, {QStringLiteral("firstRowHeight"), 800}});
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        auto* body = findItem(view->contentItem(), QStringLiteral("testSheetBody"));
+        return body && std::abs(body->mapToScene(QPointF(0, body->height())).y() - 800) < 0.5;
+    }));
+    auto dialog = showGlassDialog(QUrl(kViews + QStringLiteral("TestDialog.qml")));
+    QQuickItem* button = nullptr;
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        button = findItem(view->contentItem(), QStringLiteral("dialogAction1"));
+        return button && button->isVisible() && button->width() > 0;
+    }));
+    auto* row = find("firstRow");
+    ASSERT_TRUE(row);
+    const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+    ASSERT_TRUE(row->contains(row->mapFromScene(centre)))
+        << "the row does not lie under the button";
+    click(button);
+    EXPECT_EQ(testing_support::runTask(std::move(dialog)), QVariant(QStringLiteral("hidden")));
+    clickAt(QPoint(400, 50));
+    const QVariant answer = testing_support::runTask(std::move(sheet));
+    EXPECT_FALSE(answer.isValid())
+        << "the sheet under the dialog took the tap as " << answer.toString().toStdString();
+}
+
 class NavBarViews : public GlassViews {
 protected:
     void SetUp() override {

@@ -110,9 +110,7 @@ protected:
     std::unique_ptr<MusicController> controller;
 };
 
-// Off until a fault is found: about one crossfade in three still falls silent for some 60 ms
-// near its middle, also when this test runs alone, so the check cannot yet pass every time.
-TEST_F(MusicAudio, DISABLED_ACrossfadeNeverFallsSilent) {
+TEST_F(MusicAudio, ACrossfadeNeverFallsSilent) {
     // The shortest crossfade the settings offer: the next song's open must fit in its window,
     // and an open under a loaded sanitizer build takes a good part of a second. Songs shorter
     // than three crossfades change without one.

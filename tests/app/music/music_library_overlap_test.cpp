@@ -1,8 +1,8 @@
 // Overlapping loads of the music library: a load still probing when a newer one finishes applies
 // nothing once its probe is answered. The host is a FakeDesktopHost that holds the first probe.
 
-#include "app/library/desktop_media.h"
-#include "app/library/desktop_media_keys.h"
+#include "app/library/scan/desktop_media.h"
+#include "app/library/scan/desktop_media_keys.h"
 #include "app/music/music_library.h"
 
 #include "engine/local_messenger_pair.h"

@@ -2,8 +2,8 @@
 // and asking the real host side of the desktop channel (the FFmpeg probe) over an in-process
 // messenger pair, with a controller that records what the library hands it.
 
-#include "app/library/desktop_media.h"
-#include "app/library/desktop_media_keys.h"
+#include "app/library/scan/desktop_media.h"
+#include "app/library/scan/desktop_media_keys.h"
 #include "app/library/stores/playlist_store.h"
 #include "app/music/music_favorites_store.h"
 #include "app/music/music_library.h"

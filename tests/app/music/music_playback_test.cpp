@@ -79,6 +79,24 @@ TEST_F(MusicPlayback, StartTakesThePlayerOpensTheChosenSongAndSavesTheSession) {
     EXPECT_TRUE(rig.messages.isEmpty());
 }
 
+TEST_F(MusicPlayback, TheDesktopsMediaControlsSkipAndStopThroughTheStopSlot) {
+    rig.controller.start(queueOf("ABC"), 0);
+    rig.pass(100ms);
+    ASSERT_TRUE(rig.handler.onStop());
+    const PlaybackAudioHandler::StopSlot slot = *rig.handler.onStop();
+    ASSERT_TRUE(slot.next && slot.previous);
+    slot.next();
+    rig.pass(100ms);
+    EXPECT_EQ(rig.controller.currentFile(), QStringLiteral("/m/B.mp3"));
+    slot.previous();
+    rig.pass(100ms);
+    EXPECT_EQ(rig.controller.currentFile(), QStringLiteral("/m/A.mp3"));
+    slot.routine();
+    rig.pass(100ms);
+    EXPECT_FALSE(rig.controller.active());
+    EXPECT_FALSE(rig.handler.onStop());
+}
+
 TEST_F(MusicPlayback, ShuffleKeepsExactlyTheItemsAndPlaysTheChosenOneFirst) {
     rig.controller.start(queueOf("ABCDEFGH"), 5, MusicStartOptions{.shuffle = true});
     rig.pass(50ms);

@@ -2,6 +2,7 @@
 // and resume fades, the sleep timer, volume and replay gain, crossfades, the position clock,
 // seeking, the rate and the equaliser.
 #include "app/async/detach.h"
+#include "app/music/crossfade_tail.h"
 #include "app/music/music_cast.h"
 #include "app/platform/url_launcher.h"
 #include "app/player/eq_filter.h"
@@ -358,13 +359,23 @@ TEST_F(MusicSoundCrossfade, TheTailFinishesTheSongWhileTheNextOneRampsInAndIsThe
     QPointer<FakeMediaPlayer> watch(made);
     EXPECT_FALSE(made->state().playing) << "opened paused, ahead of the shared player";
     EXPECT_EQ(made->state().position, 16s + 450ms);
+    // Two copies of the song at one level could cancel out while both play.
+    EXPECT_DOUBLE_EQ(made->state().volume, 100 * CrossfadeTail::kOverlapShare);
 
-    ASSERT_TRUE(rig.passUntil([&] { return rig.controller.index() == 1; }, 1s));
+    ASSERT_TRUE(rig.passUntil(
+        [&] {
+            EXPECT_TRUE(rig.controller.index() == 1 ||
+                        made->state().volume == 100 * CrossfadeTail::kOverlapShare)
+                << "softer while the shared player still plays the song";
+            return rig.controller.index() == 1;
+        },
+        1s));
     EXPECT_TRUE(made->state().playing);
-    EXPECT_GT(made->state().position, 16s + 450ms)
-        << "the shared player moved on only once the tail was heard";
-    EXPECT_GE(rig.clock.now(), 16s + 450ms);
-    EXPECT_LT(rig.clock.now(), 16s + 450ms + 30ms);
+    // A fresh output sounds tens of milliseconds after its position starts to run.
+    EXPECT_GE(made->state().position, 16s + 450ms + CrossfadeTail::kHeardAfter)
+        << "the shared player moved on only once the tail surely sounded";
+    EXPECT_GE(rig.clock.now(), 16s + 450ms + CrossfadeTail::kHeardAfter);
+    EXPECT_LT(rig.clock.now(), 16s + 450ms + CrossfadeTail::kHeardAfter + 30ms);
     // The fades last what the song has left, in steps of 100 ms.
     const int steps = static_cast<int>((20s - made->state().position) / 100ms);
     rig.pass(20ms);

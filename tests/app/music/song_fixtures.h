@@ -3,8 +3,8 @@
 // Songs and their metadata rows for the music tests, built in memory: a song is an asset plus an
 // optional row, and a SongShelf collects them as the library holds them (a list and a map by id).
 
-#include "app/library/audio_info.h"
 #include "app/library/library_service.h"
+#include "app/media/audio_info.h"
 #include "app/models/media_asset.h"
 
 #include "qt_print.h"

@@ -2,7 +2,7 @@
 // dialogs in the window): DesktopMedia's default pickers open a real FolderDialog or FileDialog
 // through the window's PickerHost, and whatever ends the dialog (accept, reject, the window going)
 // answers the caller; a picker that cannot be shown answers none at once.
-#include "app/library/desktop_media.h"
+#include "app/library/scan/desktop_media.h"
 #include "app/platform/picker_host.h"
 #include "app/platform/quick_pickers.h"
 

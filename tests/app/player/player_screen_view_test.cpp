@@ -3,7 +3,7 @@
 
 #include "tests/app/player/player_screen_fixture.h"
 
-#include "app/library/desktop_asset.h"
+#include "app/library/scan/desktop_asset.h"
 #include "app/look/app_theme.h"
 #include "app/look/snackbars.h"
 #include "app/player/player_menu.h"

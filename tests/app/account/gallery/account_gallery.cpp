@@ -1,16 +1,20 @@
-// The settings page's backup and PIN rows, the PIN dialog, the hidden-folders page and the update
-// dialog in a window, saved as pictures for the README (not a test):
+// The settings page (top and scrolled), the PIN dialog, the hidden-folders page, the licence page,
+// the Me section and the update dialog in a window, saved as pictures for the README (not a test):
 //   account_gallery <folder>
 // It keeps its preferences in a temporary folder, sets a PIN and hides two folders, then shows
-// each view in turn and saves settings.png, pin-dialog.png, hidden-folders.png and
-// update-dialog.png into the folder.
+// each view in turn and saves settings.png, settings-scrolled.png, pin-dialog.png,
+// hidden-folders.png, licenses.png, me-tab.png, me-signed-in.png and update-dialog.png into the
+// folder.
+#include "app/account/account_service.h"
 #include "app/account/hidden_folders_screen_state.h"
 #include "app/account/pin_actions.h"
 #include "app/account/update_actions.h"
 #include "app/async/detach.h"
 #include "app/library/stores/hidden_folders_store.h"
+#include "app/platform/cloud_backend.h"
 #include "app/platform/preferences.h"
 #include "app/shell/navigator.h"
+#include "support/fake_cloud_backend.h"
 #include "tests/app/account/named_folder.h"
 #include "tests/support/find_item.h"
 
@@ -52,6 +56,13 @@ QCoro::Task<void> shoot(QQuickWindow* window, QString folder) {
     };
     co_await pause(800ms);
     save("settings.png");
+    // The rest of the page, scrolled to its end.
+    if (QQuickItem* list = findItem(window->contentItem(), QStringLiteral("settingsList"))) {
+        list->setProperty("contentY", list->property("contentHeight").toReal() - list->height());
+        co_await pause(300ms);
+        save("settings-scrolled.png");
+        list->setProperty("contentY", 0);
+    }
 
     // The PIN dialog of "Change PIN", with two digits typed.
     async::detach(PinActions::askPin(QStringLiteral("Enter current PIN")));
@@ -71,6 +82,44 @@ QCoro::Task<void> shoot(QQuickWindow* window, QString folder) {
     save("hidden-folders.png");
     Navigator::instance().popToRoot();
     co_await pause(600ms);
+
+    async::detach(Navigator::instance().push(QStringLiteral("LicensesScreen")));
+    co_await pause(900ms);
+    save("licenses.png");
+    Navigator::instance().popToRoot();
+    co_await pause(600ms);
+
+    if (QQuickItem* me = findItem(window->contentItem(), QStringLiteral("meLayer"))) {
+        me->setVisible(true);
+        co_await pause(600ms);
+        save("me-tab.png");
+        me->setVisible(false);
+        co_await pause(300ms);
+    }
+
+    // The same section for a signed-in user whose address is not verified yet, over the fake
+    // back end of the tests.
+    testing_support::FakeCloudBackend backend;
+    backend.account = testing_support::FakeCloudBackend::Account{QStringLiteral("u1"),
+                                                                 QStringLiteral("ann@example.org"),
+                                                                 QStringLiteral("secret1"),
+                                                                 false,
+                                                                 {QStringLiteral("password")}};
+    CloudBackupFields stored;
+    stored.json = QStringLiteral("{}");
+    stored.updatedAt = backend.serverTime;
+    backend.documents.insert(QStringLiteral("u1"), stored);
+    CloudBackend::setInstance(&backend);
+    AccountService::available = true;
+    if (QQuickItem* signedIn = findItem(window->contentItem(), QStringLiteral("meSignedIn"))) {
+        signedIn->setProperty("active", true);
+        co_await pause(1200ms);
+        save("me-signed-in.png");
+        signedIn->setProperty("active", false);
+        co_await pause(300ms);
+    }
+    AccountService::available = false;
+    CloudBackend::setInstance(nullptr);
 
     UpdateInfo info;
     info.version = QStringLiteral("1.1.0");
@@ -108,18 +157,27 @@ int main(int argc, char** argv) {
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQuickWindow window;
-    window.resize(720, 560);
+    window.resize(720, 900);
     QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport QtQuick.Controls\nimport Vexalune\n"
-                      "Item {\n"
-                      "  Item { id: scene; anchors.fill: parent\n"
-                      "    StackView { id: stack; anchors.fill: parent\n"
-                      "      initialItem: SettingsScreen {} }\n"
-                      "    NavigatorHost { stack: stack } }\n"
-                      "  GlassPopupHost { anchors.fill: parent; scene: scene }\n"
-                      "  SnackbarHost { anchors.fill: parent }\n"
-                      "}",
-                      QUrl());
+    component.setData(
+        "import QtQuick\nimport QtQuick.Controls\nimport Vexalune\n"
+        "Item {\n"
+        "  Item { id: scene; anchors.fill: parent\n"
+        "    StackView { id: stack; anchors.fill: parent\n"
+        "      initialItem: SettingsScreen {} }\n"
+        "    NavigatorHost { stack: stack } }\n"
+        "  GlassPopupHost { anchors.fill: parent; scene: scene }\n"
+        "  Rectangle { objectName: 'meLayer'; visible: false; anchors.fill: parent\n"
+        "    color: AppTheme.background\n"
+        "    MeTab { anchors.fill: parent; videoCount: 128; totalBytes: 73400320000\n"
+        "      playlistCount: 5; favoriteCount: 12 } }\n"
+        "  Loader { objectName: 'meSignedIn'; active: false; anchors.fill: parent\n"
+        "    sourceComponent: Rectangle { color: AppTheme.background\n"
+        "      MeTab { anchors.fill: parent; videoCount: 128; totalBytes: 73400320000\n"
+        "        playlistCount: 5; favoriteCount: 12 } } }\n"
+        "  SnackbarHost { anchors.fill: parent }\n"
+        "}",
+        QUrl());
     std::unique_ptr<QQuickItem> root;
     const auto start = [&]() -> QCoro::Task<void> {
         co_await HiddenFoldersStore::setPin(QStringLiteral("2468"));
@@ -132,7 +190,7 @@ int main(int argc, char** argv) {
             co_return;
         }
         root->setParentItem(window.contentItem());
-        root->setSize(QSizeF(720, 560));
+        root->setSize(QSizeF(720, 900));
         window.show();
         co_await shoot(&window, args.at(1));
     };

@@ -8,7 +8,7 @@
 // sort sheet.
 #include "app/app_main.h"
 #include "app/async/detach.h"
-#include "app/library/library_screen_state.h"
+#include "app/library/home/library_screen_state.h"
 #include "app/library/stores/favorites_store.h"
 #include "app/library/stores/playlist_store.h"
 

@@ -1,0 +1,144 @@
+// Not "ComponentBehavior: Bound": the loaders of the music and network sections make them in
+// contexts of their own, which bound components refuse.
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vexalune
+
+// The home route, which frames the whole application: the four sections (the video library,
+// music, network sources, "Me") under the app bar and over the bottom bar of the mini player
+// and the section bar. Music and network are built at their first visit and kept; the back key
+// (Escape, Alt+Left, the mouse's back button) goes through the screen's back order while the
+// home is the page shown.
+Item {
+    id: screen
+
+    // The page stack's push result when the home is closed (unused).
+    property var result
+
+    readonly property bool isTopPage: StackView.view ? StackView.status === StackView.Active : true
+
+    LibraryScreenState {
+        id: home
+    }
+
+    // Everything the bars lie over; they blur it.
+    Item {
+        id: content
+        anchors.fill: parent
+
+        StackLayout {
+            anchors.fill: parent
+            currentIndex: home.sectionIndex
+
+            LibrarySection {
+                home: home
+                topInset: appBar.height
+                bottomInset: bottomBar.height
+            }
+
+            Loader {
+                active: home.musicBuilt
+                sourceComponent: MusicTab {
+                    Component.onCompleted: home.setMusicTab(this)
+                }
+            }
+
+            Loader {
+                active: home.networkBuilt
+                sourceComponent: NetworkTab {
+                    topInset: appBar.height
+                    reloadLibrary: function() { home.reloadLibrary(); }
+                }
+            }
+
+            MeTab {
+                id: meTab
+                topInset: appBar.height
+                bottomInset: bottomBar.height
+                videoCount: home.videoCount
+                totalBytes: home.totalBytes
+                playlistCount: home.playlistCount
+                favoriteCount: home.favoriteCount
+                openSettings: function() { home.openSettings(); }
+                reloadLibrary: function() { home.reloadLibrary(); }
+            }
+        }
+    }
+
+    // The floating button of the Folders and Playlists tabs.
+    RoundButton {
+        id: newButton
+        objectName: "newButton"
+        visible: home.newButton !== 0
+        anchors.right: parent.right
+        anchors.rightMargin: 24
+        anchors.bottom: bottomBar.top
+        anchors.bottomMargin: 16
+        width: 56
+        height: 56
+        highlighted: true
+        // The style gives the icon its colour.
+        contentItem: AppIcon {
+            name: home.newButton === 1 ? "create_new_folder" : "playlist_add"
+            color: newButton.icon.color
+        }
+        ToolTip.visible: hovered
+        ToolTip.text: home.newButton === 1 ? AppStrings.createNewFolder : AppStrings.newPlaylist
+        onClicked: home.newButton === 1 ? home.foldersTab.createFolder()
+                                        : home.playlistsTab.createPlaylist()
+    }
+
+    HomeAppBar {
+        id: appBar
+        visible: home.sectionIndex !== 1
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: visible ? implicitHeight : 0
+        home: home
+    }
+
+    Column {
+        id: bottomBar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+
+        MiniPlayer {
+            width: parent.width
+            keepClearOfInset: home.selecting
+        }
+
+        LiquidNavBar {
+            width: parent.width
+            visible: !home.selecting
+            height: visible ? implicitHeight : 0
+            index: home.sectionIndex
+            onSelect: (chosen) => home.openSection(chosen)
+            items: [
+                { icon: "video_library", activeIcon: "video_library", label: AppStrings.sectionVideo },
+                { icon: "music_note", activeIcon: "music_note", label: AppStrings.sectionMusic },
+                { icon: "lan", activeIcon: "lan", label: AppStrings.sectionNetwork },
+                { icon: "person_outline", activeIcon: "person", label: AppStrings.sectionMe }
+            ]
+        }
+    }
+
+    Connections {
+        target: home
+        function onSettingsClosed() { meTab.settingsClosed(); }
+    }
+
+    Shortcut {
+        sequences: [StandardKey.Back, "Escape", "Alt+Left"]
+        enabled: screen.isTopPage && !home.mayCloseHome
+        onActivated: home.handleBack()
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.BackButton
+        enabled: screen.isTopPage
+        onClicked: home.handleBack()
+    }
+}

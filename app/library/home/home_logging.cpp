@@ -1,0 +1,3 @@
+#include "app/library/home/home_logging.h"
+
+Q_LOGGING_CATEGORY(lcHome, "vexalune.home")

@@ -1,3 +1,0 @@
-#include "app/library/home_logging.h"
-
-Q_LOGGING_CATEGORY(lcHome, "vexalune.home")

@@ -1,3 +1,0 @@
-#include "app/library/media_logging.h"
-
-Q_LOGGING_CATEGORY(lcMedia, "vexalune.media")

@@ -1,0 +1,3 @@
+#include "app/library/scan/media_logging.h"
+
+Q_LOGGING_CATEGORY(lcMedia, "vexalune.media")
