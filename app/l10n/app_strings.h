@@ -303,6 +303,62 @@ class AppStrings : public QObject {
     Q_PROPERTY(QString restoreAction READ restoreAction CONSTANT)
     Q_PROPERTY(QString deleteForeverAction READ deleteForeverAction CONSTANT)
 
+    // Plain texts of the network tab and its screens.
+    Q_PROPERTY(QString openStreamUrl READ openStreamUrl CONSTANT)
+    Q_PROPERTY(QString openStreamUrlSubtitle READ openStreamUrlSubtitle CONSTANT)
+    Q_PROPERTY(QString networkReceiveOverWifi READ networkReceiveOverWifi CONSTANT)
+    Q_PROPERTY(QString networkReceiveOverWifiSubtitle READ networkReceiveOverWifiSubtitle CONSTANT)
+    Q_PROPERTY(QString mediaServersHeading READ mediaServersHeading CONSTANT)
+    Q_PROPERTY(QString searchAgainTooltip READ searchAgainTooltip CONSTANT)
+    Q_PROPERTY(QString searchingServers READ searchingServers CONSTANT)
+    Q_PROPERTY(QString noMediaServers READ noMediaServers CONSTANT)
+    Q_PROPERTY(QString noMediaServersHint READ noMediaServersHint CONSTANT)
+    Q_PROPERTY(QString notOnWifi READ notOnWifi CONSTANT)
+    Q_PROPERTY(QString notOnWifiHint READ notOnWifiHint CONSTANT)
+    Q_PROPERTY(QString unpinAction READ unpinAction CONSTANT)
+    Q_PROPERTY(QString pinToTopAction READ pinToTopAction CONSTANT)
+    Q_PROPERTY(QString webDavHeading READ webDavHeading CONSTANT)
+    Q_PROPERTY(QString addWebDavServer READ addWebDavServer CONSTANT)
+    Q_PROPERTY(QString noWebDavServers READ noWebDavServers CONSTANT)
+    Q_PROPERTY(QString recentStreams READ recentStreams CONSTANT)
+    Q_PROPERTY(QString noRecentStreams READ noRecentStreams CONSTANT)
+    Q_PROPERTY(QString streamUrlHint READ streamUrlHint CONSTANT)
+    Q_PROPERTY(QString invalidStreamUrl READ invalidStreamUrl CONSTANT)
+    Q_PROPERTY(QString pasteTooltip READ pasteTooltip CONSTANT)
+    Q_PROPERTY(QString advancedHeaders READ advancedHeaders CONSTANT)
+    Q_PROPERTY(QString userAgentLabel READ userAgentLabel CONSTANT)
+    Q_PROPERTY(QString refererLabel READ refererLabel CONSTANT)
+    Q_PROPERTY(QString playAction READ playAction CONSTANT)
+    Q_PROPERTY(QString copyLinkAction READ copyLinkAction CONSTANT)
+    Q_PROPERTY(QString linkCopied READ linkCopied CONSTANT)
+    Q_PROPERTY(QString removedFromList READ removedFromList CONSTANT)
+    Q_PROPERTY(QString recentStreamsCleared READ recentStreamsCleared CONSTANT)
+    Q_PROPERTY(QString undoAction READ undoAction CONSTANT)
+    Q_PROPERTY(QString couldntStartDownload READ couldntStartDownload CONSTANT)
+    Q_PROPERTY(QString couldntSaveServer READ couldntSaveServer CONSTANT)
+    Q_PROPERTY(QString searchFolderHint READ searchFolderHint CONSTANT)
+    Q_PROPERTY(QString sortServerOrder READ sortServerOrder CONSTANT)
+    Q_PROPERTY(QString couldntLoad READ couldntLoad CONSTANT)
+    Q_PROPERTY(QString nothingHere READ nothingHere CONSTANT)
+    Q_PROPERTY(QString webDavAddressLabel READ webDavAddressLabel CONSTANT)
+    Q_PROPERTY(QString webDavAddressHint READ webDavAddressHint CONSTANT)
+    Q_PROPERTY(QString webDavUserLabel READ webDavUserLabel CONSTANT)
+    Q_PROPERTY(QString webDavPasswordLabel READ webDavPasswordLabel CONSTANT)
+    Q_PROPERTY(QString connectAction READ connectAction CONSTANT)
+    Q_PROPERTY(QString notAWebAddress READ notAWebAddress CONSTANT)
+    Q_PROPERTY(QString webDavUnreachable READ webDavUnreachable CONSTANT)
+    Q_PROPERTY(QString webDavUnauthorized READ webDavUnauthorized CONSTANT)
+    Q_PROPERTY(QString webDavNotFound READ webDavNotFound CONSTANT)
+    Q_PROPERTY(QString webDavNotWebDav READ webDavNotWebDav CONSTANT)
+    Q_PROPERTY(QString webDavFolderEmpty READ webDavFolderEmpty CONSTANT)
+    Q_PROPERTY(QString searchChannelsHint READ searchChannelsHint CONSTANT)
+    Q_PROPERTY(QString allChannels READ allChannels CONSTANT)
+    Q_PROPERTY(QString noChannels READ noChannels CONSTANT)
+    Q_PROPERTY(QString downloadsTitle READ downloadsTitle CONSTANT)
+    Q_PROPERTY(QString downloadFinished READ downloadFinished CONSTANT)
+    Q_PROPERTY(QString downloadFailed READ downloadFailed CONSTANT)
+    Q_PROPERTY(QString downloadNoSpace READ downloadNoSpace CONSTANT)
+
     // Plain texts of the settings, backup, PIN and update screens.
     Q_PROPERTY(QString backupNotValid READ backupNotValid CONSTANT)
     Q_PROPERTY(QString libraryReadFailed READ libraryReadFailed CONSTANT)
@@ -755,6 +811,62 @@ public:
     virtual QString recycleBinEmpty() const = 0;
     virtual QString restoreAction() const = 0;
     virtual QString deleteForeverAction() const = 0;
+
+    // Plain texts of the network tab and its screens.
+    virtual QString openStreamUrl() const = 0;
+    virtual QString openStreamUrlSubtitle() const = 0;
+    virtual QString networkReceiveOverWifi() const = 0;
+    virtual QString networkReceiveOverWifiSubtitle() const = 0;
+    virtual QString mediaServersHeading() const = 0;
+    virtual QString searchAgainTooltip() const = 0;
+    virtual QString searchingServers() const = 0;
+    virtual QString noMediaServers() const = 0;
+    virtual QString noMediaServersHint() const = 0;
+    virtual QString notOnWifi() const = 0;
+    virtual QString notOnWifiHint() const = 0;
+    virtual QString unpinAction() const = 0;
+    virtual QString pinToTopAction() const = 0;
+    virtual QString webDavHeading() const = 0;
+    virtual QString addWebDavServer() const = 0;
+    virtual QString noWebDavServers() const = 0;
+    virtual QString recentStreams() const = 0;
+    virtual QString noRecentStreams() const = 0;
+    virtual QString streamUrlHint() const = 0;
+    virtual QString invalidStreamUrl() const = 0;
+    virtual QString pasteTooltip() const = 0;
+    virtual QString advancedHeaders() const = 0;
+    virtual QString userAgentLabel() const = 0;
+    virtual QString refererLabel() const = 0;
+    virtual QString playAction() const = 0;
+    virtual QString copyLinkAction() const = 0;
+    virtual QString linkCopied() const = 0;
+    virtual QString removedFromList() const = 0;
+    virtual QString recentStreamsCleared() const = 0;
+    virtual QString undoAction() const = 0;
+    virtual QString couldntStartDownload() const = 0;
+    virtual QString couldntSaveServer() const = 0;
+    virtual QString searchFolderHint() const = 0;
+    virtual QString sortServerOrder() const = 0;
+    virtual QString couldntLoad() const = 0;
+    virtual QString nothingHere() const = 0;
+    virtual QString webDavAddressLabel() const = 0;
+    virtual QString webDavAddressHint() const = 0;
+    virtual QString webDavUserLabel() const = 0;
+    virtual QString webDavPasswordLabel() const = 0;
+    virtual QString connectAction() const = 0;
+    virtual QString notAWebAddress() const = 0;
+    virtual QString webDavUnreachable() const = 0;
+    virtual QString webDavUnauthorized() const = 0;
+    virtual QString webDavNotFound() const = 0;
+    virtual QString webDavNotWebDav() const = 0;
+    virtual QString webDavFolderEmpty() const = 0;
+    virtual QString searchChannelsHint() const = 0;
+    virtual QString allChannels() const = 0;
+    virtual QString noChannels() const = 0;
+    virtual QString downloadsTitle() const = 0;
+    virtual QString downloadFinished() const = 0;
+    virtual QString downloadFailed() const = 0;
+    virtual QString downloadNoSpace() const = 0;
 
     // Plain texts of the settings, backup, PIN and update screens.
     virtual QString backupNotValid() const = 0;

@@ -1034,6 +1034,168 @@ QString AppStringsEn::detailDate() const {
 QString AppStringsEn::detailFormat() const {
     return u"Format"_s;
 }
+QString AppStringsEn::openStreamUrl() const {
+    return u"Open stream URL"_s;
+}
+QString AppStringsEn::openStreamUrlSubtitle() const {
+    return u"Play an http(s) / m3u8 / rtsp link, or an M3U (IPTV) playlist"_s;
+}
+QString AppStringsEn::networkReceiveOverWifi() const {
+    return u"Receive files over Wi-Fi"_s;
+}
+QString AppStringsEn::networkReceiveOverWifiSubtitle() const {
+    return u"Send videos and songs from a computer, without a cable"_s;
+}
+QString AppStringsEn::mediaServersHeading() const {
+    return u"Media servers on this Wi-Fi"_s;
+}
+QString AppStringsEn::searchAgainTooltip() const {
+    return u"Search again"_s;
+}
+QString AppStringsEn::searchingServers() const {
+    return u"Searching..."_s;
+}
+QString AppStringsEn::noMediaServers() const {
+    return u"No media servers found"_s;
+}
+QString AppStringsEn::noMediaServersHint() const {
+    return u"Make sure the PC, NAS or router is on, has media sharing (DLNA) turned on, and is on the same Wi-Fi as this phone"_s;
+}
+QString AppStringsEn::notOnWifi() const {
+    return u"Not connected to Wi-Fi"_s;
+}
+QString AppStringsEn::notOnWifiHint() const {
+    return u"Media servers can only be found on the Wi-Fi they are on"_s;
+}
+QString AppStringsEn::unpinAction() const {
+    return u"Unpin"_s;
+}
+QString AppStringsEn::pinToTopAction() const {
+    return u"Pin to top"_s;
+}
+QString AppStringsEn::webDavHeading() const {
+    return u"WebDAV servers"_s;
+}
+QString AppStringsEn::addWebDavServer() const {
+    return u"Add WebDAV server"_s;
+}
+QString AppStringsEn::noWebDavServers() const {
+    return u"Add a NAS, PC or cloud drive that offers WebDAV to play its files."_s;
+}
+QString AppStringsEn::recentStreams() const {
+    return u"Recent streams"_s;
+}
+QString AppStringsEn::noRecentStreams() const {
+    return u"Links you play are kept here, to open again with one tap"_s;
+}
+QString AppStringsEn::streamUrlHint() const {
+    return u"https://"_s;
+}
+QString AppStringsEn::invalidStreamUrl() const {
+    return u"Enter a valid http, https, rtsp or rtmp URL"_s;
+}
+QString AppStringsEn::pasteTooltip() const {
+    return u"Paste"_s;
+}
+QString AppStringsEn::advancedHeaders() const {
+    return u"Advanced (request headers)"_s;
+}
+QString AppStringsEn::userAgentLabel() const {
+    return u"User-Agent"_s;
+}
+QString AppStringsEn::refererLabel() const {
+    return u"Referer"_s;
+}
+QString AppStringsEn::playAction() const {
+    return u"Play"_s;
+}
+QString AppStringsEn::copyLinkAction() const {
+    return u"Copy link"_s;
+}
+QString AppStringsEn::linkCopied() const {
+    return u"Link copied"_s;
+}
+QString AppStringsEn::removedFromList() const {
+    return u"Removed from the list"_s;
+}
+QString AppStringsEn::recentStreamsCleared() const {
+    return u"Recent streams cleared"_s;
+}
+QString AppStringsEn::undoAction() const {
+    return u"Undo"_s;
+}
+QString AppStringsEn::couldntStartDownload() const {
+    return u"Couldn't start the download"_s;
+}
+QString AppStringsEn::couldntSaveServer() const {
+    return u"Couldn't save the server"_s;
+}
+QString AppStringsEn::searchFolderHint() const {
+    return u"Search this folder..."_s;
+}
+QString AppStringsEn::sortServerOrder() const {
+    return u"Server's order"_s;
+}
+QString AppStringsEn::couldntLoad() const {
+    return u"Couldn't load"_s;
+}
+QString AppStringsEn::nothingHere() const {
+    return u"Nothing here"_s;
+}
+QString AppStringsEn::webDavAddressLabel() const {
+    return u"Address"_s;
+}
+QString AppStringsEn::webDavAddressHint() const {
+    return u"https://nas.local:5006/dav/"_s;
+}
+QString AppStringsEn::webDavUserLabel() const {
+    return u"User name (if needed)"_s;
+}
+QString AppStringsEn::webDavPasswordLabel() const {
+    return u"Password (if needed)"_s;
+}
+QString AppStringsEn::connectAction() const {
+    return u"Connect"_s;
+}
+QString AppStringsEn::notAWebAddress() const {
+    return u"That isn't a web address"_s;
+}
+QString AppStringsEn::webDavUnreachable() const {
+    return u"Couldn't reach the server. Check the address and your connection."_s;
+}
+QString AppStringsEn::webDavUnauthorized() const {
+    return u"The server refused the user name or password"_s;
+}
+QString AppStringsEn::webDavNotFound() const {
+    return u"There's no such folder on the server"_s;
+}
+QString AppStringsEn::webDavNotWebDav() const {
+    return u"That address doesn't answer as a WebDAV server"_s;
+}
+QString AppStringsEn::webDavFolderEmpty() const {
+    return u"This folder is empty"_s;
+}
+QString AppStringsEn::searchChannelsHint() const {
+    return u"Search channels..."_s;
+}
+QString AppStringsEn::allChannels() const {
+    return u"All"_s;
+}
+QString AppStringsEn::noChannels() const {
+    return u"No channels in this playlist"_s;
+}
+QString AppStringsEn::downloadsTitle() const {
+    return u"Downloads"_s;
+}
+QString AppStringsEn::downloadFinished() const {
+    return u"Download finished"_s;
+}
+QString AppStringsEn::downloadFailed() const {
+    return u"Download failed"_s;
+}
+QString AppStringsEn::downloadNoSpace() const {
+    return u"Not enough free space for the download"_s;
+}
 QString AppStringsEn::backupNotValid() const {
     return u"That file is not a Vexalune backup"_s;
 }

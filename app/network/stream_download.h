@@ -3,8 +3,8 @@
 // Naming and starting downloads of network media. The naming rules decide whether an address is
 // a downloadable media file and build a safe file name with the right extension; they are pure
 // and work the same on every platform (the network screens also use them to tell what is
-// playable). Starting a download asks the phone platform's files channel, which nothing answers
-// on this build, so start() yields false here. Static; start() on the UI thread, the rest on any.
+// playable). Starting a download hands it to this desktop's download service (StreamDownloads).
+// Static; start() on the UI thread, the rest on any.
 
 #include <qcoro/qcorotask.h>
 
@@ -42,8 +42,8 @@ public:
                                            const std::optional<QString>& title = std::nullopt,
                                            const std::optional<QString>& mimeType = std::nullopt);
 
-    // Asks the platform to download the address under the name; its answer, false when there is
-    // none or on any failure. Refused (false, nothing sent) unless the address is http(s) with a
+    // Hands the address to the download service under the name; true when the download started,
+    // false on any failure. Refused (false, nothing sent) unless the address is http(s) with a
     // host and holds no CR, LF or NUL in any form, every header has a name without ':' and no
     // CR, LF or NUL in name or value, and the name is a plain file name (no path separator, not
     // "." or "..", no control character).

@@ -1,0 +1,292 @@
+#include "app/network/stream_downloads.h"
+
+#include "app/network/download_notifier.h"
+#include "app/network/network_log.h"
+#include "app/network/stream_download.h"
+
+#include "app/l10n/app_strings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QQmlEngine>
+#include <QStandardPaths>
+#include <QStorageInfo>
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace {
+
+// Room left on the disk beyond the download, so that it never fills the disk to the last byte.
+constexpr qint64 kSpareBytes = 16 * 1024 * 1024;
+
+// "name.ext", "name (2).ext", ...
+QString candidateName(const QString& name, int n) {
+    if (n == 1) {
+        return name;
+    }
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot > 0 ? name.left(dot) : name;
+    const QString extension = dot > 0 ? name.mid(dot) : QString();
+    return QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(extension);
+}
+
+constexpr int kMaxCandidates = 1000;
+
+} // namespace
+
+struct StreamDownloads::Job {
+    int id = 0;
+    QString name;      // the name asked for
+    QString folder;    // where it lands
+    QString shownName; // the name the file will have, "(2)" included
+    QFile part;
+    std::unique_ptr<QNetworkAccessManager> network;
+    QPointer<QNetworkReply> reply;
+    qint64 received = 0;
+    qint64 total = -1;
+    qint64 room = 0; // bytes the file may take
+    bool ended = false;
+};
+
+StreamDownloads::~StreamDownloads() = default;
+
+StreamDownloads& StreamDownloads::instance() {
+    static StreamDownloads* const downloads = new StreamDownloads();
+    return *downloads;
+}
+
+StreamDownloads* StreamDownloads::create(QQmlEngine*, QJSEngine*) {
+    QQmlEngine::setObjectOwnership(&instance(), QQmlEngine::CppOwnership);
+    return &instance();
+}
+
+void StreamDownloads::setFoldersForTesting(const QString& videos, const QString& audio) {
+    m_videoFolder = videos;
+    m_audioFolder = audio;
+}
+
+void StreamDownloads::setNotifierForTesting(Notifier notifier) {
+    m_notifier = std::move(notifier);
+}
+
+QString StreamDownloads::folderFor(bool audio) const {
+    const QString chosen = audio ? m_audioFolder : m_videoFolder;
+    if (!chosen.isEmpty()) {
+        return chosen;
+    }
+    return QStandardPaths::writableLocation(audio ? QStandardPaths::MusicLocation
+                                                  : QStandardPaths::DownloadLocation);
+}
+
+QVariantList StreamDownloads::active() const {
+    QVariantList rows;
+    for (const auto& job : m_jobs) {
+        rows.append(QVariantMap{
+            {QStringLiteral("id"), job->id},
+            {QStringLiteral("name"), job->shownName},
+            {QStringLiteral("received"), job->received},
+            {QStringLiteral("total"), job->total},
+            {QStringLiteral("fraction"),
+             job->total > 0 ? double(job->received) / double(job->total) : -1.0},
+        });
+    }
+    return rows;
+}
+
+bool StreamDownloads::start(const QUrl& url, const QString& name, const Headers& headers) {
+    const QString folder = folderFor(StreamDownload::isAudioName(name));
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+        qCWarning(lcNetwork) << "no folder to download into";
+        return false;
+    }
+    auto job = std::make_shared<Job>();
+    job->id = m_nextId++;
+    job->name = name;
+    job->folder = folder;
+    // The ".part" is made here and now, exclusively: a file of that name, or another download
+    // writing under it, moves this one on to the next name.
+    for (int n = 1; n <= kMaxCandidates && !job->part.isOpen(); ++n) {
+        const QString candidate = candidateName(name, n);
+        const QString path = QDir(folder).filePath(candidate);
+        if (QFileInfo::exists(path)) {
+            continue;
+        }
+        job->part.setFileName(path + QStringLiteral(".part"));
+        if (job->part.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            job->shownName = candidate;
+        }
+    }
+    if (!job->part.isOpen()) {
+        qCWarning(lcNetwork) << "no file could be made for the download in" << folder;
+        return false;
+    }
+    job->room = QStorageInfo(folder).bytesAvailable() - kSpareBytes;
+
+    QNetworkRequest request(url);
+    for (auto it = headers.cbegin(); it != headers.cend(); ++it) {
+        request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+    }
+    // Redirects within http(s), never from https down to http.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(5);
+    request.setTransferTimeout(30000);
+    job->network = std::make_unique<QNetworkAccessManager>();
+    job->reply = job->network->get(request);
+    // Each handler holds the job while it runs, since ending it drops it from the list.
+    const std::weak_ptr<Job> weak = job;
+    const auto on = [this, weak](void (StreamDownloads::*handler)(Job&)) {
+        return [this, weak, handler] {
+            if (const std::shared_ptr<Job> held = weak.lock()) {
+                (this->*handler)(*held);
+            }
+        };
+    };
+    connect(job->reply, &QNetworkReply::metaDataChanged, this, on(&StreamDownloads::onMetaData));
+    connect(job->reply, &QIODevice::readyRead, this, on(&StreamDownloads::onData));
+    connect(job->reply, &QNetworkReply::finished, this, on(&StreamDownloads::onFinished));
+    m_jobs.append(job);
+    Q_EMIT activeChanged();
+    return true;
+}
+
+void StreamDownloads::cancel(int id) {
+    for (const auto& job : m_jobs) {
+        if (job->id == id) {
+            const std::shared_ptr<Job> held = job;
+            fail(*held, QString());
+            return;
+        }
+    }
+}
+
+void StreamDownloads::onMetaData(Job& job) {
+    if (job.ended || !job.reply) {
+        return;
+    }
+    const int status = job.reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status >= 300 && status < 400) {
+        return; // a redirect being followed
+    }
+    if (status >= 400) {
+        fail(job, AppStrings::current().downloadFailed());
+        return;
+    }
+    const QVariant length = job.reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid()) {
+        job.total = length.toLongLong();
+        if (job.total > job.room) {
+            fail(job, AppStrings::current().downloadNoSpace());
+        }
+    }
+}
+
+void StreamDownloads::onData(Job& job) {
+    if (job.ended || !job.reply) {
+        return;
+    }
+    const QByteArray data = job.reply->readAll();
+    if (job.received + data.size() > job.room) {
+        fail(job, AppStrings::current().downloadNoSpace());
+        return;
+    }
+    if (job.part.write(data) != data.size()) {
+        fail(job, AppStrings::current().downloadFailed());
+        return;
+    }
+    job.received += data.size();
+    Q_EMIT activeChanged();
+}
+
+void StreamDownloads::onFinished(Job& job) {
+    if (job.ended || !job.reply) {
+        return;
+    }
+    onData(job);
+    if (job.ended) {
+        return;
+    }
+    const int status = job.reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // A connection that dropped before the announced length is a failure, whatever the
+    // network stack says.
+    if (job.reply->error() != QNetworkReply::NoError || status >= 400 ||
+        (job.total >= 0 && job.received != job.total)) {
+        qCInfo(lcNetwork) << "a download failed:" << job.reply->errorString();
+        fail(job, AppStrings::current().downloadFailed());
+        return;
+    }
+    if (!job.part.flush()) {
+        fail(job, AppStrings::current().downloadFailed());
+        return;
+    }
+    job.part.close();
+    // A hard link never replaces a file; if a file of the name appeared meanwhile, the next
+    // free name is taken.
+    const QByteArray partPath = QFile::encodeName(job.part.fileName());
+    for (int n = 1; n <= kMaxCandidates; ++n) {
+        const QString candidate = candidateName(job.name, n);
+        const QString path = QDir(job.folder).filePath(candidate);
+        if (::link(partPath.constData(), QFile::encodeName(path).constData()) == 0) {
+            ::unlink(partPath.constData());
+            job.shownName = candidate;
+            end(job, path);
+            return;
+        }
+        if (errno != EEXIST) {
+            // A file system without hard links: an exclusive rename is not to be had, so
+            // rename only onto a name that is free now.
+            if (!QFileInfo::exists(path) && QFile::rename(job.part.fileName(), path)) {
+                job.shownName = candidate;
+                end(job, path);
+                return;
+            }
+        }
+    }
+    fail(job, AppStrings::current().downloadFailed());
+}
+
+void StreamDownloads::notify(const QString& summary, const QString& body) {
+    if (m_notifier) {
+        m_notifier(summary, body);
+    } else {
+        notifyDesktop(summary, body);
+    }
+}
+
+void StreamDownloads::fail(Job& job, const QString& reason) {
+    if (job.ended) {
+        return;
+    }
+    job.ended = true;
+    if (job.reply) {
+        job.reply->disconnect(this);
+        job.reply->abort();
+    }
+    job.part.close();
+    job.part.remove();
+    if (!reason.isEmpty()) {
+        notify(reason, job.shownName);
+    }
+    end(job, QString());
+}
+
+void StreamDownloads::end(Job& job, const QString& path) {
+    job.ended = true;
+    if (!path.isEmpty()) {
+        notify(AppStrings::current().downloadFinished(), job.shownName);
+    }
+    const int id = job.id;
+    if (job.reply) {
+        job.reply->disconnect(this);
+    }
+    // The reply's signal may be running: its network client goes once the event loop is back,
+    // the rest of the job now.
+    job.network.release()->deleteLater();
+    m_jobs.removeIf([id](const std::shared_ptr<Job>& held) { return held->id == id; });
+    Q_EMIT activeChanged();
+    Q_EMIT finished(id, path);
+}
