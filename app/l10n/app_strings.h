@@ -333,7 +333,6 @@ class AppStrings : public QObject {
     Q_PROPERTY(QString linkCopied READ linkCopied CONSTANT)
     Q_PROPERTY(QString removedFromList READ removedFromList CONSTANT)
     Q_PROPERTY(QString recentStreamsCleared READ recentStreamsCleared CONSTANT)
-    Q_PROPERTY(QString undoAction READ undoAction CONSTANT)
     Q_PROPERTY(QString couldntStartDownload READ couldntStartDownload CONSTANT)
     Q_PROPERTY(QString couldntSaveServer READ couldntSaveServer CONSTANT)
     Q_PROPERTY(QString searchFolderHint READ searchFolderHint CONSTANT)
@@ -842,7 +841,6 @@ public:
     virtual QString linkCopied() const = 0;
     virtual QString removedFromList() const = 0;
     virtual QString recentStreamsCleared() const = 0;
-    virtual QString undoAction() const = 0;
     virtual QString couldntStartDownload() const = 0;
     virtual QString couldntSaveServer() const = 0;
     virtual QString searchFolderHint() const = 0;

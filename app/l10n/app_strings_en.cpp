@@ -1121,9 +1121,6 @@ QString AppStringsEn::removedFromList() const {
 QString AppStringsEn::recentStreamsCleared() const {
     return u"Recent streams cleared"_s;
 }
-QString AppStringsEn::undoAction() const {
-    return u"Undo"_s;
-}
 QString AppStringsEn::couldntStartDownload() const {
     return u"Couldn't start the download"_s;
 }

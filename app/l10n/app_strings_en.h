@@ -368,7 +368,6 @@ public:
     QString linkCopied() const override;
     QString removedFromList() const override;
     QString recentStreamsCleared() const override;
-    QString undoAction() const override;
     QString couldntStartDownload() const override;
     QString couldntSaveServer() const override;
     QString searchFolderHint() const override;
