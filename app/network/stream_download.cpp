@@ -4,7 +4,9 @@
 #include "app/network/text_trim.h"
 
 #include "app/library/library_logging.h"
+#include "app/library/phone_channel.h"
 #include "app/models/play_item.h"
+#include "app/platform/phone_channel_names.h"
 
 #include <QHash>
 
@@ -180,6 +182,22 @@ QCoro::Task<bool> StreamDownload::start(QUrl url, QString name, Headers headers)
         qCWarning(lcLibrary) << "download refused: unsafe address, header or name";
         co_return false;
     }
-    // This desktop answers downloads itself.
+    engine::EncodableMap headerMap;
+    for (auto it = headers.cbegin(); it != headers.cend(); ++it) {
+        headerMap.insert(engine::EncodableValue(it.key()), engine::EncodableValue(it.value()));
+    }
+    const bool audio = isAudioName(name);
+    const engine::EncodableMap arguments{
+        {phone_channels::urlKey, QString::fromUtf8(url.toEncoded())},
+        {phone_channels::nameKey, name},
+        {phone_channels::headersKey, std::move(headerMap)},
+        {phone_channels::audioKey, audio},
+    };
+    const auto answer = co_await PhoneChannel::call(phone_channels::files,
+                                                    phone_channels::downloadMethod, arguments);
+    if (answer) {
+        co_return answer->asBool().value_or(false);
+    }
+    // Nobody answers the phone's files channel here: this desktop downloads itself.
     co_return StreamDownloads::instance().start(url, name, headers);
 }

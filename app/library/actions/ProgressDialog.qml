@@ -4,7 +4,8 @@ import QtQuick.Controls
 import Vexalune
 
 // The content of a progress note: a spinner and the text ("Moving..."), closed by its handle;
-// below them the share done while one is known, and "Cancel" when the work can be stopped.
+// below them the share done while one is known, and "Cancel" when the work can be stopped. The
+// handle may go before the note has finished closing.
 GlassDialogFrame {
     id: dialog
 
@@ -29,17 +30,17 @@ GlassDialogFrame {
         }
         ProgressBar {
             objectName: "progressBar"
-            visible: dialog.handle.fraction >= 0
+            visible: dialog.handle !== null && dialog.handle.fraction >= 0
             width: 260
-            value: Math.max(0, dialog.handle.fraction)
+            value: dialog.handle !== null ? Math.max(0, dialog.handle.fraction) : 0
         }
         Button {
             objectName: "progressCancel"
-            visible: dialog.handle.cancellable
+            visible: dialog.handle !== null && dialog.handle.cancellable
             anchors.right: parent.right
             text: AppStrings.cancelAction
             flat: true
-            onClicked: dialog.handle.cancel()
+            onClicked: if (dialog.handle !== null) dialog.handle.cancel()
         }
     }
 

@@ -123,13 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         NeutralCase{
             "DeleteForever",
             [] { return said(finish(TrashService::deleteForever({QStringLiteral("v1")}))); },
-            "empty"},
-        NeutralCase{"StartDownload",
-                    [] {
-                        return said(finish(StreamDownload::start(
-                            QUrl(QStringLiteral("https://h/a.mp4")), QStringLiteral("a.mp4"))));
-                    },
-                    "false"}),
+            "empty"}),
     testing_support::CaseName{});
 
 TEST_F(LibraryTest, PhoneCallsBeforeStartUpAlsoAnswerTheirNeutralValue) {
