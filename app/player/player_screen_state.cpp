@@ -2,49 +2,42 @@
 
 #include "app/async/detach.h"
 #include "app/l10n/app_strings.h"
-#include "app/library/stores/video_memory_store.h"
-#include "app/library/video_choices.h"
-#include "app/player/audio_handler.h"
 #include "app/player/item_end_rule.h"
 #include "app/player/playback_audio_handler.h"
-#include "app/player/player_key_table.h"
 #include "app/player/player_log.h"
 #include "app/player/player_requests.h"
+#include "app/player/player_screen_defaults.h"
 #include "app/player/player_sheets.h"
 #include "app/shell/screen_timer.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 
 using player_requests::fireAndForget;
 using std::chrono::milliseconds;
-
-namespace {
-
-PlaybackAudioHandler* g_testHandler = nullptr;
-std::optional<PlayerScreenServices> g_testServices;
-
-PlaybackAudioHandler* sharedHandler() {
-    return g_testHandler != nullptr ? g_testHandler : &audioHandler();
-}
-
-PlayerScreenServices sharedServices() {
-    return g_testServices ? *g_testServices : PlayerScreenServices::defaults();
-}
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Construction, inputs, opening and closing
 
 PlayerScreenState::PlayerScreenState(QObject* parent)
-    : PlayerScreenState(*sharedHandler(), sharedServices(), parent) {}
+    : PlayerScreenState(PlayerScreenDefaults::handler(), PlayerScreenDefaults::services(), parent) {
+}
 
 PlayerScreenState::PlayerScreenState(PlaybackAudioHandler& handler, PlayerScreenServices services,
                                      QObject* parent)
     : QObject(parent), m_handler(&handler),
       m_services(PlayerScreenServices::withStandIns(std::move(services))), m_lease(handler),
-      m_dialogs([this] { reclaimKeys(); }), m_previews(std::make_unique<SeekPreviewController>()) {
+      m_dialogs([this] { reclaimKeys(); }),
+      m_keys(ScreenKeys::Hooks{
+          .fullscreen = [this] { return fullscreen(); },
+          .playPause = [this] { m_controls->playPause(); },
+          .seekBy = [this](milliseconds by) { m_controls->seekBy(by); },
+          .showControlsBriefly = [this] { showControlsBriefly(); },
+          .next = [this] { playNext(); },
+          .previous = [this] { playPrevious(); },
+          .toggleFullscreen = [this] { toggleFullscreen(); },
+          .toggleMute = [this] { m_controls->toggleMute(); },
+      }),
+      m_previews(std::make_unique<SeekPreviewController>()) {
     m_controls = std::make_unique<PlayerControlsState>(player(), m_previews.get());
     m_controls->setSeekSeconds(PlayerPrefs::tapSec);
     m_visibility = std::make_unique<ControlsVisibility>(timers(), m_services.desktop);
@@ -107,60 +100,25 @@ PlayerScreenState::PlayerScreenState(PlaybackAudioHandler& handler, PlayerScreen
     connect(m_loader.get(), &PlayerLoader::fileMissing, this, &PlayerScreenState::onFileMissing);
     connect(m_loader.get(), &PlayerLoader::loadFailed, this, &PlayerScreenState::showFailure);
     connect(m_loader.get(), &PlayerLoader::itemReady, this, &PlayerScreenState::onItemReady);
-    connect(m_loader.get(), &PlayerLoader::subtitleFileRestored, this, [this](const QString& path) {
-        if (!m_disposed) {
-            m_subtitleFiles->restore(path);
-        }
-    });
+    connect(m_loader.get(), &PlayerLoader::subtitleFileRestored, this,
+            [this](const QString& path) { m_tracks->restore(path); });
 
-    m_subtitleFiles =
-        std::make_unique<SubtitleFiles>(player(), *m_controls,
-                                        SubtitleFilesServices{
-                                            .pickFile = m_services.pickFile,
-                                            .findSubtitles = m_services.findSubtitles,
-                                            .recentKey = [this] { return m_loader->recentKey(); },
-                                            .title = [this] { return title(); },
-                                        });
-    connect(m_subtitleFiles.get(), &SubtitleFiles::changed, this, &PlayerScreenState::repaint);
-    connect(m_subtitleFiles.get(), &SubtitleFiles::messageRequested, this,
+    m_tracks =
+        std::make_unique<ScreenTracks>(player(), *m_controls, m_services, m_dialogs,
+                                       ScreenTracks::Hooks{
+                                           .recentKey = [this] { return m_loader->recentKey(); },
+                                           .localFile = [this] { return m_loader->localFile(); },
+                                           .title = [this] { return title(); },
+                                           .canAddSubtitles = [this] { return canAddSubtitles(); },
+                                           .reclaimKeys = [this] { reclaimKeys(); },
+                                       });
+    connect(m_tracks.get(), &ScreenTracks::changed, this, &PlayerScreenState::repaint);
+    connect(m_tracks.get(), &ScreenTracks::messageRequested, this,
             &PlayerScreenState::messageRequested);
-    m_subtitleOverlay = std::make_unique<SubtitleOverlay>(player());
-    m_trackSheets = std::make_unique<TrackSheets>(
-        *m_controls, player(),
-        TrackSheetInputs{
-            .subtitleFiles = [this] { return m_subtitleFiles->files(); },
-            .subtitleFile = [this] { return m_subtitleFiles->chosen(); },
-            .canAddSubtitles = [this] { return canAddSubtitles(); },
-            .onSelectSubtitleFile = [this](const std::optional<QString>& file,
-                                           bool remember) { selectSubtitle(file, remember); },
-            .onEmbeddedSubtitle = [this](const QString& id) { onEmbeddedSubtitle(id); },
-            .onAudioTrack = [this](const QString& id) { onAudioTrack(id); },
-            .onStyleChanged =
-                [this] {
-                    m_subtitleOverlay->restyle();
-                    repaint();
-                },
-            .onPickSubtitleFile = [this] { pickSubtitleFile(); },
-            .onFindSubtitles = [this] { findSubtitles(); },
-            .onSheetClosed = [this] { reclaimKeys(); },
-        },
-        m_services.showSheet);
-    connect(m_controls.get(), &PlayerControlsState::subtitleSheetRequested, this, [this] {
-        async::detach(m_trackSheets->openSubtitleSheet(), QStringLiteral("subtitle sheet"));
-    });
-    connect(m_controls.get(), &PlayerControlsState::audioTrackSheetRequested, this, [this] {
-        async::detach(m_trackSheets->openAudioTrackSheet(), QStringLiteral("audio-track sheet"));
-    });
 }
 
 PlayerScreenState::~PlayerScreenState() {
     dispose();
-}
-
-void PlayerScreenState::setSharedForTesting(PlaybackAudioHandler* handler,
-                                            const PlayerScreenServices* services) {
-    g_testHandler = handler;
-    g_testServices = services ? std::optional<PlayerScreenServices>(*services) : std::nullopt;
 }
 
 void PlayerScreenState::setItemsValue(const QVariant& value) {
@@ -258,7 +216,7 @@ void PlayerScreenState::start() {
     });
     m_loader->setOwner(m_lease.owner());
     // The screen draws text subtitles itself.
-    m_subtitleOverlay->start();
+    m_tracks->start();
     const async::AliveToken stillOpen = m_alive.token();
     async::detach(loadCurrent(), QStringLiteral("player load"));
     if (!stillOpen.alive() || m_disposed) {
@@ -284,9 +242,7 @@ void PlayerScreenState::dispose() {
     m_fullscreen->close();
     m_loadGeneration.next();
     m_loader->close();
-    m_trackSheets->close();
-    m_subtitleFiles->close();
-    m_subtitleOverlay->close();
+    m_tracks->close();
     if (!m_started) {
         m_previews->dispose();
         return;
@@ -386,7 +342,7 @@ void PlayerScreenState::onFileMissing() {
 }
 
 void PlayerScreenState::onItemReady() {
-    m_subtitleFiles->reset(m_loader->sidecarSubtitles(), canAddSubtitles());
+    m_tracks->itemReady(m_loader->sidecarSubtitles());
     // The equaliser setting carries from item to item.
     async::detach(m_equaliser->applyStored(), QStringLiteral("player equaliser"));
 }
@@ -461,18 +417,6 @@ void PlayerScreenState::applyRepeat() {
                   "player loop");
 }
 
-void PlayerScreenState::addSubtitleFile(const QString& path, bool remember) {
-    if (!m_disposed) {
-        m_subtitleFiles->add(path, remember);
-    }
-}
-
-void PlayerScreenState::selectSubtitle(const std::optional<QString>& path, bool remember) {
-    if (!m_disposed) {
-        m_subtitleFiles->select(path, remember);
-    }
-}
-
 QCoro::Task<void> PlayerScreenState::setEq(EqPreset preset, bool remember) {
     return m_equaliser->setEq(preset, remember);
 }
@@ -528,8 +472,7 @@ void PlayerScreenState::reclaimKeys() {
 }
 
 bool PlayerScreenState::sheetOpen() const {
-    return m_sheets->openSheets() > 0 || m_trackSheets->openSheets() > 0 ||
-           m_dialogs.openCount() > 0;
+    return m_sheets->openSheets() > 0 || m_tracks->openSheets() > 0 || m_dialogs.openCount() > 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -583,42 +526,6 @@ void PlayerScreenState::onVisibilityChanged() {
     repaint();
 }
 
-void PlayerScreenState::resetHideTimer() {
-    m_visibility->resetHideTimer();
-}
-
-void PlayerScreenState::showControlsBriefly() {
-    m_visibility->showBriefly();
-}
-
-void PlayerScreenState::mouseMoved(double x, double y) {
-    m_visibility->mouseMoved(QPointF(x, y));
-}
-
-void PlayerScreenState::toggleControls() {
-    m_visibility->toggle();
-}
-
-void PlayerScreenState::controlsPointerDown() {
-    m_visibility->pointerDown();
-}
-
-void PlayerScreenState::controlsPointerUp() {
-    m_visibility->pointerUp();
-}
-
-void PlayerScreenState::lock() {
-    m_visibility->lock();
-}
-
-void PlayerScreenState::showUnlockBriefly() {
-    m_visibility->showUnlockBriefly();
-}
-
-void PlayerScreenState::unlock() {
-    m_visibility->unlock();
-}
-
 QCoro::Task<void> PlayerScreenState::setFullscreen(bool on) {
     return m_fullscreen->set(on);
 }
@@ -631,39 +538,7 @@ bool PlayerScreenState::handleKey(int key, int modifiers) {
     if (m_disposed || !m_started) {
         return false;
     }
-    const milliseconds step = std::chrono::seconds(PlayerPrefs::tapSec);
-    switch (PlayerKeyTable::actionFor(key, modifiers, fullscreen())) {
-    case PlayerKeyTable::Action::None:
-        return false;
-    case PlayerKeyTable::Action::PlayPause:
-        m_controls->playPause();
-        showControlsBriefly();
-        return true;
-    case PlayerKeyTable::Action::ShowControls:
-        showControlsBriefly();
-        return true;
-    case PlayerKeyTable::Action::SeekBack:
-        m_controls->seekBy(-step);
-        showControlsBriefly();
-        return true;
-    case PlayerKeyTable::Action::SeekForward:
-        m_controls->seekBy(step);
-        showControlsBriefly();
-        return true;
-    case PlayerKeyTable::Action::Next:
-        playNext();
-        return true;
-    case PlayerKeyTable::Action::Previous:
-        playPrevious();
-        return true;
-    case PlayerKeyTable::Action::ToggleFullscreen:
-        toggleFullscreen();
-        return true;
-    case PlayerKeyTable::Action::ToggleMute:
-        m_controls->toggleMute();
-        return true;
-    }
-    return false;
+    return m_keys.handle(key, modifiers);
 }
 
 bool PlayerScreenState::maybePop() {
@@ -694,43 +569,9 @@ void PlayerScreenState::openMenu() {
     async::detach(m_sheets->openMenu(), QStringLiteral("player menu"));
 }
 
-void PlayerScreenState::pickSubtitleFile() {
-    if (!m_disposed && m_started && canAddSubtitles()) {
-        // The picker opens where the video lies, where its subtitles usually are.
-        const std::optional<QString> file = m_loader->localFile();
-        const std::optional<QString> folder =
-            file ? std::optional<QString>(QFileInfo(*file).absolutePath()) : std::nullopt;
-        async::detach(m_dialogs.run(m_subtitleFiles->pick(folder)),
-                      QStringLiteral("subtitle file pick"));
-    }
-}
-
-void PlayerScreenState::findSubtitles() {
-    if (!m_disposed && m_started && canAddSubtitles()) {
-        async::detach(m_dialogs.run(m_subtitleFiles->find()), QStringLiteral("subtitle search"));
-    }
-}
-
 // The capture and casting features fill these in.
 void PlayerScreenState::takeScreenshot() {}
 
 void PlayerScreenState::saveClip() {}
 
 void PlayerScreenState::startCast() {}
-
-void PlayerScreenState::onEmbeddedSubtitle(const QString& trackId) {
-    m_subtitleFiles->clearChosen();
-    repaint();
-    if (recentKey()) {
-        fireAndForget(
-            VideoMemoryStore::setSubtitle(*recentKey(), VideoChoices::embeddedSubtitle(trackId)),
-            "remember subtitle");
-    }
-}
-
-void PlayerScreenState::onAudioTrack(const QString& trackId) {
-    if (recentKey()) {
-        fireAndForget(VideoMemoryStore::setAudioTrack(*recentKey(), trackId),
-                      "remember audio track");
-    }
-}

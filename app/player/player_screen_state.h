@@ -5,6 +5,7 @@
 // job:
 // - SharedPlayerLease: the shared player's stop slot, readying the player and giving it back;
 // - ScreenDialogs: the picker and search open over the screen, and the keys after them;
+// - ScreenKeys: the keyboard shortcuts carried out;
 // - ScreenFullscreen: full screen, and the window's on the desktop;
 // - ScreenLevels: the brightness layer and the system volume the gestures start from;
 // - PlayerScreenInputs: what the opener gives, taken until the screen opens;
@@ -21,10 +22,11 @@
 // - PlayerEqualiser: the equaliser presets and custom bands;
 // - SleepTimer: the countdown to a pause, or the stop at the end of the video;
 // - PlayerSheets: the menu and the sheets it leads to;
-// - SubtitleFiles, TrackSheets and SubtitleOverlay: the item's subtitle files, the controls'
-//   subtitle and audio-track sheets, and the subtitles drawn over the picture.
-// The screen itself keeps moving between items, the end of an item, rate changes, the keys, the
-// back guard, and the order of its opening and closing.
+// - ScreenTracks: the item's subtitle files, the controls' subtitle and audio-track sheets, the
+//   subtitles drawn over the picture, and the track choices remembered;
+// - PlayerScreenDefaults (screens made by QML): the application's handler and services.
+// The screen itself keeps moving between items, the end of an item, rate changes, the back
+// guard, and the order of its opening and closing.
 //
 // Owns: its inputs, the collaborators above, its subscriptions to the shared player. While open
 // it is the owner of the shared player of the playback handler (through its lease); only while
@@ -47,15 +49,17 @@
 #include "app/player/player_menu.h"
 #include "app/player/player_picture.h"
 #include "app/player/player_prefs.h"
+#include "app/player/player_screen_defaults.h"
 #include "app/player/player_screen_inputs.h"
 #include "app/player/player_screen_services.h"
 #include "app/player/screen_dialogs.h"
 #include "app/player/screen_fullscreen.h"
+#include "app/player/screen_keys.h"
 #include "app/player/screen_levels.h"
+#include "app/player/screen_tracks.h"
 #include "app/player/seek_preview_controller.h"
 #include "app/player/shared_player_lease.h"
 #include "app/player/sleep_timer.h"
-#include "app/player/subtitle_files.h"
 #include "app/player/subtitle_overlay.h"
 #include "app/player/track_sheets.h"
 
@@ -168,8 +172,8 @@ public:
     double dimOpacity() const { return m_levels->dimOpacity(); }
     int videoWidth() const;
     int videoHeight() const;
-    SubtitleOverlay* subtitles() const { return m_subtitleOverlay.get(); }
-    TrackSheets& trackSheets() const { return *m_trackSheets; }
+    SubtitleOverlay* subtitles() const { return m_tracks->overlay(); }
+    TrackSheets& trackSheets() const { return m_tracks->sheets(); }
     bool desktop() const { return m_services.desktop; }
 
     // Opens the screen (QML does so when the component is complete): takes the shared player
@@ -214,8 +218,8 @@ public:
     const std::optional<QString>& streamKey() const { return m_loader->streamKey(); }
     const std::optional<QString>& currentFile() const { return m_loader->currentFile(); }
     // The subtitle files offered for the item and the one in force.
-    const QStringList& sidecarSubtitles() const { return m_subtitleFiles->files(); }
-    const std::optional<QString>& chosenSubtitleFile() const { return m_subtitleFiles->chosen(); }
+    const QStringList& sidecarSubtitles() const { return m_tracks->files(); }
+    const std::optional<QString>& chosenSubtitleFile() const { return m_tracks->chosenFile(); }
     bool progressTimerActive() const { return m_loader->progressTimerActive(); }
 
     QString title() const { return m_loader->title(); }
@@ -245,18 +249,18 @@ public:
     bool fullscreen() const { return m_fullscreen->on(); }
     bool cursorVisible() const { return controlsShown() || locked(); }
     bool hideTimerActive() const { return m_visibility->hideTimerActive(); }
-    Q_INVOKABLE void showControlsBriefly();
+    Q_INVOKABLE void showControlsBriefly() { m_visibility->showBriefly(); }
     // The mouse over the screen (desktop); only a real movement shows the controls, not the
     // hover reports the window repeats while the picture changes under a still pointer.
-    Q_INVOKABLE void mouseMoved(double x, double y);
-    Q_INVOKABLE void resetHideTimer();
-    Q_INVOKABLE void toggleControls();
+    Q_INVOKABLE void mouseMoved(double x, double y) { m_visibility->mouseMoved(QPointF(x, y)); }
+    Q_INVOKABLE void resetHideTimer() { m_visibility->resetHideTimer(); }
+    Q_INVOKABLE void toggleControls() { m_visibility->toggle(); }
     // A pointer down on the controls keeps them; its release restarts the hide timer.
-    Q_INVOKABLE void controlsPointerDown();
-    Q_INVOKABLE void controlsPointerUp();
-    Q_INVOKABLE void lock();
-    Q_INVOKABLE void unlock();
-    Q_INVOKABLE void showUnlockBriefly();
+    Q_INVOKABLE void controlsPointerDown() { m_visibility->pointerDown(); }
+    Q_INVOKABLE void controlsPointerUp() { m_visibility->pointerUp(); }
+    Q_INVOKABLE void lock() { m_visibility->lock(); }
+    Q_INVOKABLE void unlock() { m_visibility->unlock(); }
+    Q_INVOKABLE void showUnlockBriefly() { m_visibility->showUnlockBriefly(); }
     QCoro::Task<void> setFullscreen(bool on);
     Q_INVOKABLE void toggleFullscreen();
 
@@ -291,10 +295,14 @@ public:
     Q_INVOKABLE bool sheetOpen() const;
     // The subtitle files: the picker and the online search (not for an audio item), adding a
     // file to the item's list and selecting it, and selecting a file or none.
-    Q_INVOKABLE void pickSubtitleFile();
-    Q_INVOKABLE void findSubtitles();
-    void addSubtitleFile(const QString& path, bool remember = true);
-    void selectSubtitle(const std::optional<QString>& path, bool remember = true);
+    Q_INVOKABLE void pickSubtitleFile() { m_tracks->pickFile(); }
+    Q_INVOKABLE void findSubtitles() { m_tracks->findOnline(); }
+    void addSubtitleFile(const QString& path, bool remember = true) {
+        m_tracks->add(path, remember);
+    }
+    void selectSubtitle(const std::optional<QString>& path, bool remember = true) {
+        m_tracks->select(path, remember);
+    }
     // Entry points of screenshots and clips, and casting, which their own features fill in;
     // the menu calls them.
     Q_INVOKABLE void takeScreenshot();
@@ -304,8 +312,10 @@ public:
     bool casting() const { return false; }
 
     // What the controls report back for a library video.
-    Q_INVOKABLE void onEmbeddedSubtitle(const QString& trackId);
-    Q_INVOKABLE void onAudioTrack(const QString& trackId);
+    Q_INVOKABLE void onEmbeddedSubtitle(const QString& trackId) {
+        m_tracks->embeddedSubtitleChosen(trackId);
+    }
+    Q_INVOKABLE void onAudioTrack(const QString& trackId) { m_tracks->audioTrackChosen(trackId); }
 
     // The stop-slot token of this screen.
     quint64 stopOwner() const { return m_lease.owner(); }
@@ -315,7 +325,9 @@ public:
     // The handler and services of screens made by QML (tests of the view); null restores the
     // application's own.
     static void setSharedForTesting(PlaybackAudioHandler* handler,
-                                    const PlayerScreenServices* services);
+                                    const PlayerScreenServices* services) {
+        PlayerScreenDefaults::setForTesting(handler, services);
+    }
 
 Q_SIGNALS:
     void inputsChanged();
@@ -368,6 +380,7 @@ private:
     bool m_disposed = false;
 
     ScreenDialogs m_dialogs;
+    ScreenKeys m_keys;
     // Raised by every load, the stop routine and the closing; the loader and the watch compare.
     async::Generation m_loadGeneration;
     std::unique_ptr<SeekPreviewController> m_previews;
@@ -382,9 +395,7 @@ private:
     std::unique_ptr<PlayerEqualiser> m_equaliser;
     std::unique_ptr<SleepTimer> m_sleep;
     std::unique_ptr<PlayerSheets> m_sheets;
-    std::unique_ptr<SubtitleFiles> m_subtitleFiles;
-    std::unique_ptr<SubtitleOverlay> m_subtitleOverlay;
-    std::unique_ptr<TrackSheets> m_trackSheets;
+    std::unique_ptr<ScreenTracks> m_tracks;
 
     QMetaObject::Connection m_completedSubscription;
     std::vector<QMetaObject::Connection> m_subscriptions;
