@@ -424,6 +424,21 @@ QString AppStringsEn::castToTv() const {
 QString AppStringsEn::couldntStartCasting() const {
     return u"Couldn't start casting"_s;
 }
+QString AppStringsEn::castSearching() const {
+    return u"Searching..."_s;
+}
+QString AppStringsEn::castNothingFound() const {
+    return u"Nothing found on this network"_s;
+}
+QString AppStringsEn::stopCasting() const {
+    return u"Stop casting"_s;
+}
+QString AppStringsEn::googleCastKind() const {
+    return u"Google Cast"_s;
+}
+QString AppStringsEn::dlnaKind() const {
+    return u"DLNA"_s;
+}
 QString AppStringsEn::openWithAnotherApp() const {
     return u"Open with another app"_s;
 }

@@ -123,6 +123,11 @@ public:
     QString saveAbClip() const override;
     QString castToTv() const override;
     QString couldntStartCasting() const override;
+    QString castSearching() const override;
+    QString castNothingFound() const override;
+    QString stopCasting() const override;
+    QString googleCastKind() const override;
+    QString dlnaKind() const override;
     QString openWithAnotherApp() const override;
     QString pictureBrightness() const override;
     QString pictureContrast() const override;

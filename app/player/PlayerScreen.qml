@@ -370,6 +370,24 @@ Rectangle {
             }
         }
 
+        // The cast overlay, in place of the picture while a cast runs.
+        Loader {
+            anchors.fill: parent
+            active: screen.casting
+            sourceComponent: castOverlay
+        }
+        Component {
+            id: castOverlay
+            CastOverlay {
+                deviceName: screen.castDevice
+                title: screen.title
+                playing: screen.castPlaying
+                onBack: screen.maybePop()
+                onPlayPause: screen.toggleCastPlayback()
+                onStop: screen.stopCast()
+            }
+        }
+
         // The lock layer.
         Loader {
             anchors.fill: parent

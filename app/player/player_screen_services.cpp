@@ -1,5 +1,6 @@
 #include "app/player/player_screen_services.h"
 
+#include "app/async/detach.h"
 #include "app/library/desktop_media.h"
 #include "app/library/library_service.h"
 #include "app/library/thumbnails/thumbnail_cache.h"
@@ -7,6 +8,9 @@
 #include "app/look/glass_sheet.h"
 #include "app/platform/screen_brightness.h"
 #include "app/platform/system_volume.h"
+#include "app/platform/wake_lock.h"
+#include "app/player/cast_device_picker.h"
+#include "app/player/player_cast_session.h"
 #include "app/player/player_log.h"
 #include "app/player/player_sheet.h"
 #include "app/player/subtitle_service.h"
@@ -81,6 +85,12 @@ PlayerScreenServices PlayerScreenServices::defaults() {
         services.doubleTapInterval =
             std::chrono::milliseconds(app->styleHints()->mouseDoubleClickInterval());
     }
+    services.pickCastDevice = [] { return ::pickCastDevice(CastPickerTheme::Dark); };
+    services.makeCast = &PlayerCastSession::make;
+    services.holdWakeLock = [](bool hold) {
+        WakeLock& lock = WakeLock::system();
+        async::detach(hold ? lock.enable() : lock.release(), QStringLiteral("cast wake lock"));
+    };
     services.timers = &ScreenTimers::system();
     return services;
 }
@@ -136,6 +146,17 @@ PlayerScreenServices PlayerScreenServices::withStandIns(PlayerScreenServices ser
         services.showSheet = [](QUrl, QVariantMap, GlassSheetOptions) -> QCoro::Task<QVariant> {
             co_return QVariant();
         };
+    }
+    if (!services.pickCastDevice) {
+        services.pickCastDevice = []() -> QCoro::Task<std::optional<CastTarget>> {
+            co_return std::nullopt;
+        };
+    }
+    if (!services.makeCast) {
+        services.makeCast = &PlayerCastSession::make;
+    }
+    if (!services.holdWakeLock) {
+        services.holdWakeLock = [](bool) {};
     }
     return services;
 }

@@ -115,6 +115,17 @@ PlayerScreenState::PlayerScreenState(PlaybackAudioHandler& handler, PlayerScreen
     connect(m_tracks.get(), &ScreenTracks::changed, this, &PlayerScreenState::repaint);
     connect(m_tracks.get(), &ScreenTracks::messageRequested, this,
             &PlayerScreenState::messageRequested);
+
+    m_cast = std::make_unique<ScreenCast>(
+        player(), ScreenCast::Hooks{
+                      .pickDevice = m_services.pickCastDevice,
+                      .makeCast = m_services.makeCast,
+                      .source = [this] { return castSource(); },
+                      .holdWakeLock = m_services.holdWakeLock,
+                      .showMessage = [this](const QString& text) { showMessage(text); },
+                  });
+    // The overlay stands in for the picture and the controls while a cast runs.
+    connect(m_cast.get(), &ScreenCast::changed, this, &PlayerScreenState::onVisibilityChanged);
 }
 
 PlayerScreenState::~PlayerScreenState() {
@@ -259,7 +270,8 @@ void PlayerScreenState::dispose() {
     disconnect(m_quitSubscription);
     m_watch->close();
     m_previews->dispose();
-    stopCast();
+    // A running cast stops with the screen, whoever holds the player now.
+    m_cast->close();
     // The volume listener and the brightness are the screen's, whoever holds the player now.
     m_levels->close();
     // Another user has taken the shared player: it stays as that user set it.
@@ -569,9 +581,26 @@ void PlayerScreenState::openMenu() {
     async::detach(m_sheets->openMenu(), QStringLiteral("player menu"));
 }
 
-// The capture and casting features fill these in.
+// The capture features fill these in.
 void PlayerScreenState::takeScreenshot() {}
 
 void PlayerScreenState::saveClip() {}
 
-void PlayerScreenState::startCast() {}
+void PlayerScreenState::startCast() {
+    if (!m_disposed && m_started) {
+        async::detach(m_cast->start(), QStringLiteral("cast start"));
+    }
+}
+
+void PlayerScreenState::toggleCastPlayback() {
+    async::detach(m_cast->togglePlayback(), QStringLiteral("cast play or pause"));
+}
+
+std::optional<ScreenCast::Source> PlayerScreenState::castSource() const {
+    const PlayItem& item = currentItem();
+    // A stream goes by its address; a library video's file is served.
+    if (!item.uri() && !currentFile()) {
+        return std::nullopt;
+    }
+    return ScreenCast::Source{.file = currentFile(), .url = item.uri(), .title = title()};
+}

@@ -22,6 +22,7 @@
 // - PlayerEqualiser: the equaliser presets and custom bands;
 // - SleepTimer: the countdown to a pause, or the stop at the end of the video;
 // - PlayerSheets: the menu and the sheets it leads to;
+// - ScreenCast: the cast of the item to a receiver, with the wake lock while it runs;
 // - ScreenTracks: the item's subtitle files, the controls' subtitle and audio-track sheets, the
 //   subtitles drawn over the picture, and the track choices remembered;
 // - PlayerScreenDefaults (screens made by QML): the application's handler and services.
@@ -52,6 +53,7 @@
 #include "app/player/player_screen_defaults.h"
 #include "app/player/player_screen_inputs.h"
 #include "app/player/player_screen_services.h"
+#include "app/player/screen_cast.h"
 #include "app/player/screen_dialogs.h"
 #include "app/player/screen_fullscreen.h"
 #include "app/player/screen_keys.h"
@@ -125,6 +127,10 @@ class PlayerScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool fullscreen READ fullscreen NOTIFY changed)
     Q_PROPERTY(bool cursorVisible READ cursorVisible NOTIFY changed)
     Q_PROPERTY(bool canAddSubtitles READ canAddSubtitles NOTIFY changed)
+    // A cast runs: its overlay shows in place of the picture.
+    Q_PROPERTY(bool casting READ casting NOTIFY changed)
+    Q_PROPERTY(bool castPlaying READ castPlaying NOTIFY changed)
+    Q_PROPERTY(QString castDevice READ castDevice NOTIFY changed)
     // The black layer over the picture that stands for the application's screen brightness.
     Q_PROPERTY(double dimOpacity READ dimOpacity NOTIFY dimChanged)
     // The picture's own size (0 before the first frame's details).
@@ -303,13 +309,18 @@ public:
     void selectSubtitle(const std::optional<QString>& path, bool remember = true) {
         m_tracks->select(path, remember);
     }
-    // Entry points of screenshots and clips, and casting, which their own features fill in;
-    // the menu calls them.
+    // Entry points of screenshots and clips, which their own features fill in; the menu calls
+    // them.
     Q_INVOKABLE void takeScreenshot();
     Q_INVOKABLE void saveClip();
+    // Casting: the menu's "Cast to TV" picks a receiver and casts the item; the overlay's stop
+    // and play / pause.
     Q_INVOKABLE void startCast();
-    void stopCast() {}
-    bool casting() const { return false; }
+    Q_INVOKABLE void stopCast() { m_cast->stop(); }
+    Q_INVOKABLE void toggleCastPlayback();
+    bool casting() const { return m_cast->casting(); }
+    bool castPlaying() const { return m_cast->playing(); }
+    QString castDevice() const { return m_cast->deviceName(); }
 
     // What the controls report back for a library video.
     Q_INVOKABLE void onEmbeddedSubtitle(const QString& trackId) {
@@ -363,6 +374,7 @@ private:
     void syncPipAspect() {}
     void onCompleted(bool completed);
     void onRate(double rate);
+    std::optional<ScreenCast::Source> castSource() const;
 
     PlaybackAudioHandler* m_handler;
     PlayerScreenServices m_services;
@@ -396,6 +408,7 @@ private:
     std::unique_ptr<SleepTimer> m_sleep;
     std::unique_ptr<PlayerSheets> m_sheets;
     std::unique_ptr<ScreenTracks> m_tracks;
+    std::unique_ptr<ScreenCast> m_cast;
 
     QMetaObject::Connection m_completedSubscription;
     std::vector<QMetaObject::Connection> m_subscriptions;
