@@ -1,6 +1,7 @@
 #include "host/host_window.h"
 
 #include "host/desktop_channel_host.h"
+#include "host/frames_channel_host.h"
 #include "host/platform/host_log.h"
 #include "host/platform/instance_protocol.h"
 #include "host/platform/qt_window_control.h"
@@ -32,6 +33,7 @@ HostWindow::HostWindow(engine::BinaryMessenger& messenger, std::shared_ptr<Shell
     titleBar_ = std::make_unique<TitleBarTheme>(*view_);
     titleBar_->start();
     channelHost_ = std::make_unique<DesktopChannelHost>(messenger, std::move(shell), *control_);
+    framesHost_ = std::make_unique<FramesChannelHost>(messenger);
 }
 
 HostWindow::~HostWindow() {
@@ -106,6 +108,10 @@ bool HostWindow::shutdown(QDeadlineTimer deadline) {
     if (channelHost_) {
         workersEnded_ = channelHost_->stopWorkers(deadline);
         channelHost_.reset();
+    }
+    if (framesHost_) {
+        workersEnded_ = framesHost_->stopWorker(deadline) && workersEnded_;
+        framesHost_.reset();
     }
     control_.reset();
     titleBar_.reset();
