@@ -10,9 +10,9 @@
 // Needs an X server with OpenGL (run under xvfb-run) and the ffmpeg and mpv commands.
 // Prints p50 and p95 over 20 runs of each measure, in milliseconds. With --shots <folder> it
 // only saves the README's pictures of the menu, the custom equaliser, the picture and sync,
-// sleep, queue and bookmarks sheets, the seek indicator, the cast device picker and the cast
-// overlay. With --cast it only measures a click on the picker's row of gmediarender to the
-// renderer reporting PLAYING; it must run in the test network:
+// sleep, queue and bookmarks sheets, the seek indicator with its preview frame, the cast device
+// picker and the cast overlay. With --cast it only measures a click on the picker's row of
+// gmediarender to the renderer reporting PLAYING; it must run in the test network:
 //     tests/peers/in_test_network.sh xvfb-run -a build/release/bench/player_latency --cast
 #include "app/library/stores/video_memory_store.h"
 #include "app/network/cast_target.h"
@@ -24,6 +24,7 @@
 #include "app/platform/preferences.h"
 #include "app/player/cast_device_picker.h"
 #include "app/player/eq_gains.h"
+#include "app/player/frame_service.h"
 #include "app/player/playback_audio_handler.h"
 #include "app/player/player_cast.h"
 #include "app/player/player_equaliser.h"
@@ -33,6 +34,8 @@
 #include "app/player/sleep_timer.h"
 #include "bench/bench_figures.h"
 #include "bench/file_asset.h"
+#include "engine/local_messenger_pair.h"
+#include "host/frames_channel_host.h"
 #include "peers/upnp_peers.h"
 #include "tests/support/find_item.h"
 #include "tests/support/player_media_fixtures.h"
@@ -52,6 +55,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -980,6 +984,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!shots.isEmpty()) {
+        // The seek previews' frames from the host's frames channel, as in the program.
+        engine::LocalMessengerPair messengers;
+        FramesChannelHost frames(messengers.host());
+        FrameService::useMessenger(&messengers.app());
+        const auto noMessenger = qScopeGuard([] { FrameService::useMessenger(nullptr); });
         {
             MenuBench bench;
             if (!bench.open(file)) {
