@@ -426,6 +426,9 @@ public:
     virtual QString stopCasting() const = 0;
     virtual QString googleCastKind() const = 0;
     virtual QString dlnaKind() const = 0;
+    // Screenshots of the player.
+    virtual QString savedToPictures() const = 0;
+    virtual QString couldntTakeScreenshot() const = 0;
     virtual QString openWithAnotherApp() const = 0;
     virtual QString pictureBrightness() const = 0;
     virtual QString pictureContrast() const = 0;

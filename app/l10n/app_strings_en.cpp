@@ -439,6 +439,12 @@ QString AppStringsEn::googleCastKind() const {
 QString AppStringsEn::dlnaKind() const {
     return u"DLNA"_s;
 }
+QString AppStringsEn::savedToPictures() const {
+    return u"Saved to Pictures/Vexalune"_s;
+}
+QString AppStringsEn::couldntTakeScreenshot() const {
+    return u"Couldn't take a screenshot"_s;
+}
 QString AppStringsEn::openWithAnotherApp() const {
     return u"Open with another app"_s;
 }

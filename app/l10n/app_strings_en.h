@@ -128,6 +128,8 @@ public:
     QString stopCasting() const override;
     QString googleCastKind() const override;
     QString dlnaKind() const override;
+    QString savedToPictures() const override;
+    QString couldntTakeScreenshot() const override;
     QString openWithAnotherApp() const override;
     QString pictureBrightness() const override;
     QString pictureContrast() const override;

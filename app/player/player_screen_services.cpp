@@ -19,7 +19,9 @@
 #include <QGuiApplication>
 #include <QStyleHints>
 
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
@@ -91,6 +93,16 @@ PlayerScreenServices PlayerScreenServices::defaults() {
         WakeLock& lock = WakeLock::system();
         async::detach(hold ? lock.enable() : lock.release(), QStringLiteral("cast wake lock"));
     };
+    services.picturesFolder = []() -> QCoro::Task<QString> {
+        // The host's known Pictures folder, else the one of the desktop's user directories.
+        const QMap<QString, QString> known = co_await DesktopMedia::knownFolders();
+        QString pictures = known.value(QStringLiteral("pictures"));
+        if (pictures.isEmpty()) {
+            pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        }
+        co_return pictures.isEmpty() ? QString()
+                                     : QDir(pictures).filePath(QStringLiteral("Vexalune"));
+    };
     services.timers = &ScreenTimers::system();
     return services;
 }
@@ -157,6 +169,9 @@ PlayerScreenServices PlayerScreenServices::withStandIns(PlayerScreenServices ser
     }
     if (!services.holdWakeLock) {
         services.holdWakeLock = [](bool) {};
+    }
+    if (!services.picturesFolder) {
+        services.picturesFolder = []() -> QCoro::Task<QString> { co_return QString(); };
     }
     return services;
 }

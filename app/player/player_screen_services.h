@@ -4,7 +4,8 @@
 // stores: full screen on the desktop, the opening picture from the thumbnail cache, sidecar
 // subtitle files, file existence, the application's screen brightness, the system volume,
 // opening an item in another program, the sheet presenter, the file picker, the online subtitle
-// search, the cast device picker with the casts it starts and the wake lock, and its timers. A
+// search, the cast device picker with the casts it starts and the wake lock, the folder of
+// screenshots, and its timers. A
 // plain
 // bundle of functions so tests hand in fakes; defaults() wires the application's own services.
 // UI thread.
@@ -77,6 +78,9 @@ struct PlayerScreenServices {
     // Takes (true) or gives back (false) the screen's wake lock while casting; failures are the
     // callee's to swallow.
     std::function<void(bool hold)> holdWakeLock;
+    // The folder screenshots are saved in (the Pictures folder's Vexalune folder); empty when
+    // there is none.
+    std::function<QCoro::Task<QString>()> picturesFolder;
     // The timers of the screen; ScreenTimers::system() when null.
     ScreenTimers* timers = nullptr;
 
@@ -84,6 +88,6 @@ struct PlayerScreenServices {
     static PlayerScreenServices defaults();
     // The services with each one not given replaced by a stand-in that does nothing and answers
     // nothing (no picture, no files, no brightness, a cancelled picker, a dismissed sheet, no
-    // receiver chosen, no wake lock); a cast is the network's own.
+    // receiver chosen, no wake lock, no screenshot folder); a cast is the network's own.
     static PlayerScreenServices withStandIns(PlayerScreenServices services);
 };

@@ -2,6 +2,7 @@
 
 #include "app/async/detach.h"
 #include "app/l10n/app_strings.h"
+#include "app/player/capture_service.h"
 #include "app/player/item_end_rule.h"
 #include "app/player/playback_audio_handler.h"
 #include "app/player/player_log.h"
@@ -581,8 +582,29 @@ void PlayerScreenState::openMenu() {
     async::detach(m_sheets->openMenu(), QStringLiteral("player menu"));
 }
 
-// The capture features fill these in.
-void PlayerScreenState::takeScreenshot() {}
+// The clip feature fills this in.
+void PlayerScreenState::takeScreenshot() {
+    if (m_disposed || !m_started || isAudio()) {
+        return;
+    }
+    async::detach(
+        [](PlayerScreenState* screen, async::AliveToken alive) -> QCoro::Task<void> {
+            const auto picturesFolder = screen->m_services.picturesFolder;
+            const QString title = screen->title();
+            const QString folder = co_await picturesFolder();
+            if (!alive.alive()) {
+                co_return;
+            }
+            const std::optional<QString> saved =
+                co_await CaptureService::saveScreenshot(screen->player(), title, folder);
+            if (alive.alive()) {
+                const AppStrings& strings = AppStrings::current();
+                screen->showMessage(saved ? strings.savedToPictures()
+                                          : strings.couldntTakeScreenshot());
+            }
+        }(this, m_alive.token()),
+        QStringLiteral("player screenshot"));
+}
 
 void PlayerScreenState::saveClip() {}
 

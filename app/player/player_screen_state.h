@@ -309,8 +309,8 @@ public:
     void selectSubtitle(const std::optional<QString>& path, bool remember = true) {
         m_tracks->select(path, remember);
     }
-    // Entry points of screenshots and clips, which their own features fill in; the menu calls
-    // them.
+    // The menu's "Take screenshot": the current picture saved in the Pictures folder's Vexalune
+    // folder, and the outcome said. "Save A-B as a clip", which its own feature fills in.
     Q_INVOKABLE void takeScreenshot();
     Q_INVOKABLE void saveClip();
     // Casting: the menu's "Cast to TV" picks a receiver and casts the item; the overlay's stop
