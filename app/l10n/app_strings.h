@@ -429,6 +429,11 @@ public:
     // Screenshots of the player.
     virtual QString savedToPictures() const = 0;
     virtual QString couldntTakeScreenshot() const = 0;
+    // Clips of the player.
+    virtual QString setAbPointsFirst() const = 0;
+    virtual QString savingClip() const = 0;
+    virtual QString savedToMovies() const = 0;
+    virtual QString couldntSaveClip() const = 0;
     virtual QString openWithAnotherApp() const = 0;
     virtual QString pictureBrightness() const = 0;
     virtual QString pictureContrast() const = 0;

@@ -445,6 +445,18 @@ QString AppStringsEn::savedToPictures() const {
 QString AppStringsEn::couldntTakeScreenshot() const {
     return u"Couldn't take a screenshot"_s;
 }
+QString AppStringsEn::setAbPointsFirst() const {
+    return u"Set points A and B with A-B repeat first"_s;
+}
+QString AppStringsEn::savingClip() const {
+    return u"Saving clip..."_s;
+}
+QString AppStringsEn::savedToMovies() const {
+    return u"Saved to Movies/Vexalune"_s;
+}
+QString AppStringsEn::couldntSaveClip() const {
+    return u"Couldn't save the clip (this video format may not be supported)"_s;
+}
 QString AppStringsEn::openWithAnotherApp() const {
     return u"Open with another app"_s;
 }

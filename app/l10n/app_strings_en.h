@@ -130,6 +130,10 @@ public:
     QString dlnaKind() const override;
     QString savedToPictures() const override;
     QString couldntTakeScreenshot() const override;
+    QString setAbPointsFirst() const override;
+    QString savingClip() const override;
+    QString savedToMovies() const override;
+    QString couldntSaveClip() const override;
     QString openWithAnotherApp() const override;
     QString pictureBrightness() const override;
     QString pictureContrast() const override;

@@ -1,9 +1,12 @@
 #include "app/player/capture_service.h"
 
+#include "app/library/desktop_media.h"
 #include "app/platform/abstract_media_player.h"
 #include "app/platform/mpv_backend.h"
 #include "app/platform/new_file_writer.h"
 #include "app/player/player_log.h"
+#include "engine/desktop_channel_names.h"
+#include "engine/method_channel.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -23,6 +26,22 @@ QString twoDigits(qint64 value) {
 // coroutine (GCC 12 miscompiles some brace lists inside one).
 QStringList screenshotCommand() {
     return {QStringLiteral("screenshot-raw"), QStringLiteral("video")};
+}
+
+// The host's "trimVideo" arguments; built outside the coroutine, as above.
+engine::EncodableMap clipArguments(const QString& file, std::chrono::milliseconds a,
+                                   std::chrono::milliseconds b, const QString& name,
+                                   const QString& folder) {
+    namespace dc = engine::desktop_channel;
+    engine::EncodableMap arguments;
+    arguments.insert(engine::EncodableValue(dc::kPath), engine::EncodableValue(file));
+    arguments.insert(engine::EncodableValue(dc::kStartMs),
+                     engine::EncodableValue::integer(a.count()));
+    arguments.insert(engine::EncodableValue(dc::kEndMs),
+                     engine::EncodableValue::integer(b.count()));
+    arguments.insert(engine::EncodableValue(dc::kName), engine::EncodableValue(name));
+    arguments.insert(engine::EncodableValue(dc::kFolder), engine::EncodableValue(folder));
+    return arguments;
 }
 
 // Encodes and writes on a pool thread.
@@ -57,6 +76,29 @@ QString CaptureService::stamp(const QString& title, std::chrono::milliseconds po
     return QStringLiteral("%1 %2-%3-%4")
         .arg(base, twoDigits(seconds / 3600), twoDigits(seconds / 60 % 60),
              twoDigits(seconds % 60));
+}
+
+QCoro::Task<std::optional<QString>> CaptureService::saveClip(QString file,
+                                                             std::chrono::milliseconds a,
+                                                             std::chrono::milliseconds b,
+                                                             QString title, QString folder) {
+    engine::BinaryMessenger* messenger = DesktopMedia::messenger();
+    if (messenger == nullptr || folder.isEmpty()) {
+        co_return std::nullopt;
+    }
+    const engine::EncodableMap arguments = clipArguments(file, a, b, stamp(title, a), folder);
+    try {
+        const engine::MethodChannel channel(*messenger, engine::desktop_channel::kChannel);
+        const engine::EncodableValue answer =
+            co_await channel.invoke(engine::desktop_channel::kTrimVideo, arguments);
+        if (const QString* path = answer.asString()) {
+            const QString saved = *path;
+            co_return saved;
+        }
+    } catch (const std::exception& error) {
+        qCWarning(lcPlayerScreen) << "the clip could not be cut:" << error.what();
+    }
+    co_return std::nullopt;
 }
 
 QImage CaptureService::imageOf(const QVariant& screenshot) {

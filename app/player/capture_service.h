@@ -1,8 +1,9 @@
 #pragma once
 
-// What the player saves from the playing video: the name stamp of a saved picture or clip, and
-// the screenshot of the current picture (libmpv's "screenshot-raw", encoded as JPEG and written
-// off the UI thread into the given folder, never over an existing file). Static; UI thread.
+// What the player saves from the playing video: the name stamp of a saved picture or clip, the
+// screenshot of the current picture (libmpv's "screenshot-raw", encoded as JPEG and written off
+// the UI thread into the given folder), and a clip between the A-B points (cut by the host), each
+// in a new file, never over an existing one. Static; UI thread.
 
 #include <qcoro/qcorotask.h>
 
@@ -29,6 +30,13 @@ public:
     // path it took, or none when there was no picture or it could not be written.
     static QCoro::Task<std::optional<QString>> saveScreenshot(AbstractMediaPlayer& player,
                                                               QString title, QString folder);
+
+    // Cuts the stretch from A to B of the local video into "<stamp of A>.mp4" (or "... (2).mp4")
+    // in the folder, through the host's clip job (stream copy from the keyframe at or before A);
+    // the path it took, or none on any failure.
+    static QCoro::Task<std::optional<QString>> saveClip(QString file, std::chrono::milliseconds a,
+                                                        std::chrono::milliseconds b, QString title,
+                                                        QString folder);
 
     // The image of a "screenshot-raw" answer ("w", "h", "stride", "format", "data"), or a null
     // image for an answer that is not one.

@@ -9,6 +9,7 @@
 #include "app/platform/screen_brightness.h"
 #include "app/platform/system_volume.h"
 #include "app/platform/wake_lock.h"
+#include "app/player/capture_service.h"
 #include "app/player/cast_device_picker.h"
 #include "app/player/player_cast_session.h"
 #include "app/player/player_log.h"
@@ -103,6 +104,21 @@ PlayerScreenServices PlayerScreenServices::defaults() {
         co_return pictures.isEmpty() ? QString()
                                      : QDir(pictures).filePath(QStringLiteral("Vexalune"));
     };
+    services.cutsClips = [] { return DesktopMedia::active(); };
+    services.saveClip = [](QString file, std::chrono::milliseconds a, std::chrono::milliseconds b,
+                           QString title) -> QCoro::Task<std::optional<QString>> {
+        const QMap<QString, QString> known = co_await DesktopMedia::knownFolders();
+        QString videos = known.value(QStringLiteral("videos"));
+        if (videos.isEmpty()) {
+            videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+        }
+        if (videos.isEmpty()) {
+            co_return std::nullopt;
+        }
+        const QString folder = QDir(videos).filePath(QStringLiteral("Vexalune"));
+        co_return co_await CaptureService::saveClip(std::move(file), a, b, std::move(title),
+                                                    folder);
+    };
     services.timers = &ScreenTimers::system();
     return services;
 }
@@ -169,6 +185,15 @@ PlayerScreenServices PlayerScreenServices::withStandIns(PlayerScreenServices ser
     }
     if (!services.holdWakeLock) {
         services.holdWakeLock = [](bool) {};
+    }
+    if (!services.cutsClips) {
+        services.cutsClips = [] { return false; };
+    }
+    if (!services.saveClip) {
+        services.saveClip = [](QString, std::chrono::milliseconds, std::chrono::milliseconds,
+                               QString) -> QCoro::Task<std::optional<QString>> {
+            co_return std::nullopt;
+        };
     }
     if (!services.picturesFolder) {
         services.picturesFolder = []() -> QCoro::Task<QString> { co_return QString(); };

@@ -5,7 +5,7 @@
 // subtitle files, file existence, the application's screen brightness, the system volume,
 // opening an item in another program, the sheet presenter, the file picker, the online subtitle
 // search, the cast device picker with the casts it starts and the wake lock, the folder of
-// screenshots, and its timers. A
+// screenshots, the clips, and its timers. A
 // plain
 // bundle of functions so tests hand in fakes; defaults() wires the application's own services.
 // UI thread.
@@ -81,6 +81,13 @@ struct PlayerScreenServices {
     // The folder screenshots are saved in (the Pictures folder's Vexalune folder); empty when
     // there is none.
     std::function<QCoro::Task<QString>()> picturesFolder;
+    // Whether the platform cuts clips (the desktop host does, by stream copy).
+    std::function<bool()> cutsClips;
+    // Cuts the stretch from A to B of the local file into the Videos folder's Vexalune folder,
+    // named after the title and A: the clip's path, or none on failure.
+    std::function<QCoro::Task<std::optional<QString>>(QString file, std::chrono::milliseconds a,
+                                                      std::chrono::milliseconds b, QString title)>
+        saveClip;
     // The timers of the screen; ScreenTimers::system() when null.
     ScreenTimers* timers = nullptr;
 
@@ -88,6 +95,7 @@ struct PlayerScreenServices {
     static PlayerScreenServices defaults();
     // The services with each one not given replaced by a stand-in that does nothing and answers
     // nothing (no picture, no files, no brightness, a cancelled picker, a dismissed sheet, no
-    // receiver chosen, no wake lock, no screenshot folder); a cast is the network's own.
+    // receiver chosen, no wake lock, no screenshot folder, no clips); a cast is the network's
+    // own.
     static PlayerScreenServices withStandIns(PlayerScreenServices services);
 };

@@ -582,7 +582,6 @@ void PlayerScreenState::openMenu() {
     async::detach(m_sheets->openMenu(), QStringLiteral("player menu"));
 }
 
-// The clip feature fills this in.
 void PlayerScreenState::takeScreenshot() {
     if (m_disposed || !m_started || isAudio()) {
         return;
@@ -606,7 +605,36 @@ void PlayerScreenState::takeScreenshot() {
         QStringLiteral("player screenshot"));
 }
 
-void PlayerScreenState::saveClip() {}
+void PlayerScreenState::saveClip() {
+    if (m_disposed || !m_started) {
+        return;
+    }
+    const AppStrings& strings = AppStrings::current();
+    const std::optional<milliseconds> a = m_controls->loopA();
+    const std::optional<milliseconds> b = m_controls->loopB();
+    const std::optional<QString> file = m_loader->localFile();
+    if (!a || !b || !recentKey() || !file) {
+        showMessage(strings.setAbPointsFirst());
+        return;
+    }
+    if (!m_services.cutsClips()) {
+        showMessage(strings.needsAndroid10());
+        return;
+    }
+    // Shown until the outcome replaces it.
+    showMessage(strings.savingClip());
+    async::detach(
+        [](PlayerScreenState* screen, async::AliveToken alive, QString source, milliseconds from,
+           milliseconds to) -> QCoro::Task<void> {
+            const auto cut = screen->m_services.saveClip;
+            const std::optional<QString> saved = co_await cut(source, from, to, screen->title());
+            if (alive.alive()) {
+                const AppStrings& texts = AppStrings::current();
+                screen->showMessage(saved ? texts.savedToMovies() : texts.couldntSaveClip());
+            }
+        }(this, m_alive.token(), *file, *a, *b),
+        QStringLiteral("player clip"));
+}
 
 void PlayerScreenState::startCast() {
     if (!m_disposed && m_started) {

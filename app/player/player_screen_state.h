@@ -310,7 +310,8 @@ public:
         m_tracks->select(path, remember);
     }
     // The menu's "Take screenshot": the current picture saved in the Pictures folder's Vexalune
-    // folder, and the outcome said. "Save A-B as a clip", which its own feature fills in.
+    // folder; "Save A-B as a clip": the stretch between the A-B points cut into the Videos
+    // folder's Vexalune folder. Each says its outcome.
     Q_INVOKABLE void takeScreenshot();
     Q_INVOKABLE void saveClip();
     // Casting: the menu's "Cast to TV" picks a receiver and casts the item; the overlay's stop
