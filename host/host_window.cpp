@@ -2,6 +2,7 @@
 
 #include "host/desktop_channel_host.h"
 #include "host/frames_channel_host.h"
+#include "host/pip_window_host.h"
 #include "host/platform/host_log.h"
 #include "host/platform/instance_protocol.h"
 #include "host/platform/qt_window_control.h"
@@ -34,6 +35,7 @@ HostWindow::HostWindow(engine::BinaryMessenger& messenger, std::shared_ptr<Shell
     titleBar_->start();
     channelHost_ = std::make_unique<DesktopChannelHost>(messenger, std::move(shell), *control_);
     framesHost_ = std::make_unique<FramesChannelHost>(messenger);
+    pipHost_ = std::make_unique<PipWindowHost>(messenger, *view_);
 }
 
 HostWindow::~HostWindow() {
@@ -113,6 +115,7 @@ bool HostWindow::shutdown(QDeadlineTimer deadline) {
         workersEnded_ = framesHost_->stopWorker(deadline) && workersEnded_;
         framesHost_.reset();
     }
+    pipHost_.reset();
     control_.reset();
     titleBar_.reset();
     view_.reset();

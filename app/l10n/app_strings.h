@@ -86,6 +86,7 @@ class AppStrings : public QObject {
     Q_PROPERTY(QString castSearching READ castSearching CONSTANT)
     Q_PROPERTY(QString castNothingFound READ castNothingFound CONSTANT)
     Q_PROPERTY(QString stopCasting READ stopCasting CONSTANT)
+    Q_PROPERTY(QString restoreWindow READ restoreWindow CONSTANT)
     Q_PROPERTY(QString openWithAnotherApp READ openWithAnotherApp CONSTANT)
     Q_PROPERTY(QString pictureBrightness READ pictureBrightness CONSTANT)
     Q_PROPERTY(QString pictureContrast READ pictureContrast CONSTANT)
@@ -434,6 +435,8 @@ public:
     virtual QString savingClip() const = 0;
     virtual QString savedToMovies() const = 0;
     virtual QString couldntSaveClip() const = 0;
+    // The floating picture's restore control.
+    virtual QString restoreWindow() const = 0;
     virtual QString openWithAnotherApp() const = 0;
     virtual QString pictureBrightness() const = 0;
     virtual QString pictureContrast() const = 0;

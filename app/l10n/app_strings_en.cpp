@@ -454,6 +454,9 @@ QString AppStringsEn::savingClip() const {
 QString AppStringsEn::savedToMovies() const {
     return u"Saved to Movies/Vexalune"_s;
 }
+QString AppStringsEn::restoreWindow() const {
+    return u"Restore"_s;
+}
 QString AppStringsEn::couldntSaveClip() const {
     return u"Couldn't save the clip (this video format may not be supported)"_s;
 }

@@ -134,6 +134,7 @@ public:
     QString savingClip() const override;
     QString savedToMovies() const override;
     QString couldntSaveClip() const override;
+    QString restoreWindow() const override;
     QString openWithAnotherApp() const override;
     QString pictureBrightness() const override;
     QString pictureContrast() const override;

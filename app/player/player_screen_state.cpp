@@ -127,6 +127,14 @@ PlayerScreenState::PlayerScreenState(PlaybackAudioHandler& handler, PlayerScreen
                   });
     // The overlay stands in for the picture and the controls while a cast runs.
     connect(m_cast.get(), &ScreenCast::changed, this, &PlayerScreenState::onVisibilityChanged);
+
+    m_pip = std::make_unique<ScreenPip>(ScreenPip::Hooks{
+        .autoEnterWanted =
+            [this] { return player().state().playing && !isAudio() && !PlayerPrefs::bgAudio; },
+        .videoSize = [this] { return QSize(videoWidth(), videoHeight()); },
+    });
+    // The floating picture shows the picture alone.
+    connect(m_pip.get(), &ScreenPip::changed, this, &PlayerScreenState::onVisibilityChanged);
 }
 
 PlayerScreenState::~PlayerScreenState() {
@@ -237,7 +245,7 @@ void PlayerScreenState::start() {
     }
     m_visibility->resetHideTimer();
     m_levels->start();
-    initPip();
+    async::detach(m_pip->start(), QStringLiteral("picture-in-picture"));
 
     // Quitting with the screen open: the closing comes too late for the stores.
     m_quitSubscription = connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
@@ -273,6 +281,7 @@ void PlayerScreenState::dispose() {
     m_previews->dispose();
     // A running cast stops with the screen, whoever holds the player now.
     m_cast->close();
+    m_pip->close(m_lease.held());
     // The volume listener and the brightness are the screen's, whoever holds the player now.
     m_levels->close();
     // Another user has taken the shared player: it stays as that user set it.

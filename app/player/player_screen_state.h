@@ -23,6 +23,7 @@
 // - SleepTimer: the countdown to a pause, or the stop at the end of the video;
 // - PlayerSheets: the menu and the sheets it leads to;
 // - ScreenCast: the cast of the item to a receiver, with the wake lock while it runs;
+// - ScreenPip: picture-in-picture (the desktop's floating window);
 // - ScreenTracks: the item's subtitle files, the controls' subtitle and audio-track sheets, the
 //   subtitles drawn over the picture, and the track choices remembered;
 // - PlayerScreenDefaults (screens made by QML): the application's handler and services.
@@ -58,6 +59,7 @@
 #include "app/player/screen_fullscreen.h"
 #include "app/player/screen_keys.h"
 #include "app/player/screen_levels.h"
+#include "app/player/screen_pip.h"
 #include "app/player/screen_tracks.h"
 #include "app/player/seek_preview_controller.h"
 #include "app/player/shared_player_lease.h"
@@ -131,6 +133,7 @@ class PlayerScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool casting READ casting NOTIFY changed)
     Q_PROPERTY(bool castPlaying READ castPlaying NOTIFY changed)
     Q_PROPERTY(QString castDevice READ castDevice NOTIFY changed)
+    Q_PROPERTY(bool pip READ pip NOTIFY changed)
     // The black layer over the picture that stands for the application's screen brightness.
     Q_PROPERTY(double dimOpacity READ dimOpacity NOTIFY dimChanged)
     // The picture's own size (0 before the first frame's details).
@@ -233,7 +236,7 @@ public:
     bool failed() const { return m_watch->failed(); }
     bool bufferingShown() const { return m_watch->bufferingShown(); }
     bool spinnerVisible() const { return loading() || (bufferingShown() && !failed()); }
-    bool errorVisible() const { return failed() && !locked() && !casting(); }
+    bool errorVisible() const { return failed() && !locked() && !casting() && !pip(); }
     QString errorTitle() const;
     QString errorHint() const;
     bool isAudio() const;
@@ -249,7 +252,7 @@ public:
 
     // ---- visibility, lock, full screen ----
     bool controlsVisible() const { return m_visibility->visible(); }
-    bool controlsShown() const { return controlsVisible() && !locked() && !casting(); }
+    bool controlsShown() const { return controlsVisible() && !locked() && !casting() && !pip(); }
     bool locked() const { return m_visibility->locked(); }
     bool unlockVisible() const { return m_visibility->unlockVisible(); }
     bool fullscreen() const { return m_fullscreen->on(); }
@@ -285,7 +288,14 @@ public:
     PlayRepeat repeat() const { return m_repeat; }
     // Takes the repeat mode, stores it as the shared "repeat" setting and sets the player's loop.
     void setRepeat(PlayRepeat repeat);
-    bool pipSupported() const { return false; }
+    bool pipSupported() const { return m_pip->supported(); }
+    // The screen shows as the floating picture: the picture alone, with the restore control.
+    bool pip() const { return m_pip->on(); }
+    // The menu's "Picture-in-Picture", and the floating picture's restore control.
+    Q_INVOKABLE void enterPip() { m_pip->enter(); }
+    Q_INVOKABLE void leavePip() { m_pip->leave(); }
+    // The platform's automatic entry follows the background-play setting.
+    void syncAutoPip() { m_pip->syncAutoEnter(); }
     // The sleep timer: a countdown, or the stop at the end of the video; without arguments it
     // clears both.
     void setSleepTimer(std::optional<std::chrono::milliseconds> after = std::nullopt,
@@ -370,9 +380,7 @@ private:
     void onFileMissing();
     void onItemReady();
     void applyRepeat();
-    void initPip() {}
-    void syncAutoPip() {}
-    void syncPipAspect() {}
+    void syncPipAspect() { m_pip->syncAspect(); }
     void onCompleted(bool completed);
     void onRate(double rate);
     std::optional<ScreenCast::Source> castSource() const;
@@ -410,6 +418,7 @@ private:
     std::unique_ptr<PlayerSheets> m_sheets;
     std::unique_ptr<ScreenTracks> m_tracks;
     std::unique_ptr<ScreenCast> m_cast;
+    std::unique_ptr<ScreenPip> m_pip;
 
     QMetaObject::Connection m_completedSubscription;
     std::vector<QMetaObject::Connection> m_subscriptions;
