@@ -11,8 +11,8 @@
 // Prints p50 and p95 over 20 runs of each measure, in milliseconds. With --shots <folder> it
 // only saves the README's pictures of the menu, the custom equaliser, the picture and sync,
 // sleep, queue and bookmarks sheets, the seek indicator with its preview frame, the cast device
-// picker and the cast overlay. With --cast it only measures a click on the picker's row of
-// gmediarender to the renderer reporting PLAYING; it must run in the test network:
+// picker, the cast overlay and picture-in-picture. With --cast it only measures a click on the
+// picker's row of gmediarender to the renderer reporting PLAYING; it must run in the test network:
 //     tests/peers/in_test_network.sh xvfb-run -a build/release/bench/player_latency --cast
 #include "app/library/stores/video_memory_store.h"
 #include "app/network/cast_target.h"
@@ -25,6 +25,7 @@
 #include "app/player/cast_device_picker.h"
 #include "app/player/eq_gains.h"
 #include "app/player/frame_service.h"
+#include "app/player/pip_service.h"
 #include "app/player/playback_audio_handler.h"
 #include "app/player/player_cast.h"
 #include "app/player/player_equaliser.h"
@@ -36,6 +37,7 @@
 #include "bench/file_asset.h"
 #include "engine/local_messenger_pair.h"
 #include "host/frames_channel_host.h"
+#include "host/pip_window_host.h"
 #include "peers/upnp_peers.h"
 #include "tests/support/find_item.h"
 #include "tests/support/player_media_fixtures.h"
@@ -56,6 +58,7 @@
 #include <QQuickWindow>
 #include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -738,6 +741,8 @@ public:
     QString chain() { return runTask(player().mpv()->propertyText(QStringLiteral("af"))); }
 
     QQuickWindow& window() { return m_window; }
+    // The page takes the window's size, as the program's root does.
+    void fitToWindow() { m_root->setSize(m_window.size()); }
 
     // Scrolls the list holding `item` until the item lies wholly inside the window.
     void scrollTo(QQuickItem* item) {
@@ -880,6 +885,24 @@ void takeCastShots(MenuBench& bench, const QString& folder) {
     bench.settle(300ms);
 }
 
+// Picture-in-picture from the menu's row: the whole screen, the window floating in its corner.
+void takePipShot(MenuBench& bench, const QString& folder) {
+    PlayerScreenState* state = bench.state();
+    runTask(bench.player().play());
+    state->enterPip();
+    waitUntil([&] { return state->pip(); }, 5s);
+    bench.settle(300ms);
+    bench.fitToWindow();
+    bench.settle(700ms);
+    const QString path = QDir(folder).filePath(QStringLiteral("player-pip.png"));
+    QGuiApplication::primaryScreen()->grabWindow(0).save(path);
+    std::printf("saved %s\n", qPrintable(path));
+    state->leavePip();
+    waitUntil([&] { return !state->pip(); }, 5s);
+    bench.fitToWindow();
+    runTask(bench.player().pause());
+}
+
 // The renderer's transport state (GetTransportInfo).
 QString transportState(const UpnpDevice& renderer) {
     const XmlElement answer =
@@ -1000,12 +1023,17 @@ int main(int argc, char** argv) {
         // One bench at a time: each installs its own preferences store.
         MenuBench casting([]() -> QCoro::Task<QList<CastTarget>> { co_return shownReceivers(); },
                           /*takenCasts=*/true);
+        // The window answers picture-in-picture as the program's does.
+        PipWindowHost pip(messengers.host(), casting.window());
+        PipService::useMessenger(&messengers.app());
+        const auto noPip = qScopeGuard([] { PipService::useMessenger(nullptr); });
         if (!casting.open(file)) {
             std::fprintf(stderr, "the player screen did not open the file\n");
             return 1;
         }
         runTask(casting.player().pause());
         takeCastShots(casting, shots);
+        takePipShot(casting, shots);
         return 0;
     }
     if (cast) {
