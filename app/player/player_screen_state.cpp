@@ -2,7 +2,6 @@
 
 #include "app/async/detach.h"
 #include "app/l10n/app_strings.h"
-#include "app/player/capture_service.h"
 #include "app/player/item_end_rule.h"
 #include "app/player/playback_audio_handler.h"
 #include "app/player/player_log.h"
@@ -135,6 +134,20 @@ PlayerScreenState::PlayerScreenState(PlaybackAudioHandler& handler, PlayerScreen
     });
     // The floating picture shows the picture alone.
     connect(m_pip.get(), &ScreenPip::changed, this, &PlayerScreenState::onVisibilityChanged);
+
+    m_capture = std::make_unique<ScreenCapture>(
+        player(), m_services,
+        ScreenCapture::Hooks{
+            .title = [this] { return title(); },
+            .isAudio = [this] { return isAudio(); },
+            .pointA = [this] { return m_controls->loopA(); },
+            .pointB = [this] { return m_controls->loopB(); },
+            // Clips are of library videos only.
+            .libraryFile = [this]() -> std::optional<QString> {
+                return recentKey() ? m_loader->localFile() : std::nullopt;
+            },
+            .showMessage = [this](const QString& text) { showMessage(text); },
+        });
 }
 
 PlayerScreenState::~PlayerScreenState() {
@@ -592,57 +605,15 @@ void PlayerScreenState::openMenu() {
 }
 
 void PlayerScreenState::takeScreenshot() {
-    if (m_disposed || !m_started || isAudio()) {
-        return;
+    if (!m_disposed && m_started) {
+        m_capture->takeScreenshot();
     }
-    async::detach(
-        [](PlayerScreenState* screen, async::AliveToken alive) -> QCoro::Task<void> {
-            const auto picturesFolder = screen->m_services.picturesFolder;
-            const QString title = screen->title();
-            const QString folder = co_await picturesFolder();
-            if (!alive.alive()) {
-                co_return;
-            }
-            const std::optional<QString> saved =
-                co_await CaptureService::saveScreenshot(screen->player(), title, folder);
-            if (alive.alive()) {
-                const AppStrings& strings = AppStrings::current();
-                screen->showMessage(saved ? strings.savedToPictures()
-                                          : strings.couldntTakeScreenshot());
-            }
-        }(this, m_alive.token()),
-        QStringLiteral("player screenshot"));
 }
 
 void PlayerScreenState::saveClip() {
-    if (m_disposed || !m_started) {
-        return;
+    if (!m_disposed && m_started) {
+        m_capture->saveClip();
     }
-    const AppStrings& strings = AppStrings::current();
-    const std::optional<milliseconds> a = m_controls->loopA();
-    const std::optional<milliseconds> b = m_controls->loopB();
-    const std::optional<QString> file = m_loader->localFile();
-    if (!a || !b || !recentKey() || !file) {
-        showMessage(strings.setAbPointsFirst());
-        return;
-    }
-    if (!m_services.cutsClips()) {
-        showMessage(strings.needsAndroid10());
-        return;
-    }
-    // Shown until the outcome replaces it.
-    showMessage(strings.savingClip());
-    async::detach(
-        [](PlayerScreenState* screen, async::AliveToken alive, QString source, milliseconds from,
-           milliseconds to) -> QCoro::Task<void> {
-            const auto cut = screen->m_services.saveClip;
-            const std::optional<QString> saved = co_await cut(source, from, to, screen->title());
-            if (alive.alive()) {
-                const AppStrings& texts = AppStrings::current();
-                screen->showMessage(saved ? texts.savedToMovies() : texts.couldntSaveClip());
-            }
-        }(this, m_alive.token(), *file, *a, *b),
-        QStringLiteral("player clip"));
 }
 
 void PlayerScreenState::startCast() {

@@ -22,6 +22,7 @@
 // - PlayerEqualiser: the equaliser presets and custom bands;
 // - SleepTimer: the countdown to a pause, or the stop at the end of the video;
 // - PlayerSheets: the menu and the sheets it leads to;
+// - ScreenCapture: the screenshot and the A-B clip with their messages;
 // - ScreenCast: the cast of the item to a receiver, with the wake lock while it runs;
 // - ScreenPip: picture-in-picture (the desktop's floating window);
 // - ScreenTracks: the item's subtitle files, the controls' subtitle and audio-track sheets, the
@@ -54,6 +55,7 @@
 #include "app/player/player_screen_defaults.h"
 #include "app/player/player_screen_inputs.h"
 #include "app/player/player_screen_services.h"
+#include "app/player/screen_capture.h"
 #include "app/player/screen_cast.h"
 #include "app/player/screen_dialogs.h"
 #include "app/player/screen_fullscreen.h"
@@ -419,6 +421,7 @@ private:
     std::unique_ptr<ScreenTracks> m_tracks;
     std::unique_ptr<ScreenCast> m_cast;
     std::unique_ptr<ScreenPip> m_pip;
+    std::unique_ptr<ScreenCapture> m_capture;
 
     QMetaObject::Connection m_completedSubscription;
     std::vector<QMetaObject::Connection> m_subscriptions;
