@@ -70,6 +70,8 @@ PlayerScreenState::PlayerScreenState(PlaybackAudioHandler& handler, PlayerScreen
             .gestureEnded = [this](QPointF pointer) { m_visibility->gestureEnded(pointer); },
         },
         m_services.doubleTapInterval);
+    m_settings = std::make_unique<ScreenPlaybackSettings>(
+        player(), [this] { return ownsPlayer() && !m_gestures->holdsRate(); });
     m_picture = std::make_unique<PlayerPicture>(player());
     m_equaliser = std::make_unique<PlayerEqualiser>(player());
     m_sleep = std::make_unique<SleepTimer>(
@@ -211,7 +213,7 @@ void PlayerScreenState::start() {
     m_started = true;
     m_inputs.lock();
     m_queue.reset(m_inputs.items(), m_inputs.startIndex());
-    m_repeat = PlayerPrefs::repeat;
+    m_settings->loadRepeat();
     m_picture->loadAspect();
     m_equaliser->loadGains();
 
@@ -227,10 +229,9 @@ void PlayerScreenState::start() {
     AbstractMediaPlayer& p = player();
     m_completedSubscription =
         connect(&p, &AbstractMediaPlayer::completedChanged, this, &PlayerScreenState::onCompleted);
-    fireAndForget(p.setRate(PlayerPrefs::speed), "player rate");
-    m_subscriptions.push_back(
-        connect(&p, &AbstractMediaPlayer::rateChanged, this, &PlayerScreenState::onRate));
-    applyRepeat();
+    m_settings->applyToPlayer();
+    m_subscriptions.push_back(connect(&p, &AbstractMediaPlayer::rateChanged, this,
+                                      [this](double rate) { m_settings->rateReported(rate); }));
     m_subscriptions.push_back(connect(&p, &AbstractMediaPlayer::bufferingChanged, m_watch.get(),
                                       &FailureWatch::handleBuffering));
     m_subscriptions.push_back(
@@ -411,7 +412,7 @@ void PlayerScreenState::onCompleted(bool completed) {
         return;
     }
     writeProgress();
-    switch (ItemEndRule::stepFor(m_sleep->atEnd(), canNext(), m_repeat, queueLength())) {
+    switch (ItemEndRule::stepFor(m_sleep->atEnd(), canNext(), repeat(), queueLength())) {
     case ItemEndRule::Step::Stay:
         return;
     case ItemEndRule::Step::EndSleep:
@@ -438,20 +439,6 @@ void PlayerScreenState::onCompleted(bool completed) {
     }
 }
 
-void PlayerScreenState::onRate(double rate) {
-    // The rate of another owner (music, a newer screen) is not the video speed setting.
-    if (!ownsPlayer() || m_gestures->holdsRate() || rate == PlayerPrefs::speed) {
-        return;
-    }
-    PlayerPrefs::speed = rate;
-    fireAndForget(PlayerPrefs::save(), "player prefs save");
-}
-
-void PlayerScreenState::applyRepeat() {
-    fireAndForget(player().setLoop(m_repeat == PlayRepeat::one ? LoopMode::File : LoopMode::None),
-                  "player loop");
-}
-
 QCoro::Task<void> PlayerScreenState::setEq(EqPreset preset, bool remember) {
     return m_equaliser->setEq(preset, remember);
 }
@@ -464,11 +451,8 @@ void PlayerScreenState::setRepeat(PlayRepeat repeat) {
     if (m_disposed) {
         return;
     }
-    m_repeat = repeat;
+    m_settings->setRepeat(repeat);
     repaint();
-    PlayerPrefs::repeat = repeat;
-    fireAndForget(PlayerPrefs::save(), "player prefs save");
-    applyRepeat();
 }
 
 void PlayerScreenState::setSleepTimer(std::optional<milliseconds> after, bool atEnd) {

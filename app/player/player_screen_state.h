@@ -24,12 +24,13 @@
 // - PlayerSheets: the menu and the sheets it leads to;
 // - ScreenCapture: the screenshot and the A-B clip with their messages;
 // - ScreenCast: the cast of the item to a receiver, with the wake lock while it runs;
+// - ScreenPlaybackSettings: the repeat mode and the speed, shared settings;
 // - ScreenPip: picture-in-picture (the desktop's floating window);
 // - ScreenTracks: the item's subtitle files, the controls' subtitle and audio-track sheets, the
 //   subtitles drawn over the picture, and the track choices remembered;
 // - PlayerScreenDefaults (screens made by QML): the application's handler and services.
-// The screen itself keeps moving between items, the end of an item, rate changes, the back
-// guard, and the order of its opening and closing.
+// The screen itself keeps moving between items, the end of an item, the back guard, and the
+// order of its opening and closing.
 //
 // Owns: its inputs, the collaborators above, its subscriptions to the shared player. While open
 // it is the owner of the shared player of the playback handler (through its lease); only while
@@ -62,6 +63,7 @@
 #include "app/player/screen_keys.h"
 #include "app/player/screen_levels.h"
 #include "app/player/screen_pip.h"
+#include "app/player/screen_playback_settings.h"
 #include "app/player/screen_tracks.h"
 #include "app/player/seek_preview_controller.h"
 #include "app/player/shared_player_lease.h"
@@ -287,7 +289,7 @@ public:
     Q_INVOKABLE void openMenu();
     // What the menu decides from and changes in place.
     PlayerMenu::Facts menuFacts() const;
-    PlayRepeat repeat() const { return m_repeat; }
+    PlayRepeat repeat() const { return m_settings->repeat(); }
     // Takes the repeat mode, stores it as the shared "repeat" setting and sets the player's loop.
     void setRepeat(PlayRepeat repeat);
     bool pipSupported() const { return m_pip->supported(); }
@@ -381,10 +383,8 @@ private:
     void onVisibilityChanged();
     void onFileMissing();
     void onItemReady();
-    void applyRepeat();
     void syncPipAspect() { m_pip->syncAspect(); }
     void onCompleted(bool completed);
-    void onRate(double rate);
     std::optional<ScreenCast::Source> castSource() const;
 
     PlaybackAudioHandler* m_handler;
@@ -396,8 +396,6 @@ private:
     PlayQueue m_queue;
     QString m_initialAssetId;
     std::optional<QByteArray> m_heroPicture;
-
-    PlayRepeat m_repeat = PlayRepeat::off;
 
     bool m_started = false;
     bool m_disposed = false;
@@ -414,6 +412,7 @@ private:
     std::unique_ptr<ScreenFullscreen> m_fullscreen;
     std::unique_ptr<ScreenLevels> m_levels;
     std::unique_ptr<PlayerGestures> m_gestures;
+    std::unique_ptr<ScreenPlaybackSettings> m_settings;
     std::unique_ptr<PlayerPicture> m_picture;
     std::unique_ptr<PlayerEqualiser> m_equaliser;
     std::unique_ptr<SleepTimer> m_sleep;
