@@ -29,8 +29,8 @@ TEST(CaptureMpv, AScreenshotIsTheCurrentPictureAtTheVideosSize) {
     paused.play = false;
     runTask(player.open(clip, paused), 10s);
     runTask(player.seek(1s));
-    ASSERT_TRUE(waitUntil(
-        [&] { return player.state().width > 0 && player.state().position >= 1s; }, 5s));
+    ASSERT_TRUE(
+        waitUntil([&] { return player.state().width > 0 && player.state().position >= 1s; }, 5s));
 
     QTemporaryDir dir;
     const QString folder = dir.filePath(u"Pictures/Vexalune"_qs);
