@@ -5,18 +5,29 @@
 // after a close by the back key, the page's end to the shared player stopped. Then the menu and
 // its sheets in a window laid out as the program's: a click on "More options" to the first frame
 // that shows the menu, a click on a menu row to the first frame that shows its sheet, and a click
-// on an equaliser chip to libmpv reading back the new audio-filter chain.
+// on an equaliser chip to libmpv reading back the new audio-filter chain, and the menu's "Cast to
+// TV" to the first frame that shows the cast device picker (over a search that finds nothing).
 // Needs an X server with OpenGL (run under xvfb-run) and the ffmpeg and mpv commands.
 // Prints p50 and p95 over 20 runs of each measure, in milliseconds. With --shots <folder> it
 // only saves the README's pictures of the menu, the custom equaliser, the picture and sync,
-// sleep, queue and bookmarks sheets and the seek indicator.
+// sleep, queue and bookmarks sheets, the seek indicator with its preview frame, the cast device
+// picker, the cast overlay and picture-in-picture. With --cast it only measures a click on the
+// picker's row of gmediarender to the renderer reporting PLAYING; it must run in the test network:
+//     tests/peers/in_test_network.sh xvfb-run -a build/release/bench/player_latency --cast
 #include "app/library/stores/video_memory_store.h"
+#include "app/network/cast_target.h"
+#include "app/network/upnp.h"
+#include "app/network/upnp_names.h"
 #include "app/platform/media_player.h"
 #include "app/platform/mpv_backend.h"
 #include "app/platform/mpv_video_item.h"
 #include "app/platform/preferences.h"
+#include "app/player/cast_device_picker.h"
 #include "app/player/eq_gains.h"
+#include "app/player/frame_service.h"
+#include "app/player/pip_service.h"
 #include "app/player/playback_audio_handler.h"
+#include "app/player/player_cast.h"
 #include "app/player/player_equaliser.h"
 #include "app/player/player_picture.h"
 #include "app/player/player_screen_state.h"
@@ -24,6 +35,10 @@
 #include "app/player/sleep_timer.h"
 #include "bench/bench_figures.h"
 #include "bench/file_asset.h"
+#include "engine/local_messenger_pair.h"
+#include "host/frames_channel_host.h"
+#include "host/pip_window_host.h"
+#include "peers/upnp_peers.h"
 #include "tests/support/find_item.h"
 #include "tests/support/player_media_fixtures.h"
 #include "tests/support/run_task.h"
@@ -42,10 +57,14 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <qcoro/qcorotimer.h>
 
 #include <algorithm>
 #include <atomic>
@@ -430,15 +449,43 @@ public:
 
 // The player menu and its sheets: the player screen with a queue of library videos, under the
 // popup host, as the program lays out its window.
+// A cast that the receiver takes at once (the pictures of the overlay).
+class TakenCast final : public PlayerCast {
+public:
+    QCoro::Task<void> start(std::optional<QString>, std::chrono::microseconds, QString,
+                            std::optional<QUrl>) override {
+        co_return;
+    }
+    QCoro::Task<void> play() override { co_return; }
+    QCoro::Task<void> pause() override { co_return; }
+    QCoro::Task<void> stop() override { co_return; }
+};
+
 class MenuBench {
 public:
-    MenuBench()
+    // The search the cast device picker runs; `takenCasts` casts to nobody.
+    explicit MenuBench(CastDevicePickerState::Discover discover = {}, bool takenCasts = false)
         : m_handler(std::make_unique<MediaPlayer>(
               MediaPlayerConfig{.vo = QStringLiteral("libmpv"), .ao = QStringLiteral("null")})) {
         Preferences::setInstance(m_preferences.get());
         PlayerScreenServices services = PlayerScreenServices::defaults();
         services.desktop = true;
         services.setFullscreen = [](bool) -> QCoro::Task<void> { co_return; };
+        if (!discover) {
+            // Nothing found after a second, and nothing sent on the machine's network.
+            discover = []() -> QCoro::Task<QList<CastTarget>> {
+                co_await QCoro::sleepFor(1s);
+                co_return {};
+            };
+        }
+        services.pickCastDevice = [discover] {
+            return pickCastDevice(CastPickerTheme::Dark, discover);
+        };
+        if (takenCasts) {
+            services.makeCast = [](const CastTarget&) -> std::shared_ptr<PlayerCast> {
+                return std::make_shared<TakenCast>();
+            };
+        }
         PlayerScreenState::setSharedForTesting(&m_handler, &services);
         m_engine.addImportPath(QStringLiteral("qrc:/"));
         m_window.resize(1280, 720);
@@ -573,6 +620,50 @@ public:
         settle(400ms);
     }
 
+    // Escape until the cast device picker has gone.
+    void closePicker() {
+        while (find(QStringLiteral("castDevicePicker")) != nullptr) {
+            escape();
+            waitUntil([&] { return find(QStringLiteral("castDevicePicker")) == nullptr; }, 2s);
+        }
+        settle(100ms);
+    }
+
+    // The menu's "Cast to TV" to the picker's first frame.
+    Figures castPickerOpening() {
+        std::vector<double> samples;
+        for (int i = 0; i < runs; ++i) {
+            openMenu();
+            QQuickItem* item = find(QStringLiteral("menuCast"));
+            scrollTo(item);
+            samples.push_back(toFrame(QStringLiteral("castDevicePicker"), [&] { click(item); }));
+            settle(350ms);
+            closePicker();
+        }
+        return figures(samples);
+    }
+
+    // The picker opened from the menu, showing the row of the receiver named so once its search
+    // listed it.
+    QQuickItem* pickerRow(const QString& name) {
+        openMenu();
+        clickNamed(QStringLiteral("menuCast"));
+        QQuickItem* found = nullptr;
+        waitUntil(
+            [&] {
+                for (int i = 0; i < 8 && found == nullptr; ++i) {
+                    QQuickItem* row = find(QStringLiteral("castTarget%1").arg(i));
+                    if (row != nullptr && row->property("text").toString() == name) {
+                        found = row;
+                    }
+                }
+                return found != nullptr;
+            },
+            10s);
+        settle(300ms);
+        return found;
+    }
+
     // "More options" to the menu's first frame.
     Figures menuOpening() {
         std::vector<double> samples;
@@ -650,6 +741,8 @@ public:
     QString chain() { return runTask(player().mpv()->propertyText(QStringLiteral("af"))); }
 
     QQuickWindow& window() { return m_window; }
+    // The page takes the window's size, as the program's root does.
+    void fitToWindow() { m_root->setSize(m_window.size()); }
 
     // Scrolls the list holding `item` until the item lies wholly inside the window.
     void scrollTo(QQuickItem* item) {
@@ -764,6 +857,128 @@ void takeShots(MenuBench& bench, const QString& folder) {
     bench.settle(300ms);
 }
 
+// A Cast receiver and two DLNA renderers, as the picker's search lists them.
+QList<CastTarget> shownReceivers() {
+    const auto renderer = [](const QString& name, const QString& host) {
+        UpnpDevice device;
+        device.name = name;
+        device.udn = QStringLiteral("uuid:") + name;
+        device.avTransport = UpnpService{
+            QStringLiteral("urn:schemas-upnp-org:service:AVTransport:1"),
+            QUrl(QStringLiteral("http://%1:49152/upnp/control/rendertransport1").arg(host))};
+        return CastTarget::forDlna(device);
+    };
+    return {CastTarget::forChromecast(ChromecastDevice{QStringLiteral("Living Room"),
+                                                       QStringLiteral("192.168.1.20"), 8009}),
+            renderer(QStringLiteral("Bedroom TV"), QStringLiteral("192.168.1.31")),
+            renderer(QStringLiteral("Kitchen speaker"), QStringLiteral("192.168.1.44"))};
+}
+
+// The cast device picker with what it found, and the overlay of a cast to its first row.
+void takeCastShots(MenuBench& bench, const QString& folder) {
+    QQuickItem* row = bench.pickerRow(QStringLiteral("Living Room"));
+    bench.shot(folder, "player-cast-picker.png");
+    bench.click(row);
+    waitUntil([&] { return bench.find(QStringLiteral("castOverlay")) != nullptr; }, 5s);
+    bench.shot(folder, "player-cast-overlay.png");
+    bench.state()->stopCast();
+    bench.settle(300ms);
+}
+
+// Picture-in-picture from the menu's row: the whole screen, the window floating in its corner.
+void takePipShot(MenuBench& bench, const QString& folder) {
+    PlayerScreenState* state = bench.state();
+    runTask(bench.player().play());
+    state->enterPip();
+    waitUntil([&] { return state->pip(); }, 5s);
+    bench.settle(300ms);
+    bench.fitToWindow();
+    bench.settle(700ms);
+    const QString path = QDir(folder).filePath(QStringLiteral("player-pip.png"));
+    QGuiApplication::primaryScreen()->grabWindow(0).save(path);
+    std::printf("saved %s\n", qPrintable(path));
+    state->leavePip();
+    waitUntil([&] { return !state->pip(); }, 5s);
+    bench.fitToWindow();
+    runTask(bench.player().pause());
+}
+
+// The renderer's transport state (GetTransportInfo).
+QString transportState(const UpnpDevice& renderer) {
+    const XmlElement answer =
+        runTask(Upnp::_call(*renderer.avTransport, UpnpNames::action::getTransportInfo,
+                            {{UpnpNames::argument::instanceId, UpnpNames::value::instanceZero}}));
+    const auto state = answer.firstDescendant(QStringLiteral("CurrentTransportState"));
+    return state ? state->content() : QString();
+}
+
+// In the test network: a click on gmediarender's row of the picker to the renderer reporting
+// PLAYING, polled every 5 ms; the cast is stopped between runs.
+int measureCast(const QString& file) {
+    if (qgetenv("VEXALUNE_TEST_NETWORK") != "1") {
+        std::fprintf(stderr,
+                     "--cast runs only in the test network (tests/peers/in_test_network.sh)\n");
+        return 1;
+    }
+    const QString name = QStringLiteral("Vexalune Bench Renderer");
+    testing_support::UpnpPeers peers;
+    const QString failure =
+        peers.addRenderer(name, 49498, QStringLiteral("uuid:5e7a1f00-0000-4000-8000-000000000008"));
+    if (!failure.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(failure));
+        return 1;
+    }
+    const QList<UpnpDevice> devices =
+        runTask(Upnp::describe(QUrl(QStringLiteral("http://127.0.0.2:49498/description.xml"))));
+    if (devices.size() != 1) {
+        std::fprintf(stderr, "the renderer did not describe itself\n");
+        return 1;
+    }
+    const UpnpDevice renderer = devices[0];
+    UpnpSearchOptions upnp;
+    upnp.gap = 100ms;
+    upnp.listen = 800ms;
+    ChromecastSearchOptions chromecast;
+    chromecast.gap = 100ms;
+    chromecast.listen = 800ms;
+    std::vector<double> samples;
+    {
+        MenuBench bench([searches = CastSearches::lan(upnp, chromecast)] {
+            return CastTarget::discover(searches);
+        });
+        if (!bench.open(file)) {
+            std::fprintf(stderr, "the player screen did not open the file\n");
+            return 1;
+        }
+        runTask(bench.player().pause());
+        for (int i = 0; i < runs; ++i) {
+            QQuickItem* row = bench.pickerRow(name);
+            if (row == nullptr) {
+                std::fprintf(stderr, "the picker did not list the renderer\n");
+                return 1;
+            }
+            QElapsedTimer clock;
+            clock.start();
+            bench.click(row);
+            while (transportState(renderer) != u"PLAYING" && clock.elapsed() < 15000) {
+                bench.settle(5ms);
+            }
+            samples.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+            bench.state()->stopCast();
+            waitUntil([&] { return transportState(renderer) == u"STOPPED"; }, 10s);
+            bench.settle(200ms);
+        }
+    }
+    const Figures playing = figures(samples);
+    std::printf("casting to gmediarender, %d runs, milliseconds\n", runs);
+    std::printf("%-34s %10s %10s\n", "measure", "p50", "p95");
+    std::printf("%-34s %10.1f %10.1f\n", "picker row to the renderer PLAYING", playing.p50,
+                playing.p95);
+    std::printf("goal: p95 within 1 s\n");
+    std::fprintf(stderr, "%s", qPrintable(peers.stop()));
+    return 0;
+}
+
 void row(const char* measure, Figures ours, Figures theirs) {
     std::printf("%-26s %10.1f %10.1f %12.1f %12.1f %8.2fx\n", measure, ours.p50, ours.p95,
                 theirs.p50, theirs.p95, theirs.p50 > 0 ? ours.p50 / theirs.p50 : 0.0);
@@ -777,9 +992,13 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
     qputenv("VEXALUNE_MPV_AO", "null");
     QString shots;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (QByteArray(argv[i]) == "--shots") {
+    bool cast = false;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--shots" && i + 1 < argc) {
             shots = QString::fromLocal8Bit(argv[i + 1]);
+        }
+        if (QByteArray(argv[i]) == "--cast") {
+            cast = true;
         }
     }
 
@@ -788,13 +1007,37 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!shots.isEmpty()) {
-        MenuBench bench;
-        if (!bench.open(file)) {
+        // The seek previews' frames from the host's frames channel, as in the program.
+        engine::LocalMessengerPair messengers;
+        FramesChannelHost frames(messengers.host());
+        FrameService::useMessenger(&messengers.app());
+        const auto noMessenger = qScopeGuard([] { FrameService::useMessenger(nullptr); });
+        {
+            MenuBench bench;
+            if (!bench.open(file)) {
+                std::fprintf(stderr, "the player screen did not open the file\n");
+                return 1;
+            }
+            takeShots(bench, shots);
+        }
+        // One bench at a time: each installs its own preferences store.
+        MenuBench casting([]() -> QCoro::Task<QList<CastTarget>> { co_return shownReceivers(); },
+                          /*takenCasts=*/true);
+        // The window answers picture-in-picture as the program's does.
+        PipWindowHost pip(messengers.host(), casting.window());
+        PipService::useMessenger(&messengers.app());
+        const auto noPip = qScopeGuard([] { PipService::useMessenger(nullptr); });
+        if (!casting.open(file)) {
             std::fprintf(stderr, "the player screen did not open the file\n");
             return 1;
         }
-        takeShots(bench, shots);
+        runTask(casting.player().pause());
+        takeCastShots(casting, shots);
+        takePipShot(casting, shots);
         return 0;
+    }
+    if (cast) {
+        return measureCast(file);
     }
     OurPlayer ours;
     const auto [ourOpen, ourRestart] = ours.open(file);
@@ -850,6 +1093,7 @@ int main(int argc, char** argv) {
     const Figures chip = menu.chipToChain();
     runTask(menu.player().pause());
     const Figures menuSheet = menu.menuOpening();
+    const Figures castPicker = menu.castPickerOpening();
     const std::pair<const char*, Figures> sheets[] = {
         {"Sleep timer row to sheet",
          menu.sheetOpening(QStringLiteral("menuSleep"), QStringLiteral("sleepSheet"))},
@@ -867,6 +1111,8 @@ int main(int argc, char** argv) {
         std::printf("%-34s %10.1f %10.1f\n", name, figures.p50, figures.p95);
     }
     std::printf("%-34s %10.1f %10.1f\n", "equaliser chip to the new af chain", chip.p50, chip.p95);
+    std::printf("%-34s %10.1f %10.1f\n", "Cast to TV to the picker", castPicker.p50,
+                castPicker.p95);
     std::printf("goals: the menu and each sheet within 100 ms of the click (p95); a chip's chain "
                 "within 100 ms (p95)\n");
     return 0;

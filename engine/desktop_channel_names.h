@@ -19,6 +19,8 @@ inline const QString kRecycle = QStringLiteral("recycle");
 inline const QString kReveal = QStringLiteral("reveal");
 inline const QString kSetFullscreen = QStringLiteral("setFullscreen");
 inline const QString kIsFullscreen = QStringLiteral("isFullscreen");
+// A clip of a local video by stream copy: the path of the new file, or null.
+inline const QString kTrimVideo = QStringLiteral("trimVideo");
 
 // Host to application.
 inline const QString kOpenFiles = QStringLiteral("openFiles");
@@ -29,6 +31,10 @@ inline const QString kPaths = QStringLiteral("paths");
 inline const QString kWidth = QStringLiteral("width");
 inline const QString kHeight = QStringLiteral("height");
 inline const QString kOn = QStringLiteral("on");
+inline const QString kStartMs = QStringLiteral("startMs");
+inline const QString kEndMs = QStringLiteral("endMs");
+inline const QString kName = QStringLiteral("name");
+inline const QString kFolder = QStringLiteral("folder");
 
 // Defaults of "thumbnail" when "width" or "height" is missing or not an integer.
 inline constexpr int kDefaultThumbnailWidth = 320;

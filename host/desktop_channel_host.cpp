@@ -4,6 +4,7 @@
 #include "engine/files_channel_names.h"
 #include "host/file_jobs.h"
 #include "host/media_worker.h"
+#include "host/platform/ffmpeg_clip_cutter.h"
 #include "host/platform/forward_payload.h"
 #include "host/platform/host_log.h"
 #include "host/platform/instance_protocol.h"
@@ -76,6 +77,7 @@ DesktopChannelHost::DesktopChannelHost(engine::BinaryMessenger& messenger,
         }
         probeWorker_ = std::make_unique<MediaWorker>(poster_, MediaWorker::Order::OldestFirst);
         recycleWorker_ = std::make_unique<MediaWorker>(poster_, MediaWorker::Order::OldestFirst);
+        clipWorker_ = std::make_unique<MediaWorker>(poster_, MediaWorker::Order::OldestFirst);
     } catch (...) {
         channel_.setMethodCallHandler({});
         filesChannel_.setMethodCallHandler({});
@@ -94,8 +96,8 @@ bool DesktopChannelHost::stopWorkers(QDeadlineTimer deadline) {
         return true;
     }
     stopped_ = true;
-    const std::array<MediaWorker*, 4> order = {recycleWorker_.get(), probeWorker_.get(),
-                                               thumbnailWorkers_[0].get(),
+    const std::array<MediaWorker*, 5> order = {clipWorker_.get(), recycleWorker_.get(),
+                                               probeWorker_.get(), thumbnailWorkers_[0].get(),
                                                thumbnailWorkers_[1].get()};
     for (MediaWorker* worker : order) {
         worker->requestStop();
@@ -167,6 +169,20 @@ void DesktopChannelHost::handleMethodCall(engine::MethodCall call, engine::Metho
                                   return ShellJobs::recycleFiles(*shell, paths);
                               },
                               std::move(result)});
+    } else if (method == dc::kTrimVideo) {
+        const QString path = stringArgument(arguments, dc::kPath);
+        const std::optional<std::int64_t> start = findArgument(arguments, dc::kStartMs).asInteger();
+        const std::optional<std::int64_t> end = findArgument(arguments, dc::kEndMs).asInteger();
+        const QString name = stringArgument(arguments, dc::kName);
+        const QString folder = stringArgument(arguments, dc::kFolder);
+        clipWorker_->post({[path, start = start.value_or(-1), end = end.value_or(-1), name,
+                            folder](std::stop_token stop) -> EncodableValue {
+                               const std::optional<QString> clip = FfmpegClipCutter::cut(
+                                   path, std::chrono::milliseconds(start),
+                                   std::chrono::milliseconds(end), folder, name, std::move(stop));
+                               return clip ? EncodableValue(*clip) : EncodableValue();
+                           },
+                           std::move(result)});
     } else if (method == dc::kReveal) {
         // Answered once the file manager or the folder fallback took it (true) or not (false).
         auto pending = std::make_shared<engine::MethodResult>(std::move(result));

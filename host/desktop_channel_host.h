@@ -1,10 +1,10 @@
 #pragma once
 
 // The host's side of the "vexalune/desktop" channel. Answers the application's calls: known
-// folders, reveal and full screen at once on the UI thread; probe, thumbnail and recycle on its
-// four media workers (two thumbnail workers taken in turn, one probe, one recycle worker), whose
-// results come back as events and are answered here. Also turns a forwarded command line into
-// the one-way call "openFiles" and raises the window for it.
+// folders, reveal and full screen at once on the UI thread; probe, thumbnail, recycle and clips
+// on its five media workers (two thumbnail workers taken in turn, one probe, one recycle and one
+// clip worker), whose results come back as events and are answered here. Also turns a forwarded
+// command line into the one-way call "openFiles" and raises the window for it.
 //
 // It answers the files channel ("vexalune/files") as well: the trash of the library's videos and
 // the file operations on them, all on the recycle worker (FileJobs), with the progress of a copy
@@ -47,7 +47,7 @@ public:
     // way.
     bool handleForward(std::uint32_t tag, QByteArrayView payload);
 
-    // Stops the workers in the order recycle, probe, thumbnail workers: all are told to stop
+    // Stops the workers in the order clip, recycle, probe, thumbnail workers: all are told to stop
     // first (their queued calls are dropped unanswered), then each is waited for in that order
     // until the shared deadline. True when every thread ended; later calls are no-ops.
     bool stopWorkers(QDeadlineTimer deadline);
@@ -80,6 +80,7 @@ private:
     std::size_t nextThumbnail_ = 0;
     std::unique_ptr<MediaWorker> probeWorker_;
     std::unique_ptr<MediaWorker> recycleWorker_;
+    std::unique_ptr<MediaWorker> clipWorker_;
     std::optional<SavedWindow> saved_;
     bool stopped_ = false;
 };

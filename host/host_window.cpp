@@ -1,6 +1,8 @@
 #include "host/host_window.h"
 
 #include "host/desktop_channel_host.h"
+#include "host/frames_channel_host.h"
+#include "host/pip_window_host.h"
 #include "host/platform/host_log.h"
 #include "host/platform/instance_protocol.h"
 #include "host/platform/qt_window_control.h"
@@ -32,6 +34,8 @@ HostWindow::HostWindow(engine::BinaryMessenger& messenger, std::shared_ptr<Shell
     titleBar_ = std::make_unique<TitleBarTheme>(*view_);
     titleBar_->start();
     channelHost_ = std::make_unique<DesktopChannelHost>(messenger, std::move(shell), *control_);
+    framesHost_ = std::make_unique<FramesChannelHost>(messenger);
+    pipHost_ = std::make_unique<PipWindowHost>(messenger, *view_);
 }
 
 HostWindow::~HostWindow() {
@@ -107,6 +111,11 @@ bool HostWindow::shutdown(QDeadlineTimer deadline) {
         workersEnded_ = channelHost_->stopWorkers(deadline);
         channelHost_.reset();
     }
+    if (framesHost_) {
+        workersEnded_ = framesHost_->stopWorker(deadline) && workersEnded_;
+        framesHost_.reset();
+    }
+    pipHost_.reset();
     control_.reset();
     titleBar_.reset();
     view_.reset();

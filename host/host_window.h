@@ -3,11 +3,12 @@
 // The main window: a Qt Quick view that hosts the application's root item, with the desktop
 // channel host beside it. Hidden until the application's root item exists (a hidden Qt window
 // never renders, so the window shows with the application's first frame), painted in the
-// backdrop colour from the start so no white flash shows. Its title bar follows the desktop's
-// light or dark preference (TitleBarTheme). Forwards from other launches that
-// arrive before then wait and are delivered once the window is shown.
+// backdrop colour from the start so no white flash shows, with the frames channel host (seek
+// previews) and the picture-in-picture host (the window as a floating picture) beside it. Its title
+// bar follows the desktop's light or dark preference (TitleBarTheme). Forwards from other launches
+// that arrive before then wait and are delivered once the window is shown.
 //
-// Owns the view and the channel host; the channel host goes first at shutdown, so its workers
+// Owns the view and the two channel hosts; they go first at shutdown, so their workers
 // are stopped and joined while the view still exists. UI thread only.
 
 #include "engine/binary_messenger.h"
@@ -27,6 +28,8 @@
 #include <vector>
 
 class DesktopChannelHost;
+class FramesChannelHost;
+class PipWindowHost;
 class QQuickView;
 class QQuickWindow;
 class QtWindowControl;
@@ -79,6 +82,8 @@ private:
     std::unique_ptr<QtWindowControl> control_;
     std::unique_ptr<TitleBarTheme> titleBar_;
     std::unique_ptr<DesktopChannelHost> channelHost_;
+    std::unique_ptr<FramesChannelHost> framesHost_;
+    std::unique_ptr<PipWindowHost> pipHost_;
     std::vector<std::pair<std::uint32_t, QByteArray>> pendingForwards_;
     bool hasRootSource_ = false;
     bool rootShown_ = false;

@@ -94,6 +94,10 @@ class AppStrings : public QObject {
     Q_PROPERTY(QString saveAbClip READ saveAbClip CONSTANT)
     Q_PROPERTY(QString castToTv READ castToTv CONSTANT)
     Q_PROPERTY(QString couldntStartCasting READ couldntStartCasting CONSTANT)
+    Q_PROPERTY(QString castSearching READ castSearching CONSTANT)
+    Q_PROPERTY(QString castNothingFound READ castNothingFound CONSTANT)
+    Q_PROPERTY(QString stopCasting READ stopCasting CONSTANT)
+    Q_PROPERTY(QString restoreWindow READ restoreWindow CONSTANT)
     Q_PROPERTY(QString openWithAnotherApp READ openWithAnotherApp CONSTANT)
     Q_PROPERTY(QString pictureBrightness READ pictureBrightness CONSTANT)
     Q_PROPERTY(QString pictureContrast READ pictureContrast CONSTANT)
@@ -602,6 +606,22 @@ public:
     virtual QString saveAbClip() const = 0;
     virtual QString castToTv() const = 0;
     virtual QString couldntStartCasting() const = 0;
+    // The cast device picker and the cast overlay.
+    virtual QString castSearching() const = 0;
+    virtual QString castNothingFound() const = 0;
+    virtual QString stopCasting() const = 0;
+    virtual QString googleCastKind() const = 0;
+    virtual QString dlnaKind() const = 0;
+    // Screenshots of the player.
+    virtual QString savedToPictures() const = 0;
+    virtual QString couldntTakeScreenshot() const = 0;
+    // Clips of the player.
+    virtual QString setAbPointsFirst() const = 0;
+    virtual QString savingClip() const = 0;
+    virtual QString savedToMovies() const = 0;
+    virtual QString couldntSaveClip() const = 0;
+    // The floating picture's restore control.
+    virtual QString restoreWindow() const = 0;
     virtual QString openWithAnotherApp() const = 0;
     virtual QString pictureBrightness() const = 0;
     virtual QString pictureContrast() const = 0;

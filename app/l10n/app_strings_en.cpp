@@ -466,6 +466,42 @@ QString AppStringsEn::castToTv() const {
 QString AppStringsEn::couldntStartCasting() const {
     return u"Couldn't start casting"_s;
 }
+QString AppStringsEn::castSearching() const {
+    return u"Searching..."_s;
+}
+QString AppStringsEn::castNothingFound() const {
+    return u"Nothing found on this network"_s;
+}
+QString AppStringsEn::stopCasting() const {
+    return u"Stop casting"_s;
+}
+QString AppStringsEn::googleCastKind() const {
+    return u"Google Cast"_s;
+}
+QString AppStringsEn::dlnaKind() const {
+    return u"DLNA"_s;
+}
+QString AppStringsEn::savedToPictures() const {
+    return u"Saved to Pictures/Vexalune"_s;
+}
+QString AppStringsEn::couldntTakeScreenshot() const {
+    return u"Couldn't take a screenshot"_s;
+}
+QString AppStringsEn::setAbPointsFirst() const {
+    return u"Set points A and B with A-B repeat first"_s;
+}
+QString AppStringsEn::savingClip() const {
+    return u"Saving clip..."_s;
+}
+QString AppStringsEn::savedToMovies() const {
+    return u"Saved to Movies/Vexalune"_s;
+}
+QString AppStringsEn::restoreWindow() const {
+    return u"Restore"_s;
+}
+QString AppStringsEn::couldntSaveClip() const {
+    return u"Couldn't save the clip (this video format may not be supported)"_s;
+}
 QString AppStringsEn::openWithAnotherApp() const {
     return u"Open with another app"_s;
 }

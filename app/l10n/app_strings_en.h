@@ -136,6 +136,18 @@ public:
     QString saveAbClip() const override;
     QString castToTv() const override;
     QString couldntStartCasting() const override;
+    QString castSearching() const override;
+    QString castNothingFound() const override;
+    QString stopCasting() const override;
+    QString googleCastKind() const override;
+    QString dlnaKind() const override;
+    QString savedToPictures() const override;
+    QString couldntTakeScreenshot() const override;
+    QString setAbPointsFirst() const override;
+    QString savingClip() const override;
+    QString savedToMovies() const override;
+    QString couldntSaveClip() const override;
+    QString restoreWindow() const override;
     QString openWithAnotherApp() const override;
     QString pictureBrightness() const override;
     QString pictureContrast() const override;

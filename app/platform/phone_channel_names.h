@@ -102,4 +102,22 @@ inline const QString frameWidthArgument = QStringLiteral("width");
 // No arguments: the frame source may be freed.
 inline const QString frameReleaseMethod = QStringLiteral("release");
 
+// Picture-in-picture: the window shrinks to a floating picture. Answered on the desktop by the
+// host; the mode changes come back as one-way "mode" calls with a bool on "vexalune/pip_events".
+inline const QString pip = QStringLiteral("vexalune/pip");
+inline const QString pipEvents = QStringLiteral("vexalune/pip_events");
+inline const QString pipIsSupportedMethod = QStringLiteral("isSupported");
+// {"width": integer, "height": integer}; answers a bool.
+inline const QString pipEnterMethod = QStringLiteral("enter");
+// The desktop's restore control: the whole window back where it was.
+inline const QString pipLeaveMethod = QStringLiteral("leave");
+// A bool.
+inline const QString pipAutoEnterMethod = QStringLiteral("setAutoEnterOnLeave");
+// {"width": integer, "height": integer}.
+inline const QString pipAspectMethod = QStringLiteral("setAspectRatio");
+inline const QString pipWidthArgument = QStringLiteral("width");
+inline const QString pipHeightArgument = QStringLiteral("height");
+// The event of pipEvents: a bool, true when the floating window was entered.
+inline const QString pipModeEvent = QStringLiteral("mode");
+
 } // namespace phone_channels

@@ -239,6 +239,7 @@ Item {
                 onClicked: sheet.leave(PlayerMenu.SaveClip)
             }
             PlayerSheetRow {
+                objectName: "menuCast"
                 visible: sheet.shows(PlayerMenu.Cast)
                 symbol: "cast"
                 text: sheet.menu.title(PlayerMenu.Cast)

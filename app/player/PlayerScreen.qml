@@ -215,7 +215,8 @@ Rectangle {
             id: gestureLayer
             objectName: "gestureLayer"
             anchors.fill: parent
-            visible: !screen.locked
+            // The floating picture takes no gestures: its double click is the window's own.
+            visible: !screen.locked && !screen.pip
             TapHandler {
                 objectName: "gestureTap"
                 onTapped: (eventPoint) => {
@@ -273,6 +274,7 @@ Rectangle {
         // The brightness or volume bar, the seek indicator and the hold pill.
         PlayerIndicators {
             anchors.fill: parent
+            visible: !screen.pip
             gestures: screen.gestures
             previews: screen.previews
         }
@@ -367,6 +369,37 @@ Rectangle {
                         }
                     }
                 }
+            }
+        }
+
+        // The floating picture's restore control: the whole window back where it was.
+        ToolButton {
+            objectName: "pipRestore"
+            anchors { right: parent.right; top: parent.top; margins: 4 }
+            visible: screen.pip
+            focusPolicy: Qt.NoFocus
+            onClicked: screen.leavePip()
+            ToolTip.visible: hovered
+            ToolTip.text: AppStrings.restoreWindow
+            contentItem: AppIcon { name: "open_in_full"; size: 20; color: "white" }
+            background: Rectangle { radius: height / 2; color: Qt.rgba(0, 0, 0, 0.5) }
+        }
+
+        // The cast overlay, in place of the picture while a cast runs.
+        Loader {
+            anchors.fill: parent
+            active: screen.casting
+            sourceComponent: castOverlay
+        }
+        Component {
+            id: castOverlay
+            CastOverlay {
+                deviceName: screen.castDevice
+                title: screen.title
+                playing: screen.castPlaying
+                onBack: screen.maybePop()
+                onPlayPause: screen.toggleCastPlayback()
+                onStop: screen.stopCast()
             }
         }
 

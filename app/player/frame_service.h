@@ -1,7 +1,7 @@
 #pragma once
 
-// Seek-preview frames from the phone platform over "vexalune/frames". Nothing answers that
-// channel on the desktop, so every frame is none there. Static; UI thread. It talks over the
+// Seek-preview frames over "vexalune/frames", answered on the desktop by the host (an FFmpeg
+// frame grabber on a worker of its own, local files only). Static; UI thread. It talks over the
 // application's messenger (the one start-up gives DesktopMedia) unless given another; without
 // any, every frame is none without a call.
 

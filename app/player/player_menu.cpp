@@ -192,6 +192,9 @@ void PlayerMenu::setShuffled(bool on) {
 void PlayerMenu::setBackground(bool on) {
     PlayerPrefs::bgAudio = on;
     player_requests::fireAndForget(PlayerPrefs::save(), "player prefs save");
+    if (m_screen) {
+        m_screen->syncAutoPip();
+    }
     Q_EMIT changed();
 }
 

@@ -67,7 +67,7 @@ public:
         bool libraryVideo = false; // a video of the library (media asset, not audio)
         int queueLength = 1;
         bool hasAudioChoice = false; // the controls offer an audio-track choice
-        bool pipSupported = false;   // never on the desktop
+        bool pipSupported = false;   // the platform has picture-in-picture
     };
 
     static constexpr double kMinVolume = 100;

@@ -1,5 +1,6 @@
 #include "app/player/player_screen_services.h"
 
+#include "app/async/detach.h"
 #include "app/library/library_service.h"
 #include "app/library/scan/desktop_media.h"
 #include "app/library/thumbnails/thumbnail_cache.h"
@@ -7,6 +8,10 @@
 #include "app/look/glass_sheet.h"
 #include "app/platform/screen_brightness.h"
 #include "app/platform/system_volume.h"
+#include "app/platform/wake_lock.h"
+#include "app/player/capture_service.h"
+#include "app/player/cast_device_picker.h"
+#include "app/player/player_cast_session.h"
 #include "app/player/player_log.h"
 #include "app/player/player_sheet.h"
 #include "app/player/subtitle_service.h"
@@ -15,7 +20,9 @@
 #include <QGuiApplication>
 #include <QStyleHints>
 
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
@@ -81,6 +88,37 @@ PlayerScreenServices PlayerScreenServices::defaults() {
         services.doubleTapInterval =
             std::chrono::milliseconds(app->styleHints()->mouseDoubleClickInterval());
     }
+    services.pickCastDevice = [] { return ::pickCastDevice(CastPickerTheme::Dark); };
+    services.makeCast = &PlayerCastSession::make;
+    services.holdWakeLock = [](bool hold) {
+        WakeLock& lock = WakeLock::system();
+        async::detach(hold ? lock.enable() : lock.release(), QStringLiteral("cast wake lock"));
+    };
+    services.picturesFolder = []() -> QCoro::Task<QString> {
+        // The host's known Pictures folder, else the one of the desktop's user directories.
+        const QMap<QString, QString> known = co_await DesktopMedia::knownFolders();
+        QString pictures = known.value(QStringLiteral("pictures"));
+        if (pictures.isEmpty()) {
+            pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        }
+        co_return pictures.isEmpty() ? QString()
+                                     : QDir(pictures).filePath(QStringLiteral("Vexalune"));
+    };
+    services.cutsClips = [] { return DesktopMedia::active(); };
+    services.saveClip = [](QString file, std::chrono::milliseconds a, std::chrono::milliseconds b,
+                           QString title) -> QCoro::Task<std::optional<QString>> {
+        const QMap<QString, QString> known = co_await DesktopMedia::knownFolders();
+        QString videos = known.value(QStringLiteral("videos"));
+        if (videos.isEmpty()) {
+            videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+        }
+        if (videos.isEmpty()) {
+            co_return std::nullopt;
+        }
+        const QString folder = QDir(videos).filePath(QStringLiteral("Vexalune"));
+        co_return co_await CaptureService::saveClip(std::move(file), a, b, std::move(title),
+                                                    folder);
+    };
     services.timers = &ScreenTimers::system();
     return services;
 }
@@ -136,6 +174,29 @@ PlayerScreenServices PlayerScreenServices::withStandIns(PlayerScreenServices ser
         services.showSheet = [](QUrl, QVariantMap, GlassSheetOptions) -> QCoro::Task<QVariant> {
             co_return QVariant();
         };
+    }
+    if (!services.pickCastDevice) {
+        services.pickCastDevice = []() -> QCoro::Task<std::optional<CastTarget>> {
+            co_return std::nullopt;
+        };
+    }
+    if (!services.makeCast) {
+        services.makeCast = &PlayerCastSession::make;
+    }
+    if (!services.holdWakeLock) {
+        services.holdWakeLock = [](bool) {};
+    }
+    if (!services.cutsClips) {
+        services.cutsClips = [] { return false; };
+    }
+    if (!services.saveClip) {
+        services.saveClip = [](QString, std::chrono::milliseconds, std::chrono::milliseconds,
+                               QString) -> QCoro::Task<std::optional<QString>> {
+            co_return std::nullopt;
+        };
+    }
+    if (!services.picturesFolder) {
+        services.picturesFolder = []() -> QCoro::Task<QString> { co_return QString(); };
     }
     return services;
 }

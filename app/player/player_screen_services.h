@@ -4,13 +4,16 @@
 // stores: full screen on the desktop, the opening picture from the thumbnail cache, sidecar
 // subtitle files, file existence, the application's screen brightness, the system volume,
 // opening an item in another program, the sheet presenter, the file picker, the online subtitle
-// search, and its timers. A plain
+// search, the cast device picker with the casts it starts and the wake lock, the folder of
+// screenshots, the clips, and its timers. A
+// plain
 // bundle of functions so tests hand in fakes; defaults() wires the application's own services.
 // UI thread.
 
 #include "app/look/glass_sheet.h"
 #include "app/models/media_asset.h"
 #include "app/models/play_item.h"
+#include "app/network/cast_target.h"
 #include "app/player/failure_watch.h"
 
 #include <qcoro/qcorotask.h>
@@ -24,8 +27,10 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
+class PlayerCast;
 class ScreenTimers;
 
 struct PlayerScreenServices {
@@ -66,12 +71,31 @@ struct PlayerScreenServices {
     std::function<QCoro::Task<std::optional<QString>>(std::optional<QString> folder)> pickFile;
     // The online subtitle search sheet opened with a query: the downloaded file, or none.
     std::function<QCoro::Task<std::optional<QString>>(QString query)> findSubtitles;
+    // The cast device picker: the chosen receiver, or none.
+    std::function<QCoro::Task<std::optional<CastTarget>>()> pickCastDevice;
+    // A cast of the item to the receiver.
+    std::function<std::shared_ptr<PlayerCast>(const CastTarget& target)> makeCast;
+    // Takes (true) or gives back (false) the screen's wake lock while casting; failures are the
+    // callee's to swallow.
+    std::function<void(bool hold)> holdWakeLock;
+    // The folder screenshots are saved in (the Pictures folder's Vexalune folder); empty when
+    // there is none.
+    std::function<QCoro::Task<QString>()> picturesFolder;
+    // Whether the platform cuts clips (the desktop host does, by stream copy).
+    std::function<bool()> cutsClips;
+    // Cuts the stretch from A to B of the local file into the Videos folder's Vexalune folder,
+    // named after the title and A: the clip's path, or none on failure.
+    std::function<QCoro::Task<std::optional<QString>>(QString file, std::chrono::milliseconds a,
+                                                      std::chrono::milliseconds b, QString title)>
+        saveClip;
     // The timers of the screen; ScreenTimers::system() when null.
     ScreenTimers* timers = nullptr;
 
     // The application's own services.
     static PlayerScreenServices defaults();
     // The services with each one not given replaced by a stand-in that does nothing and answers
-    // nothing (no picture, no files, no brightness, a cancelled picker, a dismissed sheet).
+    // nothing (no picture, no files, no brightness, a cancelled picker, a dismissed sheet, no
+    // receiver chosen, no wake lock, no screenshot folder, no clips); a cast is the network's
+    // own.
     static PlayerScreenServices withStandIns(PlayerScreenServices services);
 };

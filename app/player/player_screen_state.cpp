@@ -2,49 +2,42 @@
 
 #include "app/async/detach.h"
 #include "app/l10n/app_strings.h"
-#include "app/library/stores/video_memory_store.h"
-#include "app/library/video_choices.h"
-#include "app/player/audio_handler.h"
 #include "app/player/item_end_rule.h"
 #include "app/player/playback_audio_handler.h"
-#include "app/player/player_key_table.h"
 #include "app/player/player_log.h"
 #include "app/player/player_requests.h"
+#include "app/player/player_screen_defaults.h"
 #include "app/player/player_sheets.h"
 #include "app/shell/screen_timer.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 
 using player_requests::fireAndForget;
 using std::chrono::milliseconds;
-
-namespace {
-
-PlaybackAudioHandler* g_testHandler = nullptr;
-std::optional<PlayerScreenServices> g_testServices;
-
-PlaybackAudioHandler* sharedHandler() {
-    return g_testHandler != nullptr ? g_testHandler : &audioHandler();
-}
-
-PlayerScreenServices sharedServices() {
-    return g_testServices ? *g_testServices : PlayerScreenServices::defaults();
-}
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Construction, inputs, opening and closing
 
 PlayerScreenState::PlayerScreenState(QObject* parent)
-    : PlayerScreenState(*sharedHandler(), sharedServices(), parent) {}
+    : PlayerScreenState(PlayerScreenDefaults::handler(), PlayerScreenDefaults::services(), parent) {
+}
 
 PlayerScreenState::PlayerScreenState(PlaybackAudioHandler& handler, PlayerScreenServices services,
                                      QObject* parent)
     : QObject(parent), m_handler(&handler),
       m_services(PlayerScreenServices::withStandIns(std::move(services))), m_lease(handler),
-      m_dialogs([this] { reclaimKeys(); }), m_previews(std::make_unique<SeekPreviewController>()) {
+      m_dialogs([this] { reclaimKeys(); }),
+      m_keys(ScreenKeys::Hooks{
+          .fullscreen = [this] { return fullscreen(); },
+          .playPause = [this] { m_controls->playPause(); },
+          .seekBy = [this](milliseconds by) { m_controls->seekBy(by); },
+          .showControlsBriefly = [this] { showControlsBriefly(); },
+          .next = [this] { playNext(); },
+          .previous = [this] { playPrevious(); },
+          .toggleFullscreen = [this] { toggleFullscreen(); },
+          .toggleMute = [this] { m_controls->toggleMute(); },
+      }),
+      m_previews(std::make_unique<SeekPreviewController>()) {
     m_controls = std::make_unique<PlayerControlsState>(player(), m_previews.get());
     m_controls->setSeekSeconds(PlayerPrefs::tapSec);
     m_visibility = std::make_unique<ControlsVisibility>(timers(), m_services.desktop);
@@ -77,6 +70,8 @@ PlayerScreenState::PlayerScreenState(PlaybackAudioHandler& handler, PlayerScreen
             .gestureEnded = [this](QPointF pointer) { m_visibility->gestureEnded(pointer); },
         },
         m_services.doubleTapInterval);
+    m_settings = std::make_unique<ScreenPlaybackSettings>(
+        player(), [this] { return ownsPlayer() && !m_gestures->holdsRate(); });
     m_picture = std::make_unique<PlayerPicture>(player());
     m_equaliser = std::make_unique<PlayerEqualiser>(player());
     m_sleep = std::make_unique<SleepTimer>(
@@ -107,60 +102,58 @@ PlayerScreenState::PlayerScreenState(PlaybackAudioHandler& handler, PlayerScreen
     connect(m_loader.get(), &PlayerLoader::fileMissing, this, &PlayerScreenState::onFileMissing);
     connect(m_loader.get(), &PlayerLoader::loadFailed, this, &PlayerScreenState::showFailure);
     connect(m_loader.get(), &PlayerLoader::itemReady, this, &PlayerScreenState::onItemReady);
-    connect(m_loader.get(), &PlayerLoader::subtitleFileRestored, this, [this](const QString& path) {
-        if (!m_disposed) {
-            m_subtitleFiles->restore(path);
-        }
-    });
+    connect(m_loader.get(), &PlayerLoader::subtitleFileRestored, this,
+            [this](const QString& path) { m_tracks->restore(path); });
 
-    m_subtitleFiles =
-        std::make_unique<SubtitleFiles>(player(), *m_controls,
-                                        SubtitleFilesServices{
-                                            .pickFile = m_services.pickFile,
-                                            .findSubtitles = m_services.findSubtitles,
-                                            .recentKey = [this] { return m_loader->recentKey(); },
-                                            .title = [this] { return title(); },
-                                        });
-    connect(m_subtitleFiles.get(), &SubtitleFiles::changed, this, &PlayerScreenState::repaint);
-    connect(m_subtitleFiles.get(), &SubtitleFiles::messageRequested, this,
+    m_tracks =
+        std::make_unique<ScreenTracks>(player(), *m_controls, m_services, m_dialogs,
+                                       ScreenTracks::Hooks{
+                                           .recentKey = [this] { return m_loader->recentKey(); },
+                                           .localFile = [this] { return m_loader->localFile(); },
+                                           .title = [this] { return title(); },
+                                           .canAddSubtitles = [this] { return canAddSubtitles(); },
+                                           .reclaimKeys = [this] { reclaimKeys(); },
+                                       });
+    connect(m_tracks.get(), &ScreenTracks::changed, this, &PlayerScreenState::repaint);
+    connect(m_tracks.get(), &ScreenTracks::messageRequested, this,
             &PlayerScreenState::messageRequested);
-    m_subtitleOverlay = std::make_unique<SubtitleOverlay>(player());
-    m_trackSheets = std::make_unique<TrackSheets>(
-        *m_controls, player(),
-        TrackSheetInputs{
-            .subtitleFiles = [this] { return m_subtitleFiles->files(); },
-            .subtitleFile = [this] { return m_subtitleFiles->chosen(); },
-            .canAddSubtitles = [this] { return canAddSubtitles(); },
-            .onSelectSubtitleFile = [this](const std::optional<QString>& file,
-                                           bool remember) { selectSubtitle(file, remember); },
-            .onEmbeddedSubtitle = [this](const QString& id) { onEmbeddedSubtitle(id); },
-            .onAudioTrack = [this](const QString& id) { onAudioTrack(id); },
-            .onStyleChanged =
-                [this] {
-                    m_subtitleOverlay->restyle();
-                    repaint();
-                },
-            .onPickSubtitleFile = [this] { pickSubtitleFile(); },
-            .onFindSubtitles = [this] { findSubtitles(); },
-            .onSheetClosed = [this] { reclaimKeys(); },
-        },
-        m_services.showSheet);
-    connect(m_controls.get(), &PlayerControlsState::subtitleSheetRequested, this, [this] {
-        async::detach(m_trackSheets->openSubtitleSheet(), QStringLiteral("subtitle sheet"));
+
+    m_cast = std::make_unique<ScreenCast>(
+        player(), ScreenCast::Hooks{
+                      .pickDevice = m_services.pickCastDevice,
+                      .makeCast = m_services.makeCast,
+                      .source = [this] { return castSource(); },
+                      .holdWakeLock = m_services.holdWakeLock,
+                      .showMessage = [this](const QString& text) { showMessage(text); },
+                  });
+    // The overlay stands in for the picture and the controls while a cast runs.
+    connect(m_cast.get(), &ScreenCast::changed, this, &PlayerScreenState::onVisibilityChanged);
+
+    m_pip = std::make_unique<ScreenPip>(ScreenPip::Hooks{
+        .autoEnterWanted =
+            [this] { return player().state().playing && !isAudio() && !PlayerPrefs::bgAudio; },
+        .videoSize = [this] { return QSize(videoWidth(), videoHeight()); },
     });
-    connect(m_controls.get(), &PlayerControlsState::audioTrackSheetRequested, this, [this] {
-        async::detach(m_trackSheets->openAudioTrackSheet(), QStringLiteral("audio-track sheet"));
-    });
+    // The floating picture shows the picture alone.
+    connect(m_pip.get(), &ScreenPip::changed, this, &PlayerScreenState::onVisibilityChanged);
+
+    m_capture = std::make_unique<ScreenCapture>(
+        player(), m_services,
+        ScreenCapture::Hooks{
+            .title = [this] { return title(); },
+            .isAudio = [this] { return isAudio(); },
+            .pointA = [this] { return m_controls->loopA(); },
+            .pointB = [this] { return m_controls->loopB(); },
+            // Clips are of library videos only.
+            .libraryFile = [this]() -> std::optional<QString> {
+                return recentKey() ? m_loader->localFile() : std::nullopt;
+            },
+            .showMessage = [this](const QString& text) { showMessage(text); },
+        });
 }
 
 PlayerScreenState::~PlayerScreenState() {
     dispose();
-}
-
-void PlayerScreenState::setSharedForTesting(PlaybackAudioHandler* handler,
-                                            const PlayerScreenServices* services) {
-    g_testHandler = handler;
-    g_testServices = services ? std::optional<PlayerScreenServices>(*services) : std::nullopt;
 }
 
 void PlayerScreenState::setItemsValue(const QVariant& value) {
@@ -220,7 +213,7 @@ void PlayerScreenState::start() {
     m_started = true;
     m_inputs.lock();
     m_queue.reset(m_inputs.items(), m_inputs.startIndex());
-    m_repeat = PlayerPrefs::repeat;
+    m_settings->loadRepeat();
     m_picture->loadAspect();
     m_equaliser->loadGains();
 
@@ -236,10 +229,9 @@ void PlayerScreenState::start() {
     AbstractMediaPlayer& p = player();
     m_completedSubscription =
         connect(&p, &AbstractMediaPlayer::completedChanged, this, &PlayerScreenState::onCompleted);
-    fireAndForget(p.setRate(PlayerPrefs::speed), "player rate");
-    m_subscriptions.push_back(
-        connect(&p, &AbstractMediaPlayer::rateChanged, this, &PlayerScreenState::onRate));
-    applyRepeat();
+    m_settings->applyToPlayer();
+    m_subscriptions.push_back(connect(&p, &AbstractMediaPlayer::rateChanged, this,
+                                      [this](double rate) { m_settings->rateReported(rate); }));
     m_subscriptions.push_back(connect(&p, &AbstractMediaPlayer::bufferingChanged, m_watch.get(),
                                       &FailureWatch::handleBuffering));
     m_subscriptions.push_back(
@@ -258,7 +250,7 @@ void PlayerScreenState::start() {
     });
     m_loader->setOwner(m_lease.owner());
     // The screen draws text subtitles itself.
-    m_subtitleOverlay->start();
+    m_tracks->start();
     const async::AliveToken stillOpen = m_alive.token();
     async::detach(loadCurrent(), QStringLiteral("player load"));
     if (!stillOpen.alive() || m_disposed) {
@@ -267,7 +259,7 @@ void PlayerScreenState::start() {
     }
     m_visibility->resetHideTimer();
     m_levels->start();
-    initPip();
+    async::detach(m_pip->start(), QStringLiteral("picture-in-picture"));
 
     // Quitting with the screen open: the closing comes too late for the stores.
     m_quitSubscription = connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
@@ -284,9 +276,7 @@ void PlayerScreenState::dispose() {
     m_fullscreen->close();
     m_loadGeneration.next();
     m_loader->close();
-    m_trackSheets->close();
-    m_subtitleFiles->close();
-    m_subtitleOverlay->close();
+    m_tracks->close();
     if (!m_started) {
         m_previews->dispose();
         return;
@@ -303,7 +293,9 @@ void PlayerScreenState::dispose() {
     disconnect(m_quitSubscription);
     m_watch->close();
     m_previews->dispose();
-    stopCast();
+    // A running cast stops with the screen, whoever holds the player now.
+    m_cast->close();
+    m_pip->close(m_lease.held());
     // The volume listener and the brightness are the screen's, whoever holds the player now.
     m_levels->close();
     // Another user has taken the shared player: it stays as that user set it.
@@ -386,7 +378,7 @@ void PlayerScreenState::onFileMissing() {
 }
 
 void PlayerScreenState::onItemReady() {
-    m_subtitleFiles->reset(m_loader->sidecarSubtitles(), canAddSubtitles());
+    m_tracks->itemReady(m_loader->sidecarSubtitles());
     // The equaliser setting carries from item to item.
     async::detach(m_equaliser->applyStored(), QStringLiteral("player equaliser"));
 }
@@ -420,7 +412,7 @@ void PlayerScreenState::onCompleted(bool completed) {
         return;
     }
     writeProgress();
-    switch (ItemEndRule::stepFor(m_sleep->atEnd(), canNext(), m_repeat, queueLength())) {
+    switch (ItemEndRule::stepFor(m_sleep->atEnd(), canNext(), repeat(), queueLength())) {
     case ItemEndRule::Step::Stay:
         return;
     case ItemEndRule::Step::EndSleep:
@@ -447,32 +439,6 @@ void PlayerScreenState::onCompleted(bool completed) {
     }
 }
 
-void PlayerScreenState::onRate(double rate) {
-    // The rate of another owner (music, a newer screen) is not the video speed setting.
-    if (!ownsPlayer() || m_gestures->holdsRate() || rate == PlayerPrefs::speed) {
-        return;
-    }
-    PlayerPrefs::speed = rate;
-    fireAndForget(PlayerPrefs::save(), "player prefs save");
-}
-
-void PlayerScreenState::applyRepeat() {
-    fireAndForget(player().setLoop(m_repeat == PlayRepeat::one ? LoopMode::File : LoopMode::None),
-                  "player loop");
-}
-
-void PlayerScreenState::addSubtitleFile(const QString& path, bool remember) {
-    if (!m_disposed) {
-        m_subtitleFiles->add(path, remember);
-    }
-}
-
-void PlayerScreenState::selectSubtitle(const std::optional<QString>& path, bool remember) {
-    if (!m_disposed) {
-        m_subtitleFiles->select(path, remember);
-    }
-}
-
 QCoro::Task<void> PlayerScreenState::setEq(EqPreset preset, bool remember) {
     return m_equaliser->setEq(preset, remember);
 }
@@ -485,11 +451,8 @@ void PlayerScreenState::setRepeat(PlayRepeat repeat) {
     if (m_disposed) {
         return;
     }
-    m_repeat = repeat;
+    m_settings->setRepeat(repeat);
     repaint();
-    PlayerPrefs::repeat = repeat;
-    fireAndForget(PlayerPrefs::save(), "player prefs save");
-    applyRepeat();
 }
 
 void PlayerScreenState::setSleepTimer(std::optional<milliseconds> after, bool atEnd) {
@@ -528,8 +491,7 @@ void PlayerScreenState::reclaimKeys() {
 }
 
 bool PlayerScreenState::sheetOpen() const {
-    return m_sheets->openSheets() > 0 || m_trackSheets->openSheets() > 0 ||
-           m_dialogs.openCount() > 0;
+    return m_sheets->openSheets() > 0 || m_tracks->openSheets() > 0 || m_dialogs.openCount() > 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -583,42 +545,6 @@ void PlayerScreenState::onVisibilityChanged() {
     repaint();
 }
 
-void PlayerScreenState::resetHideTimer() {
-    m_visibility->resetHideTimer();
-}
-
-void PlayerScreenState::showControlsBriefly() {
-    m_visibility->showBriefly();
-}
-
-void PlayerScreenState::mouseMoved(double x, double y) {
-    m_visibility->mouseMoved(QPointF(x, y));
-}
-
-void PlayerScreenState::toggleControls() {
-    m_visibility->toggle();
-}
-
-void PlayerScreenState::controlsPointerDown() {
-    m_visibility->pointerDown();
-}
-
-void PlayerScreenState::controlsPointerUp() {
-    m_visibility->pointerUp();
-}
-
-void PlayerScreenState::lock() {
-    m_visibility->lock();
-}
-
-void PlayerScreenState::showUnlockBriefly() {
-    m_visibility->showUnlockBriefly();
-}
-
-void PlayerScreenState::unlock() {
-    m_visibility->unlock();
-}
-
 QCoro::Task<void> PlayerScreenState::setFullscreen(bool on) {
     return m_fullscreen->set(on);
 }
@@ -631,39 +557,7 @@ bool PlayerScreenState::handleKey(int key, int modifiers) {
     if (m_disposed || !m_started) {
         return false;
     }
-    const milliseconds step = std::chrono::seconds(PlayerPrefs::tapSec);
-    switch (PlayerKeyTable::actionFor(key, modifiers, fullscreen())) {
-    case PlayerKeyTable::Action::None:
-        return false;
-    case PlayerKeyTable::Action::PlayPause:
-        m_controls->playPause();
-        showControlsBriefly();
-        return true;
-    case PlayerKeyTable::Action::ShowControls:
-        showControlsBriefly();
-        return true;
-    case PlayerKeyTable::Action::SeekBack:
-        m_controls->seekBy(-step);
-        showControlsBriefly();
-        return true;
-    case PlayerKeyTable::Action::SeekForward:
-        m_controls->seekBy(step);
-        showControlsBriefly();
-        return true;
-    case PlayerKeyTable::Action::Next:
-        playNext();
-        return true;
-    case PlayerKeyTable::Action::Previous:
-        playPrevious();
-        return true;
-    case PlayerKeyTable::Action::ToggleFullscreen:
-        toggleFullscreen();
-        return true;
-    case PlayerKeyTable::Action::ToggleMute:
-        m_controls->toggleMute();
-        return true;
-    }
-    return false;
+    return m_keys.handle(key, modifiers);
 }
 
 bool PlayerScreenState::maybePop() {
@@ -694,43 +588,33 @@ void PlayerScreenState::openMenu() {
     async::detach(m_sheets->openMenu(), QStringLiteral("player menu"));
 }
 
-void PlayerScreenState::pickSubtitleFile() {
-    if (!m_disposed && m_started && canAddSubtitles()) {
-        // The picker opens where the video lies, where its subtitles usually are.
-        const std::optional<QString> file = m_loader->localFile();
-        const std::optional<QString> folder =
-            file ? std::optional<QString>(QFileInfo(*file).absolutePath()) : std::nullopt;
-        async::detach(m_dialogs.run(m_subtitleFiles->pick(folder)),
-                      QStringLiteral("subtitle file pick"));
+void PlayerScreenState::takeScreenshot() {
+    if (!m_disposed && m_started) {
+        m_capture->takeScreenshot();
     }
 }
 
-void PlayerScreenState::findSubtitles() {
-    if (!m_disposed && m_started && canAddSubtitles()) {
-        async::detach(m_dialogs.run(m_subtitleFiles->find()), QStringLiteral("subtitle search"));
+void PlayerScreenState::saveClip() {
+    if (!m_disposed && m_started) {
+        m_capture->saveClip();
     }
 }
 
-// The capture and casting features fill these in.
-void PlayerScreenState::takeScreenshot() {}
-
-void PlayerScreenState::saveClip() {}
-
-void PlayerScreenState::startCast() {}
-
-void PlayerScreenState::onEmbeddedSubtitle(const QString& trackId) {
-    m_subtitleFiles->clearChosen();
-    repaint();
-    if (recentKey()) {
-        fireAndForget(
-            VideoMemoryStore::setSubtitle(*recentKey(), VideoChoices::embeddedSubtitle(trackId)),
-            "remember subtitle");
+void PlayerScreenState::startCast() {
+    if (!m_disposed && m_started) {
+        async::detach(m_cast->start(), QStringLiteral("cast start"));
     }
 }
 
-void PlayerScreenState::onAudioTrack(const QString& trackId) {
-    if (recentKey()) {
-        fireAndForget(VideoMemoryStore::setAudioTrack(*recentKey(), trackId),
-                      "remember audio track");
+void PlayerScreenState::toggleCastPlayback() {
+    async::detach(m_cast->togglePlayback(), QStringLiteral("cast play or pause"));
+}
+
+std::optional<ScreenCast::Source> PlayerScreenState::castSource() const {
+    const PlayItem& item = currentItem();
+    // A stream goes by its address; a library video's file is served.
+    if (!item.uri() && !currentFile()) {
+        return std::nullopt;
     }
+    return ScreenCast::Source{.file = currentFile(), .url = item.uri(), .title = title()};
 }

@@ -5,6 +5,7 @@
 // job:
 // - SharedPlayerLease: the shared player's stop slot, readying the player and giving it back;
 // - ScreenDialogs: the picker and search open over the screen, and the keys after them;
+// - ScreenKeys: the keyboard shortcuts carried out;
 // - ScreenFullscreen: full screen, and the window's on the desktop;
 // - ScreenLevels: the brightness layer and the system volume the gestures start from;
 // - PlayerScreenInputs: what the opener gives, taken until the screen opens;
@@ -21,10 +22,15 @@
 // - PlayerEqualiser: the equaliser presets and custom bands;
 // - SleepTimer: the countdown to a pause, or the stop at the end of the video;
 // - PlayerSheets: the menu and the sheets it leads to;
-// - SubtitleFiles, TrackSheets and SubtitleOverlay: the item's subtitle files, the controls'
-//   subtitle and audio-track sheets, and the subtitles drawn over the picture.
-// The screen itself keeps moving between items, the end of an item, rate changes, the keys, the
-// back guard, and the order of its opening and closing.
+// - ScreenCapture: the screenshot and the A-B clip with their messages;
+// - ScreenCast: the cast of the item to a receiver, with the wake lock while it runs;
+// - ScreenPlaybackSettings: the repeat mode and the speed, shared settings;
+// - ScreenPip: picture-in-picture (the desktop's floating window);
+// - ScreenTracks: the item's subtitle files, the controls' subtitle and audio-track sheets, the
+//   subtitles drawn over the picture, and the track choices remembered;
+// - PlayerScreenDefaults (screens made by QML): the application's handler and services.
+// The screen itself keeps moving between items, the end of an item, the back guard, and the
+// order of its opening and closing.
 //
 // Owns: its inputs, the collaborators above, its subscriptions to the shared player. While open
 // it is the owner of the shared player of the playback handler (through its lease); only while
@@ -47,15 +53,21 @@
 #include "app/player/player_menu.h"
 #include "app/player/player_picture.h"
 #include "app/player/player_prefs.h"
+#include "app/player/player_screen_defaults.h"
 #include "app/player/player_screen_inputs.h"
 #include "app/player/player_screen_services.h"
+#include "app/player/screen_capture.h"
+#include "app/player/screen_cast.h"
 #include "app/player/screen_dialogs.h"
 #include "app/player/screen_fullscreen.h"
+#include "app/player/screen_keys.h"
 #include "app/player/screen_levels.h"
+#include "app/player/screen_pip.h"
+#include "app/player/screen_playback_settings.h"
+#include "app/player/screen_tracks.h"
 #include "app/player/seek_preview_controller.h"
 #include "app/player/shared_player_lease.h"
 #include "app/player/sleep_timer.h"
-#include "app/player/subtitle_files.h"
 #include "app/player/subtitle_overlay.h"
 #include "app/player/track_sheets.h"
 
@@ -121,6 +133,11 @@ class PlayerScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool fullscreen READ fullscreen NOTIFY changed)
     Q_PROPERTY(bool cursorVisible READ cursorVisible NOTIFY changed)
     Q_PROPERTY(bool canAddSubtitles READ canAddSubtitles NOTIFY changed)
+    // A cast runs: its overlay shows in place of the picture.
+    Q_PROPERTY(bool casting READ casting NOTIFY changed)
+    Q_PROPERTY(bool castPlaying READ castPlaying NOTIFY changed)
+    Q_PROPERTY(QString castDevice READ castDevice NOTIFY changed)
+    Q_PROPERTY(bool pip READ pip NOTIFY changed)
     // The black layer over the picture that stands for the application's screen brightness.
     Q_PROPERTY(double dimOpacity READ dimOpacity NOTIFY dimChanged)
     // The picture's own size (0 before the first frame's details).
@@ -168,8 +185,8 @@ public:
     double dimOpacity() const { return m_levels->dimOpacity(); }
     int videoWidth() const;
     int videoHeight() const;
-    SubtitleOverlay* subtitles() const { return m_subtitleOverlay.get(); }
-    TrackSheets& trackSheets() const { return *m_trackSheets; }
+    SubtitleOverlay* subtitles() const { return m_tracks->overlay(); }
+    TrackSheets& trackSheets() const { return m_tracks->sheets(); }
     bool desktop() const { return m_services.desktop; }
 
     // Opens the screen (QML does so when the component is complete): takes the shared player
@@ -214,8 +231,8 @@ public:
     const std::optional<QString>& streamKey() const { return m_loader->streamKey(); }
     const std::optional<QString>& currentFile() const { return m_loader->currentFile(); }
     // The subtitle files offered for the item and the one in force.
-    const QStringList& sidecarSubtitles() const { return m_subtitleFiles->files(); }
-    const std::optional<QString>& chosenSubtitleFile() const { return m_subtitleFiles->chosen(); }
+    const QStringList& sidecarSubtitles() const { return m_tracks->files(); }
+    const std::optional<QString>& chosenSubtitleFile() const { return m_tracks->chosenFile(); }
     bool progressTimerActive() const { return m_loader->progressTimerActive(); }
 
     QString title() const { return m_loader->title(); }
@@ -223,7 +240,7 @@ public:
     bool failed() const { return m_watch->failed(); }
     bool bufferingShown() const { return m_watch->bufferingShown(); }
     bool spinnerVisible() const { return loading() || (bufferingShown() && !failed()); }
-    bool errorVisible() const { return failed() && !locked() && !casting(); }
+    bool errorVisible() const { return failed() && !locked() && !casting() && !pip(); }
     QString errorTitle() const;
     QString errorHint() const;
     bool isAudio() const;
@@ -239,24 +256,24 @@ public:
 
     // ---- visibility, lock, full screen ----
     bool controlsVisible() const { return m_visibility->visible(); }
-    bool controlsShown() const { return controlsVisible() && !locked() && !casting(); }
+    bool controlsShown() const { return controlsVisible() && !locked() && !casting() && !pip(); }
     bool locked() const { return m_visibility->locked(); }
     bool unlockVisible() const { return m_visibility->unlockVisible(); }
     bool fullscreen() const { return m_fullscreen->on(); }
     bool cursorVisible() const { return controlsShown() || locked(); }
     bool hideTimerActive() const { return m_visibility->hideTimerActive(); }
-    Q_INVOKABLE void showControlsBriefly();
+    Q_INVOKABLE void showControlsBriefly() { m_visibility->showBriefly(); }
     // The mouse over the screen (desktop); only a real movement shows the controls, not the
     // hover reports the window repeats while the picture changes under a still pointer.
-    Q_INVOKABLE void mouseMoved(double x, double y);
-    Q_INVOKABLE void resetHideTimer();
-    Q_INVOKABLE void toggleControls();
+    Q_INVOKABLE void mouseMoved(double x, double y) { m_visibility->mouseMoved(QPointF(x, y)); }
+    Q_INVOKABLE void resetHideTimer() { m_visibility->resetHideTimer(); }
+    Q_INVOKABLE void toggleControls() { m_visibility->toggle(); }
     // A pointer down on the controls keeps them; its release restarts the hide timer.
-    Q_INVOKABLE void controlsPointerDown();
-    Q_INVOKABLE void controlsPointerUp();
-    Q_INVOKABLE void lock();
-    Q_INVOKABLE void unlock();
-    Q_INVOKABLE void showUnlockBriefly();
+    Q_INVOKABLE void controlsPointerDown() { m_visibility->pointerDown(); }
+    Q_INVOKABLE void controlsPointerUp() { m_visibility->pointerUp(); }
+    Q_INVOKABLE void lock() { m_visibility->lock(); }
+    Q_INVOKABLE void unlock() { m_visibility->unlock(); }
+    Q_INVOKABLE void showUnlockBriefly() { m_visibility->showUnlockBriefly(); }
     QCoro::Task<void> setFullscreen(bool on);
     Q_INVOKABLE void toggleFullscreen();
 
@@ -272,10 +289,17 @@ public:
     Q_INVOKABLE void openMenu();
     // What the menu decides from and changes in place.
     PlayerMenu::Facts menuFacts() const;
-    PlayRepeat repeat() const { return m_repeat; }
+    PlayRepeat repeat() const { return m_settings->repeat(); }
     // Takes the repeat mode, stores it as the shared "repeat" setting and sets the player's loop.
     void setRepeat(PlayRepeat repeat);
-    bool pipSupported() const { return false; }
+    bool pipSupported() const { return m_pip->supported(); }
+    // The screen shows as the floating picture: the picture alone, with the restore control.
+    bool pip() const { return m_pip->on(); }
+    // The menu's "Picture-in-Picture", and the floating picture's restore control.
+    Q_INVOKABLE void enterPip() { m_pip->enter(); }
+    Q_INVOKABLE void leavePip() { m_pip->leave(); }
+    // The platform's automatic entry follows the background-play setting.
+    void syncAutoPip() { m_pip->syncAutoEnter(); }
     // The sleep timer: a countdown, or the stop at the end of the video; without arguments it
     // clears both.
     void setSleepTimer(std::optional<std::chrono::milliseconds> after = std::nullopt,
@@ -291,21 +315,33 @@ public:
     Q_INVOKABLE bool sheetOpen() const;
     // The subtitle files: the picker and the online search (not for an audio item), adding a
     // file to the item's list and selecting it, and selecting a file or none.
-    Q_INVOKABLE void pickSubtitleFile();
-    Q_INVOKABLE void findSubtitles();
-    void addSubtitleFile(const QString& path, bool remember = true);
-    void selectSubtitle(const std::optional<QString>& path, bool remember = true);
-    // Entry points of screenshots and clips, and casting, which their own features fill in;
-    // the menu calls them.
+    Q_INVOKABLE void pickSubtitleFile() { m_tracks->pickFile(); }
+    Q_INVOKABLE void findSubtitles() { m_tracks->findOnline(); }
+    void addSubtitleFile(const QString& path, bool remember = true) {
+        m_tracks->add(path, remember);
+    }
+    void selectSubtitle(const std::optional<QString>& path, bool remember = true) {
+        m_tracks->select(path, remember);
+    }
+    // The menu's "Take screenshot": the current picture saved in the Pictures folder's Vexalune
+    // folder; "Save A-B as a clip": the stretch between the A-B points cut into the Videos
+    // folder's Vexalune folder. Each says its outcome.
     Q_INVOKABLE void takeScreenshot();
     Q_INVOKABLE void saveClip();
+    // Casting: the menu's "Cast to TV" picks a receiver and casts the item; the overlay's stop
+    // and play / pause.
     Q_INVOKABLE void startCast();
-    void stopCast() {}
-    bool casting() const { return false; }
+    Q_INVOKABLE void stopCast() { m_cast->stop(); }
+    Q_INVOKABLE void toggleCastPlayback();
+    bool casting() const { return m_cast->casting(); }
+    bool castPlaying() const { return m_cast->playing(); }
+    QString castDevice() const { return m_cast->deviceName(); }
 
     // What the controls report back for a library video.
-    Q_INVOKABLE void onEmbeddedSubtitle(const QString& trackId);
-    Q_INVOKABLE void onAudioTrack(const QString& trackId);
+    Q_INVOKABLE void onEmbeddedSubtitle(const QString& trackId) {
+        m_tracks->embeddedSubtitleChosen(trackId);
+    }
+    Q_INVOKABLE void onAudioTrack(const QString& trackId) { m_tracks->audioTrackChosen(trackId); }
 
     // The stop-slot token of this screen.
     quint64 stopOwner() const { return m_lease.owner(); }
@@ -315,7 +351,9 @@ public:
     // The handler and services of screens made by QML (tests of the view); null restores the
     // application's own.
     static void setSharedForTesting(PlaybackAudioHandler* handler,
-                                    const PlayerScreenServices* services);
+                                    const PlayerScreenServices* services) {
+        PlayerScreenDefaults::setForTesting(handler, services);
+    }
 
 Q_SIGNALS:
     void inputsChanged();
@@ -345,12 +383,9 @@ private:
     void onVisibilityChanged();
     void onFileMissing();
     void onItemReady();
-    void applyRepeat();
-    void initPip() {}
-    void syncAutoPip() {}
-    void syncPipAspect() {}
+    void syncPipAspect() { m_pip->syncAspect(); }
     void onCompleted(bool completed);
-    void onRate(double rate);
+    std::optional<ScreenCast::Source> castSource() const;
 
     PlaybackAudioHandler* m_handler;
     PlayerScreenServices m_services;
@@ -362,12 +397,11 @@ private:
     QString m_initialAssetId;
     std::optional<QByteArray> m_heroPicture;
 
-    PlayRepeat m_repeat = PlayRepeat::off;
-
     bool m_started = false;
     bool m_disposed = false;
 
     ScreenDialogs m_dialogs;
+    ScreenKeys m_keys;
     // Raised by every load, the stop routine and the closing; the loader and the watch compare.
     async::Generation m_loadGeneration;
     std::unique_ptr<SeekPreviewController> m_previews;
@@ -378,13 +412,15 @@ private:
     std::unique_ptr<ScreenFullscreen> m_fullscreen;
     std::unique_ptr<ScreenLevels> m_levels;
     std::unique_ptr<PlayerGestures> m_gestures;
+    std::unique_ptr<ScreenPlaybackSettings> m_settings;
     std::unique_ptr<PlayerPicture> m_picture;
     std::unique_ptr<PlayerEqualiser> m_equaliser;
     std::unique_ptr<SleepTimer> m_sleep;
     std::unique_ptr<PlayerSheets> m_sheets;
-    std::unique_ptr<SubtitleFiles> m_subtitleFiles;
-    std::unique_ptr<SubtitleOverlay> m_subtitleOverlay;
-    std::unique_ptr<TrackSheets> m_trackSheets;
+    std::unique_ptr<ScreenTracks> m_tracks;
+    std::unique_ptr<ScreenCast> m_cast;
+    std::unique_ptr<ScreenPip> m_pip;
+    std::unique_ptr<ScreenCapture> m_capture;
 
     QMetaObject::Connection m_completedSubscription;
     std::vector<QMetaObject::Connection> m_subscriptions;

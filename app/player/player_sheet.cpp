@@ -21,8 +21,9 @@ QVariantMap searchProperties(const QString& query) {
 }
 } // namespace
 
-QCoro::Task<QVariant> showPlayerSheet(QUrl content, QVariantMap properties) {
+QCoro::Task<QVariant> showPlayerSheet(QUrl content, QVariantMap properties, bool dark) {
     GlassSheetOptions options;
+    options.dark = dark;
     options.backgroundColor = QColor::fromRgba(kSheetColor);
     options.isScrollControlled = true;
     options.maxHeightFraction = kMaxHeight;

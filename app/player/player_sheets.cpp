@@ -128,7 +128,8 @@ QCoro::Task<void> PlayerSheets::act(PlayerMenu::Row row) {
         co_await openSleepSheet();
         break;
     case PlayerMenu::PictureInPicture:
-        // Never offered on the desktop.
+        m_screen.enterPip();
+        break;
     default:
         break;
     }

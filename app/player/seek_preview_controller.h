@@ -4,7 +4,7 @@
 // is cut into buckets of one step (about 150 per video, never under a second) so nearby
 // positions share a frame; at most one request is outstanding, a fast drag fetches only its
 // newest position next, and the last kFrames frames stay in memory. Frames come from
-// FrameService (none on the desktop, so the value stays empty there).
+// FrameService (the host's frames channel; a stream has no local file and so no frames).
 //
 // Owned by the player screen for its life (setMedia at each item, dispose at its close). Lives on
 // the UI thread; the fetch loop runs on its event loop.

@@ -62,6 +62,11 @@ bool FfmpegInput::expired() const {
     return stop_.stop_requested() || std::chrono::steady_clock::now() >= deadline_;
 }
 
+void FfmpegInput::restart(std::chrono::milliseconds timeLimit, std::stop_token stop) {
+    stop_ = std::move(stop);
+    deadline_ = std::chrono::steady_clock::now() + timeLimit;
+}
+
 int FfmpegInput::interruptCallback(void* opaque) {
     return static_cast<const FfmpegInput*>(opaque)->expired() ? 1 : 0;
 }

@@ -40,6 +40,9 @@ public:
 
     // True once the stop token fired or the time limit passed.
     bool expired() const;
+    // A new time limit from now, with the stop token of the next job (an input kept open between
+    // jobs).
+    void restart(std::chrono::milliseconds timeLimit, std::stop_token stop);
 
     // The first video stream that is a picture sequence (not an attached cover), or -1.
     int videoStreamIndex() const;

@@ -1,18 +1,11 @@
 #include "host/platform/ffmpeg_thumbnailer.h"
 
 #include "host/platform/ffmpeg_input.h"
+#include "host/platform/ffmpeg_picture.h"
 
-#include <QBuffer>
 #include <QImage>
-#include <QTransform>
-
-extern "C" {
-#include <libavutil/display.h>
-#include <libavutil/imgutils.h>
-}
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 #include <span>
 
@@ -20,35 +13,6 @@ namespace {
 
 // Packets read after the seek before giving up on getting a frame.
 constexpr int kMaxPackets = 2000;
-
-// Clockwise degrees (0, 90, 180 or 270) that turn the stored picture upright.
-int uprightRotation(const AVStream* stream) {
-    const auto* matrix = reinterpret_cast<const int32_t*>(
-        av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
-    if (!matrix) {
-        return 0;
-    }
-    const double counterClockwise = av_display_rotation_get(matrix);
-    if (std::isnan(counterClockwise)) {
-        return 0;
-    }
-    int degrees = int(std::lround(-counterClockwise)) % 360;
-    if (degrees < 0) {
-        degrees += 360;
-    }
-    // Only quarter turns are meaningful for a thumbnail.
-    return ((degrees + 45) / 90 % 4) * 90;
-}
-
-QByteArray encodeJpeg(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "JPEG", FfmpegThumbnailer::kJpegQuality)) {
-        return {};
-    }
-    return bytes;
-}
 
 QImage coverPicture(const FfmpegInput& input, int index, QSize box) {
     const AVPacket& picture = input.context()->streams[index]->attached_pic;
@@ -61,7 +25,8 @@ QImage coverPicture(const FfmpegInput& input, int index, QSize box) {
                         Qt::SmoothTransformation);
 }
 
-AvFramePtr decodeOneFrame(FfmpegInput& input, int index) {
+AvFramePtr decodeOneFrame(FfmpegInput& input, int index,
+                          std::optional<std::chrono::milliseconds> at) {
     AVFormatContext* format = input.context();
     AVStream* stream = format->streams[index];
     const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
@@ -81,9 +46,11 @@ AvFramePtr decodeOneFrame(FfmpegInput& input, int index) {
         other->discard = other == stream ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     }
 
-    // About a tenth in (past black openings and title cards), at most 30 s.
-    if (format->duration != AV_NOPTS_VALUE && format->duration > 0) {
-        const int64_t target = std::min<int64_t>(format->duration / 10, 30 * AV_TIME_BASE);
+    // About a tenth in (past black openings and title cards), at most 30 s; or the keyframe at or
+    // before the asked position.
+    if (at || (format->duration != AV_NOPTS_VALUE && format->duration > 0)) {
+        const int64_t target = at ? int64_t(at->count()) * (AV_TIME_BASE / 1000)
+                                  : std::min<int64_t>(format->duration / 10, 30 * AV_TIME_BASE);
         const int64_t start = format->start_time != AV_NOPTS_VALUE ? format->start_time : 0;
         const int64_t timestamp =
             av_rescale_q(start + target, AVRational{1, AV_TIME_BASE}, stream->time_base);
@@ -121,68 +88,23 @@ AvFramePtr decodeOneFrame(FfmpegInput& input, int index) {
     return nullptr;
 }
 
-// Scales the decoded frame to the given size as RGB.
-QImage scaledFrame(const AVFrame& frame, QSize size) {
-    SwsContextPtr scaler(sws_getContext(
-        frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), size.width(),
-        size.height(), AV_PIX_FMT_RGB24, SWS_AREA, nullptr, nullptr, nullptr));
-    if (!scaler) {
+QImage videoPicture(FfmpegInput& input, int index, QSize box,
+                    std::optional<std::chrono::milliseconds> at) {
+    const AvFramePtr frame = decodeOneFrame(input, index, at);
+    if (!frame) {
         return {};
     }
-    const int matrix = frame.colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT;
-    const int sourceRange = frame.color_range == AVCOL_RANGE_JPEG ? 1 : 0;
-    sws_setColorspaceDetails(scaler.get(), sws_getCoefficients(matrix), sourceRange,
-                             sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
-    QImage image(size, QImage::Format_RGB888);
-    if (image.isNull()) {
-        return {};
-    }
-    uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
-    int strides[4] = {int(image.bytesPerLine()), 0, 0, 0};
-    if (sws_scale(scaler.get(), frame.data, frame.linesize, 0, frame.height, planes, strides) <=
-        0) {
-        return {};
-    }
-    return image;
-}
-
-QImage videoPicture(FfmpegInput& input, int index, QSize box) {
-    const AvFramePtr frame = decodeOneFrame(input, index);
-    if (!frame || frame->width <= 0 || frame->height <= 0) {
-        return {};
-    }
-    AVStream* stream = input.context()->streams[index];
-    AVRational aspect = av_guess_sample_aspect_ratio(input.context(), stream, frame.get());
-    if (aspect.num <= 0 || aspect.den <= 0) {
-        aspect = AVRational{1, 1};
-    }
-    const double displayWidth = frame->width * av_q2d(aspect);
-    const QSize display(std::max(1, int(std::lround(displayWidth))), frame->height);
-    const int rotation = uprightRotation(stream);
-    const bool quarterTurn = rotation == 90 || rotation == 270;
-    const QSize upright = quarterTurn ? display.transposed() : display;
-    const QSize fitted = FfmpegThumbnailer::fitInside(upright, box);
-    QImage image = scaledFrame(*frame, quarterTurn ? fitted.transposed() : fitted);
-    if (image.isNull() || rotation == 0) {
-        return image;
-    }
-    return image.transformed(QTransform().rotate(rotation));
+    return ffmpeg_picture::uprightImage(input.context(), index, *frame, box);
 }
 
 } // namespace
 
 QSize FfmpegThumbnailer::fitInside(QSize picture, QSize box) {
-    if (picture.isEmpty() || box.isEmpty()) {
-        return QSize(1, 1);
-    }
-    const double scale =
-        std::min(double(box.width()) / picture.width(), double(box.height()) / picture.height());
-    return QSize(std::clamp(int(std::lround(picture.width() * scale)), 1, box.width()),
-                 std::clamp(int(std::lround(picture.height() * scale)), 1, box.height()));
+    return ffmpeg_picture::fitInside(picture, box);
 }
 
-QByteArray FfmpegThumbnailer::jpeg(const QString& path, int width, int height,
-                                   std::stop_token stop) {
+QByteArray FfmpegThumbnailer::jpeg(const QString& path, int width, int height, std::stop_token stop,
+                                   std::optional<std::chrono::milliseconds> at) {
     if (width <= 0 || height <= 0) {
         return {};
     }
@@ -193,12 +115,12 @@ QByteArray FfmpegThumbnailer::jpeg(const QString& path, int width, int height,
     }
     QImage picture;
     if (const int video = input->findVideoStream(); video >= 0) {
-        picture = videoPicture(*input, video, box);
+        picture = videoPicture(*input, video, box, at);
     } else if (const int cover = input->coverStreamIndex(); cover >= 0) {
         picture = coverPicture(*input, cover, box);
     }
     if (picture.isNull()) {
         return {};
     }
-    return encodeJpeg(picture);
+    return ffmpeg_picture::encodeJpeg(picture, kJpegQuality);
 }

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <chrono>
+#include <optional>
 #include <stop_token>
 
 class FfmpegThumbnailer {
@@ -20,7 +21,9 @@ public:
     static constexpr int kJpegQuality = 85;
 
     // Empty bytes when the file has no picture or cannot be read, or the box is not positive.
-    static QByteArray jpeg(const QString& path, int width, int height, std::stop_token stop);
+    // `at`: the frame of the keyframe at or before that position instead.
+    static QByteArray jpeg(const QString& path, int width, int height, std::stop_token stop,
+                           std::optional<std::chrono::milliseconds> at = std::nullopt);
 
     // The size of a picture of the given size fitted inside the box, keeping its aspect (at
     // least 1 x 1).

@@ -1,0 +1,45 @@
+#pragma once
+
+// The host's side of the "vexalune/frames" channel: the seek-preview frames of a local video
+// ("frameAt" with its path, position in milliseconds and width: JPEG bytes, or null) and
+// "release" (the file kept open is closed). Both run in the order they came on one worker of their
+// own (the player keeps one frame request out at a time), so a release is never overtaken.
+//
+// Owns the channel's handler, the worker and the frame grabber the worker uses. UI thread only.
+
+#include "engine/binary_messenger.h"
+#include "engine/method_channel.h"
+
+#include <QDeadlineTimer>
+#include <QObject>
+
+#include <memory>
+
+class FfmpegFrameGrabber;
+class MediaWorker;
+class ReplyPoster;
+
+class FramesChannelHost : public QObject {
+    Q_OBJECT
+public:
+    // Installs the handler and starts the worker; throws std::system_error when the thread
+    // cannot be started.
+    explicit FramesChannelHost(engine::BinaryMessenger& messenger, QObject* parent = nullptr);
+    ~FramesChannelHost() override;
+
+    // Stops the worker: its queued calls are dropped unanswered, the running one is waited for
+    // until the deadline. True when the thread ended; later calls are no-ops.
+    bool stopWorker(QDeadlineTimer deadline);
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void handleMethodCall(engine::MethodCall call, engine::MethodResult result);
+
+    engine::MethodChannel channel_;
+    std::shared_ptr<ReplyPoster> poster_;
+    std::shared_ptr<FfmpegFrameGrabber> grabber_;
+    std::unique_ptr<MediaWorker> worker_;
+    bool stopped_ = false;
+};

@@ -1,0 +1,66 @@
+// "trimVideo" on the desktop channel, on the host's clip worker with real FFmpeg: the answer is
+// the new clip's path in the asked folder; a call the cutter cannot do answers null and leaves
+// the folder empty.
+
+#include "host/desktop_channel_host.h"
+
+#include "engine/desktop_channel_names.h"
+#include "engine/local_messenger_pair.h"
+#include "engine/method_channel.h"
+
+#include "support/fake_shell_services.h"
+#include "support/fake_window_control.h"
+#include "support/media_fixtures.h"
+#include "support/run_task.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using engine::EncodableMap;
+using engine::EncodableValue;
+using testing_support::runTask;
+namespace dc = engine::desktop_channel;
+
+TEST(ClipChannel, AnswersTheClipsPathOrNull) {
+    QTemporaryDir dir;
+    const QString source =
+        testing_support::MediaFixtures(dir.path())
+            .make(u"source.mp4"_qs,
+                  {u"-f"_qs, u"lavfi"_qs, u"-i"_qs, u"testsrc2=d=4:s=160x120:r=25"_qs, u"-c:v"_qs,
+                   u"libx264"_qs, u"-g"_qs, u"25"_qs, u"-pix_fmt"_qs, u"yuv420p"_qs});
+    ASSERT_FALSE(source.isEmpty());
+    engine::LocalMessengerPair messengers;
+    testing_support::FakeWindowControl window;
+    DesktopChannelHost host(messengers.host(),
+                            std::make_shared<testing_support::FakeShellServices>(), window);
+    engine::MethodChannel app(messengers.app(), dc::kChannel);
+    const QString folder = dir.filePath(u"Videos/Vexalune"_qs);
+
+    const EncodableValue answer =
+        runTask(app.invoke(dc::kTrimVideo, EncodableMap{{dc::kPath, source},
+                                                        {dc::kStartMs, std::int64_t(1000)},
+                                                        {dc::kEndMs, std::int64_t(3000)},
+                                                        {dc::kName, u"source 00-00-01"_qs},
+                                                        {dc::kFolder, folder}}),
+                10s);
+    ASSERT_NE(answer.asString(), nullptr);
+    EXPECT_EQ(*answer.asString(), QDir(folder).filePath(u"source 00-00-01.mp4"_qs));
+    EXPECT_TRUE(QFileInfo(*answer.asString()).size() > 0);
+
+    const QString empty = dir.filePath(u"empty"_qs);
+    EXPECT_TRUE(runTask(app.invoke(dc::kTrimVideo, EncodableMap{{dc::kPath, source},
+                                                                {dc::kFolder, empty},
+                                                                {dc::kName, u"x"_qs}}),
+                        10s)
+                    .isNull())
+        << "no stretch given";
+    EXPECT_TRUE(QDir(empty).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+} // namespace
