@@ -1,6 +1,6 @@
 #include "app/player/capture_service.h"
 
-#include "app/library/desktop_media.h"
+#include "app/library/scan/desktop_media.h"
 #include "app/platform/abstract_media_player.h"
 #include "app/platform/mpv_backend.h"
 #include "app/platform/new_file_writer.h"

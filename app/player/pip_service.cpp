@@ -1,6 +1,6 @@
 #include "app/player/pip_service.h"
 
-#include "app/library/desktop_media.h"
+#include "app/library/scan/desktop_media.h"
 #include "app/platform/phone_channel_names.h"
 #include "app/player/player_log.h"
 #include "engine/method_channel.h"

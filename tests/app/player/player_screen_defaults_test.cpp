@@ -1,7 +1,7 @@
 // The handler and services of the screens QML makes, alone: a test's pair is used (its services
 // copied when set), and clearing it brings back the application's shared handler and services.
 
-#include "app/library/desktop_media.h"
+#include "app/library/scan/desktop_media.h"
 #include "app/player/audio_handler.h"
 #include "app/player/playback_audio_handler.h"
 #include "app/player/player_screen_defaults.h"
