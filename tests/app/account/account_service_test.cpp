@@ -155,12 +155,19 @@ TEST_F(AccountActions, ABackupThatCannotBeDeletedKeepsTheAccount) {
 }
 
 TEST_F(AccountActions, TheBackupsSizeLimitAndFields) {
-    runTask(CloudBackupService::upload(QString(CloudBackupService::kMaxChars, u'x')));
+    // The limit counts UTF-8 bytes: 500,000 two-byte characters are at it, one more is over,
+    // though as UTF-16 units both are far below.
+    const QString twoByte(u'\u00e9');
+    const QString atLimit = twoByte.repeated(CloudBackupService::kMaxBytes / 2);
+    runTask(CloudBackupService::upload(atLimit));
     EXPECT_EQ(backend.writes, 1);
+    EXPECT_EQ(reasonOf(CloudBackupService::upload(atLimit + twoByte)), AccountError::unknown);
     EXPECT_EQ(
-        reasonOf(CloudBackupService::upload(QString(CloudBackupService::kMaxChars + 1, u'x'))),
+        reasonOf(CloudBackupService::upload(QString(CloudBackupService::kMaxBytes + 1, u'x'))),
         AccountError::unknown);
     EXPECT_EQ(backend.writes, 1);
+    runTask(CloudBackupService::upload(QString(CloudBackupService::kMaxBytes, u'x')));
+    EXPECT_EQ(backend.writes, 2);
     EXPECT_EQ(runTask(CloudBackupService::lastBackup()), backend.serverTime);
     // A document whose text field is of another kind reads as no backup.
     backend.documents[QStringLiteral("u1")].json.reset();
