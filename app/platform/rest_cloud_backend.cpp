@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QUrlQuery>
 
 #include <memory>
@@ -415,6 +416,8 @@ QString RestCloudBackend::backupPath(const QString& uid) const {
 
 QCoro::Task<HttpExchangeResult> RestCloudBackend::callStore(QByteArray method, QUrl url,
                                                             std::optional<QByteArray> body) {
+    ++m_storeCalls;
+    const auto done = qScopeGuard([this] { --m_storeCalls; });
     QString token;
     try {
         token = co_await freshIdToken();

@@ -66,6 +66,8 @@ public:
     }
     // Renewals of the ID token so far (tests).
     int refreshesForTesting() const { return m_refreshes; }
+    // Document calls still waiting for the store (tests end only once there are none).
+    int storeCallsForTesting() const { return m_storeCalls; }
 
 private:
     // One Identity Toolkit or token-service call; a refusal or a transport failure throws
@@ -98,4 +100,5 @@ private:
     QDateTime m_idTokenExpiry;
     std::optional<CloudUser> m_user;
     int m_refreshes = 0;
+    int m_storeCalls = 0;
 };
