@@ -125,9 +125,10 @@ QCoro::Task<void> RestCloudBackend::startDefault() {
     if (!QFile::exists(path)) {
         throw CloudUnavailable();
     }
+    // Checked at every start-up, so a file that went bad is never used.
+    CloudConfig config = CloudConfig::load(path);
     DefaultClient& client = defaultClient();
     if (!client.backend) {
-        CloudConfig config = CloudConfig::load(path);
         client.credentials =
             std::make_unique<KeychainCredentialStore>(QStringLiteral("Vexalune account"));
         client.backend = std::make_unique<RestCloudBackend>(std::move(config), *client.credentials);

@@ -1,9 +1,15 @@
 // cloud.json: which files are read, which hosts are allowed, and the addresses made from it.
 
+#include "app/account/account_service.h"
+#include "app/platform/cloud_backend.h"
 #include "app/platform/cloud_config.h"
+
+#include "support/fake_http_server.h"
+#include "support/run_task.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -135,6 +141,63 @@ TEST_F(CloudConfigFile, AnotherUsersFileIsIgnored) {
     }
     ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
     EXPECT_FALSE(loads(path));
+}
+
+} // namespace
+
+namespace {
+
+// Start-up with cloud.json in the config folder (of a home of the test's own, so tests running
+// beside it never see the file).
+class StartUpWithCloudJson : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        previousHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        path = CloudConfig::defaultPath();
+        ASSERT_TRUE(path.startsWith(home.path())) << path.toStdString();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    }
+    void TearDown() override {
+        qputenv("HOME", previousHome);
+        CloudBackend::setInstance(nullptr);
+        AccountService::available = false;
+    }
+    void write(const QByteArray& text, mode_t mode) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        file.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+    }
+
+    QTemporaryDir home;
+    QByteArray previousHome;
+    QString path;
+    testing_support::FakeHttpServer service;
+};
+
+TEST_F(StartUpWithCloudJson, AUsableFileBringsAccountsUpAndABadOneKeepsThemOff) {
+    const QByteArray text = R"({"apiKey": "K1", "projectId": "demo-p", "authHost": ")" +
+                            service.url().adjusted(QUrl::RemovePath).toEncoded() + "\"}";
+    write(text, 0600);
+    testing_support::runTask(AccountService::init());
+    EXPECT_TRUE(AccountService::available);
+    EXPECT_NE(CloudBackend::instance(), nullptr);
+    EXPECT_FALSE(AccountService::uid());
+    CloudBackend::setInstance(nullptr);
+
+    write(text, 0666);
+    testing_support::runTask(AccountService::init());
+    EXPECT_FALSE(AccountService::available);
+    EXPECT_EQ(CloudBackend::instance(), nullptr);
+
+    write(R"({"apiKey": "K1", "projectId": "demo-p", "authHost": "http://example.com:80"})", 0600);
+    testing_support::runTask(AccountService::init());
+    EXPECT_FALSE(AccountService::available);
+    // Nothing was ever sent to the service without a signed-in user.
+    EXPECT_TRUE(service.requests().isEmpty());
 }
 
 } // namespace

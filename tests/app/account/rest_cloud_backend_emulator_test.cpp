@@ -56,6 +56,12 @@ CloudConfig configFor(const QUrl& authHost, const QUrl& storeHost) {
             .toJson());
 }
 
+// A loopback port nobody listens on: connections are refused at once.
+QUrl closedHost() {
+    FakeHttpServer server;
+    return server.url().adjusted(QUrl::RemovePath);
+}
+
 class EmulatedAccounts : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -151,9 +157,7 @@ TEST_F(EmulatedAccounts, ErrorAnswersBecomeCodes) {
     run(backend->signUp(address, u"first-secret"_s));
     const QString uid = backend->currentUser()->uid;
     run(backend->signOut());
-    FakeHttpServer closed;
-    const QUrl deadHost = closed.url();
-    closed.refuseAccept();
+    const QUrl deadHost = closedHost();
 
     struct Case {
         const char* name;
@@ -283,9 +287,7 @@ TEST_F(EmulatedAccounts, ARefusedSessionIsForgottenAndAnUnreachableServiceKeepsI
     const QString key = QString::fromLatin1(RestCloudBackend::kRefreshTokenKey);
     const QString token = credentials.secrets.value(key);
 
-    FakeHttpServer closed;
-    const QUrl deadHost = closed.url();
-    closed.refuseAccept();
+    const QUrl deadHost = closedHost();
     RestCloudBackend offline(configFor(deadHost, store.url()), credentials);
     run(offline.restoreSession());
     EXPECT_FALSE(offline.currentUser());

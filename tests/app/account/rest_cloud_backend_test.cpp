@@ -1,0 +1,137 @@
+// The REST back end against scripted answers, for what the emulator never says: the service's
+// throttling and a provider turned off, an answer that is not JSON, and a keychain that fails.
+
+#include "app/platform/cloud_config.h"
+#include "app/platform/rest_cloud_backend.h"
+
+#include "support/fake_credential_store.h"
+#include "support/fake_http_server.h"
+#include "support/run_task.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+using testing_support::FakeCredentialStore;
+using testing_support::FakeHttpServer;
+using testing_support::HttpAnswer;
+using testing_support::HttpRequest;
+
+namespace {
+
+HttpAnswer json(int status, const QJsonObject& body) {
+    HttpAnswer answer;
+    answer.status = status;
+    answer.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    answer.headers = {{"Content-Type", "application/json"}};
+    return answer;
+}
+
+HttpAnswer refusal(const QString& message) {
+    return json(400, {{u"error"_s, QJsonObject{{u"code"_s, 400}, {u"message"_s, message}}}});
+}
+
+// A service that signs "u1" in and describes it.
+HttpAnswer signingIn(const HttpRequest& request) {
+    if (request.path.contains("accounts:signInWithPassword")) {
+        return json(200, {{u"localId"_s, u"u1"_s},
+                          {u"idToken"_s, u"id-1"_s},
+                          {u"refreshToken"_s, u"refresh-1"_s},
+                          {u"expiresIn"_s, u"3600"_s}});
+    }
+    if (request.path.contains("accounts:lookup")) {
+        return json(200, {{u"users"_s, QJsonArray{QJsonObject{{u"localId"_s, u"u1"_s},
+                                                              {u"email"_s, u"a@example.com"_s}}}}});
+    }
+    return refusal(u"UNEXPECTED"_s);
+}
+
+class ScriptedService : public ::testing::Test {
+protected:
+    ScriptedService()
+        : backend(CloudConfig::parse(R"({"apiKey": "K", "projectId": "demo-p", "authHost": ")" +
+                                     service.url().adjusted(QUrl::RemovePath).toEncoded() + "\"}"),
+                  credentials) {}
+
+    QString codeOf(QCoro::Task<void> task) {
+        try {
+            testing_support::runTask(std::move(task));
+        } catch (const CloudAuthError& error) {
+            return error.code;
+        }
+        return u"none"_s;
+    }
+
+    FakeHttpServer service;
+    FakeCredentialStore credentials;
+    RestCloudBackend backend;
+};
+
+TEST_F(ScriptedService, RefusalsTheEmulatorNeverGivesBecomeCodes) {
+    struct Case {
+        HttpAnswer answer;
+        QString code;
+    };
+    HttpAnswer notJson;
+    notJson.status = 502;
+    notJson.body = "<html>Bad gateway</html>";
+    const Case cases[] = {
+        {refusal(u"TOO_MANY_ATTEMPTS_TRY_LATER : Access to this account has been temporarily "
+                 u"disabled"_s),
+         u"too-many-requests"_s},
+        {refusal(u"OPERATION_NOT_ALLOWED"_s), u"operation-not-allowed"_s},
+        {refusal(u"WEAK_PASSWORD : Password should be at least 6 characters"_s),
+         u"weak-password"_s},
+        {refusal(u"SOMETHING_NEW"_s), u"something-new"_s},
+        {notJson, u"internal-error"_s},
+    };
+    for (const Case& c : cases) {
+        service.setHandler([&](const HttpRequest&) { return c.answer; });
+        EXPECT_EQ(codeOf(backend.signIn(u"a@example.com"_s, u"pw-pw-pw"_s)), c.code)
+            << c.answer.body.toStdString();
+        EXPECT_FALSE(backend.currentUser());
+    }
+    EXPECT_TRUE(credentials.secrets.isEmpty());
+}
+
+TEST_F(ScriptedService, AKeychainThatCannotStoreSignsInForThisRunOnly) {
+    service.setHandler(signingIn);
+    credentials.failWrites = true;
+    testing_support::runTask(backend.signIn(u"a@example.com"_s, u"pw-pw-pw"_s));
+    ASSERT_TRUE(backend.currentUser());
+    EXPECT_EQ(backend.currentUser()->uid, u"u1");
+    EXPECT_TRUE(credentials.secrets.isEmpty());
+}
+
+TEST_F(ScriptedService, ASignOutTheKeychainKeepsIsReported) {
+    service.setHandler(signingIn);
+    testing_support::runTask(backend.signIn(u"a@example.com"_s, u"pw-pw-pw"_s));
+    EXPECT_EQ(credentials.secrets.value(QString::fromLatin1(RestCloudBackend::kRefreshTokenKey)),
+              u"refresh-1");
+    credentials.failRemoves = true;
+    // Otherwise the next start would sign the user in again without a word.
+    EXPECT_EQ(codeOf(backend.signOut()), u"keychain-error");
+    EXPECT_FALSE(backend.currentUser());
+}
+
+TEST_F(ScriptedService, RightCredentialsOfAnotherAccountDoNotConfirmThisOne) {
+    service.setHandler(signingIn);
+    testing_support::runTask(backend.signIn(u"a@example.com"_s, u"pw-pw-pw"_s));
+    service.setHandler([](const HttpRequest& request) {
+        if (request.path.contains("accounts:signInWithPassword")) {
+            return json(200, {{u"localId"_s, u"u2"_s},
+                              {u"idToken"_s, u"id-2"_s},
+                              {u"refreshToken"_s, u"refresh-2"_s},
+                              {u"expiresIn"_s, u"3600"_s}});
+        }
+        return refusal(u"UNEXPECTED"_s);
+    });
+    EXPECT_EQ(codeOf(backend.reauthenticate(u"b@example.com"_s, u"pw-pw-pw"_s)), u"user-mismatch");
+    EXPECT_EQ(backend.currentUser()->uid, u"u1");
+    EXPECT_EQ(credentials.secrets.value(QString::fromLatin1(RestCloudBackend::kRefreshTokenKey)),
+              u"refresh-1");
+}
+
+} // namespace
