@@ -67,6 +67,12 @@ public:
     static CloudBackend* instance();
     static void setInstance(CloudBackend* client);
 
+    // ---- signing in; failures throw CloudAuthError ----
+    virtual QCoro::Task<void> signInWithPassword(QString email, QString password) = 0;
+    // Creates an e-mail account, which signs the new user in.
+    virtual QCoro::Task<void> createUser(QString email, QString password) = 0;
+    virtual QCoro::Task<void> sendPasswordReset(QString email) = 0;
+
     // ---- the signed-in user; failures throw CloudAuthError ----
     virtual std::optional<CloudUser> currentUser() const = 0;
     virtual QCoro::Task<void> reloadUser() = 0;

@@ -279,7 +279,7 @@ QCoro::Task<void> RestCloudBackend::lookup() {
     m_user = std::move(user);
 }
 
-QCoro::Task<void> RestCloudBackend::signUp(QString email, QString password) {
+QCoro::Task<void> RestCloudBackend::createUser(QString email, QString password) {
     const QJsonObject request{
         {u"email"_s, email}, {u"password"_s, password}, {u"returnSecureToken"_s, true}};
     const QJsonObject answer = co_await callIdentity(u"accounts:signUp"_s, request);
@@ -290,7 +290,7 @@ QCoro::Task<void> RestCloudBackend::signUp(QString email, QString password) {
     Q_EMIT userChanged();
 }
 
-QCoro::Task<void> RestCloudBackend::signIn(QString email, QString password) {
+QCoro::Task<void> RestCloudBackend::signInWithPassword(QString email, QString password) {
     const QJsonObject request{
         {u"email"_s, email}, {u"password"_s, password}, {u"returnSecureToken"_s, true}};
     const QJsonObject answer = co_await callIdentity(u"accounts:signInWithPassword"_s, request);

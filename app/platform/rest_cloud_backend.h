@@ -38,11 +38,9 @@ public:
     // stored token for the next start. Never throws.
     QCoro::Task<void> restoreSession();
 
-    // ---- signing in; failures throw CloudAuthError ----
-    // Creates the account, which signs it in.
-    QCoro::Task<void> signUp(QString email, QString password);
-    QCoro::Task<void> signIn(QString email, QString password);
-    QCoro::Task<void> sendPasswordReset(QString email);
+    QCoro::Task<void> signInWithPassword(QString email, QString password) override;
+    QCoro::Task<void> createUser(QString email, QString password) override;
+    QCoro::Task<void> sendPasswordReset(QString email) override;
 
     std::optional<CloudUser> currentUser() const override;
     QCoro::Task<void> reloadUser() override;

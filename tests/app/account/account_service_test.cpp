@@ -87,8 +87,43 @@ TEST_F(AccountActions, WithoutTheBackEndEveryActionIsUnavailableAndNobodyIsSigne
     EXPECT_FALSE(AccountService::hasPassword());
     EXPECT_EQ(AccountService::changes(), nullptr);
     EXPECT_EQ(reasonOf(AccountService::signOut()), AccountError::unavailable);
+    EXPECT_EQ(reasonOf(AccountService::logIn(QStringLiteral("a@b.c"), QStringLiteral("secret1"))),
+              AccountError::unavailable);
+    EXPECT_EQ(reasonOf(AccountService::signUp(QStringLiteral("a@b.c"), QStringLiteral("secret1"))),
+              AccountError::unavailable);
+    EXPECT_EQ(reasonOf(AccountService::sendPasswordReset(QStringLiteral("a@b.c"))),
+              AccountError::unavailable);
     EXPECT_EQ(reasonOf(CloudBackupService::deleteBackup()), AccountError::unavailable);
     EXPECT_TRUE(backend.account.has_value()) << "nothing reached the back end";
+    EXPECT_FALSE(backend.registered.has_value()) << "nothing reached the back end";
+    EXPECT_TRUE(backend.resetsSent.isEmpty()) << "nothing reached the back end";
+}
+
+TEST_F(AccountActions, ASignUpWhoseVerificationMailFailsStillSignsIn) {
+    backend.signOutNow();
+    backend.verificationFailure = QStringLiteral("too-many-requests");
+    runTask(AccountService::signUp(QStringLiteral("new@example.org"), QStringLiteral("secret2")));
+    EXPECT_EQ(AccountService::uid(), QStringLiteral("new-user"));
+    EXPECT_EQ(AccountService::email(), QStringLiteral("new@example.org"));
+    EXPECT_EQ(backend.verificationsSent, 0);
+
+    backend.verificationFailure.clear();
+    backend.signOutNow();
+    EXPECT_EQ(
+        reasonOf(AccountService::signUp(QStringLiteral("new@example.org"), QStringLiteral("x"))),
+        AccountError::emailInUse);
+    EXPECT_EQ(
+        reasonOf(AccountService::logIn(QStringLiteral("new@example.org"), QStringLiteral("wrong"))),
+        AccountError::wrongCredentials);
+    EXPECT_FALSE(AccountService::uid());
+    // Addresses and passwords go as given, untrimmed.
+    EXPECT_EQ(reasonOf(AccountService::logIn(QStringLiteral(" new@example.org"),
+                                             QStringLiteral("secret2"))),
+              AccountError::wrongCredentials);
+    runTask(AccountService::logIn(QStringLiteral("new@example.org"), QStringLiteral("secret2")));
+    EXPECT_EQ(AccountService::uid(), QStringLiteral("new-user"));
+    runTask(AccountService::sendPasswordReset(QStringLiteral("new@example.org")));
+    EXPECT_EQ(backend.resetsSent, QStringList{QStringLiteral("new@example.org")});
 }
 
 TEST_F(AccountActions, AuthenticationCodesMapToReasons) {

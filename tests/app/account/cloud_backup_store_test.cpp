@@ -76,7 +76,7 @@ protected:
         };
         backend = std::make_unique<RestCloudBackend>(
             CloudConfig::parse(QJsonDocument(config).toJson()), credentials);
-        run(backend->signUp(u"reader@example.com"_s, u"first-secret"_s));
+        run(backend->createUser(u"reader@example.com"_s, u"first-secret"_s));
         uid = backend->currentUser()->uid;
         CloudBackend::setInstance(backend.get());
         AccountService::available = true;

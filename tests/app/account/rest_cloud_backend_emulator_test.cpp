@@ -110,7 +110,7 @@ protected:
 
 TEST_F(EmulatedAccounts, SignUpSignsInAndTheVerificationMailVerifiesTheAddress) {
     QSignalSpy changes(backend.get(), &CloudBackend::userChanged);
-    run(backend->signUp(address, u"first-secret"_s));
+    run(backend->createUser(address, u"first-secret"_s));
     const std::optional<CloudUser> user = backend->currentUser();
     ASSERT_TRUE(user);
     EXPECT_FALSE(user->uid.isEmpty());
@@ -139,22 +139,56 @@ TEST_F(EmulatedAccounts, SignUpSignsInAndTheVerificationMailVerifiesTheAddress) 
 }
 
 TEST_F(EmulatedAccounts, SignInRightAndWrongAndSignOut) {
-    run(backend->signUp(address, u"first-secret"_s));
+    run(backend->createUser(address, u"first-secret"_s));
     const QString uid = backend->currentUser()->uid;
     run(backend->signOut());
     EXPECT_FALSE(backend->currentUser());
     EXPECT_TRUE(credentials.secrets.isEmpty());
 
-    EXPECT_EQ(codeOf(backend->signIn(address, u"wrong-secret"_s)), u"invalid-credential");
+    EXPECT_EQ(codeOf(backend->signInWithPassword(address, u"wrong-secret"_s)),
+              u"invalid-credential");
     EXPECT_FALSE(backend->currentUser());
-    run(backend->signIn(address, u"first-secret"_s));
+    run(backend->signInWithPassword(address, u"first-secret"_s));
     ASSERT_TRUE(backend->currentUser());
     EXPECT_EQ(backend->currentUser()->uid, uid);
 }
 
+// The account service's own road over the real service: the sign-up mails the verification,
+// and its refusals read as the reasons the screens show.
+TEST_F(EmulatedAccounts, TheAccountServiceSignsUpAndInOverTheService) {
+    useThroughAccountService();
+    run(AccountService::signUp(address, u"first-secret"_s));
+    EXPECT_EQ(AccountService::email(), address);
+    EXPECT_TRUE(AccountService::hasPassword());
+    EXPECT_FALSE(emulator->lastOobCode(address, u"VERIFY_EMAIL"_s).isEmpty());
+    run(AccountService::signOut());
+    EXPECT_FALSE(AccountService::uid());
+
+    const auto reasonOf = [](QCoro::Task<void> task) {
+        try {
+            run(std::move(task));
+        } catch (const AccountException& error) {
+            return error.reason;
+        }
+        return AccountError::unknown;
+    };
+    EXPECT_EQ(reasonOf(AccountService::logIn(address, u"wrong-secret"_s)),
+              AccountError::wrongCredentials);
+    EXPECT_EQ(reasonOf(AccountService::signUp(address, u"other-secret"_s)),
+              AccountError::emailInUse);
+    EXPECT_EQ(reasonOf(AccountService::signUp(u"x@example.com"_s, u"12"_s)),
+              AccountError::weakPassword);
+    EXPECT_EQ(reasonOf(AccountService::logIn(u"not an address"_s, u"first-secret"_s)),
+              AccountError::invalidEmail);
+    run(AccountService::sendPasswordReset(address));
+    EXPECT_FALSE(emulator->lastOobCode(address, u"PASSWORD_RESET"_s).isEmpty());
+    run(AccountService::logIn(address, u"first-secret"_s));
+    EXPECT_EQ(AccountService::email(), address);
+}
+
 // The service's own answers, as the codes the account service maps.
 TEST_F(EmulatedAccounts, ErrorAnswersBecomeCodes) {
-    run(backend->signUp(address, u"first-secret"_s));
+    run(backend->createUser(address, u"first-secret"_s));
     const QString uid = backend->currentUser()->uid;
     run(backend->signOut());
     const QUrl deadHost = closedHost();
@@ -166,18 +200,21 @@ TEST_F(EmulatedAccounts, ErrorAnswersBecomeCodes) {
     };
     const Case cases[] = {
         {"the address already has an account",
-         [&](RestCloudBackend& b) { return b.signUp(address, u"other-secret"_s); },
+         [&](RestCloudBackend& b) { return b.createUser(address, u"other-secret"_s); },
          u"email-already-in-use"_s},
-        {"a wrong password", [&](RestCloudBackend& b) { return b.signIn(address, u"nope-nope"_s); },
+        {"a wrong password",
+         [&](RestCloudBackend& b) { return b.signInWithPassword(address, u"nope-nope"_s); },
          u"invalid-credential"_s},
         {"an address without an account",
-         [](RestCloudBackend& b) { return b.signIn(u"nobody@example.com"_s, u"whatever"_s); },
+         [](RestCloudBackend& b) {
+             return b.signInWithPassword(u"nobody@example.com"_s, u"whatever"_s);
+         },
          u"user-not-found"_s},
         {"a password too short",
-         [](RestCloudBackend& b) { return b.signUp(u"new@example.com"_s, u"123"_s); },
+         [](RestCloudBackend& b) { return b.createUser(u"new@example.com"_s, u"123"_s); },
          u"weak-password"_s},
         {"not an address",
-         [](RestCloudBackend& b) { return b.signUp(u"not an address"_s, u"long-enough"_s); },
+         [](RestCloudBackend& b) { return b.createUser(u"not an address"_s, u"long-enough"_s); },
          u"invalid-email"_s},
         {"a reset for an address without an account",
          [](RestCloudBackend& b) { return b.sendPasswordReset(u"nobody@example.com"_s); },
@@ -189,14 +226,15 @@ TEST_F(EmulatedAccounts, ErrorAnswersBecomeCodes) {
     }
 
     emulator->disableUser(uid);
-    EXPECT_EQ(codeOf(backend->signIn(address, u"first-secret"_s)), u"user-disabled");
+    EXPECT_EQ(codeOf(backend->signInWithPassword(address, u"first-secret"_s)), u"user-disabled");
 
     RestCloudBackend unreachable(configFor(deadHost, store.url()), credentials);
-    EXPECT_EQ(codeOf(unreachable.signIn(address, u"first-secret"_s)), u"network-request-failed");
+    EXPECT_EQ(codeOf(unreachable.signInWithPassword(address, u"first-secret"_s)),
+              u"network-request-failed");
 }
 
 TEST_F(EmulatedAccounts, ThePasswordResetMailSetsANewPassword) {
-    run(backend->signUp(address, u"first-secret"_s));
+    run(backend->createUser(address, u"first-secret"_s));
     run(backend->signOut());
     run(backend->sendPasswordReset(address));
     const QString code = emulator->lastOobCode(address, u"PASSWORD_RESET"_s);
@@ -207,13 +245,14 @@ TEST_F(EmulatedAccounts, ThePasswordResetMailSetsANewPassword) {
                          {{u"oobCode"_s, code}, {u"newPassword"_s, u"second-secret"_s}})
                   .status,
               200);
-    EXPECT_EQ(codeOf(backend->signIn(address, u"first-secret"_s)), u"invalid-credential");
-    run(backend->signIn(address, u"second-secret"_s));
+    EXPECT_EQ(codeOf(backend->signInWithPassword(address, u"first-secret"_s)),
+              u"invalid-credential");
+    run(backend->signInWithPassword(address, u"second-secret"_s));
     EXPECT_TRUE(backend->currentUser());
 }
 
 TEST_F(EmulatedAccounts, ChangingThePasswordNeedsTheCurrentOneAndKeepsTheSession) {
-    run(backend->signUp(address, u"first-secret"_s));
+    run(backend->createUser(address, u"first-secret"_s));
     useThroughAccountService();
     try {
         run(AccountService::changePassword(u"wrong-secret"_s, u"second-secret"_s));
@@ -227,12 +266,12 @@ TEST_F(EmulatedAccounts, ChangingThePasswordNeedsTheCurrentOneAndKeepsTheSession
     EXPECT_EQ(AccountService::email(), address);
 
     RestCloudBackend other(configFor(emulator->host(), store.url()), credentials);
-    EXPECT_EQ(codeOf(other.signIn(address, u"first-secret"_s)), u"invalid-credential");
-    run(other.signIn(address, u"second-secret"_s));
+    EXPECT_EQ(codeOf(other.signInWithPassword(address, u"first-secret"_s)), u"invalid-credential");
+    run(other.signInWithPassword(address, u"second-secret"_s));
 }
 
 TEST_F(EmulatedAccounts, DeletingTheAccountRemovesItsBackupThenTheAccount) {
-    run(backend->signUp(address, u"first-secret"_s));
+    run(backend->createUser(address, u"first-secret"_s));
     const QString uid = backend->currentUser()->uid;
     useThroughAccountService();
     try {
@@ -250,11 +289,11 @@ TEST_F(EmulatedAccounts, DeletingTheAccountRemovesItsBackupThenTheAccount) {
                                                        "/data/backup"));
     EXPECT_FALSE(AccountService::uid());
     EXPECT_TRUE(credentials.secrets.isEmpty());
-    EXPECT_EQ(codeOf(backend->signIn(address, u"first-secret"_s)), u"user-not-found");
+    EXPECT_EQ(codeOf(backend->signInWithPassword(address, u"first-secret"_s)), u"user-not-found");
 }
 
 TEST_F(EmulatedAccounts, ARestartKeepsTheUserSignedInAndAnExpiredTokenIsRenewed) {
-    run(backend->signUp(address, u"first-secret"_s));
+    run(backend->createUser(address, u"first-secret"_s));
     const QString uid = backend->currentUser()->uid;
 
     // Start again with only the credential store.
@@ -283,7 +322,7 @@ TEST_F(EmulatedAccounts, ARestartKeepsTheUserSignedInAndAnExpiredTokenIsRenewed)
 }
 
 TEST_F(EmulatedAccounts, ARefusedSessionIsForgottenAndAnUnreachableServiceKeepsIt) {
-    run(backend->signUp(address, u"first-secret"_s));
+    run(backend->createUser(address, u"first-secret"_s));
     const QString key = QString::fromLatin1(RestCloudBackend::kRefreshTokenKey);
     const QString token = credentials.secrets.value(key);
 
@@ -308,10 +347,10 @@ TEST_F(EmulatedAccounts, TokensAndPasswordsAreNeverLogged) {
     const QtMessageHandler previous = qInstallMessageHandler(
         [](QtMsgType, const QMessageLogContext&, const QString& text) { logged.append(text); });
     QLoggingCategory::setFilterRules(u"vexalune.*=true"_s);
-    run(backend->signUp(address, u"first-secret"_s));
+    run(backend->createUser(address, u"first-secret"_s));
     const QString token =
         credentials.secrets.value(QString::fromLatin1(RestCloudBackend::kRefreshTokenKey));
-    codeOf(backend->signIn(address, u"wrong-secret"_s));
+    codeOf(backend->signInWithPassword(address, u"wrong-secret"_s));
     backend = makeBackend();
     run(backend->restoreSession());
     emulator->clearAccounts();

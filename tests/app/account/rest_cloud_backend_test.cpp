@@ -89,7 +89,7 @@ TEST_F(ScriptedService, RefusalsTheEmulatorNeverGivesBecomeCodes) {
     };
     for (const Case& c : cases) {
         service.setHandler([&](const HttpRequest&) { return c.answer; });
-        EXPECT_EQ(codeOf(backend.signIn(u"a@example.com"_s, u"pw-pw-pw"_s)), c.code)
+        EXPECT_EQ(codeOf(backend.signInWithPassword(u"a@example.com"_s, u"pw-pw-pw"_s)), c.code)
             << c.answer.body.toStdString();
         EXPECT_FALSE(backend.currentUser());
     }
@@ -99,7 +99,7 @@ TEST_F(ScriptedService, RefusalsTheEmulatorNeverGivesBecomeCodes) {
 TEST_F(ScriptedService, AKeychainThatCannotStoreSignsInForThisRunOnly) {
     service.setHandler(signingIn);
     credentials.failWrites = true;
-    testing_support::runTask(backend.signIn(u"a@example.com"_s, u"pw-pw-pw"_s));
+    testing_support::runTask(backend.signInWithPassword(u"a@example.com"_s, u"pw-pw-pw"_s));
     ASSERT_TRUE(backend.currentUser());
     EXPECT_EQ(backend.currentUser()->uid, u"u1");
     EXPECT_TRUE(credentials.secrets.isEmpty());
@@ -107,7 +107,7 @@ TEST_F(ScriptedService, AKeychainThatCannotStoreSignsInForThisRunOnly) {
 
 TEST_F(ScriptedService, ASignOutTheKeychainKeepsIsReported) {
     service.setHandler(signingIn);
-    testing_support::runTask(backend.signIn(u"a@example.com"_s, u"pw-pw-pw"_s));
+    testing_support::runTask(backend.signInWithPassword(u"a@example.com"_s, u"pw-pw-pw"_s));
     EXPECT_EQ(credentials.secrets.value(QString::fromLatin1(RestCloudBackend::kRefreshTokenKey)),
               u"refresh-1");
     credentials.failRemoves = true;
@@ -118,7 +118,7 @@ TEST_F(ScriptedService, ASignOutTheKeychainKeepsIsReported) {
 
 TEST_F(ScriptedService, RightCredentialsOfAnotherAccountDoNotConfirmThisOne) {
     service.setHandler(signingIn);
-    testing_support::runTask(backend.signIn(u"a@example.com"_s, u"pw-pw-pw"_s));
+    testing_support::runTask(backend.signInWithPassword(u"a@example.com"_s, u"pw-pw-pw"_s));
     service.setHandler([](const HttpRequest& request) {
         if (request.path.contains("accounts:signInWithPassword")) {
             return json(200, {{u"localId"_s, u"u2"_s},
