@@ -3,7 +3,6 @@
 #include "tests/support/end_process.h"
 
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
@@ -12,8 +11,8 @@
 #include <QNetworkReply>
 #include <QProcessEnvironment>
 #include <QTcpServer>
-#include <QThread>
-#include <QTimer>
+
+#include <array>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -21,12 +20,16 @@ namespace testing_support {
 
 namespace {
 
-// A port free at this moment; the emulator may still lose it to another test, which start()
-// then sees and answers with other ports.
-quint16 freePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
+// Three ports free at this moment, all different. The emulator may still lose one to another
+// program before it binds it: it then exits, and start() tries other ports.
+std::array<quint16, 3> freePorts() {
+    std::array<QTcpServer, 3> probes;
+    std::array<quint16, 3> ports{};
+    for (size_t i = 0; i < probes.size(); ++i) {
+        probes[i].listen(QHostAddress::LocalHost, 0);
+        ports[i] = probes[i].serverPort();
+    }
+    return ports;
 }
 
 } // namespace
@@ -54,11 +57,12 @@ QString AuthEmulator::start() {
     }
     QString lastError;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        m_port = freePort();
+        const std::array<quint16, 3> ports = freePorts();
+        m_port = ports[0];
         const QJsonObject emulators{
-            {u"auth"_s, QJsonObject{{u"host"_s, u"127.0.0.1"_s}, {u"port"_s, m_port}}},
-            {u"hub"_s, QJsonObject{{u"host"_s, u"127.0.0.1"_s}, {u"port"_s, freePort()}}},
-            {u"logging"_s, QJsonObject{{u"host"_s, u"127.0.0.1"_s}, {u"port"_s, freePort()}}},
+            {u"auth"_s, QJsonObject{{u"host"_s, u"127.0.0.1"_s}, {u"port"_s, ports[0]}}},
+            {u"hub"_s, QJsonObject{{u"host"_s, u"127.0.0.1"_s}, {u"port"_s, ports[1]}}},
+            {u"logging"_s, QJsonObject{{u"host"_s, u"127.0.0.1"_s}, {u"port"_s, ports[2]}}},
             {u"ui"_s, QJsonObject{{u"enabled"_s, false}}},
         };
         QFile config(m_folder.filePath(u"firebase.json"_s));
@@ -83,17 +87,22 @@ QString AuthEmulator::start() {
         if (!m_process.waitForStarted(10000)) {
             return m_process.errorString();
         }
-        // Node starts slowly on a loaded machine: up to a minute.
+        // Node starts slowly on a loaded machine: up to a minute. Ready is what our own process
+        // says (an answer on the port could come from another program that holds it).
+        QByteArray output;
         QDeadlineTimer deadline(60000);
         while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
             m_process.waitForReadyRead(200);
-            if (call("GET",
+            output += m_process.readAll();
+            if (output.contains("All emulators ready") &&
+                call("GET",
                      u"/emulator/v1/projects/%1/config"_s.arg(QString::fromLatin1(kProjectId)))
-                    .status == 200) {
+                        .status == 200) {
                 return {};
             }
         }
-        lastError = QString::fromLocal8Bit(m_process.readAll()).right(2000);
+        output += m_process.readAll();
+        lastError = QString::fromLocal8Bit(output).right(2000);
         endProcess(m_process);
     }
     return u"the emulator did not come up: "_s + lastError;
