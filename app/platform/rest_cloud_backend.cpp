@@ -141,6 +141,8 @@ QCoro::Task<void> RestCloudBackend::startDefault() {
 }
 
 QCoro::Task<void> RestCloudBackend::restoreSession() {
+    m_restoring = true;
+    const auto done = qScopeGuard([this] { m_restoring = false; });
     const CredentialRead stored =
         co_await m_credentials.read(QString::fromLatin1(kRefreshTokenKey));
     if (stored.status != CredentialRead::Status::Found || stored.secret.isEmpty()) {

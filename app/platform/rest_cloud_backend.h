@@ -37,6 +37,8 @@ public:
     // refuses (it is then forgotten), leaves nobody signed in; an unreachable service leaves the
     // stored token for the next start. Never throws.
     QCoro::Task<void> restoreSession();
+    // restoreSession() has not finished yet.
+    bool isRestoring() const { return m_restoring; }
 
     QCoro::Task<void> signInWithPassword(QString email, QString password) override;
     QCoro::Task<void> createUser(QString email, QString password) override;
@@ -99,4 +101,5 @@ private:
     std::optional<CloudUser> m_user;
     int m_refreshes = 0;
     int m_storeCalls = 0;
+    bool m_restoring = false;
 };

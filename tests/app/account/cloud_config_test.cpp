@@ -3,6 +3,7 @@
 #include "app/account/account_service.h"
 #include "app/platform/cloud_backend.h"
 #include "app/platform/cloud_config.h"
+#include "app/platform/rest_cloud_backend.h"
 
 #include "support/fake_http_server.h"
 #include "support/run_task.h"
@@ -186,6 +187,14 @@ TEST_F(StartUpWithCloudJson, AUsableFileBringsAccountsUpAndABadOneKeepsThemOff) 
     EXPECT_TRUE(AccountService::available);
     EXPECT_NE(CloudBackend::instance(), nullptr);
     EXPECT_FALSE(AccountService::uid());
+    // The session is restored in the background (there is none: the keychain has no entry or
+    // cannot be reached); it ends before the test does.
+    EXPECT_TRUE(testing_support::waitUntil(
+        [] {
+            const auto* client = qobject_cast<RestCloudBackend*>(CloudBackend::instance());
+            return client && !client->isRestoring();
+        },
+        std::chrono::seconds(30)));
     CloudBackend::setInstance(nullptr);
 
     write(text, 0666);
