@@ -222,6 +222,14 @@ QCoro::Task<void> RestCloudBackend::takeTokens(QString idToken, QString refreshT
 }
 
 QCoro::Task<void> RestCloudBackend::renewTokens() {
+    if (!m_renewal.isValid() || m_renewal.isReady()) {
+        m_renewal = async::SharedResult<void>([this] { return renewOnce(); });
+    }
+    auto renewal = m_renewal.get();
+    co_await renewal;
+}
+
+QCoro::Task<void> RestCloudBackend::renewOnce() {
     if (m_refreshToken.isEmpty()) {
         throw CloudAuthError(u"no-current-user"_s);
     }

@@ -10,6 +10,8 @@
 #include "app/platform/cloud_backend.h"
 #include "app/platform/cloud_config.h"
 
+#include "app/async/shared_result.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 
@@ -79,7 +81,9 @@ private:
     QCoro::Task<void> takeTokens(QString idToken, QString refreshToken, QString expiresIn);
     // The ID token, renewed first when it is about to run out. Throws CloudAuthError.
     QCoro::Task<QString> freshIdToken();
+    // Calls that find the token old together wait for one renewal.
     QCoro::Task<void> renewTokens();
+    QCoro::Task<void> renewOnce();
     // Reads the user record of the current ID token.
     QCoro::Task<void> lookup();
     // Forgets the session here and in the credential store; throws CloudAuthError when the
@@ -102,4 +106,5 @@ private:
     int m_refreshes = 0;
     int m_storeCalls = 0;
     bool m_restoring = false;
+    async::SharedResult<void> m_renewal;
 };

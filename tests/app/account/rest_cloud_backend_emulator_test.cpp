@@ -313,6 +313,13 @@ TEST_F(EmulatedAccounts, ARestartKeepsTheUserSignedInAndAnExpiredTokenIsRenewed)
     run(backend->reloadUser());
     EXPECT_EQ(backend->refreshesForTesting(), 2);
     EXPECT_EQ(backend->currentUser()->uid, uid);
+    // Two calls that find it old together share one renewal.
+    backend->expireIdTokenForTesting();
+    auto first = backend->reloadUser();
+    auto second = backend->reloadUser();
+    run(std::move(first));
+    run(std::move(second));
+    EXPECT_EQ(backend->refreshesForTesting(), 3);
 
     // Signed out, the next start has nobody.
     run(backend->signOut());
