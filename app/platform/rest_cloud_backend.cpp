@@ -237,6 +237,8 @@ QCoro::Task<void> RestCloudBackend::renewOnce() {
     form.addQueryItem(u"grant_type"_s, u"refresh_token"_s);
     form.addQueryItem(u"refresh_token"_s,
                       QString::fromLatin1(QUrl::toPercentEncoding(m_refreshToken)));
+    // The answer is for this session only: a sign-in or sign-out meanwhile replaced it.
+    const QString renewed = m_refreshToken;
     QJsonObject answer;
     std::optional<CloudAuthError> refused;
     try {
@@ -244,6 +246,12 @@ QCoro::Task<void> RestCloudBackend::renewOnce() {
                                    "application/x-www-form-urlencoded");
     } catch (const CloudAuthError& error) {
         refused = error;
+    }
+    if (m_refreshToken != renewed) {
+        if (m_refreshToken.isEmpty()) {
+            throw CloudAuthError(u"no-current-user"_s);
+        }
+        co_return;
     }
     if (refused) {
         if (endsSession(refused->code)) {

@@ -134,4 +134,31 @@ TEST_F(ScriptedService, RightCredentialsOfAnotherAccountDoNotConfirmThisOne) {
               u"refresh-1");
 }
 
+// A stored session still being renewed when the user signs in: the renewal's late answer does
+// not replace the new session.
+TEST_F(ScriptedService, ALateRenewalLeavesTheNewSessionAlone) {
+    const QString key = QString::fromLatin1(RestCloudBackend::kRefreshTokenKey);
+    credentials.secrets.insert(key, u"refresh-old"_s);
+    service.setHandler([](const HttpRequest& request) {
+        if (request.path.contains("/v1/token")) {
+            HttpAnswer slow = json(200, {{u"id_token"_s, u"id-old"_s},
+                                         {u"refresh_token"_s, u"refresh-old-2"_s},
+                                         {u"expires_in"_s, u"3600"_s}});
+            slow.mode = HttpAnswer::Mode::Trickle;
+            slow.gap = std::chrono::milliseconds(5);
+            return slow;
+        }
+        return signingIn(request);
+    });
+    auto restoring = backend.restoreSession();
+    ASSERT_TRUE(backend.isRestoring());
+    testing_support::runTask(backend.signInWithPassword(u"a@example.com"_s, u"pw-pw-pw"_s));
+    ASSERT_TRUE(backend.isRestoring()) << "the renewal answered before the sign-in";
+    testing_support::runTask(std::move(restoring));
+    ASSERT_TRUE(backend.currentUser());
+    EXPECT_EQ(backend.currentUser()->uid, u"u1");
+    EXPECT_EQ(credentials.secrets.value(key), u"refresh-1");
+    EXPECT_EQ(backend.refreshesForTesting(), 0);
+}
+
 } // namespace
