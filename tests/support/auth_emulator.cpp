@@ -75,6 +75,9 @@ QString AuthEmulator::start() {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         // Its caches and update checks go to the test's folder; nothing asks the network.
         environment.insert(u"HOME"_s, m_folder.path());
+        // Its hub writes a locator file per project into the temporary folder; emulators of
+        // tests running side by side would read each other's half-written file and stop.
+        environment.insert(u"TMPDIR"_s, m_folder.path());
         environment.insert(u"XDG_CONFIG_HOME"_s, m_folder.filePath(u"config"_s));
         environment.insert(u"NO_UPDATE_NOTIFIER"_s, u"1"_s);
         environment.insert(u"FIREBASE_CLI_DISABLE_UPDATE_CHECK"_s, u"true"_s);
@@ -89,7 +92,8 @@ QString AuthEmulator::start() {
         }
         // Node starts slowly on a loaded machine: up to a minute. Ready is what our own process
         // says (an answer on the port could come from another program that holds it).
-        QByteArray output;
+        QByteArray& output = m_output;
+        output.clear();
         QDeadlineTimer deadline(60000);
         while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
             m_process.waitForReadyRead(200);
@@ -106,6 +110,11 @@ QString AuthEmulator::start() {
         endProcess(m_process);
     }
     return u"the emulator did not come up: "_s + lastError;
+}
+
+QString AuthEmulator::output() {
+    m_output += m_process.readAll();
+    return QString::fromLocal8Bit(m_output);
 }
 
 void AuthEmulator::stop() {

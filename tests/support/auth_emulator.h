@@ -47,6 +47,9 @@ public:
     // Makes the account signed in with the address unable to sign in.
     void disableUser(const QString& localId) const;
 
+    // What the emulator printed so far (for a failing test's report).
+    QString output();
+
     // Where the command is found: VEXALUNE_FIREBASE_TOOLS, else where install-deps puts it.
     static QString command();
 
@@ -54,6 +57,7 @@ private:
     QTemporaryDir m_folder;
     QProcess m_process;
     quint16 m_port = 0;
+    QByteArray m_output;
 };
 
 } // namespace testing_support

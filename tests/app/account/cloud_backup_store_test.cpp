@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -61,6 +63,9 @@ protected:
         startError = emulator->start();
     }
     static void TearDownTestSuite() {
+        if (::testing::UnitTest::GetInstance()->failed_test_count() > 0) {
+            std::fprintf(stderr, "The emulator's output:\n%s\n", qPrintable(emulator->output()));
+        }
         delete emulator;
         emulator = nullptr;
     }
