@@ -58,10 +58,10 @@ CloudConfig configFor(const QUrl& authHost, const QUrl& storeHost) {
             .toJson());
 }
 
-// A loopback port nobody listens on: connections are refused at once.
+// A loopback port nobody listens on, so connections are refused at once: port 1 is privileged
+// and no test binds it (a port released by a test could be taken by another test's peer).
 QUrl closedHost() {
-    FakeHttpServer server;
-    return server.url().adjusted(QUrl::RemovePath);
+    return QUrl(u"http://127.0.0.1:1"_s);
 }
 
 class EmulatedAccounts : public ::testing::Test {
