@@ -151,6 +151,10 @@ QCoro::Task<void> RestCloudBackend::restoreSession() {
         }
         co_return;
     }
+    if (!m_refreshToken.isEmpty()) {
+        // The user signed in while the keychain answered: that session stands.
+        co_return;
+    }
     m_refreshToken = stored.secret;
     std::optional<QString> refusal;
     try {

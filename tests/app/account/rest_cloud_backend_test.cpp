@@ -6,6 +6,7 @@
 
 #include "support/fake_credential_store.h"
 #include "support/fake_http_server.h"
+#include "support/gate.h"
 #include "support/run_task.h"
 
 #include <QJsonArray>
@@ -132,6 +133,44 @@ TEST_F(ScriptedService, RightCredentialsOfAnotherAccountDoNotConfirmThisOne) {
     EXPECT_EQ(backend.currentUser()->uid, u"u1");
     EXPECT_EQ(credentials.secrets.value(QString::fromLatin1(RestCloudBackend::kRefreshTokenKey)),
               u"refresh-1");
+}
+
+// A keychain that answers the read only once the gate opens.
+class SlowKeychain : public FakeCredentialStore {
+public:
+    QCoro::Task<CredentialRead> read(QString key) override {
+        co_await gate.wait();
+        co_return co_await FakeCredentialStore::read(key);
+    }
+    testing_support::Gate gate;
+};
+
+// The keychain answers the stored session's read after the user signed in: the new session
+// stands.
+TEST(RestoringASession, AKeychainAnsweringAfterASignInLeavesTheNewSessionAlone) {
+    FakeHttpServer service;
+    service.setHandler([](const HttpRequest& request) {
+        if (request.path.contains("/v1/token")) {
+            return json(200, {{u"id_token"_s, u"id-old"_s},
+                              {u"refresh_token"_s, u"refresh-old"_s},
+                              {u"expires_in"_s, u"3600"_s}});
+        }
+        return signingIn(request);
+    });
+    SlowKeychain keychain;
+    const QString key = QString::fromLatin1(RestCloudBackend::kRefreshTokenKey);
+    keychain.secrets.insert(key, u"refresh-old"_s);
+    RestCloudBackend backend(
+        CloudConfig::parse(R"({"apiKey": "K", "projectId": "demo-p", "authHost": ")" +
+                           service.url().adjusted(QUrl::RemovePath).toEncoded() + "\"}"),
+        keychain);
+    auto restoring = backend.restoreSession();
+    testing_support::runTask(backend.signInWithPassword(u"a@example.com"_s, u"pw-pw-pw"_s));
+    keychain.gate.open();
+    testing_support::runTask(std::move(restoring));
+    EXPECT_EQ(backend.refreshesForTesting(), 0);
+    EXPECT_EQ(keychain.secrets.value(key), u"refresh-1");
+    EXPECT_EQ(backend.currentUser()->uid, u"u1");
 }
 
 // A stored session still being renewed when the user signs in: the renewal's late answer does
