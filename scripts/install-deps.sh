@@ -61,6 +61,8 @@ test_packages=(
     python3-mutagen
     # a real client of the desktop media controls (MPRIS) on the tests' private bus
     playerctl
+    # the cloud back end's authentication emulator runs on Node (firebase-tools below)
+    nodejs npm
     # the scripts of the subtitle search's language names (Myanmar, Thai, CJK, Devanagari) in the
     # views the screenshots show
     fonts-noto-core fonts-noto-cjk
@@ -81,18 +83,31 @@ for p in "${packages[@]}"; do
     fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-    exit 0
-fi
-
-echo "Installing: ${missing[*]}"
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
     sudo_cmd=(sudo)
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -q
-"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo_cmd[@]}" apt-get update -q
+    "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The cloud back end's authentication emulator (npm firebase-tools, pinned), for the account
+# tests only; they start it themselves on 127.0.0.1 and it needs no network then. Its packages'
+# install scripts are not run: the authentication emulator needs none of them.
+firebase_tools_version=15.38.1
+firebase_tools_dir=/usr/local/lib/vexalune-test-tools
+install_firebase_tools() {
+    if [ "$("$firebase_tools_dir/node_modules/.bin/firebase" --version 2>/dev/null)" = "$firebase_tools_version" ]; then
+        return
+    fi
+    echo "Installing firebase-tools $firebase_tools_version into $firebase_tools_dir"
+    "${sudo_cmd[@]}" mkdir -p "$firebase_tools_dir"
+    "${sudo_cmd[@]}" npm install --prefix "$firebase_tools_dir" --no-audit --no-fund --omit=dev \
+        --ignore-scripts "firebase-tools@$firebase_tools_version"
+}
 
 # Where systemd runs, a peer's package just installed has enabled and started its service: a
 # machine that only runs the tests gets no LAN server. Services installed before are left alone.
@@ -104,4 +119,8 @@ if [ -d /run/systemd/system ]; then
             "${sudo_cmd[@]}" systemctl disable --now "$service.socket" >/dev/null 2>&1 || true
         fi
     done
+fi
+
+if [ "${1:-}" = "--tests" ]; then
+    install_firebase_tools
 fi

@@ -119,6 +119,32 @@ QCoro::Task<void> AccountService::refresh() {
     co_await running;
 }
 
+QCoro::Task<void> AccountService::logIn(QString email, QString password) {
+    auto running = run<void>([email, password](CloudBackend& client) -> QCoro::Task<void> {
+        co_await client.signInWithPassword(email, password);
+    });
+    co_await running;
+}
+
+QCoro::Task<void> AccountService::signUp(QString email, QString password) {
+    auto running = run<void>([email, password](CloudBackend& client) -> QCoro::Task<void> {
+        co_await client.createUser(email, password);
+    });
+    co_await running;
+    try {
+        co_await sendVerification();
+    } catch (...) {
+        qCInfo(lcAccount) << "The verification mail after signing up was not sent";
+    }
+}
+
+QCoro::Task<void> AccountService::sendPasswordReset(QString email) {
+    auto running = run<void>([email](CloudBackend& client) -> QCoro::Task<void> {
+        co_await client.sendPasswordReset(email);
+    });
+    co_await running;
+}
+
 QCoro::Task<void> AccountService::sendVerification() {
     auto running = run<void>([](CloudBackend& client) -> QCoro::Task<void> {
         if (client.currentUser()) {

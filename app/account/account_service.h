@@ -34,6 +34,12 @@ public:
     static QCoro::Task<void> init();
 
     // ---- actions ----
+    // E-mail and password go as given: the screens trim the address, never a password.
+    static QCoro::Task<void> logIn(QString email, QString password);
+    // Creates the account (which signs it in), then sends the verification mail; a mail that
+    // cannot be sent does not fail the sign-up.
+    static QCoro::Task<void> signUp(QString email, QString password);
+    static QCoro::Task<void> sendPasswordReset(QString email);
     // Reloads the signed-in user (nothing when nobody is signed in).
     static QCoro::Task<void> refresh();
     static QCoro::Task<void> sendVerification();

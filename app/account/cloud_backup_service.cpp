@@ -106,7 +106,7 @@ QCoro::Task<void> CloudBackupService::upload(QString json) {
     // The task is a local: GCC 12 destroys a capturing lambda written inside a co_await
     // expression twice.
     auto writing = run<bool>([json](CloudBackend& client, QString uid) -> QCoro::Task<bool> {
-        if (json.size() > kMaxChars) {
+        if (json.toUtf8().size() > kMaxBytes) {
             throw AccountException(AccountError::unknown);
         }
         auto write = client.writeBackup(uid, json);

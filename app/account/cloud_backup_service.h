@@ -18,10 +18,11 @@
 
 class CloudBackupService {
 public:
-    // The longest backup text, in UTF-16 code units.
-    static constexpr qsizetype kMaxChars = 900 * 1024;
+    // The longest backup text, in UTF-8 bytes: the store's own limit on a document's field counts
+    // bytes, so a text of many non-ASCII characters is held to it too.
+    static constexpr qsizetype kMaxBytes = 1'000'000;
 
-    // Replaces the stored backup; a text over kMaxChars fails with `unknown` and writes nothing.
+    // Replaces the stored backup; a text over kMaxBytes fails with `unknown` and writes nothing.
     static QCoro::Task<void> upload(QString json);
     // The stored text; none when there is no backup (or its text field is not text).
     static QCoro::Task<std::optional<QString>> download();

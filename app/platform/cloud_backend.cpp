@@ -1,5 +1,7 @@
 #include "app/platform/cloud_backend.h"
 
+#include "app/platform/rest_cloud_backend.h"
+
 namespace {
 CloudBackend*& installed() {
     static CloudBackend* client = nullptr;
@@ -8,8 +10,7 @@ CloudBackend*& installed() {
 } // namespace
 
 QCoro::Task<void> CloudBackend::initializeApp() {
-    throw CloudUnavailable();
-    co_return;
+    co_await RestCloudBackend::startDefault();
 }
 
 CloudBackend* CloudBackend::instance() {

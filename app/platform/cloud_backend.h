@@ -3,11 +3,11 @@
 // The cloud back end's client: initialising it at start-up, and, once it is up, its signed-in
 // user and that user's backup document.
 //
-// The back end comes up only where its configuration has already created its default app. This
-// build ships no such configuration, so initialisation always fails with CloudUnavailable, no
-// client is installed (instance() is null) and the account, cloud backup and crash-report
-// features stay unavailable. A client (the real one with its configuration, or a test's fake)
-// is installed with setInstance(). UI thread.
+// The back end comes up only where a packager or the user supplies its configuration (cloud.json
+// in the config folder, see CloudConfig); the build ships none. Without it initialisation fails
+// with CloudUnavailable, no client is installed (instance() is null) and the account, cloud
+// backup and crash-report features stay unavailable. With it the REST client (RestCloudBackend)
+// is installed; tests install a fake with setInstance(). UI thread.
 
 #include <qcoro/qcorotask.h>
 
@@ -59,12 +59,19 @@ class CloudBackend : public QObject {
     Q_OBJECT
 
 public:
-    // Initialises the back end's default app without options of its own. Throws CloudUnavailable.
+    // Brings the back end up from cloud.json. Throws CloudUnavailable without the file, and
+    // CloudConfigError when the file cannot be used.
     static QCoro::Task<void> initializeApp();
 
     // The installed client, or null (this build, until a configuration supplies one).
     static CloudBackend* instance();
     static void setInstance(CloudBackend* client);
+
+    // ---- signing in; failures throw CloudAuthError ----
+    virtual QCoro::Task<void> signInWithPassword(QString email, QString password) = 0;
+    // Creates an e-mail account, which signs the new user in.
+    virtual QCoro::Task<void> createUser(QString email, QString password) = 0;
+    virtual QCoro::Task<void> sendPasswordReset(QString email) = 0;
 
     // ---- the signed-in user; failures throw CloudAuthError ----
     virtual std::optional<CloudUser> currentUser() const = 0;

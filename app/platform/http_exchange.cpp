@@ -26,11 +26,12 @@ bool allowedAddress(const QUrl& url, const QStringList& schemes) {
            (url.isValid() && !url.host().isEmpty() && schemes.contains(url.scheme().toLower()));
 }
 
-// Qt reports statuses of 400 and above as content and server errors; with a status they are
-// answers like any other. Errors of the connection or the protocol are failures, also after a
-// status arrived (a body cut short).
-bool isAnswer(QNetworkReply::NetworkError error) {
+// Qt reports statuses of 400 and above as content and server errors (400 itself as an invalid
+// operation of the protocol); with a status they are answers like any other. Errors of the
+// connection or the protocol are failures, also after a status arrived (a body cut short).
+bool isAnswer(QNetworkReply::NetworkError error, int status) {
     return error == QNetworkReply::NoError ||
+           (error == QNetworkReply::ProtocolInvalidOperationError && status == 400) ||
            (error >= QNetworkReply::ContentAccessDenied &&
             error <= QNetworkReply::UnknownContentError) ||
            (error >= QNetworkReply::InternalServerError &&
@@ -248,7 +249,7 @@ QCoro::Task<HttpExchangeResult> HttpExchange::run(HttpExchangeRequest request) {
     if (over && request.overflow == Overflow::Fail) {
         co_return ended(Outcome::TooLarge);
     }
-    if (!status.isValid() || !isAnswer(error)) {
+    if (!status.isValid() || !isAnswer(error, result.status)) {
         co_return ended(Outcome::Failed, reply->errorString());
     }
     co_return ended(over ? Outcome::Cut : Outcome::Complete);

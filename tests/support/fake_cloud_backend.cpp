@@ -51,10 +51,47 @@ QCoro::Task<void> FakeCloudBackend::reloadUser() {
     }
 }
 
+QCoro::Task<void> FakeCloudBackend::signInWithPassword(QString email, QString password) {
+    co_await oneTurn();
+    if (!authFailure.isEmpty()) {
+        throw CloudAuthError(authFailure);
+    }
+    if (!registered || registered->email != email || registered->password != password) {
+        throw CloudAuthError(QStringLiteral("invalid-credential"));
+    }
+    signIn(*registered);
+}
+
+QCoro::Task<void> FakeCloudBackend::createUser(QString email, QString password) {
+    co_await oneTurn();
+    if (!authFailure.isEmpty()) {
+        throw CloudAuthError(authFailure);
+    }
+    if (registered && registered->email == email) {
+        throw CloudAuthError(QStringLiteral("email-already-in-use"));
+    }
+    if (password.size() < 6) {
+        throw CloudAuthError(QStringLiteral("weak-password"));
+    }
+    registered = Account{QStringLiteral("new-user"), email, password};
+    signIn(*registered);
+}
+
+QCoro::Task<void> FakeCloudBackend::sendPasswordReset(QString email) {
+    co_await oneTurn();
+    if (!authFailure.isEmpty()) {
+        throw CloudAuthError(authFailure);
+    }
+    resetsSent.append(email);
+}
+
 QCoro::Task<void> FakeCloudBackend::sendVerification() {
     co_await oneTurn();
     if (!authFailure.isEmpty()) {
         throw CloudAuthError(authFailure);
+    }
+    if (!verificationFailure.isEmpty()) {
+        throw CloudAuthError(verificationFailure);
     }
     ++verificationsSent;
 }

@@ -31,6 +31,9 @@ public:
     void signIn(Account account);
     void signOutNow();
 
+    QCoro::Task<void> signInWithPassword(QString email, QString password) override;
+    QCoro::Task<void> createUser(QString email, QString password) override;
+    QCoro::Task<void> sendPasswordReset(QString email) override;
     std::optional<CloudUser> currentUser() const override;
     QCoro::Task<void> reloadUser() override;
     QCoro::Task<void> sendVerification() override;
@@ -44,6 +47,9 @@ public:
     QCoro::Task<void> deleteBackup(QString uid) override;
 
     std::optional<Account> account;
+    // The account the service knows, signed in or not: signInWithPassword() checks against it,
+    // createUser() makes it (with the uid "new-user").
+    std::optional<Account> registered;
     // Whether the address is verified on the "server": reloadUser() copies it in.
     bool verifiedOnServer = false;
     QMap<QString, CloudBackupFields> documents;
@@ -52,12 +58,15 @@ public:
     // When not empty, every document call fails with this code.
     QString storeFailure;
     bool googleCancels = false;
+    // When not empty, sending the verification mail fails with this code.
+    QString verificationFailure;
     QPointer<Gate> backupGate;
     // The server's time given to each write.
     QDateTime serverTime = QDateTime(QDate(2026, 5, 12), QTime(14, 5));
 
     int reloads = 0;
     int verificationsSent = 0;
+    QStringList resetsSent;
     int writes = 0;
     QStringList deletedUsers;
     QStringList deletedDocuments;

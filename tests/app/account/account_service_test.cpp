@@ -87,8 +87,43 @@ TEST_F(AccountActions, WithoutTheBackEndEveryActionIsUnavailableAndNobodyIsSigne
     EXPECT_FALSE(AccountService::hasPassword());
     EXPECT_EQ(AccountService::changes(), nullptr);
     EXPECT_EQ(reasonOf(AccountService::signOut()), AccountError::unavailable);
+    EXPECT_EQ(reasonOf(AccountService::logIn(QStringLiteral("a@b.c"), QStringLiteral("secret1"))),
+              AccountError::unavailable);
+    EXPECT_EQ(reasonOf(AccountService::signUp(QStringLiteral("a@b.c"), QStringLiteral("secret1"))),
+              AccountError::unavailable);
+    EXPECT_EQ(reasonOf(AccountService::sendPasswordReset(QStringLiteral("a@b.c"))),
+              AccountError::unavailable);
     EXPECT_EQ(reasonOf(CloudBackupService::deleteBackup()), AccountError::unavailable);
     EXPECT_TRUE(backend.account.has_value()) << "nothing reached the back end";
+    EXPECT_FALSE(backend.registered.has_value()) << "nothing reached the back end";
+    EXPECT_TRUE(backend.resetsSent.isEmpty()) << "nothing reached the back end";
+}
+
+TEST_F(AccountActions, ASignUpWhoseVerificationMailFailsStillSignsIn) {
+    backend.signOutNow();
+    backend.verificationFailure = QStringLiteral("too-many-requests");
+    runTask(AccountService::signUp(QStringLiteral("new@example.org"), QStringLiteral("secret2")));
+    EXPECT_EQ(AccountService::uid(), QStringLiteral("new-user"));
+    EXPECT_EQ(AccountService::email(), QStringLiteral("new@example.org"));
+    EXPECT_EQ(backend.verificationsSent, 0);
+
+    backend.verificationFailure.clear();
+    backend.signOutNow();
+    EXPECT_EQ(
+        reasonOf(AccountService::signUp(QStringLiteral("new@example.org"), QStringLiteral("x"))),
+        AccountError::emailInUse);
+    EXPECT_EQ(
+        reasonOf(AccountService::logIn(QStringLiteral("new@example.org"), QStringLiteral("wrong"))),
+        AccountError::wrongCredentials);
+    EXPECT_FALSE(AccountService::uid());
+    // Addresses and passwords go as given, untrimmed.
+    EXPECT_EQ(reasonOf(AccountService::logIn(QStringLiteral(" new@example.org"),
+                                             QStringLiteral("secret2"))),
+              AccountError::wrongCredentials);
+    runTask(AccountService::logIn(QStringLiteral("new@example.org"), QStringLiteral("secret2")));
+    EXPECT_EQ(AccountService::uid(), QStringLiteral("new-user"));
+    runTask(AccountService::sendPasswordReset(QStringLiteral("new@example.org")));
+    EXPECT_EQ(backend.resetsSent, QStringList{QStringLiteral("new@example.org")});
 }
 
 TEST_F(AccountActions, AuthenticationCodesMapToReasons) {
@@ -155,12 +190,19 @@ TEST_F(AccountActions, ABackupThatCannotBeDeletedKeepsTheAccount) {
 }
 
 TEST_F(AccountActions, TheBackupsSizeLimitAndFields) {
-    runTask(CloudBackupService::upload(QString(CloudBackupService::kMaxChars, u'x')));
+    // The limit counts UTF-8 bytes: 500,000 two-byte characters are at it, one more is over,
+    // though as UTF-16 units both are far below.
+    const QString twoByte(u'\u00e9');
+    const QString atLimit = twoByte.repeated(CloudBackupService::kMaxBytes / 2);
+    runTask(CloudBackupService::upload(atLimit));
     EXPECT_EQ(backend.writes, 1);
+    EXPECT_EQ(reasonOf(CloudBackupService::upload(atLimit + twoByte)), AccountError::unknown);
     EXPECT_EQ(
-        reasonOf(CloudBackupService::upload(QString(CloudBackupService::kMaxChars + 1, u'x'))),
+        reasonOf(CloudBackupService::upload(QString(CloudBackupService::kMaxBytes + 1, u'x'))),
         AccountError::unknown);
     EXPECT_EQ(backend.writes, 1);
+    runTask(CloudBackupService::upload(QString(CloudBackupService::kMaxBytes, u'x')));
+    EXPECT_EQ(backend.writes, 2);
     EXPECT_EQ(runTask(CloudBackupService::lastBackup()), backend.serverTime);
     // A document whose text field is of another kind reads as no backup.
     backend.documents[QStringLiteral("u1")].json.reset();
