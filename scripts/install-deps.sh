@@ -61,8 +61,9 @@ test_packages=(
     python3-mutagen
     # a real client of the desktop media controls (MPRIS) on the tests' private bus
     playerctl
-    # the cloud back end's authentication emulator runs on Node (firebase-tools below)
-    nodejs npm
+    # the cloud back end's authentication emulator runs on Node (firebase-tools below); npm comes
+    # with some builds of nodejs and as a package of its own with Debian's (see below)
+    nodejs
     # the scripts of the subtitle search's language names (Myanmar, Thai, CJK, Devanagari) in the
     # views the screenshots show
     fonts-noto-core fonts-noto-cjk
@@ -102,6 +103,10 @@ firebase_tools_dir=/usr/local/lib/vexalune-test-tools
 install_firebase_tools() {
     if [ "$("$firebase_tools_dir/node_modules/.bin/firebase" --version 2>/dev/null)" = "$firebase_tools_version" ]; then
         return
+    fi
+    # Debian's nodejs has npm apart; the NodeSource build carries it and conflicts with the package.
+    if ! command -v npm >/dev/null 2>&1; then
+        "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends npm
     fi
     echo "Installing firebase-tools $firebase_tools_version into $firebase_tools_dir"
     "${sudo_cmd[@]}" mkdir -p "$firebase_tools_dir"
