@@ -1,8 +1,10 @@
 #include "app/network/local_media_server.h"
 
+#include "app/network/ipv4_listener.h"
 #include "app/network/media_mime_type.h"
 #include "app/network/media_server_logging.h"
 #include "app/network/media_server_thread.h"
+#include "app/network/server_thread_ending.h"
 #include "app/network/socket_exception.h"
 #include "app/platform/network_addresses.h"
 
@@ -11,76 +13,14 @@
 #include <QHostAddress>
 #include <QRandomGenerator>
 
-#include <arpa/inet.h>
-#include <cerrno>
-#include <cstring>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
-#include <coroutine>
 #include <utility>
 
 namespace {
 
 const QString kNoLocalNetwork = QStringLiteral("no local network");
 const QString kServerStopped = QStringLiteral("server stopped");
-
-// A listening TCP socket bound to the IPv4 address on an ephemeral port; -1 on failure, with
-// the reason in failure.
-int bindListener(const QHostAddress& address, quint16& port, QString& failure) {
-    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (socket < 0) {
-        failure = QString::fromLocal8Bit(std::strerror(errno));
-        return -1;
-    }
-    sockaddr_in bound{};
-    bound.sin_family = AF_INET;
-    bound.sin_port = 0;
-    bound.sin_addr.s_addr = htonl(address.toIPv4Address());
-    socklen_t size = sizeof bound;
-    if (::bind(socket, reinterpret_cast<const sockaddr*>(&bound), sizeof bound) != 0 ||
-        ::listen(socket, SOMAXCONN) != 0 ||
-        ::getsockname(socket, reinterpret_cast<sockaddr*>(&bound), &size) != 0) {
-        failure = QString::fromLocal8Bit(std::strerror(errno));
-        ::close(socket);
-        return -1;
-    }
-    port = ntohs(bound.sin_port);
-    return socket;
-}
-
-// The end of an HTTP thread, awaited on the UI thread without blocking it.
-struct Ending {
-    bool done = false;
-    std::coroutine_handle<> waiter;
-};
-
-struct EndingAwaiter {
-    Ending* ending;
-    bool await_ready() const noexcept { return ending->done; }
-    void await_suspend(std::coroutine_handle<> waiter) noexcept { ending->waiter = waiter; }
-    void await_resume() const noexcept {}
-};
-
-QCoro::Task<void> untilEnded(std::shared_ptr<MediaServerThread> thread) {
-    auto ending = std::make_shared<Ending>();
-    thread->whenEnded([ending] {
-        ending->done = true;
-        if (auto waiter = std::exchange(ending->waiter, {})) {
-            // Resumed from the event loop, not from inside the thread object's own call: the
-            // resumed frame may free the thread object.
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
-        }
-    });
-    thread->quit();
-    if (!thread->ended()) {
-        co_await EndingAwaiter{ending.get()};
-    }
-    // run() has returned; this only waits for Qt's own end of the thread.
-    thread->wait();
-}
 
 } // namespace
 
@@ -110,7 +50,7 @@ QCoro::Task<QUrl> LocalMediaServer::serve(QString file, std::optional<QString> r
     quint16 port = 0;
     QString failure;
     MediaServerSetup setup;
-    setup.listener = bindListener(QHostAddress(*address), port, failure);
+    setup.listener = bindIpv4Listener(QHostAddress(*address), port, failure);
     if (setup.listener < 0) {
         qCWarning(lcMediaServer) << "the media server cannot listen:" << failure;
         throw SocketException(failure);
@@ -151,7 +91,7 @@ QCoro::Task<void> LocalMediaServer::stop() {
         co_return;
     }
     // Only the frame's own copy is touched from here on: this object may go meanwhile.
-    co_await untilEnded(std::move(thread));
+    co_await untilServerThreadEnded(std::move(thread));
 }
 
 int LocalMediaServer::connectionCount() const {

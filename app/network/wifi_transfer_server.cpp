@@ -1,7 +1,9 @@
 #include "app/network/wifi_transfer_server.h"
 
 #include "app/async/detach.h"
+#include "app/network/ipv4_listener.h"
 #include "app/network/network_log.h"
+#include "app/network/server_thread_ending.h"
 #include "app/network/socket_exception.h"
 #include "app/network/stream_download.h"
 #include "app/network/upnp_format.h"
@@ -17,14 +19,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-#include <arpa/inet.h>
-#include <cerrno>
-#include <cstring>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
-#include <coroutine>
 #include <utility>
 
 namespace {
@@ -51,62 +47,6 @@ QByteArray uploadPage() {
         return {};
     }
     return page.readAll();
-}
-
-// A listening TCP socket bound to the IPv4 address on an ephemeral port; -1 on failure, with
-// the reason in failure.
-int bindListener(const QHostAddress& address, quint16& port, QString& failure) {
-    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (socket < 0) {
-        failure = QString::fromLocal8Bit(std::strerror(errno));
-        return -1;
-    }
-    sockaddr_in bound{};
-    bound.sin_family = AF_INET;
-    bound.sin_port = 0;
-    bound.sin_addr.s_addr = htonl(address.toIPv4Address());
-    socklen_t size = sizeof bound;
-    if (::bind(socket, reinterpret_cast<const sockaddr*>(&bound), sizeof bound) != 0 ||
-        ::listen(socket, SOMAXCONN) != 0 ||
-        ::getsockname(socket, reinterpret_cast<sockaddr*>(&bound), &size) != 0) {
-        failure = QString::fromLocal8Bit(std::strerror(errno));
-        ::close(socket);
-        return -1;
-    }
-    port = ntohs(bound.sin_port);
-    return socket;
-}
-
-// The end of an HTTP thread, awaited on the UI thread without blocking it.
-struct Ending {
-    bool done = false;
-    std::coroutine_handle<> waiter;
-};
-
-struct EndingAwaiter {
-    Ending* ending;
-    bool await_ready() const noexcept { return ending->done; }
-    void await_suspend(std::coroutine_handle<> waiter) noexcept { ending->waiter = waiter; }
-    void await_resume() const noexcept {}
-};
-
-QCoro::Task<void> untilEnded(std::shared_ptr<WifiTransferThread> thread) {
-    auto ending = std::make_shared<Ending>();
-    thread->whenEnded([ending] {
-        ending->done = true;
-        if (auto waiter = std::exchange(ending->waiter, {})) {
-            // Resumed from the event loop, not from inside the thread object's own call: the
-            // resumed frame may free the thread object.
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
-        }
-    });
-    thread->quit();
-    if (!thread->ended()) {
-        co_await EndingAwaiter{ending.get()};
-    }
-    // run() has returned; this only waits for Qt's own end of the thread.
-    thread->wait();
 }
 
 } // namespace
@@ -141,7 +81,7 @@ QCoro::Task<std::optional<QString>> WifiTransferServer::start() {
     quint16 port = 0;
     QString failure;
     WifiTransferSetup setup;
-    setup.listener = bindListener(QHostAddress(*address), port, failure);
+    setup.listener = bindIpv4Listener(QHostAddress(*address), port, failure);
     if (setup.listener < 0) {
         qCWarning(lcNetwork) << "the Wi-Fi upload server cannot listen:" << failure;
         throw SocketException(failure);
@@ -184,7 +124,7 @@ QCoro::Task<void> WifiTransferServer::stop() {
         co_return;
     }
     // Only the frame's own copy is touched from here on: this object may go meanwhile.
-    co_await untilEnded(std::move(thread));
+    co_await untilServerThreadEnded(std::move(thread));
 }
 
 QCoro::Task<void> WifiTransferServer::stopOnBadRequests(quint64 epoch) {
