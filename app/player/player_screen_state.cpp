@@ -243,11 +243,15 @@ void PlayerScreenState::start() {
     m_subscriptions.push_back(
         connect(&p, &AbstractMediaPlayer::heightChanged, this, [this] { syncPipAspect(); }));
     // From here on the screen owns the shared player.
-    m_lease.take([alive = m_alive.token(), this] {
-        if (alive.alive()) {
-            handleStopRequested();
-        }
-    });
+    const auto whileOpen = [alive = m_alive.token()](std::function<void()> routine) {
+        return [alive, routine = std::move(routine)] {
+            if (alive.alive()) {
+                routine();
+            }
+        };
+    };
+    m_lease.take(whileOpen([this] { handleStopRequested(); }), whileOpen([this] { playNext(); }),
+                 whileOpen([this] { playPrevious(); }));
     m_loader->setOwner(m_lease.owner());
     // The screen draws text subtitles itself.
     m_tracks->start();

@@ -15,9 +15,10 @@ AbstractMediaPlayer& SharedPlayerLease::player() const {
     return m_handler->player();
 }
 
-void SharedPlayerLease::take(std::function<void()> onStop) {
+void SharedPlayerLease::take(std::function<void()> onStop, std::function<void()> next,
+                             std::function<void()> previous) {
     m_owner = PlaybackAudioHandler::newStopOwner();
-    m_handler->setOnStop(m_owner, std::move(onStop));
+    m_handler->setOnStop(m_owner, std::move(onStop), std::move(next), std::move(previous));
     AbstractMediaPlayer& p = player();
     // Up to twice the volume, and no subtitle files of libmpv's own choosing.
     async::detach(mpvSet(p, QString::fromLatin1(mpv_names::property::volumeMax),

@@ -19,9 +19,11 @@ public:
     explicit SharedPlayerLease(PlaybackAudioHandler& handler);
 
     AbstractMediaPlayer& player() const;
-    // Takes the stop slot with the routine, then asks the player for up to twice the volume, no
-    // subtitle files of libmpv's own choosing and a picture that fills its box. Once.
-    void take(std::function<void()> onStop);
+    // Takes the stop slot with the routine (and the skip routines the desktop's media controls
+    // call), then asks the player for up to twice the volume, no subtitle files of libmpv's own
+    // choosing and a picture that fills its box. Once.
+    void take(std::function<void()> onStop, std::function<void()> next = {},
+              std::function<void()> previous = {});
     // The token of the stop slot (0 before the take).
     quint64 owner() const { return m_owner; }
     // The stop slot is still this lease's.

@@ -59,13 +59,17 @@ protected:
 TEST_F(SharedPlayerLeaseTest, TheTakeReadiesThePlayerForVideoAndHoldsTheStopSlot) {
     SharedPlayerLease lease(*handler);
     EXPECT_FALSE(lease.held()) << "nothing is held before the take";
-    lease.take([this] { ++stopRoutines; });
+    int skips = 0;
+    lease.take([this] { ++stopRoutines; }, [&] { skips += 1; }, [&] { skips += 10; });
     settle();
     EXPECT_TRUE(lease.held());
     ASSERT_TRUE(handler->onStop().has_value());
     EXPECT_EQ(handler->onStop()->owner, lease.owner());
     handler->onStop()->routine();
     EXPECT_EQ(stopRoutines, 1);
+    handler->onStop()->next();
+    handler->onStop()->previous();
+    EXPECT_EQ(skips, 11) << "the skip routines reach the desktop's media controls";
     const QMap<QString, QString>& set = player->mpvProperties();
     EXPECT_EQ(set.value(property(mpv_names::property::volumeMax)),
               property(player_screen_names::volumeMaxValue));
