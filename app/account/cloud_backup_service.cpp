@@ -4,6 +4,7 @@
 #include "app/async/detach.h"
 #include "app/platform/cloud_backend.h"
 
+#include <qcoro/qcorotimer.h>
 #include <qcoro/qcorosignal.h>
 
 #include <QTimer>
@@ -69,7 +70,7 @@ QCoro::Task<T> run(std::function<QCoro::Task<T>(CloudBackend&, QString uid)> act
         }(outcome, action, client, *uid),
         QStringLiteral("cloud backup call"));
     if (!outcome->finished) {
-        co_await qCoro(&outcome->wake, &QTimer::timeout);
+        co_await outcome->wake;
         // This runs inside the timer's signal: the outcome, and the timer with it, goes on the
         // next turn of the event loop rather than under the signal.
         QTimer::singleShot(0, [keep = outcome] { Q_UNUSED(keep); });

@@ -228,6 +228,9 @@ TEST_F(CastViews, AFailedSearchEndsTheSpinnerWithNothingFoundAndTheRefreshButton
     EXPECT_FALSE(shows(u"castSearching"_qs));
     EXPECT_EQ(text(u"castEmptyText"_qs), u"Nothing found on this network"_qs);
     EXPECT_TRUE(castTo.isEmpty());
+    // A tap above the picker closes it with no choice, so the cast's question ends here.
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(window->width() / 2, 10));
+    EXPECT_TRUE(waitUntil([&] { return !shows(u"castDevicePicker"_qs); }));
 }
 
 TEST_F(CastViews, TheOverlaysBackButtonLeavesThePlayerAndStopsTheCast) {

@@ -198,7 +198,7 @@ TEST_F(MprisServiceTest, TheCoverOfTheCurrentItemIsAFileOfItsOwnThatGoesWithIt) 
     startSong();
     EXPECT_EQ(playerctl({u"metadata"_qs, u"mpris:artUrl"_qs}, 1), QString()) << "no cover yet";
 
-    const QByteArray cover("\xFF\xD8\xFF\xE0 a cover", 14);
+    const QByteArray cover = QByteArray::fromHex("ffd8ffe0") + QByteArray(" a cover");
     handler->publishArt(u"/music/song.mp3"_qs, cover);
     const QString url = playerctl({u"metadata"_qs, u"mpris:artUrl"_qs});
     const QString file = QUrl(url).toLocalFile();
@@ -222,8 +222,9 @@ TEST(MprisServiceAlone, WithoutASessionBusItStartsNothingAndFailsNothing) {
     MprisService service(handler, QDBusConnection(u"no-such-bus"_qs));
     EXPECT_FALSE(service.start());
     EXPECT_TRUE(service.busName().isEmpty());
+    // Changes before a start announce nothing and fail nothing.
     handler.setCurrentMedia(u"a"_qs, u"A"_qs);
-    service.play();
+    EXPECT_TRUE(service.canPlay());
 }
 
 TEST(MprisMetadata, TrackPathsAreValidAndStableForAnyId) {
