@@ -112,8 +112,8 @@ std::optional<Record> readRecord(const QByteArray& recordPath) {
     return record;
 }
 
-// "YYYY-MM-DDThh:mm:ss" in local time, as the trash specification writes it, as seconds since
-// the epoch; none for any other text.
+// A .trashinfo DeletionDate ("YYYY-MM-DDThh:mm:ss", local time) as seconds since the epoch;
+// none for any other text.
 std::optional<qint64> secondsOf(const QByteArray& date) {
     int year = 0;
     int month = 0;
