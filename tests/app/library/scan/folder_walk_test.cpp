@@ -208,7 +208,10 @@ TEST_F(FolderWalkTest, SkipsNamesThatAreNotValidInTheFileNameEncoding) {
     const int fd = ::open(bad.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
     ASSERT_GE(fd, 0);
     ::close(fd);
-    EXPECT_THAT(walk({at(QStringLiteral("root"))}), ElementsAre(good));
+    const QStringList found = walk({at(QStringLiteral("root"))});
+    // The temporary folder cannot remove a name Qt cannot decode.
+    ::unlink(bad.constData());
+    EXPECT_THAT(found, ElementsAre(good));
 }
 
 TEST_F(FolderWalkTest, AFileThatVanishesAfterItsFolderWasListedIsLeftOut) {
