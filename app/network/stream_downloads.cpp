@@ -229,8 +229,15 @@ void StreamDownloads::onMetaData(Job& job) {
 }
 
 void StreamDownloads::onData(Job& job) {
-    // A finished reply has handed over its last bytes; one whose writes lag waits for them.
-    if (job.ended || !job.reply || !job.writer || job.pending >= kMaxPendingBytes) {
+    // A download whose writes lag leaves the bytes in the reply until the writer catches up.
+    if (job.pending < kMaxPendingBytes) {
+        takeData(job);
+    }
+}
+
+void StreamDownloads::takeData(Job& job) {
+    // A finished reply has handed over its last bytes.
+    if (job.ended || !job.reply || !job.writer) {
         return;
     }
     const QByteArray data = job.reply->readAll();
@@ -261,8 +268,7 @@ void StreamDownloads::onFinished(Job& job) {
         return;
     }
     // The rest of the body, however far the writes lag.
-    job.pending = 0;
-    onData(job);
+    takeData(job);
     if (job.ended) {
         return;
     }

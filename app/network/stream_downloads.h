@@ -81,6 +81,8 @@ private:
     QString folderFor(bool audio) const;
     void onMetaData(Job& job);
     void onData(Job& job);
+    // Hands what the reply holds to the writer, within the free space.
+    void takeData(Job& job);
     void onWritten(Job& job, qint64 bytes);
     void onFinished(Job& job);
     void onClosed(Job& job, bool ok);
