@@ -7,6 +7,7 @@
 
 #include "app/l10n/app_strings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -68,11 +69,20 @@ StreamDownloads::StreamDownloads() {
     m_progressTimer.setSingleShot(true);
     m_progressTimer.setInterval(kProgressInterval);
     connect(&m_progressTimer, &QTimer::timeout, this, &StreamDownloads::activeChanged);
+    // The service lives as long as the program: its writer thread is joined when the
+    // application object goes.
+    qAddPostRoutine(&StreamDownloads::stopWriterThread);
 }
 
 StreamDownloads::~StreamDownloads() {
     m_writerThread.quit();
     m_writerThread.wait();
+}
+
+void StreamDownloads::stopWriterThread() {
+    QThread& thread = instance().m_writerThread;
+    thread.quit();
+    thread.wait();
 }
 
 StreamDownloads& StreamDownloads::instance() {

@@ -14,8 +14,8 @@
 // bytes arrive, and at once when a download starts or ends.
 //
 // Owns: the running downloads, each with its own network client and file writer, and the writer
-// thread, stopped and joined by the destructor. One instance (the QML singleton is the same
-// object). UI thread.
+// thread, stopped and joined when the application object goes. One instance (the QML singleton is
+// the same object). UI thread.
 
 #include <QList>
 #include <QMap>
@@ -78,6 +78,7 @@ private:
     struct Job;
 
     StreamDownloads();
+    static void stopWriterThread();
     QString folderFor(bool audio) const;
     void onMetaData(Job& job);
     void onData(Job& job);
