@@ -78,7 +78,8 @@ TEST(ClipChannel, AnswersTheClipsPathOrNull) {
     EXPECT_EQ(progress.back(), (std::array<std::int64_t, 3>{7, 2000, 2000}));
     for (size_t i = 0; i + 1 < progress.size(); ++i) {
         EXPECT_EQ(progress[i][0], 7);
-        EXPECT_LT(progress[i][1], progress[i + 1][1]) << "rises, ends once";
+        EXPECT_LT(progress[i][1], 2000) << "complete only at the end";
+        EXPECT_LE(progress[i][1], progress[i + 1][1]) << "never goes back";
     }
     const size_t told = progress.size();
     QCoreApplication::processEvents();

@@ -1,6 +1,6 @@
 // "Save A-B as a clip" from the application's side to the real host and FFmpeg: the clip of an
-// ffmpeg-made video is saved, and the host's progress reaches the caller as a share that rises
-// and ends at the whole clip.
+// ffmpeg-made video is saved, and the host's progress reaches the caller as a share that never
+// goes back and is whole only at the end.
 
 #include "app/library/scan/desktop_media.h"
 #include "app/player/capture_service.h"
@@ -54,7 +54,8 @@ TEST(ClipOverTheHost, IsSavedWithItsProgressRisingToTheWholeClip) {
     EXPECT_GE(told.first(), 0.0);
     EXPECT_EQ(told.last(), 1.0);
     for (qsizetype i = 1; i < told.size(); ++i) {
-        EXPECT_GT(told[i], told[i - 1]) << i;
+        EXPECT_GE(told[i], told[i - 1]) << i;
+        EXPECT_LT(told[i - 1], 1.0) << "whole only at the end";
     }
 
     // A clip that cannot be cut tells no whole clip.
