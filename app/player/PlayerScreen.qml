@@ -407,7 +407,8 @@ Rectangle {
         Rectangle {
             objectName: "clipProgress"
             visible: screen.clipProgress >= 0
-            anchors { horizontalCenter: parent.horizontalCenter; top: parent.top; topMargin: 24 }
+            // Below the top bar, clear of the title and its buttons.
+            anchors { horizontalCenter: parent.horizontalCenter; top: parent.top; topMargin: 72 }
             width: 260
             height: clipColumn.implicitHeight + 24
             radius: 12
