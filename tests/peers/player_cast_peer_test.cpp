@@ -7,10 +7,8 @@
 // of the served address and fetches a range of it. Run through tests/peers/in_test_network.sh;
 // outside it the suite fails at once rather than cast on a real network.
 
-#include "tests/app/player/player_screen_fixture.h"
+#include "tests/app/player/player_window_fixture.h"
 
-#include "app/look/glass_popup_host.h"
-#include "app/look/glass_sheet.h"
 #include "app/network/cast_session.h"
 #include "app/network/cast_target.h"
 #include "app/network/local_media_server.h"
@@ -21,13 +19,10 @@
 #include "peers/upnp_peers.h"
 #include "support/fake_cast_receiver.h"
 #include "support/fake_network_addresses.h"
-#include "support/find_item.h"
 #include "support/media_fixtures.h"
 #include "support/run_task.h"
 #include "support/software_scene_graph.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -41,7 +36,6 @@
 Q_IMPORT_QML_PLUGIN(VexalunePlugin)
 
 using std::chrono::milliseconds;
-using testing_support::findItem;
 using testing_support::MediaFixtures;
 using testing_support::runTask;
 using testing_support::UpnpPeers;
@@ -120,14 +114,13 @@ bool becomes(const std::function<bool()>& check) {
         milliseconds(15000));
 }
 
-class PlayerCastPeers : public player_test::PlayerScreenTest {
+class PlayerCastPeers : public player_test::PlayerWindowTest {
 protected:
+    PlayerCastPeers() { failOnQmlWarnings = false; }
+
     void SetUp() override {
-        PlayerScreenTest::SetUp();
-        PlayerScreenServices shared = services();
-        shared.showSheet = [](QUrl content, QVariantMap properties, GlassSheetOptions options) {
-            return showGlassSheet(std::move(content), std::move(properties), options);
-        };
+        PlayerWindowTest::SetUp();
+        PlayerScreenServices shared = windowServices();
         // The real search, with shorter waits than on a real network; our Cast receiver, when a
         // test starts one, stands in for the mDNS answers.
         shared.pickCastDevice = [this] {
@@ -155,87 +148,9 @@ protected:
             return std::make_shared<PlayerCastSession>(
                 std::make_shared<CastSession>(target, std::move(server)));
         };
-        PlayerScreenState::setSharedForTesting(handler.get(), &shared);
+        share(shared);
     }
 
-    void TearDown() override {
-        root.reset();
-        window.reset();
-        engine.reset();
-        settle();
-        PlayerScreenState::setSharedForTesting(nullptr, nullptr);
-        PlayerScreenTest::TearDown();
-    }
-
-    void show(const QList<PlayItem>& items) {
-        engine = std::make_unique<QQmlEngine>();
-        engine->addImportPath(QStringLiteral("qrc:/"));
-        window = std::make_unique<QQuickWindow>();
-        window->resize(800, 600);
-        QQmlComponent component(engine.get());
-        component.setData(
-            "import QtQuick\nimport Vexalune\n"
-            "Item {\n"
-            "  id: top\n"
-            "  property var items\n"
-            "  property alias page: page\n"
-            "  Item { id: scene; anchors.fill: parent\n"
-            "    PlayerScreen { id: page; anchors.fill: parent; items: top.items } }\n"
-            "  GlassPopupHost { anchors.fill: parent; scene: scene }\n"
-            "}",
-            QUrl());
-        ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
-        root.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
-            {{QStringLiteral("items"), PlayerScreenState::itemsValue(items)}})));
-        ASSERT_NE(root, nullptr);
-        QQuickItem* page = root->property("page").value<QQuickItem*>();
-        ASSERT_NE(page, nullptr);
-        root->setParentItem(window->contentItem());
-        root->setSize(QSizeF(800, 600));
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        settle();
-        state = page->property("screenState").value<PlayerScreenState*>();
-        ASSERT_NE(state, nullptr);
-    }
-
-    QQuickItem* find(const QString& name) const { return findItem(window->contentItem(), name); }
-    bool shows(const QString& name) const {
-        QQuickItem* item = find(name);
-        return item != nullptr && item->isVisible() && item->width() > 0;
-    }
-    // The item once it shows and its sheet came to rest.
-    QQuickItem* waitFor(const QString& name, milliseconds timeout = milliseconds(5000)) {
-        waitUntil([&] { return shows(name); }, timeout);
-        waitUntil([] { return false; }, milliseconds(300));
-        return find(name);
-    }
-    void click(QQuickItem* item) {
-        ASSERT_NE(item, nullptr);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
-        settle();
-    }
-    void scrollTo(QQuickItem* item) {
-        QQuickItem* list = item != nullptr ? item->parentItem() : nullptr;
-        while (list != nullptr && !list->inherits("QQuickFlickable")) {
-            list = list->parentItem();
-        }
-        ASSERT_NE(list, nullptr);
-        const double overhang =
-            item->mapRectToScene(item->boundingRect()).bottom() - window->height();
-        if (overhang > 0) {
-            list->setProperty("contentY", list->property("contentY").toDouble() + overhang + 8);
-            settle();
-        }
-    }
-    void openPicker() {
-        click(waitFor(u"menuButton"_qs));
-        QQuickItem* menuRow = waitFor(u"menuCast"_qs);
-        ASSERT_NO_FATAL_FAILURE(scrollTo(menuRow));
-        click(menuRow);
-        ASSERT_NE(waitFor(u"castDevicePicker"_qs), nullptr);
-    }
     // The picker's row of the receiver of that name, once the search listed it.
     QQuickItem* rowOf(const QString& name) {
         QQuickItem* found = nullptr;
@@ -255,10 +170,6 @@ protected:
 
     QList<MediaRequestRecord> requests;
     std::unique_ptr<testing_support::FakeCastReceiver> receiver;
-    std::unique_ptr<QQmlEngine> engine;
-    std::unique_ptr<QQuickWindow> window;
-    std::unique_ptr<QQuickItem> root;
-    PlayerScreenState* state = nullptr;
 };
 
 TEST_F(PlayerCastPeers, ThePickersRendererRowCastsTheVideoFromWhereItWasThroughPauseAndStop) {
@@ -272,7 +183,7 @@ TEST_F(PlayerCastPeers, ThePickersRendererRowCastsTheVideoFromWhereItWasThroughP
     ASSERT_NO_FATAL_FAILURE(show({video(file, std::chrono::seconds(205))}));
     fake->jumpTo(std::chrono::seconds(150));
 
-    ASSERT_NO_FATAL_FAILURE(openPicker());
+    ASSERT_NO_FATAL_FAILURE(openCastPicker());
     QQuickItem* row = rowOf(kRendererName);
     ASSERT_NE(row, nullptr) << "the search did not list the renderer";
     waitUntil([] { return false; }, milliseconds(300));
@@ -321,7 +232,7 @@ TEST_F(PlayerCastPeers, OurCastReceiversRowLoadsTheServedAddressWhichItFetchesIn
     ASSERT_FALSE(file.isEmpty());
     ASSERT_NO_FATAL_FAILURE(show({video(file, std::chrono::seconds(20))}));
 
-    ASSERT_NO_FATAL_FAILURE(openPicker());
+    ASSERT_NO_FATAL_FAILURE(openCastPicker());
     QQuickItem* row = rowOf(receiver->device().name);
     ASSERT_NE(row, nullptr) << "the picker did not list the Cast receiver";
     EXPECT_EQ(row->property("subtitle").toString(), u"Google Cast \u2022 127.0.0.1"_qs);
