@@ -13,10 +13,9 @@
 #include "app/network/cast_target.h"
 #include "app/network/local_media_server.h"
 #include "app/network/upnp.h"
-#include "app/network/upnp_names.h"
 #include "app/player/cast_device_picker.h"
 #include "app/player/player_cast_session.h"
-#include "peers/upnp_peers.h"
+#include "peers/renderer_peer.h"
 #include "support/fake_cast_receiver.h"
 #include "support/fake_network_addresses.h"
 #include "support/media_fixtures.h"
@@ -25,98 +24,31 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 Q_IMPORT_QML_PLUGIN(VexalunePlugin)
 
 using std::chrono::milliseconds;
+using testing_support::becomes;
 using testing_support::MediaFixtures;
-using testing_support::runTask;
-using testing_support::UpnpPeers;
+using testing_support::RendererPeerEnvironment;
 using testing_support::waitUntil;
 
 namespace {
 
-constexpr quint16 kRendererPort = 49497;
 const QString kRendererName = QStringLiteral("Vexalune Player Renderer");
-const QString kRendererUdn = QStringLiteral("uuid:5e7a1f00-0000-4000-8000-000000000007");
 
-UpnpPeers* peers = nullptr;
-UpnpDevice* renderer = nullptr;
-QTemporaryDir* media = nullptr;
-
-class PeersEnvironment : public testing::Environment {
-public:
-    void SetUp() override {
-        ASSERT_EQ(qgetenv("VEXALUNE_TEST_NETWORK"), "1")
-            << "run through tests/peers/in_test_network.sh, never on a real network";
-        testing_support::useSoftwareSceneGraph();
-        media = new QTemporaryDir;
-        ASSERT_TRUE(media->isValid());
-        peers = new UpnpPeers;
-        const QString failure = peers->addRenderer(kRendererName, kRendererPort, kRendererUdn);
-        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-        const QList<UpnpDevice> devices = runTask(Upnp::describe(
-            QUrl(QStringLiteral("http://127.0.0.2:%1/description.xml").arg(kRendererPort))));
-        ASSERT_EQ(devices.size(), 1);
-        renderer = new UpnpDevice(devices[0]);
-    }
-    void TearDown() override {
-        delete renderer;
-        renderer = nullptr;
-        if (peers) {
-            const QString failure = peers->stop();
-            EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
-            delete peers;
-            peers = nullptr;
-        }
-        delete media;
-        media = nullptr;
-    }
-};
-
-[[maybe_unused]] testing::Environment* const environment =
-    testing::AddGlobalTestEnvironment(new PeersEnvironment);
-
-QString transportState() {
-    const XmlElement answer =
-        runTask(Upnp::_call(*renderer->avTransport, UpnpNames::action::getTransportInfo,
-                            {{UpnpNames::argument::instanceId, UpnpNames::value::instanceZero}}));
-    const auto state = answer.firstDescendant(QStringLiteral("CurrentTransportState"));
-    return state ? state->content() : QString();
-}
-
-QString currentUri() {
-    const XmlElement answer =
-        runTask(Upnp::_call(*renderer->avTransport, UpnpNames::action::getMediaInfo,
-                            {{UpnpNames::argument::instanceId, UpnpNames::value::instanceZero}}));
-    const auto uri = answer.firstDescendant(QStringLiteral("CurrentURI"));
-    return uri ? uri->content() : QString();
-}
-
-// Polls until the check holds; false when it never did within 15 s (GStreamer is slow to start
-// on a busy machine).
-bool becomes(const std::function<bool()>& check) {
-    return waitUntil(
-        [&] {
-            if (check()) {
-                return true;
-            }
-            waitUntil([] { return false; }, milliseconds(50));
-            return false;
-        },
-        milliseconds(15000));
-}
+RendererPeerEnvironment* const peer = new RendererPeerEnvironment(
+    kRendererName, 49497, QStringLiteral("uuid:5e7a1f00-0000-4000-8000-000000000007"));
+[[maybe_unused]] testing::Environment* const environment = testing::AddGlobalTestEnvironment(peer);
 
 class PlayerCastPeers : public player_test::PlayerWindowTest {
 protected:
     PlayerCastPeers() { failOnQmlWarnings = false; }
+    static void SetUpTestSuite() { testing_support::useSoftwareSceneGraph(); }
 
     void SetUp() override {
         PlayerWindowTest::SetUp();
@@ -175,7 +107,7 @@ protected:
 TEST_F(PlayerCastPeers, ThePickersRendererRowCastsTheVideoFromWhereItWasThroughPauseAndStop) {
     // 205 s of noise at the highest quality: about 10 MB, so 2:30 lies megabytes in.
     const QString file =
-        MediaFixtures(media->path())
+        MediaFixtures(peer->mediaPath())
             .make(QStringLiteral("long.ogg"),
                   {u"-f"_qs, u"lavfi"_qs, u"-i"_qs, u"anoisesrc=d=205:c=white:a=0.3:r=44100"_qs,
                    u"-ac"_qs, u"2"_qs, u"-c:a"_qs, u"libvorbis"_qs, u"-q:a"_qs, u"10"_qs});
@@ -190,9 +122,10 @@ TEST_F(PlayerCastPeers, ThePickersRendererRowCastsTheVideoFromWhereItWasThroughP
     click(row);
 
     ASSERT_TRUE(waitUntil([&] { return shows(u"castOverlay"_qs); }));
-    EXPECT_TRUE(becomes([] { return transportState() == u"PLAYING"; }))
-        << transportState().toStdString();
-    EXPECT_TRUE(currentUri().startsWith(u"http://127.0.0.2:"_qs)) << currentUri().toStdString();
+    EXPECT_TRUE(becomes([] { return peer->transportState() == u"PLAYING"; }))
+        << peer->transportState().toStdString();
+    EXPECT_TRUE(peer->currentUri().startsWith(u"http://127.0.0.2:"_qs))
+        << peer->currentUri().toStdString();
     EXPECT_FALSE(fake->state().playing) << "the local player pauses while the renderer plays";
     const auto fetchedFarIn = [this] {
         for (const MediaRequestRecord& request : std::as_const(requests)) {
@@ -206,11 +139,11 @@ TEST_F(PlayerCastPeers, ThePickersRendererRowCastsTheVideoFromWhereItWasThroughP
     EXPECT_TRUE(becomes(fetchedFarIn)) << "the start position's Seek did not reach the renderer";
 
     click(waitFor(u"castPlayPause"_qs));
-    EXPECT_TRUE(becomes([] { return transportState() == u"PAUSED_PLAYBACK"; }))
-        << transportState().toStdString();
+    EXPECT_TRUE(becomes([] { return peer->transportState() == u"PAUSED_PLAYBACK"; }))
+        << peer->transportState().toStdString();
     click(waitFor(u"castStop"_qs));
-    EXPECT_TRUE(becomes([] { return transportState() == u"STOPPED"; }))
-        << transportState().toStdString();
+    EXPECT_TRUE(becomes([] { return peer->transportState() == u"STOPPED"; }))
+        << peer->transportState().toStdString();
     EXPECT_FALSE(state->casting());
 }
 
@@ -225,7 +158,7 @@ TEST_F(PlayerCastPeers, OurCastReceiversRowLoadsTheServedAddressWhichItFetchesIn
     receiver->fetchMedia = true;
     ASSERT_TRUE(receiver->listen().isEmpty());
     const QString file =
-        MediaFixtures(media->path())
+        MediaFixtures(peer->mediaPath())
             .make(QStringLiteral("short.ogg"),
                   {u"-f"_qs, u"lavfi"_qs, u"-i"_qs, u"sine=frequency=440:duration=20"_qs, u"-ac"_qs,
                    u"2"_qs, u"-c:a"_qs, u"libvorbis"_qs});
