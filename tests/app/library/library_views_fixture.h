@@ -26,6 +26,7 @@
 #include "support/fake_window_control.h"
 #include "support/find_item.h"
 #include "support/media_fixtures.h"
+#include "support/placed_copy.h"
 #include "support/run_task.h"
 #include "support/software_scene_graph.h"
 #include "support/temporary_preferences.h"
@@ -158,14 +159,7 @@ protected:
     QString at(const QString& relative) const { return root_.filePath(relative); }
 
     QString place(const QString& original, const QString& relative, qint64 modifiedSeconds) {
-        const QString path = at(relative);
-        QDir().mkpath(QFileInfo(path).path());
-        EXPECT_TRUE(QFile::copy(original, path)) << qPrintable(path);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadWrite));
-        EXPECT_TRUE(file.setFileTime(QDateTime::fromSecsSinceEpoch(modifiedSeconds),
-                                     QFile::FileModificationTime));
-        return path;
+        return testing_support::placeCopy(original, at(relative), modifiedSeconds);
     }
 
     // Starts the desktop channel's host side with the shell, then shows the home screen and
