@@ -1,12 +1,12 @@
 #include "support/stack_page_test.h"
 
 #include "support/find_item.h"
+#include "support/qml_view_helpers.h"
 #include "support/run_task.h"
 #include "support/software_scene_graph.h"
 
 #include <QCoreApplication>
 #include <QQmlComponent>
-#include <QQmlError>
 #include <QTest>
 
 namespace testing_support {
@@ -32,12 +32,7 @@ void StackPageTest::showPage(const QByteArray& page, QSize size, bool waitUntilA
     engine = std::make_unique<QQmlEngine>();
     engine->addImportPath(QStringLiteral("qrc:/"));
     warnings.clear();
-    QObject::connect(engine.get(), &QQmlEngine::warnings, engine.get(),
-                     [this](const QList<QQmlError>& list) {
-                         for (const QQmlError& error : list) {
-                             warnings.append(error.toString());
-                         }
-                     });
+    collectWarnings(engine.get(), warnings);
     window = std::make_unique<QQuickWindow>();
     window->resize(size);
     QQmlComponent component(engine.get());

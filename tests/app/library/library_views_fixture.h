@@ -27,6 +27,7 @@
 #include "support/find_item.h"
 #include "support/media_fixtures.h"
 #include "support/placed_copy.h"
+#include "support/qml_view_helpers.h"
 #include "support/run_task.h"
 #include "support/software_scene_graph.h"
 #include "support/temporary_preferences.h"
@@ -133,13 +134,7 @@ protected:
     void TearDown() override {
         // What this test's host answered about the file operations does not carry to the next.
         FileOpsService::setOfferedForTesting(false);
-        if (view_) {
-            // The pictures settle, then go with the scene while the window still renders.
-            QTest::qWait(200);
-            view_->setSource(QUrl());
-            QTest::qWait(100);
-        }
-        view_.reset();
+        testing_support::endView(view_, std::chrono::milliseconds(200));
         Snackbars::instance().dismiss();
         Snackbars::instance().expire();
         ThumbnailCache::resetForTesting();
@@ -172,12 +167,7 @@ protected:
         LibraryScreenState::setDefaultEnvironmentForTesting(nullptr);
         view_ = std::make_unique<QQuickView>();
         view_->engine()->addImportPath(QStringLiteral("qrc:/"));
-        QObject::connect(view_->engine(), &QQmlEngine::warnings,
-                         [this](const QList<QQmlError>& errors) {
-                             for (const QQmlError& error : errors) {
-                                 warnings_ << error.toString();
-                             }
-                         });
+        testing_support::collectWarnings(view_->engine(), warnings_);
         view_->setSource(QUrl(QStringLiteral("qrc:/library_views/LibraryView.qml")));
         ASSERT_TRUE(view_->rootObject()) << view_->errors().value(0).toString().toStdString();
         view_->show();

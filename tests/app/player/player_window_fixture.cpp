@@ -3,10 +3,10 @@
 #include "app/look/glass_sheet.h"
 
 #include "support/find_item.h"
+#include "support/qml_view_helpers.h"
 #include "support/run_task.h"
 
 #include <QQmlComponent>
-#include <QQmlError>
 #include <QTest>
 
 namespace player_test {
@@ -76,11 +76,7 @@ void PlayerWindowTest::show(const QList<PlayItem>& items) {
     engine = std::make_unique<QQmlEngine>();
     engine->addImportPath(QStringLiteral("qrc:/"));
     if (failOnQmlWarnings) {
-        QObject::connect(engine.get(), &QQmlEngine::warnings, [](const QList<QQmlError>& errors) {
-            for (const QQmlError& error : errors) {
-                qmlWarnings().append(error.toString());
-            }
-        });
+        testing_support::collectWarnings(engine.get(), qmlWarnings());
     }
     window = std::make_unique<QQuickWindow>();
     window->resize(800, 600);
