@@ -18,6 +18,11 @@ Figures figures(std::vector<double> samples) {
     return {at(0.5), at(0.95), samples.back()};
 }
 
+double median(std::vector<double> samples) {
+    std::sort(samples.begin(), samples.end());
+    return samples.empty() ? 0 : samples[samples.size() / 2];
+}
+
 double elapsedMs(const QElapsedTimer& clock) {
     return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }

@@ -19,6 +19,9 @@ struct Figures {
 // Nearest-rank p50 and p95 and the largest sample; all zero when there are no samples.
 Figures figures(std::vector<double> samples);
 
+// The middle sample (the upper one of an even count); zero when there are none.
+double median(std::vector<double> samples);
+
 // Milliseconds since the clock was started, with its nanosecond precision.
 double elapsedMs(const QElapsedTimer& clock);
 

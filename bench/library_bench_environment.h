@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
@@ -274,6 +275,32 @@ private:
     double m_result = -1;
     int m_wait = 0;
 };
+
+// The intervals between presented frames, in milliseconds, while the list's content scrolls down
+// by `distance` over `seconds`.
+inline QCoro::Task<std::vector<double>> scrollFrames(FrameTicks& ticks, QQuickItem* list,
+                                                     double distance, int seconds) {
+    std::vector<double> intervals;
+    QElapsedTimer frames;
+    frames.start();
+    qint64 last = -1;
+    auto connection = QObject::connect(&ticks, &FrameTicks::swapped, &ticks, [&] {
+        const qint64 now = frames.nsecsElapsed();
+        if (last >= 0) {
+            intervals.push_back(static_cast<double>(now - last) / 1e6);
+        }
+        last = now;
+    });
+    QPropertyAnimation scroll(list, "contentY");
+    const double start = list->property("contentY").toDouble();
+    scroll.setStartValue(start);
+    scroll.setEndValue(start + distance);
+    scroll.setDuration(seconds * 1000);
+    scroll.start();
+    co_await qCoro(&scroll, &QPropertyAnimation::finished);
+    QObject::disconnect(connection);
+    co_return intervals;
+}
 
 inline double percentile(std::vector<double> values, double p) {
     if (values.empty()) {

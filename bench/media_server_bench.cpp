@@ -14,14 +14,13 @@
 #include "app/network/local_media_server.h"
 #include "app/platform/network_addresses.h"
 #include "bench/bench_figures.h"
+#include "bench/nginx_peer.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <arpa/inet.h>
@@ -61,11 +60,6 @@ struct Server {
 
 double seconds(Clock::duration duration) {
     return std::chrono::duration<double>(duration).count();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 int connectTo(quint16 port) {
@@ -242,70 +236,6 @@ bool writeRandomFile(const QString& path) {
     return true;
 }
 
-quint16 freePort() {
-    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size);
-    ::close(socket);
-    return ntohs(address.sin_port);
-}
-
-// nginx serving dir/www on the port, as a plain static file server; empty on success.
-QString startNginx(QProcess& nginx, const QString& dir, quint16 port) {
-    for (const char* temp : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"}) {
-        QDir(dir).mkpath(QString::fromLatin1(temp));
-    }
-    const QString config =
-        QStringLiteral("daemon off;\n"
-                       "worker_processes 1;\n"
-                       "pid %1/nginx.pid;\n"
-                       "error_log %1/error.log;\n"
-                       "%3"
-                       "events { worker_connections 1024; }\n"
-                       "http {\n"
-                       "  access_log off;\n"
-                       "  sendfile on;\n"
-                       "  tcp_nopush off;\n"
-                       "  client_body_temp_path %1/client_body;\n"
-                       "  proxy_temp_path %1/proxy;\n"
-                       "  fastcgi_temp_path %1/fastcgi;\n"
-                       "  uwsgi_temp_path %1/uwsgi;\n"
-                       "  scgi_temp_path %1/scgi;\n"
-                       "  types { video/mp4 mp4; }\n"
-                       "  server { listen 127.0.0.1:%2; root %1/www; }\n"
-                       "}\n")
-            .arg(dir)
-            .arg(port)
-            // Its workers would drop to nobody, who cannot read our temporary folder.
-            .arg(::geteuid() == 0 ? QStringLiteral("user root root;\n") : QString());
-    QFile file(dir + QStringLiteral("/nginx.conf"));
-    if (!file.open(QIODevice::WriteOnly) || file.write(config.toUtf8()) < 0) {
-        return QStringLiteral("cannot write nginx.conf");
-    }
-    file.close();
-    nginx.setProcessChannelMode(QProcess::MergedChannels);
-    nginx.start(QStringLiteral("nginx"),
-                {QStringLiteral("-e"), dir + QStringLiteral("/error.log"), QStringLiteral("-p"),
-                 dir, QStringLiteral("-c"), dir + QStringLiteral("/nginx.conf")});
-    if (!nginx.waitForStarted()) {
-        return nginx.errorString();
-    }
-    for (int i = 0; i < 100; ++i) {
-        if (const int socket = connectTo(port); socket >= 0) {
-            ::close(socket);
-            return {};
-        }
-        if (nginx.waitForFinished(50)) {
-            return QStringLiteral("nginx ended: ") + QString::fromUtf8(nginx.readAll());
-        }
-    }
-    return QStringLiteral("nginx did not listen");
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -336,15 +266,17 @@ int main(int argc, char** argv) {
     std::vector<Server> servers{
         {"vexalune", quint16(url.port()), url.path(QUrl::FullyEncoded).toLatin1()}};
 
-    QProcess nginx;
-    if (QStandardPaths::findExecutable(QStringLiteral("nginx")).isEmpty() &&
-        QStandardPaths::findExecutable(QStringLiteral("nginx"), {QStringLiteral("/usr/sbin")})
-            .isEmpty()) {
-        std::printf("nginx is not installed (scripts/install-bench-peers.sh): measuring "
-                    "Vexalune's server alone\n");
-    } else {
-        const quint16 port = freePort();
-        const QString failure = startNginx(nginx, dir.path(), port);
+    bench::NginxPeer nginx;
+    if (bench::NginxPeer::installed()) {
+        const quint16 port = bench::freeLoopbackPort();
+        // A plain static file server.
+        const QString failure =
+            nginx.start(dir.path(), port,
+                        QStringLiteral("  sendfile on;\n"
+                                       "  tcp_nopush off;\n"
+                                       "  types { video/mp4 mp4; }\n"
+                                       "  server { listen 127.0.0.1:%1; root %2/www; }\n")
+                            .arg(QString::number(port), dir.path()));
         if (failure.isEmpty()) {
             servers.push_back({"nginx", port, "/media.mp4"});
         } else {
@@ -377,22 +309,21 @@ int main(int argc, char** argv) {
     std::printf("%-10s %14s %16s %14s %14s\n", "server", "full GET MB/s", "16 readers MB/s",
                 "1st byte p50", "1st byte p95");
     for (size_t s = 0; s < servers.size(); ++s) {
-        std::printf("%-10s %14.0f %16.0f %11.2f ms %11.2f ms\n", servers[s].name, median(full[s]),
-                    median(readers[s]), median(p50[s]), median(p95[s]));
+        std::printf("%-10s %14.0f %16.0f %11.2f ms %11.2f ms\n", servers[s].name,
+                    bench::median(full[s]), bench::median(readers[s]), bench::median(p50[s]),
+                    bench::median(p95[s]));
     }
-    bool met = median(p95[0]) <= 5.0;
-    std::printf("goal first byte p95 <= 5 ms: %.2f ms %s\n", median(p95[0]),
+    bool met = bench::median(p95[0]) <= 5.0;
+    std::printf("goal first byte p95 <= 5 ms: %.2f ms %s\n", bench::median(p95[0]),
                 met ? "met" : "MISSED");
     if (servers.size() > 1) {
-        const double fullRatio = median(full[0]) / median(full[1]);
-        const double readersRatio = median(readers[0]) / median(readers[1]);
+        const double fullRatio = bench::median(full[0]) / bench::median(full[1]);
+        const double readersRatio = bench::median(readers[0]) / bench::median(readers[1]);
         std::printf("goal full GET >= 0.9x nginx: %.2fx %s\n", fullRatio,
                     fullRatio >= 0.9 ? "met" : "MISSED");
         std::printf("goal 16 readers >= 0.9x nginx: %.2fx %s\n", readersRatio,
                     readersRatio >= 0.9 ? "met" : "MISSED");
         met = met && fullRatio >= 0.9 && readersRatio >= 0.9;
-        nginx.terminate();
-        nginx.waitForFinished(5000);
     }
     await(local.stop());
     NetworkAddresses::setListingForTesting({});

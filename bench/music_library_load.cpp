@@ -72,29 +72,6 @@ const char* verdict(double ms, double goal) {
     return ms <= goal ? "ok" : "OVER GOAL";
 }
 
-// Song i's place and tags: 100 folders, 400 albums of 25 songs over two discs, 300 artists (a
-// tenth of the songs by two of them together), 12 genres (some combined).
-testing_support::MediaFixtures::TaggedCopy songAt(int i) {
-    static const char* const kGenres[] = {"Rock",       "Pop",  "Jazz",      "Folk",
-                                          "Rock; Pop",  "Soul", "Blues",     "Classical",
-                                          "Electronic", "Punk", "Pop; Soul", "Metal"};
-    const int album = i / 25;
-    const int artist = album % 300;
-    QString artists = QStringLiteral("Artist %1").arg(artist);
-    if (i % 10 == 3) {
-        artists += QStringLiteral(" feat. Artist %1").arg((artist + 7) % 300);
-    }
-    const int inAlbum = i % 25;
-    return {
-        QStringLiteral("Folder %1/Song %2.mp3").arg(i % kFolders, 3, 10, QLatin1Char('0')).arg(i),
-        {QStringLiteral("title=Song %1 %2").arg(QChar(u'A' + (i * 7) % 26)).arg(i),
-         QStringLiteral("artist=") + artists, QStringLiteral("album=Album %1").arg(album),
-         QStringLiteral("album_artist=Artist %1").arg(artist),
-         QStringLiteral("disc=%1/2").arg(inAlbum < 13 ? 1 : 2),
-         QStringLiteral("track=%1").arg(inAlbum < 13 ? inAlbum + 1 : inAlbum - 12),
-         QStringLiteral("genre=") + QString::fromLatin1(kGenres[i % 12])}};
-}
-
 bool makeSongs(const QString& root, const QString& seeds) {
     testing_support::MediaFixtures make(seeds);
     const QString full = make.silentMp3(QStringLiteral("full.mp3"), 31);
@@ -103,7 +80,8 @@ bool makeSongs(const QString& root, const QString& seeds) {
         return false;
     }
     return bench::makeTaggedCopies(
-        root, kSongs, kPerRun, [&](int i) { return i % 10 == 9 ? shorter : full; }, songAt);
+        root, kSongs, kPerRun, [&](int i) { return i % 10 == 9 ? shorter : full; },
+        [](int i) { return bench::librarySong(i, kFolders, true); });
 }
 
 } // namespace

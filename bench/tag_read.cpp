@@ -33,26 +33,6 @@ constexpr int kFolders = 100;
 constexpr int kPerRun = 250;
 constexpr qsizetype kCoverBytes = 300 * 1024;
 
-testing_support::MediaFixtures::TaggedCopy songAt(int i) {
-    static const char* const kGenres[] = {"Rock",       "Pop",  "Jazz",      "Folk",
-                                          "Rock; Pop",  "Soul", "Blues",     "Classical",
-                                          "Electronic", "Punk", "Pop; Soul", "Metal"};
-    const int album = i / 25;
-    const int artist = album % 300;
-    QString artists = QStringLiteral("Artist %1").arg(artist);
-    if (i % 10 == 3) {
-        artists += QStringLiteral(" feat. Artist %1").arg((artist + 7) % 300);
-    }
-    const int inAlbum = i % 25;
-    return {
-        QStringLiteral("Folder %1/Song %2.mp3").arg(i % kFolders, 3, 10, QLatin1Char('0')).arg(i),
-        {QStringLiteral("title=Song %1 %2").arg(QChar(u'A' + (i * 7) % 26)).arg(i),
-         QStringLiteral("artist=") + artists, QStringLiteral("album=Album %1").arg(album),
-         QStringLiteral("album_artist=Artist %1").arg(artist),
-         QStringLiteral("track=%1").arg(inAlbum + 1),
-         QStringLiteral("genre=") + QString::fromLatin1(kGenres[i % 12])}};
-}
-
 // A noisy JPEG of about kCoverBytes (noise does not compress).
 QByteArray cover() {
     QRandomGenerator random(7);
@@ -93,7 +73,8 @@ bool makeSongs(const QString& root, const QString& seeds) {
         return false;
     }
     return bench::makeTaggedCopies(
-        root, kSongs, kPerRun, [&](int i) { return i % 10 == 9 ? covered : full; }, songAt);
+        root, kSongs, kPerRun, [&](int i) { return i % 10 == 9 ? covered : full; },
+        [](int i) { return bench::librarySong(i, kFolders, false); });
 }
 
 struct Pass {

@@ -14,7 +14,9 @@
 // real and removed after each round.
 
 #include "app/network/wifi_transfer_server.h"
+#include "bench/bench_figures.h"
 #include "bench/heartbeat.h"
+#include "bench/nginx_peer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,15 +24,9 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <qcoro/qcorotask.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -69,23 +65,6 @@ SchedulerTimes uiThreadTimes() {
     }
     const QList<QByteArray> fields = file.readAll().split(' ');
     return {fields.value(0).toDouble() / 1e6, fields.value(1).toDouble() / 1e6};
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-quint16 freePort() {
-    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size);
-    ::close(socket);
-    return ntohs(address.sin_port);
 }
 
 QString sparseFile(const QString& path, qint64 size) {
@@ -146,67 +125,6 @@ std::optional<double> upload(const Target& target,
     return seconds;
 }
 
-// nginx storing PUTs under dir/www (its WebDAV module, which writes a temporary file and renames
-// it); empty on success.
-QString startNginx(QProcess& nginx, const QString& dir, quint16 port) {
-    for (const char* temp : {"www", "client_body", "proxy", "fastcgi", "uwsgi", "scgi"}) {
-        QDir(dir).mkpath(QString::fromLatin1(temp));
-    }
-    const QString config =
-        QStringLiteral("daemon off;\n"
-                       "worker_processes 1;\n"
-                       "pid %1/nginx.pid;\n"
-                       "error_log %1/error.log;\n"
-                       "%3"
-                       "events { worker_connections 1024; }\n"
-                       "http {\n"
-                       "  access_log off;\n"
-                       "  client_body_temp_path %1/client_body;\n"
-                       "  proxy_temp_path %1/proxy;\n"
-                       "  fastcgi_temp_path %1/fastcgi;\n"
-                       "  uwsgi_temp_path %1/uwsgi;\n"
-                       "  scgi_temp_path %1/scgi;\n"
-                       "  server {\n"
-                       "    listen 127.0.0.1:%2;\n"
-                       "    root %1/www;\n"
-                       "    client_max_body_size 0;\n"
-                       "    location / { dav_methods PUT; }\n"
-                       "  }\n"
-                       "}\n")
-            .arg(dir)
-            .arg(port)
-            // Its workers would drop to nobody, who cannot write our temporary folder.
-            .arg(::geteuid() == 0 ? QStringLiteral("user root root;\n") : QString());
-    QFile file(dir + QStringLiteral("/nginx.conf"));
-    if (!file.open(QIODevice::WriteOnly) || file.write(config.toUtf8()) < 0) {
-        return QStringLiteral("cannot write nginx.conf");
-    }
-    file.close();
-    nginx.setProcessChannelMode(QProcess::MergedChannels);
-    nginx.start(QStringLiteral("nginx"),
-                {QStringLiteral("-e"), dir + QStringLiteral("/error.log"), QStringLiteral("-p"),
-                 dir, QStringLiteral("-c"), dir + QStringLiteral("/nginx.conf")});
-    if (!nginx.waitForStarted()) {
-        return nginx.errorString();
-    }
-    for (int i = 0; i < 100; ++i) {
-        const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in peer{};
-        peer.sin_family = AF_INET;
-        peer.sin_port = htons(port);
-        peer.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        const bool up = ::connect(socket, reinterpret_cast<sockaddr*>(&peer), sizeof peer) == 0;
-        ::close(socket);
-        if (up) {
-            return {};
-        }
-        if (nginx.waitForFinished(50)) {
-            return QStringLiteral("nginx ended: ") + QString::fromUtf8(nginx.readAll());
-        }
-    }
-    return QStringLiteral("nginx did not listen");
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -238,16 +156,20 @@ int main(int argc, char** argv) {
                                  },
                                  ours}};
 
-    QProcess nginx;
-    if (QStandardPaths::findExecutable(QStringLiteral("nginx")).isEmpty() &&
-        QStandardPaths::findExecutable(QStringLiteral("nginx"), {QStringLiteral("/usr/sbin")})
-            .isEmpty()) {
-        std::printf("nginx is not installed (scripts/install-bench-peers.sh): measuring "
-                    "Vexalune's server alone\n");
-    } else {
-        const quint16 port = freePort();
+    bench::NginxPeer nginx;
+    if (bench::NginxPeer::installed()) {
+        const quint16 port = bench::freeLoopbackPort();
         const QString nginxDir = dir.filePath(QStringLiteral("nginx"));
-        const QString failure = startNginx(nginx, nginxDir, port);
+        QDir().mkpath(nginxDir + QStringLiteral("/www"));
+        // Its WebDAV module stores PUTs under www, writing a temporary file and renaming it.
+        const QString failure = nginx.start(nginxDir, port,
+                                            QStringLiteral("  server {\n"
+                                                           "    listen 127.0.0.1:%1;\n"
+                                                           "    root %2/www;\n"
+                                                           "    client_max_body_size 0;\n"
+                                                           "    location / { dav_methods PUT; }\n"
+                                                           "  }\n")
+                                                .arg(QString::number(port), nginxDir));
         if (failure.isEmpty()) {
             targets.push_back(
                 {"nginx",
@@ -303,7 +225,7 @@ int main(int argc, char** argv) {
 
     for (size_t t = 0; t < targets.size(); ++t) {
         std::printf("%-9s 1 GB upload: %7.0f MB/s   8 x 100 MB at once: %7.0f MB/s\n",
-                    targets[t].name, median(largeRates[t]), median(parallelRates[t]));
+                    targets[t].name, bench::median(largeRates[t]), bench::median(parallelRates[t]));
     }
     for (size_t t = 0; t < targets.size(); ++t) {
         std::printf("UI thread during %s's uploads: longest stall %.1f ms, ran %.0f ms, waited "
@@ -313,14 +235,13 @@ int main(int argc, char** argv) {
     std::printf("goal UI thread's longest stall during our uploads <= 10 ms: %.1f ms %s\n",
                 stalls[0], stalls[0] <= 10 ? "met" : "MISSED");
     if (targets.size() > 1) {
-        const double largeRatio = median(largeRates[0]) / median(largeRates[1]);
-        const double parallelRatio = median(parallelRates[0]) / median(parallelRates[1]);
+        const double largeRatio = bench::median(largeRates[0]) / bench::median(largeRates[1]);
+        const double parallelRatio =
+            bench::median(parallelRates[0]) / bench::median(parallelRates[1]);
         std::printf("goal 1 GB upload >= 0.9x nginx: %.2fx %s\n", largeRatio,
                     largeRatio >= 0.9 ? "met" : "MISSED");
         std::printf("goal 8 parallel uploads >= 0.9x nginx: %.2fx %s\n", parallelRatio,
                     parallelRatio >= 0.9 ? "met" : "MISSED");
-        nginx.terminate();
-        nginx.waitForFinished(5000);
     }
     return 0;
 }

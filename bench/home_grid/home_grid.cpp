@@ -146,27 +146,10 @@ QCoro::Task<void> tabPhases(QQuickView& view, LibraryScreenState& home, FrameTic
 
     QQuickItem* list = shownViewOf(root, folderRows, width);
     if (list) {
-        std::vector<double> intervals;
-        QElapsedTimer frames;
-        frames.start();
-        qint64 last = -1;
-        auto connection = QObject::connect(&ticks, &FrameTicks::swapped, &ticks, [&] {
-            const qint64 now = frames.nsecsElapsed();
-            if (last >= 0) {
-                intervals.push_back(static_cast<double>(now - last) / 1e6);
-            }
-            last = now;
-        });
-        QPropertyAnimation scroll(list, "contentY");
-        const double start = list->property("contentY").toDouble();
         const double distance =
             std::min(speed * seconds, list->property("contentHeight").toDouble());
-        scroll.setStartValue(start);
-        scroll.setEndValue(start + distance);
-        scroll.setDuration(seconds * 1000);
-        scroll.start();
-        co_await qCoro(&scroll, &QPropertyAnimation::finished);
-        QObject::disconnect(connection);
+        const std::vector<double> intervals =
+            co_await library_bench::scrollFrames(ticks, list, distance, seconds);
         std::printf("Folders list scroll: frames %zu  p50 %.2f ms  p95 %.2f ms  p99 %.2f ms  "
                     "(goal: p95 at most 16.7 ms), folder rows fetched %d\n",
                     intervals.size(), percentile(intervals, 0.5), percentile(intervals, 0.95),

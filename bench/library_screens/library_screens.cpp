@@ -72,31 +72,13 @@ void print(const char* what, const std::vector<double>& samples, const char* goa
     std::fflush(stdout);
 }
 
-// The frame intervals while the view scrolls down at the speed.
+// The frame intervals while the view scrolls down at the speed, at most to its end.
 QCoro::Task<std::vector<double>> scrollFrames(FrameTicks& ticks, QQuickItem* list,
                                               const Options& options) {
-    std::vector<double> intervals;
-    QElapsedTimer frames;
-    frames.start();
-    qint64 last = -1;
-    auto connection = QObject::connect(&ticks, &FrameTicks::swapped, &ticks, [&] {
-        const qint64 now = frames.nsecsElapsed();
-        if (last >= 0) {
-            intervals.push_back(static_cast<double>(now - last) / 1e6);
-        }
-        last = now;
-    });
-    QPropertyAnimation scroll(list, "contentY");
-    const double start = list->property("contentY").toDouble();
     const double distance = std::min(options.speed * options.seconds,
                                      list->property("contentHeight").toDouble() - list->height());
-    scroll.setStartValue(start);
-    scroll.setEndValue(start + std::max(0.0, distance));
-    scroll.setDuration(options.seconds * 1000);
-    scroll.start();
-    co_await qCoro(&scroll, &QPropertyAnimation::finished);
-    QObject::disconnect(connection);
-    co_return intervals;
+    co_return co_await library_bench::scrollFrames(ticks, list, std::max(0.0, distance),
+                                                   options.seconds);
 }
 
 // The floor: a plain ListView over a plain model of the titles, pushed through the same stack.

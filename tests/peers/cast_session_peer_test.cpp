@@ -8,105 +8,37 @@
 #include "app/network/cast_target.h"
 #include "app/network/upnp.h"
 #include "app/network/upnp_exception.h"
-#include "app/network/upnp_names.h"
 #include "peers/avahi_peer.h"
-#include "peers/upnp_peers.h"
+#include "peers/renderer_peer.h"
 #include "support/media_fixtures.h"
 #include "support/run_task.h"
 
 #include <QTcpSocket>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <functional>
 
 using std::chrono::microseconds;
 using std::chrono::milliseconds;
 using testing_support::AvahiPeer;
+using testing_support::becomes;
 using testing_support::MediaFixtures;
+using testing_support::RendererPeerEnvironment;
 using testing_support::runTask;
-using testing_support::UpnpPeers;
 using testing_support::waitUntil;
 
 namespace {
 
-constexpr quint16 kRendererPort = 49496;
-const QString kRendererName = QStringLiteral("Vexalune Cast Renderer");
-const QString kRendererUdn = QStringLiteral("uuid:5e7a1f00-0000-4000-8000-000000000006");
-
-UpnpPeers* peers = nullptr;
-UpnpDevice* renderer = nullptr;
-QTemporaryDir* media = nullptr;
-
-class PeersEnvironment : public testing::Environment {
-public:
-    void SetUp() override {
-        ASSERT_EQ(qgetenv("VEXALUNE_TEST_NETWORK"), "1")
-            << "run through tests/peers/in_test_network.sh, never on a real network";
-        media = new QTemporaryDir;
-        ASSERT_TRUE(media->isValid());
-        peers = new UpnpPeers;
-        const QString failure = peers->addRenderer(kRendererName, kRendererPort, kRendererUdn);
-        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-        const QList<UpnpDevice> devices = runTask(Upnp::describe(
-            QUrl(QStringLiteral("http://127.0.0.2:%1/description.xml").arg(kRendererPort))));
-        ASSERT_EQ(devices.size(), 1);
-        renderer = new UpnpDevice(devices[0]);
-    }
-    void TearDown() override {
-        delete renderer;
-        renderer = nullptr;
-        if (peers) {
-            const QString failure = peers->stop();
-            EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
-            delete peers;
-            peers = nullptr;
-        }
-        delete media;
-        media = nullptr;
-    }
-};
-
-[[maybe_unused]] testing::Environment* const environment =
-    testing::AddGlobalTestEnvironment(new PeersEnvironment);
+RendererPeerEnvironment* const peer =
+    new RendererPeerEnvironment(QStringLiteral("Vexalune Cast Renderer"), 49496,
+                                QStringLiteral("uuid:5e7a1f00-0000-4000-8000-000000000006"));
+[[maybe_unused]] testing::Environment* const environment = testing::AddGlobalTestEnvironment(peer);
 
 // An Ogg Vorbis file made by ffmpeg from the lavfi source.
 QString oggFile(const QString& name, const QString& source) {
-    return MediaFixtures(media->path())
+    return MediaFixtures(peer->mediaPath())
         .make(name, {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), source,
                      QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-c:a"),
                      QStringLiteral("libvorbis"), QStringLiteral("-q:a"), QStringLiteral("10")});
-}
-
-QString transportState() {
-    const XmlElement answer =
-        runTask(Upnp::_call(*renderer->avTransport, UpnpNames::action::getTransportInfo,
-                            {{UpnpNames::argument::instanceId, UpnpNames::value::instanceZero}}));
-    const auto state = answer.firstDescendant(QStringLiteral("CurrentTransportState"));
-    return state ? state->content() : QString();
-}
-
-QString currentUri() {
-    const XmlElement answer =
-        runTask(Upnp::_call(*renderer->avTransport, UpnpNames::action::getMediaInfo,
-                            {{UpnpNames::argument::instanceId, UpnpNames::value::instanceZero}}));
-    const auto uri = answer.firstDescendant(QStringLiteral("CurrentURI"));
-    return uri ? uri->content() : QString();
-}
-
-// Polls until the check holds; false when it never did within 15 s (GStreamer is slow to start
-// on a busy machine).
-bool becomes(const std::function<bool()>& check) {
-    return waitUntil(
-        [&] {
-            if (check()) {
-                return true;
-            }
-            waitUntil([] { return false; }, milliseconds(50));
-            return false;
-        },
-        milliseconds(15000));
 }
 
 bool refused(const QString& host, quint16 port) {
@@ -118,7 +50,7 @@ bool refused(const QString& host, quint16 port) {
 std::shared_ptr<CastSession> rendererSession(QList<MediaRequestRecord>& requests) {
     auto server = std::make_unique<LocalMediaServer>();
     server->setObserver([&requests](const MediaRequestRecord& record) { requests.append(record); });
-    return std::make_shared<CastSession>(CastTarget::forDlna(*renderer), std::move(server));
+    return std::make_shared<CastSession>(CastTarget::forDlna(peer->renderer()), std::move(server));
 }
 
 TEST(GmediarenderCast, PlaysAServedOggThroughPausePlayAndStop) {
@@ -132,27 +64,27 @@ TEST(GmediarenderCast, PlaysAServedOggThroughPausePlayAndStop) {
     ASSERT_TRUE(session->server().serving());
     const quint16 port = *session->server().port();
     // Served on the test network's address, the one facing the renderer.
-    EXPECT_EQ(currentUri(), QStringLiteral("http://127.0.0.2:%1/%2/media.ogg")
-                                .arg(port)
-                                .arg(session->server().token()));
-    EXPECT_TRUE(becomes([] { return transportState() == u"PLAYING"; }))
-        << transportState().toStdString();
+    EXPECT_EQ(peer->currentUri(), QStringLiteral("http://127.0.0.2:%1/%2/media.ogg")
+                                      .arg(port)
+                                      .arg(session->server().token()));
+    EXPECT_TRUE(becomes([] { return peer->transportState() == u"PLAYING"; }))
+        << peer->transportState().toStdString();
     // The renderer says PLAYING at once; its pipeline fetches the media a little later.
     ASSERT_TRUE(becomes([&requests] { return !requests.isEmpty(); }))
-        << transportState().toStdString();
+        << peer->transportState().toStdString();
     EXPECT_EQ(requests[0].method, "GET");
     EXPECT_TRUE(requests[0].status == 200 || requests[0].status == 206) << requests[0].status;
 
     runTask(session->pause());
-    EXPECT_TRUE(becomes([] { return transportState() == u"PAUSED_PLAYBACK"; }))
-        << transportState().toStdString();
+    EXPECT_TRUE(becomes([] { return peer->transportState() == u"PAUSED_PLAYBACK"; }))
+        << peer->transportState().toStdString();
     runTask(session->play());
-    EXPECT_TRUE(becomes([] { return transportState() == u"PLAYING"; }))
-        << transportState().toStdString();
+    EXPECT_TRUE(becomes([] { return peer->transportState() == u"PLAYING"; }))
+        << peer->transportState().toStdString();
 
     runTask(session->stop());
-    EXPECT_TRUE(becomes([] { return transportState() == u"STOPPED"; }))
-        << transportState().toStdString();
+    EXPECT_TRUE(becomes([] { return peer->transportState() == u"STOPPED"; }))
+        << peer->transportState().toStdString();
     EXPECT_FALSE(session->server().serving());
     EXPECT_TRUE(refused(QStringLiteral("127.0.0.2"), port));
 }
@@ -185,7 +117,7 @@ TEST(GmediarenderCast, AStartPositionIsReachedWithARangeFromThere) {
                     std::to_string(request.status) + "\n";
         }
         return seen;
-    }() << transportState().toStdString();
+    }() << peer->transportState().toStdString();
     runTask(session->stop());
 }
 
@@ -206,7 +138,7 @@ TEST(CastPeers, DiscoveryListsAvahisCastReceiverBeforeTheRenderer) {
     EXPECT_EQ(
         targets[0].chromecast(),
         (ChromecastDevice{AvahiPeer::friendlyName, QStringLiteral("127.0.0.1"), AvahiPeer::port}));
-    EXPECT_EQ(targets[1].dlna(), *renderer);
+    EXPECT_EQ(targets[1].dlna(), peer->renderer());
     EXPECT_EQ(targets[1].host(), QStringLiteral("127.0.0.2"));
     EXPECT_TRUE(avahi.stop().isEmpty());
 }

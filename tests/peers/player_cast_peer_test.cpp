@@ -7,127 +7,52 @@
 // of the served address and fetches a range of it. Run through tests/peers/in_test_network.sh;
 // outside it the suite fails at once rather than cast on a real network.
 
-#include "tests/app/player/player_screen_fixture.h"
+#include "tests/app/player/player_window_fixture.h"
 
-#include "app/look/glass_popup_host.h"
-#include "app/look/glass_sheet.h"
 #include "app/network/cast_session.h"
 #include "app/network/cast_target.h"
 #include "app/network/local_media_server.h"
 #include "app/network/upnp.h"
-#include "app/network/upnp_names.h"
 #include "app/player/cast_device_picker.h"
 #include "app/player/player_cast_session.h"
-#include "peers/upnp_peers.h"
+#include "peers/renderer_peer.h"
 #include "support/fake_cast_receiver.h"
 #include "support/fake_network_addresses.h"
-#include "support/find_item.h"
 #include "support/media_fixtures.h"
 #include "support/run_task.h"
 #include "support/software_scene_graph.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 Q_IMPORT_QML_PLUGIN(VexalunePlugin)
 
 using std::chrono::milliseconds;
-using testing_support::findItem;
+using testing_support::becomes;
 using testing_support::MediaFixtures;
-using testing_support::runTask;
-using testing_support::UpnpPeers;
+using testing_support::RendererPeerEnvironment;
 using testing_support::waitUntil;
 
 namespace {
 
-constexpr quint16 kRendererPort = 49497;
 const QString kRendererName = QStringLiteral("Vexalune Player Renderer");
-const QString kRendererUdn = QStringLiteral("uuid:5e7a1f00-0000-4000-8000-000000000007");
 
-UpnpPeers* peers = nullptr;
-UpnpDevice* renderer = nullptr;
-QTemporaryDir* media = nullptr;
+RendererPeerEnvironment* const peer = new RendererPeerEnvironment(
+    kRendererName, 49497, QStringLiteral("uuid:5e7a1f00-0000-4000-8000-000000000007"));
+[[maybe_unused]] testing::Environment* const environment = testing::AddGlobalTestEnvironment(peer);
 
-class PeersEnvironment : public testing::Environment {
-public:
-    void SetUp() override {
-        ASSERT_EQ(qgetenv("VEXALUNE_TEST_NETWORK"), "1")
-            << "run through tests/peers/in_test_network.sh, never on a real network";
-        testing_support::useSoftwareSceneGraph();
-        media = new QTemporaryDir;
-        ASSERT_TRUE(media->isValid());
-        peers = new UpnpPeers;
-        const QString failure = peers->addRenderer(kRendererName, kRendererPort, kRendererUdn);
-        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-        const QList<UpnpDevice> devices = runTask(Upnp::describe(
-            QUrl(QStringLiteral("http://127.0.0.2:%1/description.xml").arg(kRendererPort))));
-        ASSERT_EQ(devices.size(), 1);
-        renderer = new UpnpDevice(devices[0]);
-    }
-    void TearDown() override {
-        delete renderer;
-        renderer = nullptr;
-        if (peers) {
-            const QString failure = peers->stop();
-            EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
-            delete peers;
-            peers = nullptr;
-        }
-        delete media;
-        media = nullptr;
-    }
-};
-
-[[maybe_unused]] testing::Environment* const environment =
-    testing::AddGlobalTestEnvironment(new PeersEnvironment);
-
-QString transportState() {
-    const XmlElement answer =
-        runTask(Upnp::_call(*renderer->avTransport, UpnpNames::action::getTransportInfo,
-                            {{UpnpNames::argument::instanceId, UpnpNames::value::instanceZero}}));
-    const auto state = answer.firstDescendant(QStringLiteral("CurrentTransportState"));
-    return state ? state->content() : QString();
-}
-
-QString currentUri() {
-    const XmlElement answer =
-        runTask(Upnp::_call(*renderer->avTransport, UpnpNames::action::getMediaInfo,
-                            {{UpnpNames::argument::instanceId, UpnpNames::value::instanceZero}}));
-    const auto uri = answer.firstDescendant(QStringLiteral("CurrentURI"));
-    return uri ? uri->content() : QString();
-}
-
-// Polls until the check holds; false when it never did within 15 s (GStreamer is slow to start
-// on a busy machine).
-bool becomes(const std::function<bool()>& check) {
-    return waitUntil(
-        [&] {
-            if (check()) {
-                return true;
-            }
-            waitUntil([] { return false; }, milliseconds(50));
-            return false;
-        },
-        milliseconds(15000));
-}
-
-class PlayerCastPeers : public player_test::PlayerScreenTest {
+class PlayerCastPeers : public player_test::PlayerWindowTest {
 protected:
+    PlayerCastPeers() { failOnQmlWarnings = false; }
+    static void SetUpTestSuite() { testing_support::useSoftwareSceneGraph(); }
+
     void SetUp() override {
-        PlayerScreenTest::SetUp();
-        PlayerScreenServices shared = services();
-        shared.showSheet = [](QUrl content, QVariantMap properties, GlassSheetOptions options) {
-            return showGlassSheet(std::move(content), std::move(properties), options);
-        };
+        PlayerWindowTest::SetUp();
+        PlayerScreenServices shared = windowServices();
         // The real search, with shorter waits than on a real network; our Cast receiver, when a
         // test starts one, stands in for the mDNS answers.
         shared.pickCastDevice = [this] {
@@ -155,87 +80,9 @@ protected:
             return std::make_shared<PlayerCastSession>(
                 std::make_shared<CastSession>(target, std::move(server)));
         };
-        PlayerScreenState::setSharedForTesting(handler.get(), &shared);
+        share(shared);
     }
 
-    void TearDown() override {
-        root.reset();
-        window.reset();
-        engine.reset();
-        settle();
-        PlayerScreenState::setSharedForTesting(nullptr, nullptr);
-        PlayerScreenTest::TearDown();
-    }
-
-    void show(const QList<PlayItem>& items) {
-        engine = std::make_unique<QQmlEngine>();
-        engine->addImportPath(QStringLiteral("qrc:/"));
-        window = std::make_unique<QQuickWindow>();
-        window->resize(800, 600);
-        QQmlComponent component(engine.get());
-        component.setData(
-            "import QtQuick\nimport Vexalune\n"
-            "Item {\n"
-            "  id: top\n"
-            "  property var items\n"
-            "  property alias page: page\n"
-            "  Item { id: scene; anchors.fill: parent\n"
-            "    PlayerScreen { id: page; anchors.fill: parent; items: top.items } }\n"
-            "  GlassPopupHost { anchors.fill: parent; scene: scene }\n"
-            "}",
-            QUrl());
-        ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
-        root.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
-            {{QStringLiteral("items"), PlayerScreenState::itemsValue(items)}})));
-        ASSERT_NE(root, nullptr);
-        QQuickItem* page = root->property("page").value<QQuickItem*>();
-        ASSERT_NE(page, nullptr);
-        root->setParentItem(window->contentItem());
-        root->setSize(QSizeF(800, 600));
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        settle();
-        state = page->property("screenState").value<PlayerScreenState*>();
-        ASSERT_NE(state, nullptr);
-    }
-
-    QQuickItem* find(const QString& name) const { return findItem(window->contentItem(), name); }
-    bool shows(const QString& name) const {
-        QQuickItem* item = find(name);
-        return item != nullptr && item->isVisible() && item->width() > 0;
-    }
-    // The item once it shows and its sheet came to rest.
-    QQuickItem* waitFor(const QString& name, milliseconds timeout = milliseconds(5000)) {
-        waitUntil([&] { return shows(name); }, timeout);
-        waitUntil([] { return false; }, milliseconds(300));
-        return find(name);
-    }
-    void click(QQuickItem* item) {
-        ASSERT_NE(item, nullptr);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
-        settle();
-    }
-    void scrollTo(QQuickItem* item) {
-        QQuickItem* list = item != nullptr ? item->parentItem() : nullptr;
-        while (list != nullptr && !list->inherits("QQuickFlickable")) {
-            list = list->parentItem();
-        }
-        ASSERT_NE(list, nullptr);
-        const double overhang =
-            item->mapRectToScene(item->boundingRect()).bottom() - window->height();
-        if (overhang > 0) {
-            list->setProperty("contentY", list->property("contentY").toDouble() + overhang + 8);
-            settle();
-        }
-    }
-    void openPicker() {
-        click(waitFor(u"menuButton"_qs));
-        QQuickItem* menuRow = waitFor(u"menuCast"_qs);
-        ASSERT_NO_FATAL_FAILURE(scrollTo(menuRow));
-        click(menuRow);
-        ASSERT_NE(waitFor(u"castDevicePicker"_qs), nullptr);
-    }
     // The picker's row of the receiver of that name, once the search listed it.
     QQuickItem* rowOf(const QString& name) {
         QQuickItem* found = nullptr;
@@ -255,16 +102,12 @@ protected:
 
     QList<MediaRequestRecord> requests;
     std::unique_ptr<testing_support::FakeCastReceiver> receiver;
-    std::unique_ptr<QQmlEngine> engine;
-    std::unique_ptr<QQuickWindow> window;
-    std::unique_ptr<QQuickItem> root;
-    PlayerScreenState* state = nullptr;
 };
 
 TEST_F(PlayerCastPeers, ThePickersRendererRowCastsTheVideoFromWhereItWasThroughPauseAndStop) {
     // 205 s of noise at the highest quality: about 10 MB, so 2:30 lies megabytes in.
     const QString file =
-        MediaFixtures(media->path())
+        MediaFixtures(peer->mediaPath())
             .make(QStringLiteral("long.ogg"),
                   {u"-f"_qs, u"lavfi"_qs, u"-i"_qs, u"anoisesrc=d=205:c=white:a=0.3:r=44100"_qs,
                    u"-ac"_qs, u"2"_qs, u"-c:a"_qs, u"libvorbis"_qs, u"-q:a"_qs, u"10"_qs});
@@ -272,16 +115,17 @@ TEST_F(PlayerCastPeers, ThePickersRendererRowCastsTheVideoFromWhereItWasThroughP
     ASSERT_NO_FATAL_FAILURE(show({video(file, std::chrono::seconds(205))}));
     fake->jumpTo(std::chrono::seconds(150));
 
-    ASSERT_NO_FATAL_FAILURE(openPicker());
+    ASSERT_NO_FATAL_FAILURE(openCastPicker());
     QQuickItem* row = rowOf(kRendererName);
     ASSERT_NE(row, nullptr) << "the search did not list the renderer";
     waitUntil([] { return false; }, milliseconds(300));
     click(row);
 
     ASSERT_TRUE(waitUntil([&] { return shows(u"castOverlay"_qs); }));
-    EXPECT_TRUE(becomes([] { return transportState() == u"PLAYING"; }))
-        << transportState().toStdString();
-    EXPECT_TRUE(currentUri().startsWith(u"http://127.0.0.2:"_qs)) << currentUri().toStdString();
+    EXPECT_TRUE(becomes([] { return peer->transportState() == u"PLAYING"; }))
+        << peer->transportState().toStdString();
+    EXPECT_TRUE(peer->currentUri().startsWith(u"http://127.0.0.2:"_qs))
+        << peer->currentUri().toStdString();
     EXPECT_FALSE(fake->state().playing) << "the local player pauses while the renderer plays";
     const auto fetchedFarIn = [this] {
         for (const MediaRequestRecord& request : std::as_const(requests)) {
@@ -295,11 +139,11 @@ TEST_F(PlayerCastPeers, ThePickersRendererRowCastsTheVideoFromWhereItWasThroughP
     EXPECT_TRUE(becomes(fetchedFarIn)) << "the start position's Seek did not reach the renderer";
 
     click(waitFor(u"castPlayPause"_qs));
-    EXPECT_TRUE(becomes([] { return transportState() == u"PAUSED_PLAYBACK"; }))
-        << transportState().toStdString();
+    EXPECT_TRUE(becomes([] { return peer->transportState() == u"PAUSED_PLAYBACK"; }))
+        << peer->transportState().toStdString();
     click(waitFor(u"castStop"_qs));
-    EXPECT_TRUE(becomes([] { return transportState() == u"STOPPED"; }))
-        << transportState().toStdString();
+    EXPECT_TRUE(becomes([] { return peer->transportState() == u"STOPPED"; }))
+        << peer->transportState().toStdString();
     EXPECT_FALSE(state->casting());
 }
 
@@ -314,14 +158,14 @@ TEST_F(PlayerCastPeers, OurCastReceiversRowLoadsTheServedAddressWhichItFetchesIn
     receiver->fetchMedia = true;
     ASSERT_TRUE(receiver->listen().isEmpty());
     const QString file =
-        MediaFixtures(media->path())
+        MediaFixtures(peer->mediaPath())
             .make(QStringLiteral("short.ogg"),
                   {u"-f"_qs, u"lavfi"_qs, u"-i"_qs, u"sine=frequency=440:duration=20"_qs, u"-ac"_qs,
                    u"2"_qs, u"-c:a"_qs, u"libvorbis"_qs});
     ASSERT_FALSE(file.isEmpty());
     ASSERT_NO_FATAL_FAILURE(show({video(file, std::chrono::seconds(20))}));
 
-    ASSERT_NO_FATAL_FAILURE(openPicker());
+    ASSERT_NO_FATAL_FAILURE(openCastPicker());
     QQuickItem* row = rowOf(receiver->device().name);
     ASSERT_NE(row, nullptr) << "the picker did not list the Cast receiver";
     EXPECT_EQ(row->property("subtitle").toString(), u"Google Cast \u2022 127.0.0.1"_qs);

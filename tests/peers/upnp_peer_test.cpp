@@ -6,6 +6,7 @@
 #include "app/network/upnp.h"
 #include "app/network/upnp_exception.h"
 #include "app/network/upnp_names.h"
+#include "peers/renderer_peer.h"
 #include "peers/upnp_peers.h"
 #include "support/run_task.h"
 
@@ -17,7 +18,10 @@
 #include <iostream>
 
 using std::chrono::milliseconds;
+using testing_support::avTransportAnswer;
+using testing_support::currentUri;
 using testing_support::runTask;
+using testing_support::transportState;
 using testing_support::UpnpPeers;
 using testing_support::waitUntil;
 
@@ -57,24 +61,11 @@ UpnpSearchOptions quickSearch() {
     return options;
 }
 
-QString answerText(const UpnpDevice& renderer, const QString& action, const QString& element) {
-    const XmlElement answer =
-        runTask(Upnp::_call(*renderer.avTransport, action,
-                            {{UpnpNames::argument::instanceId, UpnpNames::value::instanceZero}}));
-    const auto found = answer.firstDescendant(element);
-    return found ? found->content() : QString();
-}
-
-QString transportState(const UpnpDevice& renderer) {
-    return answerText(renderer, UpnpNames::action::getTransportInfo,
-                      QStringLiteral("CurrentTransportState"));
-}
-
 // The playing position; -1 ms while the renderer cannot tell (it answers 500 during a seek).
 milliseconds position(const UpnpDevice& renderer) {
     try {
-        return Upnp::parseDuration(
-            answerText(renderer, UpnpNames::action::getPositionInfo, QStringLiteral("RelTime")));
+        return Upnp::parseDuration(avTransportAnswer(renderer, UpnpNames::action::getPositionInfo,
+                                                     QStringLiteral("RelTime")));
     } catch (const UpnpException&) {
         return milliseconds(-1);
     }
@@ -82,15 +73,7 @@ milliseconds position(const UpnpDevice& renderer) {
 
 // Polls the renderer until the check holds; false when it never did within 5 s.
 bool becomes(const std::function<bool()>& check) {
-    return waitUntil(
-        [&] {
-            if (check()) {
-                return true;
-            }
-            waitUntil([] { return false; }, milliseconds(50));
-            return false;
-        },
-        milliseconds(5000));
+    return testing_support::becomes(check, milliseconds(5000));
 }
 
 TEST(PeerDiscovery, FindsTheServerAndEachRendererOnceSortedByName) {
@@ -174,9 +157,8 @@ TEST_F(PeerRenderer, PlaysTheServersSongThroughSeekPauseAndStop) {
         EXPECT_STREQ(error.what(), "UpnpException: HTTP 500");
     }
 
-    EXPECT_EQ(answerText(renderer, UpnpNames::action::getMediaInfo, QStringLiteral("CurrentURI")),
-              song.url->toString(QUrl::FullyEncoded));
-    const QList<DlnaEntry> described = Upnp::parseDidl(answerText(
+    EXPECT_EQ(currentUri(renderer), song.url->toString(QUrl::FullyEncoded));
+    const QList<DlnaEntry> described = Upnp::parseDidl(avTransportAnswer(
         renderer, UpnpNames::action::getMediaInfo, QStringLiteral("CurrentURIMetaData")));
     ASSERT_EQ(described.size(), 1);
     EXPECT_EQ(described[0].title, title);

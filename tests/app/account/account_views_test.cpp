@@ -32,14 +32,12 @@
 #include "support/find_item.h"
 #include "support/gate.h"
 #include "support/run_task.h"
-#include "support/software_scene_graph.h"
+#include "support/stack_page_test.h"
 #include "support/temporary_preferences.h"
 #include "tests/app/account/named_folder.h"
 
 #include <QFile>
 #include <QPointer>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -62,10 +60,8 @@ QCoro::Task<QString> fastDerivation(QString salt, QString pin) {
     co_return salt + u'|' + pin;
 }
 
-class AccountViewsTest : public ::testing::Test {
+class AccountViewsTest : public testing_support::StackPageTest {
 protected:
-    static void SetUpTestSuite() { testing_support::useSoftwareSceneGraph(); }
-
     void SetUp() override {
         HiddenFoldersStore::setKeyDerivationForTesting(fastDerivation);
         OpenSubtitles::setCredentialStoreForTesting(&credentials);
@@ -76,67 +72,21 @@ protected:
     }
 
     void TearDown() override {
-        root.reset();
-        window.reset();
-        engine.reset();
-        settle();
+        StackPageTest::TearDown();
         PinActions::setAskerForTesting({});
         OpenSubtitles::setCredentialStoreForTesting(nullptr);
         HiddenFoldersScreenState::setFolderSourceForTesting({});
         HiddenFoldersStore::setKeyDerivationForTesting({});
     }
 
-    void settle(int rounds = 20) {
-        for (int i = 0; i < rounds; ++i) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-    }
-
     // The page (the settings page unless told) as the first page of the window's stack, with the
     // popup host beside it.
     void show(const QByteArray& page = "SettingsScreen {}") {
-        engine = std::make_unique<QQmlEngine>();
-        engine->addImportPath(QStringLiteral("qrc:/"));
-        window = std::make_unique<QQuickWindow>();
-        window->resize(800, 600);
-        QQmlComponent component(engine.get());
-        component.setData("import QtQuick\nimport QtQuick.Controls\nimport Vexalune\n"
-                          "Item {\n"
-                          "  Item { id: scene; anchors.fill: parent\n"
-                          "    StackView { id: stack; anchors.fill: parent\n"
-                          "      initialItem: " +
-                              page +
-                              " }\n"
-                              "    NavigatorHost { stack: stack } }\n"
-                              "  GlassPopupHost { anchors.fill: parent; scene: scene }\n"
-                              "}",
-                          QUrl());
-        ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
-        root.reset(qobject_cast<QQuickItem*>(component.create()));
-        ASSERT_NE(root, nullptr);
-        root->setParentItem(window->contentItem());
-        root->setSize(QSizeF(800, 600));
-        window->show();
-        window->requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        settle();
+        ASSERT_NO_FATAL_FAILURE(showPage(page, QSize(800, 600), true));
     }
-
-    QQuickItem* find(const QString& name) const { return findItem(window->contentItem(), name); }
     bool visible(const QString& name) const {
         QQuickItem* item = find(name);
         return item != nullptr && item->isVisible();
-    }
-    QQuickItem* waitFor(const QString& name) {
-        QQuickItem* found = nullptr;
-        waitUntil([&] {
-            found = find(name);
-            return found != nullptr && found->isVisible() && found->width() > 0;
-        });
-        // Popups fade in over 200 ms: act on them once they rest.
-        waitUntil([] { return false; }, std::chrono::milliseconds(250));
-        return find(name);
     }
     // Scrolls the page's list so that the item lies inside it.
     static void scrollIntoView(QQuickItem* item) {
@@ -155,9 +105,7 @@ protected:
         ASSERT_NE(item, nullptr);
         scrollIntoView(item);
         settle();
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
-        settle();
+        clickCentre(item);
     }
     void click(const QString& name) { click(waitFor(name)); }
     bool popupsClosed() {
@@ -195,12 +143,6 @@ protected:
         QQuickItem* row = find(name);
         return row ? row->property("title").toString() : QString();
     }
-    void typeText(const QString& text) {
-        for (QChar c : text) {
-            QTest::keyClick(window.get(), c.toLatin1());
-        }
-        settle();
-    }
     QString rowSubtitle(const QString& name) const {
         QQuickItem* row = find(name);
         return row ? row->property("subtitle").toString() : QString();
@@ -211,9 +153,6 @@ protected:
     QList<MediaFolderPtr> folders;
     QObject receiver;
     QStringList shown;
-    std::unique_ptr<QQmlEngine> engine;
-    std::unique_ptr<QQuickWindow> window;
-    std::unique_ptr<QQuickItem> root;
 };
 
 TEST_F(AccountViewsTest, SettingAPinAsksTwiceAndShowsTheFullSection) {

@@ -9,15 +9,14 @@
 #include "app/platform/rest_cloud_backend.h"
 
 #include "support/auth_emulator.h"
+#include "support/auth_emulator_test.h"
 #include "support/fake_credential_store.h"
 #include "support/fake_document_store.h"
 #include "support/run_task.h"
 
-#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
 
 #include <memory>
 
@@ -56,31 +55,12 @@ QString storeCodeOf(QCoro::Task<void> task) {
     return u"none"_s;
 }
 
-class CloudBackupOverTheStore : public ::testing::Test {
+class CloudBackupOverTheStore : public testing_support::AuthEmulatorTest {
 protected:
-    static void SetUpTestSuite() {
-        emulator = new AuthEmulator;
-        startError = emulator->start();
-    }
-    static void TearDownTestSuite() {
-        if (::testing::UnitTest::GetInstance()->failed_test_count() > 0) {
-            std::fprintf(stderr, "The emulator's output:\n%s\n", qPrintable(emulator->output()));
-        }
-        delete emulator;
-        emulator = nullptr;
-    }
-
     void SetUp() override {
-        ASSERT_TRUE(startError.isEmpty()) << startError.toStdString();
-        emulator->clearAccounts();
-        const QJsonObject config{
-            {u"apiKey"_s, u"demo-key"_s},
-            {u"projectId"_s, QString::fromLatin1(AuthEmulator::kProjectId)},
-            {u"authHost"_s, emulator->host().toString()},
-            {u"storeHost"_s, store->host().toString()},
-        };
-        backend = std::make_unique<RestCloudBackend>(
-            CloudConfig::parse(QJsonDocument(config).toJson()), credentials);
+        ASSERT_NO_FATAL_FAILURE(AuthEmulatorTest::SetUp());
+        backend = std::make_unique<RestCloudBackend>(configFor(emulator->host(), store->host()),
+                                                     credentials);
         run(backend->createUser(u"reader@example.com"_s, u"first-secret"_s));
         uid = backend->currentUser()->uid;
         CloudBackend::setInstance(backend.get());
@@ -100,8 +80,6 @@ protected:
 
     QString path() const { return u"users/"_s + uid + u"/data/backup"_s; }
 
-    static inline AuthEmulator* emulator = nullptr;
-    static inline QString startError;
     FakeCredentialStore credentials;
     std::unique_ptr<FakeDocumentStore> store =
         std::make_unique<FakeDocumentStore>(QString::fromLatin1(AuthEmulator::kProjectId));

@@ -7,17 +7,15 @@
 #include "app/platform/rest_cloud_backend.h"
 
 #include "support/auth_emulator.h"
+#include "support/auth_emulator_test.h"
 #include "support/fake_credential_store.h"
 #include "support/fake_http_server.h"
 #include "support/run_task.h"
 
-#include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
 
 #include <memory>
 
@@ -47,40 +45,16 @@ QString codeOf(QCoro::Task<void> task) {
     return u"none"_s;
 }
 
-CloudConfig configFor(const QUrl& authHost, const QUrl& storeHost) {
-    return CloudConfig::parse(
-        QJsonDocument(QJsonObject{
-                          {u"apiKey"_s, u"demo-key"_s},
-                          {u"projectId"_s, QString::fromLatin1(AuthEmulator::kProjectId)},
-                          {u"authHost"_s, authHost.toString()},
-                          {u"storeHost"_s, storeHost.toString()},
-                      })
-            .toJson());
-}
-
 // A loopback port nobody listens on, so connections are refused at once: port 1 is privileged
 // and no test binds it (a port released by a test could be taken by another test's peer).
 QUrl closedHost() {
     return QUrl(u"http://127.0.0.1:1"_s);
 }
 
-class EmulatedAccounts : public ::testing::Test {
+class EmulatedAccounts : public testing_support::AuthEmulatorTest {
 protected:
-    static void SetUpTestSuite() {
-        emulator = new AuthEmulator;
-        startError = emulator->start();
-    }
-    static void TearDownTestSuite() {
-        if (::testing::UnitTest::GetInstance()->failed_test_count() > 0) {
-            std::fprintf(stderr, "The emulator's output:\n%s\n", qPrintable(emulator->output()));
-        }
-        delete emulator;
-        emulator = nullptr;
-    }
-
     void SetUp() override {
-        ASSERT_TRUE(startError.isEmpty()) << startError.toStdString();
-        emulator->clearAccounts();
+        ASSERT_NO_FATAL_FAILURE(AuthEmulatorTest::SetUp());
         // The document store answers every deletion (account deletion removes the backup).
         store.setHandler([](const testing_support::HttpRequest&) {
             testing_support::HttpAnswer answer;
@@ -105,8 +79,6 @@ protected:
         AccountService::available = true;
     }
 
-    static inline AuthEmulator* emulator = nullptr;
-    static inline QString startError;
     FakeCredentialStore credentials;
     FakeHttpServer store;
     std::unique_ptr<RestCloudBackend> backend;

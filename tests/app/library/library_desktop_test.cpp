@@ -22,6 +22,7 @@
 #include "support/case_name.h"
 #include "support/fake_window_control.h"
 #include "support/media_fixtures.h"
+#include "support/placed_copy.h"
 #include "support/run_task.h"
 #include "support/temporary_preferences.h"
 #include "support/unprivileged_rerun.h"
@@ -123,14 +124,7 @@ protected:
 
     // Copies an original to the relative path with the given modification time.
     QString place(const QString& original, const QString& relative, qint64 modifiedSeconds) {
-        const QString path = at(relative);
-        QDir().mkpath(QFileInfo(path).path());
-        EXPECT_TRUE(QFile::copy(original, path)) << qPrintable(path);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadWrite));
-        EXPECT_TRUE(file.setFileTime(QDateTime::fromSecsSinceEpoch(modifiedSeconds),
-                                     QFile::FileModificationTime));
-        return path;
+        return testing_support::placeCopy(original, at(relative), modifiedSeconds);
     }
 
     // Videos/Alpha/b_clip.mp4 (3 s, newest), Videos/Alpha/A_clip.mkv (1 s, oldest),

@@ -26,6 +26,8 @@
 #include "support/fake_window_control.h"
 #include "support/find_item.h"
 #include "support/media_fixtures.h"
+#include "support/placed_copy.h"
+#include "support/qml_view_helpers.h"
 #include "support/run_task.h"
 #include "support/software_scene_graph.h"
 #include "support/temporary_preferences.h"
@@ -132,13 +134,7 @@ protected:
     void TearDown() override {
         // What this test's host answered about the file operations does not carry to the next.
         FileOpsService::setOfferedForTesting(false);
-        if (view_) {
-            // The pictures settle, then go with the scene while the window still renders.
-            QTest::qWait(200);
-            view_->setSource(QUrl());
-            QTest::qWait(100);
-        }
-        view_.reset();
+        testing_support::endView(view_, std::chrono::milliseconds(200));
         Snackbars::instance().dismiss();
         Snackbars::instance().expire();
         ThumbnailCache::resetForTesting();
@@ -158,14 +154,7 @@ protected:
     QString at(const QString& relative) const { return root_.filePath(relative); }
 
     QString place(const QString& original, const QString& relative, qint64 modifiedSeconds) {
-        const QString path = at(relative);
-        QDir().mkpath(QFileInfo(path).path());
-        EXPECT_TRUE(QFile::copy(original, path)) << qPrintable(path);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadWrite));
-        EXPECT_TRUE(file.setFileTime(QDateTime::fromSecsSinceEpoch(modifiedSeconds),
-                                     QFile::FileModificationTime));
-        return path;
+        return testing_support::placeCopy(original, at(relative), modifiedSeconds);
     }
 
     // Starts the desktop channel's host side with the shell, then shows the home screen and
@@ -178,12 +167,7 @@ protected:
         LibraryScreenState::setDefaultEnvironmentForTesting(nullptr);
         view_ = std::make_unique<QQuickView>();
         view_->engine()->addImportPath(QStringLiteral("qrc:/"));
-        QObject::connect(view_->engine(), &QQmlEngine::warnings,
-                         [this](const QList<QQmlError>& errors) {
-                             for (const QQmlError& error : errors) {
-                                 warnings_ << error.toString();
-                             }
-                         });
+        testing_support::collectWarnings(view_->engine(), warnings_);
         view_->setSource(QUrl(QStringLiteral("qrc:/library_views/LibraryView.qml")));
         ASSERT_TRUE(view_->rootObject()) << view_->errors().value(0).toString().toStdString();
         view_->show();

@@ -1,7 +1,9 @@
 #pragma once
 
-// Small media assets and folders for the home screen's tests.
+// Small media assets, folders and recent entries for the home screen's tests, and the ids of a
+// list of assets.
 
+#include "app/library/recent_entry.h"
 #include "app/models/media_asset.h"
 #include "app/models/media_folder.h"
 
@@ -66,6 +68,24 @@ inline std::shared_ptr<TestFolder> folder(const QString& id, QList<MediaAssetPtr
     made->name = id.section(u'/', -1);
     made->items = std::move(items);
     return made;
+}
+
+// A recent entry of the asset, named by its id, at `pos` of `dur` milliseconds.
+inline RecentEntry recent(const QString& id, qint64 pos, qint64 dur) {
+    RecentEntry entry;
+    entry.assetId = id;
+    entry.name = id;
+    entry.pos = pos;
+    entry.dur = dur;
+    return entry;
+}
+
+inline QStringList idsOf(const QList<MediaAssetPtr>& assets) {
+    QStringList ids;
+    for (const MediaAssetPtr& asset : assets) {
+        ids << asset->id;
+    }
+    return ids;
 }
 
 } // namespace home_testing

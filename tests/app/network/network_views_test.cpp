@@ -11,11 +11,9 @@
 
 #include "support/find_item.h"
 #include "support/run_task.h"
-#include "support/software_scene_graph.h"
+#include "support/stack_page_test.h"
 #include "support/temporary_preferences.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -26,7 +24,6 @@ namespace {
 
 using namespace Qt::StringLiterals;
 using testing_support::FakeNetworkScreens;
-using testing_support::findItem;
 using testing_support::waitUntil;
 
 QCoro::Task<DlnaPage> numberedPage(qint64 start, qint64 total) {
@@ -44,9 +41,10 @@ QCoro::Task<DlnaPage> numberedPage(qint64 start, qint64 total) {
     co_return page;
 }
 
-class NetworkViewsTest : public ::testing::Test {
+class NetworkViewsTest : public testing_support::StackPageTest {
 protected:
-    static void SetUpTestSuite() { testing_support::useSoftwareSceneGraph(); }
+    // Popups and pages move in over a few hundred milliseconds.
+    NetworkViewsTest() { popupRest = std::chrono::milliseconds(400); }
 
     void SetUp() override {
         // The real dialogs and page stack; only the peers and the player are scripted.
@@ -64,82 +62,16 @@ protected:
         setNetworkScreenServicesForTesting(services);
     }
 
-    void TearDown() override {
-        root.reset();
-        window.reset();
-        engine.reset();
-        settle();
-    }
+    void show() { ASSERT_NO_FATAL_FAILURE(showPage("NetworkTab {}", QSize(900, 800), false)); }
 
-    void settle(int rounds = 20) {
-        for (int i = 0; i < rounds; ++i) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-    }
-
-    void show() {
-        engine = std::make_unique<QQmlEngine>();
-        engine->addImportPath(QStringLiteral("qrc:/"));
-        QObject::connect(engine.get(), &QQmlEngine::warnings, engine.get(),
-                         [this](const QList<QQmlError>& list) {
-                             for (const QQmlError& error : list) {
-                                 warnings.append(error.toString());
-                             }
-                         });
-        window = std::make_unique<QQuickWindow>();
-        window->resize(900, 800);
-        QQmlComponent component(engine.get());
-        component.setData("import QtQuick\nimport QtQuick.Controls\nimport Vexalune\n"
-                          "Item {\n"
-                          "  Item { id: scene; anchors.fill: parent\n"
-                          "    StackView { id: stack; anchors.fill: parent\n"
-                          "      initialItem: NetworkTab {} }\n"
-                          "    NavigatorHost { stack: stack } }\n"
-                          "  GlassPopupHost { anchors.fill: parent; scene: scene }\n"
-                          "}",
-                          QUrl());
-        ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
-        root.reset(qobject_cast<QQuickItem*>(component.create()));
-        ASSERT_NE(root, nullptr);
-        root->setParentItem(window->contentItem());
-        root->setSize(QSizeF(900, 800));
-        window->show();
-        window->requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        settle();
-    }
-
-    QQuickItem* find(const QString& name) const { return findItem(window->contentItem(), name); }
-    QQuickItem* waitFor(const QString& name) {
-        QQuickItem* found = nullptr;
-        waitUntil([&] {
-            found = find(name);
-            return found != nullptr && found->isVisible() && found->width() > 0;
-        });
-        // Popups and pages move in over a few hundred milliseconds: act once they rest.
-        waitUntil([] { return false; }, std::chrono::milliseconds(400));
-        return find(name);
-    }
     void click(const QString& name) {
         QQuickItem* item = waitFor(name);
         ASSERT_NE(item, nullptr) << name.toStdString();
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
-        settle();
-    }
-    void type(const QString& text) {
-        for (const QChar c : text) {
-            QTest::keyClick(window.get(), c.toLatin1());
-        }
-        settle();
+        clickCentre(item);
     }
 
     testing_support::TemporaryPreferences prefs;
     FakeNetworkScreens fake;
-    QStringList warnings;
-    std::unique_ptr<QQmlEngine> engine;
-    std::unique_ptr<QQuickWindow> window;
-    std::unique_ptr<QQuickItem> root;
 };
 
 TEST_F(NetworkViewsTest, ATypedAddressPlaysAndLandsInRecentStreams) {
@@ -148,12 +80,12 @@ TEST_F(NetworkViewsTest, ATypedAddressPlaysAndLandsInRecentStreams) {
     QQuickItem* field = waitFor(u"streamUrlField"_s);
     ASSERT_NE(field, nullptr);
     ASSERT_TRUE(waitUntil([&] { return field->hasActiveFocus(); }));
-    type(u"bad address"_s);
+    typeText(u"bad address"_s);
     click(u"streamUrlPlay"_s);
     EXPECT_EQ(find(u"streamUrlError"_s)->property("text").toString(),
               u"Enter a valid http, https, rtsp or rtmp URL"_s);
     field->setProperty("text", QString());
-    type(u"example.com/live.m3u8"_s);
+    typeText(u"example.com/live.m3u8"_s);
     QTest::keyClick(window.get(), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return fake.played.size() == 1; }));
     EXPECT_EQ(fake.played[0].items[0].uri(), QUrl(u"https://example.com/live.m3u8"_s));
@@ -194,7 +126,8 @@ TEST_F(NetworkViewsTest, TheStreamMenuOpensAndRemoveOffersUndo) {
     ASSERT_NO_FATAL_FAILURE(show());
     click(u"more:http://127.0.0.1:9/film.mkv"_s);
     click(u"menu:remove"_s);
-    ASSERT_TRUE(waitUntil([&] { return find(u"stream:http://127.0.0.1:9/film.mkv"_s) == nullptr; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return find(u"stream:http://127.0.0.1:9/film.mkv"_s) == nullptr; }));
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
 }
 

@@ -10,6 +10,7 @@
 #include "support/fake_screen_saver.h"
 #include "support/find_item.h"
 #include "support/private_bus.h"
+#include "support/qml_view_helpers.h"
 #include "support/run_task.h"
 #include "support/software_scene_graph.h"
 
@@ -268,12 +269,7 @@ protected:
     void show() {
         engine_ = std::make_unique<QQmlEngine>();
         engine_->addImportPath(u"qrc:/"_s);
-        QObject::connect(engine_.get(), &QQmlEngine::warnings,
-                         [this](const QList<QQmlError>& warnings) {
-                             for (const QQmlError& warning : warnings) {
-                                 qmlWarnings_.append(warning.toString());
-                             }
-                         });
+        testing_support::collectWarnings(engine_.get(), qmlWarnings_);
         window_ = std::make_unique<QQuickWindow>();
         window_->resize(800, 600);
         QQmlComponent component(engine_.get());

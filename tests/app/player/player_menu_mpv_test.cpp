@@ -3,6 +3,9 @@
 // libmpv cannot build is refused with the earlier chain kept and the next item with only sound
 // still plays, "This one" loops the file and the volume boost sets libmpv's volume.
 
+#include "tests/app/player/file_video.h"
+#include "tests/app/player/mpv_player_test.h"
+
 #include "app/platform/media_player.h"
 #include "app/player/eq_filter.h"
 #include "app/player/playback_audio_handler.h"
@@ -13,7 +16,6 @@
 
 #include "support/player_media_fixtures.h"
 #include "support/run_task.h"
-#include "support/temporary_preferences.h"
 
 #include <QSignalSpy>
 
@@ -22,23 +24,10 @@
 namespace {
 
 using namespace std::chrono_literals;
+using player_test::FileVideo;
 using testing_support::PlayerMediaFixtures;
 using testing_support::runTask;
 using testing_support::waitUntil;
-
-class FileAsset : public MediaAsset {
-public:
-    FileAsset(const QString& path, MediaKind mediaKind) {
-        id = path;
-        title = path.section(QLatin1Char('/'), -1);
-        kind = mediaKind;
-    }
-    QCoro::Task<std::optional<QString>> file() const override {
-        const std::optional<QString> path = id;
-        co_return path;
-    }
-    QCoro::Task<std::optional<QString>> mediaUrl() const override { co_return std::nullopt; }
-};
 
 // What libmpv says when a filter of the chain cannot be built.
 bool isFilterFailure(const QString& text) {
@@ -46,22 +35,17 @@ bool isFilterFailure(const QString& text) {
            text.contains(QStringLiteral("lavfi"), Qt::CaseInsensitive);
 }
 
-class PlayerMenuMpvTest : public ::testing::Test {
+class PlayerMenuMpvTest : public player_test::MpvPlayerTest {
 protected:
     void SetUp() override {
-        PlayerPrefs::reset();
-        auto player = std::make_unique<MediaPlayer>(
-            MediaPlayerConfig{.vo = QStringLiteral("null"), .ao = QStringLiteral("null")});
-        mpv = player.get();
+        MpvPlayerTest::SetUp();
         QObject::connect(mpv, &AbstractMediaPlayer::errorText,
                          [this](const QString& text) { errors.append(text); });
-        handler = std::make_unique<PlaybackAudioHandler>(std::move(player));
     }
     void TearDown() override {
         screen.reset();
         waitUntil([] { return false; }, 200ms);
-        runTask(mpv->stop());
-        handler.reset();
+        MpvPlayerTest::TearDown();
     }
 
     PlayerScreenState& open(QList<PlayItem> items) {
@@ -84,16 +68,13 @@ protected:
     }
     QString af() { return runTask(mpv->propertyText(QStringLiteral("af"))); }
 
-    testing_support::TemporaryPreferences prefs;
-    MediaPlayer* mpv = nullptr;
     QStringList errors;
-    std::unique_ptr<PlaybackAudioHandler> handler;
     std::unique_ptr<PlayerScreenState> screen;
 };
 
 TEST_F(PlayerMenuMpvTest, EveryPresetAndACustomChainAreInForceWhilePlaying) {
     const QString clip = PlayerMediaFixtures::instance().clip(10);
-    open({PlayItem::asset(std::make_shared<FileAsset>(clip, MediaKind::Video))});
+    open({PlayItem::asset(std::make_shared<FileVideo>(clip, MediaKind::Video))});
     ASSERT_TRUE(waitUntil([&] { return !screen->loading() && mpv->state().playing; }, 10s));
     for (const EqPreset preset :
          {EqPreset::bass, EqPreset::treble, EqPreset::vocal, EqPreset::night}) {
@@ -121,8 +102,8 @@ TEST_F(PlayerMenuMpvTest, EveryPresetAndACustomChainAreInForceWhilePlaying) {
 TEST_F(PlayerMenuMpvTest, ARefusedChainKeepsTheEarlierOneAndTheNextSongStillPlays) {
     const QString clip = PlayerMediaFixtures::instance().clip(10);
     const QString song = PlayerMediaFixtures::instance().song(4);
-    open({PlayItem::asset(std::make_shared<FileAsset>(clip, MediaKind::Video)),
-          PlayItem::asset(std::make_shared<FileAsset>(song, MediaKind::Audio))});
+    open({PlayItem::asset(std::make_shared<FileVideo>(clip, MediaKind::Video)),
+          PlayItem::asset(std::make_shared<FileVideo>(song, MediaKind::Audio))});
     ASSERT_TRUE(waitUntil([&] { return !screen->loading() && mpv->state().playing; }, 10s));
     ASSERT_TRUE(apply(static_cast<int>(EqPreset::bass)));
     const QString bassChain = af();
@@ -145,7 +126,7 @@ TEST_F(PlayerMenuMpvTest, ARefusedChainKeepsTheEarlierOneAndTheNextSongStillPlay
 
 TEST_F(PlayerMenuMpvTest, ThisOneLoopsTheFileAndTheBoostSetsTheVolume) {
     const QString clip = PlayerMediaFixtures::instance().clip(3);
-    open({PlayItem::asset(std::make_shared<FileAsset>(clip, MediaKind::Video))});
+    open({PlayItem::asset(std::make_shared<FileVideo>(clip, MediaKind::Video))});
     ASSERT_TRUE(waitUntil([&] { return !screen->loading(); }, 10s));
     PlayerMenu menu(*screen, mpv->state().volume);
     menu.cycleRepeat();

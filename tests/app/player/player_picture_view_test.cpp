@@ -2,6 +2,9 @@
 // of a red 4:3 clip in a 16:9 view, a half turn of a red-over-blue clip, the picture sheet's
 // audio delay, frame steps and Reset as libmpv sees them, and an ASS file drawn in its own style.
 
+#include "tests/app/player/file_video.h"
+#include "tests/app/player/mpv_player_test.h"
+
 #include "app/platform/media_player.h"
 #include "app/player/playback_audio_handler.h"
 #include "app/player/player_picture.h"
@@ -10,7 +13,6 @@
 
 #include "support/player_media_fixtures.h"
 #include "support/run_task.h"
-#include "support/temporary_preferences.h"
 
 #include <QFile>
 #include <QImage>
@@ -37,23 +39,10 @@ extern "C" const char* __asan_default_options() {
 namespace {
 
 using namespace std::chrono_literals;
+using player_test::FileVideo;
 using testing_support::PlayerMediaFixtures;
 using testing_support::runTask;
 using testing_support::waitUntil;
-
-class FileAsset : public MediaAsset {
-public:
-    explicit FileAsset(const QString& path) {
-        id = path;
-        title = path.section(QLatin1Char('/'), -1);
-        kind = MediaKind::Video;
-    }
-    QCoro::Task<std::optional<QString>> file() const override {
-        const std::optional<QString> path = id;
-        co_return path;
-    }
-    QCoro::Task<std::optional<QString>> mediaUrl() const override { co_return std::nullopt; }
-};
 
 bool isRed(const QColor& c) {
     return c.red() > 180 && c.green() < 80 && c.blue() < 80;
@@ -65,16 +54,13 @@ bool isBlack(const QColor& c) {
     return c.red() < 30 && c.green() < 30 && c.blue() < 30;
 }
 
-class PlayerPictureViewTest : public ::testing::Test {
+class PlayerPictureViewTest : public player_test::MpvPlayerTest {
 protected:
+    PlayerPictureViewTest() : MpvPlayerTest(QStringLiteral("libmpv")) {}
     static void SetUpTestSuite() { QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL); }
 
     void SetUp() override {
-        PlayerPrefs::reset();
-        auto made = std::make_unique<MediaPlayer>(
-            MediaPlayerConfig{.vo = QStringLiteral("libmpv"), .ao = QStringLiteral("null")});
-        mpv = made.get();
-        handler = std::make_unique<PlaybackAudioHandler>(std::move(made));
+        MpvPlayerTest::SetUp();
         services = PlayerScreenServices::defaults();
         services.desktop = false;
         PlayerScreenState::setSharedForTesting(handler.get(), &services);
@@ -84,8 +70,7 @@ protected:
         engine.reset();
         waitUntil([] { return false; }, 200ms);
         PlayerScreenState::setSharedForTesting(nullptr, nullptr);
-        runTask(mpv->stop());
-        handler.reset();
+        MpvPlayerTest::TearDown();
     }
 
     void show(const QString& file) {
@@ -102,7 +87,7 @@ protected:
         auto* page = window->property("page").value<QQuickItem*>();
         ASSERT_NE(page, nullptr);
         page->setProperty("items", PlayerScreenState::itemsValue(
-                                       {PlayItem::asset(std::make_shared<FileAsset>(file))}));
+                                       {PlayItem::asset(std::make_shared<FileVideo>(file))}));
         state = page->property("screenState").value<PlayerScreenState*>();
         ASSERT_NE(state, nullptr);
         state->start();
@@ -126,9 +111,6 @@ protected:
         }
     }
 
-    testing_support::TemporaryPreferences prefs;
-    MediaPlayer* mpv = nullptr;
-    std::unique_ptr<PlaybackAudioHandler> handler;
     PlayerScreenServices services;
     std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<QQuickWindow> window;

@@ -2,6 +2,9 @@
 // clip resumes where it stopped, and a missing file, a junk file, a stream answering 404 (after
 // its one retry from the start) and local files whose open never ends end in the error view.
 
+#include "tests/app/player/file_video.h"
+#include "tests/app/player/mpv_player_test.h"
+
 #include "app/library/stores/recent_store.h"
 #include "app/network/stream_progress_store.h"
 #include "app/platform/media_player.h"
@@ -12,7 +15,6 @@
 #include "support/case_name.h"
 #include "support/player_media_fixtures.h"
 #include "support/run_task.h"
-#include "support/temporary_preferences.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,24 +31,10 @@
 namespace {
 
 using namespace std::chrono_literals;
+using player_test::FileVideo;
 using testing_support::PlayerMediaFixtures;
 using testing_support::runTask;
 using testing_support::waitUntil;
-
-// A library video of the file, as the desktop source gives it.
-class FileAsset : public MediaAsset {
-public:
-    explicit FileAsset(const QString& path) {
-        id = path;
-        title = path.section(QLatin1Char('/'), -1);
-        kind = MediaKind::Video;
-    }
-    QCoro::Task<std::optional<QString>> file() const override {
-        const std::optional<QString> path = id;
-        co_return path;
-    }
-    QCoro::Task<std::optional<QString>> mediaUrl() const override { co_return std::nullopt; }
-};
 
 // Answers every request with 404 and counts them.
 class NotFoundServer : public QObject {
@@ -77,19 +65,11 @@ private:
     QTcpServer m_server;
 };
 
-class PlayerScreenMpvTest : public ::testing::Test {
+class PlayerScreenMpvTest : public player_test::MpvPlayerTest {
 protected:
-    void SetUp() override {
-        PlayerPrefs::reset();
-        auto player = std::make_unique<MediaPlayer>(
-            MediaPlayerConfig{.vo = QStringLiteral("null"), .ao = QStringLiteral("null")});
-        mpv = player.get();
-        handler = std::make_unique<PlaybackAudioHandler>(std::move(player));
-    }
     void TearDown() override {
         close();
-        runTask(mpv->stop());
-        handler.reset();
+        MpvPlayerTest::TearDown();
     }
 
     PlayerScreenState&
@@ -108,16 +88,13 @@ protected:
         waitUntil([] { return false; }, 200ms);
     }
 
-    testing_support::TemporaryPreferences prefs;
-    MediaPlayer* mpv = nullptr;
-    std::unique_ptr<PlaybackAudioHandler> handler;
     std::unique_ptr<PlayerScreenState> screen;
 };
 
 TEST_F(PlayerScreenMpvTest, AGeneratedClipPlaysAndResumesWhereItWasClosed) {
     const QString clip = PlayerMediaFixtures::instance().clip(10);
     ASSERT_FALSE(clip.isEmpty());
-    const PlayItem item = PlayItem::asset(std::make_shared<FileAsset>(clip));
+    const PlayItem item = PlayItem::asset(std::make_shared<FileVideo>(clip));
 
     PlayerScreenState& state = open(item);
     ASSERT_TRUE(waitUntil([&] { return !state.loading() && mpv->state().position > 200ms; }, 10s));
@@ -146,7 +123,7 @@ TEST_F(PlayerScreenMpvTest, RightNearTheEndSeeksToTheEnd) {
     ASSERT_FALSE(clip.isEmpty());
     for (const bool paused : {true, false}) {
         SCOPED_TRACE(paused ? "paused" : "playing");
-        PlayerScreenState& state = open(PlayItem::asset(std::make_shared<FileAsset>(clip)));
+        PlayerScreenState& state = open(PlayItem::asset(std::make_shared<FileVideo>(clip)));
         ASSERT_TRUE(waitUntil([&] { return !state.loading() && mpv->state().duration > 9s; }, 10s));
         if (paused) {
             runTask(mpv->pause());
@@ -170,7 +147,7 @@ TEST_F(PlayerScreenMpvTest, RightNearTheEndSeeksToTheEnd) {
 
 TEST_F(PlayerScreenMpvTest, AMissingFileShowsCouldntOpenTheVideo) {
     const QString missing = PlayerMediaFixtures::instance().missing();
-    PlayerScreenState& state = open(PlayItem::asset(std::make_shared<FileAsset>(missing)));
+    PlayerScreenState& state = open(PlayItem::asset(std::make_shared<FileVideo>(missing)));
     ASSERT_TRUE(waitUntil([&] { return state.failed(); }, 10s));
     EXPECT_EQ(state.errorTitle(), QStringLiteral("Couldn't open the video"));
     EXPECT_TRUE(state.errorHint().isEmpty());
@@ -260,7 +237,7 @@ TEST_P(StuckLocalOpenTest, EndsInTheErrorViewAfterTheLocalDelay) {
     const QString clip = PlayerMediaFixtures::instance().clip(10);
     ASSERT_FALSE(clip.isEmpty());
     close();
-    PlayerScreenState& next = open(PlayItem::asset(std::make_shared<FileAsset>(clip)));
+    PlayerScreenState& next = open(PlayItem::asset(std::make_shared<FileVideo>(clip)));
     EXPECT_TRUE(waitUntil([&] { return !next.loading() && mpv->state().position > 200ms; }, 10s));
 }
 

@@ -4,6 +4,9 @@
 // file; the audio sheet; the subtitle delay; subtitle files libmpv cannot read; and an ASS file,
 // which libmpv draws itself.
 
+#include "tests/app/player/file_video.h"
+#include "tests/app/player/mpv_player_test.h"
+
 #include "app/library/stores/video_memory_store.h"
 #include "app/library/video_choices.h"
 #include "app/platform/media_player.h"
@@ -17,7 +20,6 @@
 #include "support/case_name.h"
 #include "support/player_media_fixtures.h"
 #include "support/run_task.h"
-#include "support/temporary_preferences.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,6 +32,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using player_test::FileVideo;
 using testing_support::PlayerMediaFixtures;
 using testing_support::runTask;
 using testing_support::waitUntil;
@@ -48,34 +51,15 @@ QByteArray assScript(const char* text) {
            text + "\n";
 }
 
-class FileAsset : public MediaAsset {
-public:
-    explicit FileAsset(const QString& path) {
-        id = path;
-        title = path.section(QLatin1Char('/'), -1);
-        kind = MediaKind::Video;
-    }
-    QCoro::Task<std::optional<QString>> file() const override {
-        const std::optional<QString> path = id;
-        co_return path;
-    }
-    QCoro::Task<std::optional<QString>> mediaUrl() const override { co_return std::nullopt; }
-};
-
-class SubtitleMpvTest : public ::testing::Test {
+class SubtitleMpvTest : public player_test::MpvPlayerTest {
 protected:
     void SetUp() override {
-        PlayerPrefs::reset();
+        MpvPlayerTest::SetUp();
         ASSERT_TRUE(folder.isValid());
-        auto player = std::make_unique<MediaPlayer>(
-            MediaPlayerConfig{.vo = QStringLiteral("null"), .ao = QStringLiteral("null")});
-        mpv = player.get();
-        handler = std::make_unique<PlaybackAudioHandler>(std::move(player));
     }
     void TearDown() override {
         close();
-        runTask(mpv->stop());
-        handler.reset();
+        MpvPlayerTest::TearDown();
     }
 
     PlayerScreenState& open(const QString& path) {
@@ -89,7 +73,7 @@ protected:
             co_return answer;
         };
         screen = std::make_unique<PlayerScreenState>(*handler, services);
-        screen->setItems({PlayItem::asset(std::make_shared<FileAsset>(path))});
+        screen->setItems({PlayItem::asset(std::make_shared<FileVideo>(path))});
         screen->start();
         EXPECT_TRUE(
             waitUntil([&] { return !screen->loading() && mpv->state().duration > 0ms; }, 10s));
@@ -137,10 +121,7 @@ protected:
         return movie;
     }
 
-    testing_support::TemporaryPreferences prefs;
     QTemporaryDir folder;
-    MediaPlayer* mpv = nullptr;
-    std::unique_ptr<PlaybackAudioHandler> handler;
     std::unique_ptr<PlayerScreenState> screen;
     QVariant nextAnswer;
     QPointer<QObject> shownModel;

@@ -5,11 +5,10 @@
 // second run draws with OpenGL (see software_scene_graph.h), where the outline's soft shadow is
 // a shader effect the software renderer never runs.
 
-#include "tests/app/player/player_screen_fixture.h"
+#include "tests/app/player/player_window_fixture.h"
 
 #include "app/look/glass_effects.h"
 #include "app/look/glass_popup_host.h"
-#include "app/look/glass_sheet.h"
 #include "app/player/player_prefs.h"
 #include "app/player/player_sheet.h"
 #include "app/player/subtitle_search_state.h"
@@ -18,8 +17,6 @@
 #include "support/run_task.h"
 #include "support/software_scene_graph.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -30,116 +27,17 @@ namespace {
 using testing_support::findItem;
 using testing_support::waitUntil;
 
-// What QML reported as warnings (with their file) while a test ran.
-QStringList& qmlWarnings() {
-    static QStringList list;
-    return list;
-}
-
-QtMessageHandler previousHandler = nullptr;
-
-void collectQmlWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    const bool fromQml = message.contains(QLatin1String(".qml")) ||
-                         QLatin1String(context.category ? context.category : "") == u"qml" ||
-                         QLatin1String(context.category ? context.category : "") == u"js";
-    if ((type == QtWarningMsg || type == QtCriticalMsg) && fromQml) {
-        qmlWarnings().append(message);
-    }
-    if (previousHandler) {
-        previousHandler(type, context, message);
-    }
-}
-
-class SubtitleViews : public PlayerScreenTest {
+class SubtitleViews : public PlayerWindowTest {
 protected:
     static void SetUpTestSuite() { testing_support::useSoftwareSceneGraph(); }
 
-    void SetUp() override {
-        qmlWarnings().clear();
-        previousHandler = qInstallMessageHandler(collectQmlWarnings);
-        PlayerScreenTest::SetUp();
-        PlayerScreenServices shared = services();
-        shared.showSheet = [](QUrl content, QVariantMap properties, GlassSheetOptions options) {
-            return showGlassSheet(std::move(content), std::move(properties), options);
-        };
-        PlayerScreenState::setSharedForTesting(handler.get(), &shared);
-    }
-
-    void TearDown() override {
-        root.reset();
-        window.reset();
-        engine.reset();
-        settle();
-        PlayerScreenState::setSharedForTesting(nullptr, nullptr);
-        PlayerScreenTest::TearDown();
-        qInstallMessageHandler(previousHandler);
-        EXPECT_TRUE(qmlWarnings().isEmpty()) << qmlWarnings().join(u'\n').toStdString();
-    }
-
-    // The player page over the window's scene, with the popup host beside it, as in the program.
     void show(const QList<PlayItem>& items) {
-        engine = std::make_unique<QQmlEngine>();
-        engine->addImportPath(QStringLiteral("qrc:/"));
-        QObject::connect(engine.get(), &QQmlEngine::warnings, [](const QList<QQmlError>& errors) {
-            for (const QQmlError& error : errors) {
-                qmlWarnings().append(error.toString());
-            }
-        });
-        window = std::make_unique<QQuickWindow>();
-        window->resize(800, 600);
-        QQmlComponent component(engine.get());
-        component.setData(
-            "import QtQuick\nimport Vexalune\n"
-            "Item {\n"
-            "  id: top\n"
-            "  property var items\n"
-            "  property alias page: page\n"
-            "  Item { id: scene; anchors.fill: parent\n"
-            "    PlayerScreen { id: page; anchors.fill: parent; items: top.items } }\n"
-            "  GlassPopupHost { anchors.fill: parent; scene: scene }\n"
-            "}",
-            QUrl());
-        ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
-        root.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
-            {{QStringLiteral("items"), PlayerScreenState::itemsValue(items)}})));
-        ASSERT_NE(root, nullptr);
-        QQuickItem* page = root->property("page").value<QQuickItem*>();
-        ASSERT_NE(page, nullptr);
-        root->setParentItem(window->contentItem());
-        root->setSize(QSizeF(800, 600));
-        window->show();
-        window->requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        settle();
-        state = page->property("screenState").value<PlayerScreenState*>();
-        ASSERT_NE(state, nullptr);
+        ASSERT_NO_FATAL_FAILURE(PlayerWindowTest::show(items));
         ASSERT_FALSE(state->loading());
     }
 
-    QQuickItem* find(const char* name) const {
-        return findItem(window->contentItem(), QString::fromLatin1(name));
-    }
-    // An item of that name that shows and has a size (a popup's content, once it opened).
-    QQuickItem* waitFor(const char* name) {
-        QQuickItem* found = nullptr;
-        waitUntil([&] {
-            found = find(name);
-            return found != nullptr && found->isVisible() && found->width() > 0 &&
-                   found->height() > 0;
-        });
-        // The sheet slides in over 250 ms: click where it comes to rest.
-        waitUntil([] { return false; }, std::chrono::milliseconds(300));
-        return find(name);
-    }
-    void click(QQuickItem* item) {
-        ASSERT_NE(item, nullptr);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
-        settle();
-    }
     int outlineCopies() const {
-        QQuickItem* drawn = find("videoSubtitles");
+        QQuickItem* drawn = find(u"videoSubtitles"_qs);
         return drawn != nullptr
                    ? findItem(drawn, QStringLiteral("subtitleOutline"))->property("count").toInt()
                    : -1;
@@ -151,20 +49,15 @@ protected:
             return host != nullptr && host->openPopups() == 0;
         });
     }
-
-    std::unique_ptr<QQmlEngine> engine;
-    std::unique_ptr<QQuickWindow> window;
-    std::unique_ptr<QQuickItem> root;
-    PlayerScreenState* state = nullptr;
 };
 
 TEST_F(SubtitleViews, TheSubtitlesButtonOpensTheSheetAndAnEntryChoosesTheFile) {
     sidecarFiles = {QStringLiteral("/videos/a.en.srt")};
     ASSERT_NO_FATAL_FAILURE(show({video(QStringLiteral("/videos/a.mp4"))}));
-    click(find("subtitlesButton"));
-    ASSERT_NE(waitFor("subtitleSheet"), nullptr);
-    EXPECT_NE(find("chooseSubtitleFile"), nullptr);
-    click(waitFor("subtitleEntry_file:/videos/a.en.srt"));
+    click(find(u"subtitlesButton"_qs));
+    ASSERT_NE(waitFor(u"subtitleSheet"_qs), nullptr);
+    EXPECT_NE(find(u"chooseSubtitleFile"_qs), nullptr);
+    click(waitFor(u"subtitleEntry_file:/videos/a.en.srt"_qs));
     ASSERT_TRUE(sheetsClosed());
     EXPECT_TRUE(waitUntil([&] { return state->chosenSubtitleFile().has_value(); }));
     EXPECT_EQ(state->chosenSubtitleFile(), QStringLiteral("/videos/a.en.srt"));
@@ -177,11 +70,11 @@ TEST_F(SubtitleViews, OutlineRestylesTheDrawnTextWithoutReopeningTheSheet) {
                    FakeMedia{.duration = 100s, .subtitleTracks = 1});
     ASSERT_NO_FATAL_FAILURE(show({item}));
     state->controls()->openSubtitleSheet();
-    click(waitFor("subtitleEntry_1"));
+    click(waitFor(u"subtitleEntry_1"_qs));
     ASSERT_TRUE(sheetsClosed());
     fake->reportSubtitleText(QStringLiteral("Hello there"));
     settle();
-    QQuickItem* text = find("videoSubtitles");
+    QQuickItem* text = find(u"videoSubtitles"_qs);
     ASSERT_NE(text, nullptr);
     EXPECT_TRUE(text->isVisible());
     EXPECT_EQ(findItem(text, QStringLiteral("subtitleText"))->property("text").toString(),
@@ -189,13 +82,13 @@ TEST_F(SubtitleViews, OutlineRestylesTheDrawnTextWithoutReopeningTheSheet) {
     EXPECT_EQ(outlineCopies(), 0);
 
     state->showControlsBriefly();
-    click(waitFor("subtitlesButton"));
-    ASSERT_NE(waitFor("outlineRowSwitch"), nullptr);
-    click(find("outlineRowSwitch"));
+    click(waitFor(u"subtitlesButton"_qs));
+    ASSERT_NE(waitFor(u"outlineRowSwitch"_qs), nullptr);
+    click(find(u"outlineRowSwitch"_qs));
     EXPECT_TRUE(PlayerPrefs::subOutline);
     EXPECT_TRUE(waitUntil([&] { return outlineCopies() == 4; }));
     // The fifth, soft shadow wherever shader effects run.
-    QQuickItem* soft = findItem(find("videoSubtitles"), QStringLiteral("subtitleSoftShadow"));
+    QQuickItem* soft = findItem(find(u"videoSubtitles"_qs), QStringLiteral("subtitleSoftShadow"));
     ASSERT_NE(soft, nullptr);
     if (testing_support::openGlSceneGraphAsked()) {
         EXPECT_TRUE(GlassEffects::instance().shaders()) << "the OpenGL run must run shaders";
@@ -204,8 +97,8 @@ TEST_F(SubtitleViews, OutlineRestylesTheDrawnTextWithoutReopeningTheSheet) {
     // Drawn once with it (an effect's errors come with its first frame).
     window->grabWindow();
     // Still the same open sheet.
-    EXPECT_NE(find("subtitleSheet"), nullptr);
-    EXPECT_TRUE(find("subtitleSheet")->isVisible());
+    EXPECT_NE(find(u"subtitleSheet"_qs), nullptr);
+    EXPECT_TRUE(find(u"subtitleSheet"_qs)->isVisible());
     QTest::keyClick(window.get(), Qt::Key_Escape);
     EXPECT_TRUE(sheetsClosed());
 }
@@ -214,8 +107,8 @@ TEST_F(SubtitleViews, SpaceWorksRightAfterASheetCloses) {
     ASSERT_NO_FATAL_FAILURE(show({video(QStringLiteral("/videos/a.mp4"))}));
     advance(1s);
     ASSERT_TRUE(fake->state().playing);
-    click(find("subtitlesButton"));
-    ASSERT_NE(waitFor("subtitleSheet"), nullptr);
+    click(find(u"subtitlesButton"_qs));
+    ASSERT_NE(waitFor(u"subtitleSheet"_qs), nullptr);
     QTest::keyClick(window.get(), Qt::Key_Escape);
     ASSERT_TRUE(sheetsClosed());
     settle();
@@ -224,8 +117,8 @@ TEST_F(SubtitleViews, SpaceWorksRightAfterASheetCloses) {
     EXPECT_FALSE(fake->state().playing);
 
     // The same after a choice.
-    click(find("subtitlesButton"));
-    click(waitFor("subtitleEntry_no"));
+    click(find(u"subtitlesButton"_qs));
+    click(waitFor(u"subtitleEntry_no"_qs));
     ASSERT_TRUE(sheetsClosed());
     settle();
     QTest::keyClick(window.get(), Qt::Key_Space);
@@ -257,7 +150,7 @@ TEST_F(SubtitleViews, TheSearchSheetListsTheHitsAndClosesWithTheChosenDownload) 
     ASSERT_NO_FATAL_FAILURE(show({video(QStringLiteral("/videos/a.mp4"))}));
 
     auto shown = showSubtitleSearch(QStringLiteral("The Movie 2019"));
-    QQuickItem* second = waitFor("subtitleHit_1");
+    QQuickItem* second = waitFor(u"subtitleHit_1"_qs);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(searched, QStringList{QStringLiteral("The Movie 2019/en")});
     // X
@@ -282,11 +175,11 @@ TEST_F(SubtitleViews, WithoutAKeyTheSearchSheetSaysSoAndCanBeDismissed) {
     ASSERT_NO_FATAL_FAILURE(show({video(QStringLiteral("/videos/a.mp4"))}));
 
     auto shown = showSubtitleSearch(QStringLiteral("The Movie"));
-    QQuickItem* message = waitFor("subtitleSearchMessage");
+    QQuickItem* message = waitFor(u"subtitleSearchMessage"_qs);
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->property("text").toString(),
               QStringLiteral("Add your OpenSubtitles API key in Settings first"));
-    EXPECT_EQ(find("subtitleLanguage")->property("currentText").toString(),
+    EXPECT_EQ(find(u"subtitleLanguage"_qs)->property("currentText").toString(),
               QString::fromUtf8("日本語"));
     QTest::keyClick(window.get(), Qt::Key_Escape);
     EXPECT_EQ(testing_support::runTask(std::move(shown)), std::nullopt);

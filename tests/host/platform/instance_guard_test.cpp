@@ -59,52 +59,19 @@ TEST_F(InstanceGuardTest, CreatesAMissingRuntimeFolderPrivateToTheUser) {
     EXPECT_EQ(QFile::permissions(runtime) & 0x0077, QFileDevice::Permissions());
 }
 
-TEST_F(InstanceGuardTest, ASecondLaunchForwardsItsPayloadToTheListener) {
-    InstanceGuard first(folder.path());
-    ASSERT_EQ(first.claim({}, 0ms), InstanceGuard::Role::Primary);
-    Received received;
-    InstanceServer server([&](std::uint32_t tag, const QByteArray& payload) {
-        received = {tag, payload, received.frames + 1};
-        return true;
-    });
-    ASSERT_TRUE(server.listen(first.socketPath()));
-
-    InstanceGuard second(folder.path());
-    const QByteArray payload = buildForwardPayload({QStringLiteral("/videos/a.mkv")});
-    EXPECT_EQ(claimWhileServing(second, payload, 1s), InstanceGuard::Role::Forwarded);
-    EXPECT_FALSE(second.holdsLock());
-    EXPECT_EQ(received.frames, 1);
-    EXPECT_EQ(received.tag, instance_protocol::kForwardTag);
-    EXPECT_EQ(received.payload, payload);
-}
-
-TEST_F(InstanceGuardTest, ALaunchWithoutFilesStillReachesTheRunningInstance) {
-    InstanceGuard first(folder.path());
-    ASSERT_EQ(first.claim({}, 0ms), InstanceGuard::Role::Primary);
-    Received received;
-    InstanceServer server([&](std::uint32_t tag, const QByteArray& payload) {
-        received = {tag, payload, received.frames + 1};
-        return true;
-    });
-    ASSERT_TRUE(server.listen(first.socketPath()));
-    InstanceGuard second(folder.path());
-    EXPECT_EQ(claimWhileServing(second, {}, 1s), InstanceGuard::Role::Forwarded);
-    EXPECT_EQ(received.frames, 1);
-    EXPECT_TRUE(received.payload.isEmpty());
-}
-
-struct SizeCase {
+struct ForwardCase {
     const char* name;
-    qsizetype bytes;
+    QByteArray payload;
     InstanceGuard::Role role;
     int frames;
-    friend void PrintTo(const SizeCase& value, std::ostream* out) { *out << value.name; }
+    friend void PrintTo(const ForwardCase& value, std::ostream* out) { *out << value.name; }
 };
 
-class ForwardSize : public InstanceGuardTest, public ::testing::WithParamInterface<SizeCase> {};
+class Forward : public InstanceGuardTest, public ::testing::WithParamInterface<ForwardCase> {};
 
-// The receiver drops a frame over its limit, so the sender refuses it before sending anything.
-TEST_P(ForwardSize, APayloadOverTheReceiversLimitIsRefusedUnsent) {
+// A second launch hands its payload to the running instance's listener and ends. The receiver
+// drops a frame over its limit, so the sender refuses it before sending anything.
+TEST_P(Forward, ASecondLaunchHandsItsPayloadToTheListenerWithinTheLimit) {
     InstanceGuard first(folder.path());
     ASSERT_EQ(first.claim({}, 0ms), InstanceGuard::Role::Primary);
     Received received;
@@ -115,20 +82,29 @@ TEST_P(ForwardSize, APayloadOverTheReceiversLimitIsRefusedUnsent) {
     ASSERT_TRUE(server.listen(first.socketPath()));
 
     InstanceGuard second(folder.path());
-    const QByteArray payload(GetParam().bytes, 'a');
-    EXPECT_EQ(claimWhileServing(second, payload, 1s), GetParam().role);
+    EXPECT_EQ(claimWhileServing(second, GetParam().payload, 1s), GetParam().role);
     testing_support::waitUntil([&] { return received.frames > 0; }, 200ms);
     EXPECT_EQ(received.frames, GetParam().frames);
     EXPECT_FALSE(second.holdsLock());
+    if (received.frames > 0) {
+        EXPECT_EQ(received.tag, instance_protocol::kForwardTag);
+        EXPECT_EQ(received.payload, GetParam().payload);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ForwardSize,
-    ::testing::Values(SizeCase{"AtTheLimitIsSent", qsizetype(instance_protocol::kMaxPayloadBytes),
-                               InstanceGuard::Role::Forwarded, 1},
-                      SizeCase{"OverTheLimitIsRefused",
-                               qsizetype(instance_protocol::kMaxPayloadBytes) + 2,
-                               InstanceGuard::Role::TooLarge, 0}),
+    Cases, Forward,
+    ::testing::Values(
+        ForwardCase{"FilesReachTheListener", buildForwardPayload({QStringLiteral("/videos/a.mkv")}),
+                    InstanceGuard::Role::Forwarded, 1},
+        // A launch without files still brings the running instance forward.
+        ForwardCase{"NoFilesStillReachTheListener", {}, InstanceGuard::Role::Forwarded, 1},
+        ForwardCase{"AtTheLimitIsSent",
+                    QByteArray(qsizetype(instance_protocol::kMaxPayloadBytes), 'a'),
+                    InstanceGuard::Role::Forwarded, 1},
+        ForwardCase{"OverTheLimitIsRefusedUnsent",
+                    QByteArray(qsizetype(instance_protocol::kMaxPayloadBytes) + 2, 'a'),
+                    InstanceGuard::Role::TooLarge, 0}),
     testing_support::CaseName{});
 
 TEST_F(InstanceGuardTest, ALockHeldWithoutListenerEndsAsASecondInstance) {

@@ -16,18 +16,13 @@
 #include "app/shell/navigator.h"
 #include "support/fake_cloud_backend.h"
 #include "tests/app/account/named_folder.h"
-#include "tests/support/find_item.h"
-
-#include <qcoro/qcorotimer.h>
+#include "tests/support/gallery_window.h"
 
 #include <QDir>
 #include <QGuiApplication>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <chrono>
@@ -38,61 +33,49 @@ Q_IMPORT_QML_PLUGIN(VexalunePlugin)
 namespace {
 
 using namespace std::chrono_literals;
-using testing_support::findItem;
+using testing_support::GalleryWindow;
+using testing_support::pause;
 
-QCoro::Task<void> pause(std::chrono::milliseconds time) {
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.start(time);
-    co_await timer;
-}
-
-QCoro::Task<void> shoot(QQuickWindow* window, QString folder) {
-    const auto save = [&](const char* name) {
-        const QString path = QDir(folder).filePath(QString::fromLatin1(name));
-        if (!window->grabWindow().save(path)) {
-            std::fprintf(stderr, "cannot save %s\n", qPrintable(path));
-        }
-    };
+QCoro::Task<void> shoot(GalleryWindow& gallery) {
     co_await pause(800ms);
-    save("settings.png");
+    gallery.save("settings.png");
     // The rest of the page, scrolled to its end.
-    if (QQuickItem* list = findItem(window->contentItem(), QStringLiteral("settingsList"))) {
+    if (QQuickItem* list = gallery.find(QStringLiteral("settingsList"))) {
         list->setProperty("contentY", list->property("contentHeight").toReal() - list->height());
         co_await pause(300ms);
-        save("settings-scrolled.png");
+        gallery.save("settings-scrolled.png");
         list->setProperty("contentY", 0);
     }
 
     // The PIN dialog of "Change PIN", with two digits typed.
     async::detach(PinActions::askPin(QStringLiteral("Enter current PIN")));
     co_await pause(600ms);
-    if (QQuickItem* field = findItem(window->contentItem(), QStringLiteral("pinField"))) {
+    if (QQuickItem* field = gallery.find(QStringLiteral("pinField"))) {
         field->setProperty("text", QStringLiteral("12"));
     }
     co_await pause(300ms);
-    save("pin-dialog.png");
-    if (QObject* cancel = findItem(window->contentItem(), QStringLiteral("pinCancel"))) {
+    gallery.save("pin-dialog.png");
+    if (QObject* cancel = gallery.find(QStringLiteral("pinCancel"))) {
         QMetaObject::invokeMethod(cancel, "clicked");
     }
     co_await pause(600ms);
 
     async::detach(Navigator::instance().push(QStringLiteral("HiddenFoldersScreen")));
     co_await pause(900ms);
-    save("hidden-folders.png");
+    gallery.save("hidden-folders.png");
     Navigator::instance().popToRoot();
     co_await pause(600ms);
 
     async::detach(Navigator::instance().push(QStringLiteral("LicensesScreen")));
     co_await pause(900ms);
-    save("licenses.png");
+    gallery.save("licenses.png");
     Navigator::instance().popToRoot();
     co_await pause(600ms);
 
-    if (QQuickItem* me = findItem(window->contentItem(), QStringLiteral("meLayer"))) {
+    if (QQuickItem* me = gallery.find(QStringLiteral("meLayer"))) {
         me->setVisible(true);
         co_await pause(600ms);
-        save("me-tab.png");
+        gallery.save("me-tab.png");
         me->setVisible(false);
         co_await pause(300ms);
     }
@@ -111,10 +94,10 @@ QCoro::Task<void> shoot(QQuickWindow* window, QString folder) {
     backend.documents.insert(QStringLiteral("u1"), stored);
     CloudBackend::setInstance(&backend);
     AccountService::available = true;
-    if (QQuickItem* signedIn = findItem(window->contentItem(), QStringLiteral("meSignedIn"))) {
+    if (QQuickItem* signedIn = gallery.find(QStringLiteral("meSignedIn"))) {
         signedIn->setProperty("active", true);
         co_await pause(1200ms);
-        save("me-signed-in.png");
+        gallery.save("me-signed-in.png");
         signedIn->setProperty("active", false);
         co_await pause(300ms);
     }
@@ -127,7 +110,7 @@ QCoro::Task<void> shoot(QQuickWindow* window, QString folder) {
     info.notesEn = QStringLiteral("Backups restore in one step, and the PIN dialog is new.");
     async::detach(UpdateActions::showUpdateDialog(info, true));
     co_await pause(800ms);
-    save("update-dialog.png");
+    gallery.save("update-dialog.png");
     QGuiApplication::quit();
 }
 
@@ -154,12 +137,8 @@ int main(int argc, char** argv) {
                 QStringLiteral("/home/me/Videos/Family 2019"), QStringLiteral("Family 2019"))};
     });
 
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQuickWindow window;
-    window.resize(720, 900);
-    QQmlComponent component(&engine);
-    component.setData(
+    GalleryWindow gallery(args.at(1), QSize(720, 900));
+    const char* const scene =
         "import QtQuick\nimport QtQuick.Controls\nimport Vexalune\n"
         "Item {\n"
         "  Item { id: scene; anchors.fill: parent\n"
@@ -176,27 +155,20 @@ int main(int argc, char** argv) {
         "      MeTab { anchors.fill: parent; videoCount: 128; totalBytes: 73400320000\n"
         "        playlistCount: 5; favoriteCount: 12 } } }\n"
         "  SnackbarHost { anchors.fill: parent }\n"
-        "}",
-        QUrl());
-    std::unique_ptr<QQuickItem> root;
+        "}";
     const auto start = [&]() -> QCoro::Task<void> {
         co_await HiddenFoldersStore::setPin(QStringLiteral("2468"));
         co_await HiddenFoldersStore::setHidden(QStringLiteral("/home/me/Videos/Private"), true);
         co_await HiddenFoldersStore::setHidden(QStringLiteral("/home/me/Videos/Family 2019"), true);
-        root.reset(qobject_cast<QQuickItem*>(component.create()));
-        if (!root) {
-            std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        if (!gallery.show(scene)) {
             QGuiApplication::exit(1);
             co_return;
         }
-        root->setParentItem(window.contentItem());
-        root->setSize(QSizeF(720, 900));
-        window.show();
-        co_await shoot(&window, args.at(1));
+        co_await shoot(gallery);
     };
     async::detach(start());
     const int code = app.exec();
-    root.reset();
+    gallery.close();
     Preferences::setInstance(nullptr);
     return code;
 }

@@ -7,6 +7,7 @@
 
 #include "support/find_item.h"
 #include "support/gate.h"
+#include "support/qml_view_helpers.h"
 #include "support/run_task.h"
 #include "support/software_scene_graph.h"
 #include "tests/app/library/test_assets.h"
@@ -74,13 +75,7 @@ protected:
 
     void TearDown() override {
         source.late.open();
-        // The pictures go with the scene while the window still renders.
-        QTest::qWait(300);
-        if (view) {
-            view->setSource(QUrl());
-            QTest::qWait(100);
-        }
-        view.reset();
+        testing_support::endView(view, std::chrono::milliseconds(300));
         ThumbnailRequests::instance().setAssetFinderForTesting({});
         ThumbnailCache::setSource(nullptr);
         ThumbnailCache::resetForTesting();
@@ -89,12 +84,7 @@ protected:
     void show() {
         view = std::make_unique<QQuickView>();
         view->engine()->addImportPath(QStringLiteral("qrc:/"));
-        QObject::connect(view->engine(), &QQmlEngine::warnings,
-                         [this](const QList<QQmlError>& errors) {
-                             for (const QQmlError& error : errors) {
-                                 warnings << error.toString();
-                             }
-                         });
+        testing_support::collectWarnings(view->engine(), warnings);
         view->setInitialProperties({{QStringLiteral("cachedKey"), keys.value(u"cached"_qs)},
                                     {QStringLiteral("lateKey"), keys.value(u"late"_qs)},
                                     {QStringLiteral("missingKey"), keys.value(u"missing"_qs)}});

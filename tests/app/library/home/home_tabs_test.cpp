@@ -20,20 +20,13 @@ namespace {
 
 using home_testing::FakeLibraryEnvironment;
 using home_testing::folder;
+using home_testing::idsOf;
 using home_testing::TestFolder;
 using home_testing::video;
 using testing_support::Gate;
 using testing_support::runTask;
 using testing_support::waitUntil;
 using Role = SelectionControl::Role;
-
-QStringList idsOf(const QList<MediaAssetPtr>& videos) {
-    QStringList ids;
-    for (const MediaAssetPtr& v : videos) {
-        ids << v->id;
-    }
-    return ids;
-}
 
 QStringList names(const QAbstractItemModel& model, int role) {
     QStringList all;

@@ -12,6 +12,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_media_player.h"
 #include "support/find_item.h"
+#include "support/qml_view_helpers.h"
 #include "support/run_task.h"
 #include "support/software_scene_graph.h"
 #include "support/temporary_preferences.h"
@@ -71,14 +72,7 @@ protected:
         LibraryScreenState::setDefaultEnvironmentForTesting(env);
     }
     ~HomeViews() override {
-        // The pictures settle, then go with the scene while the window still renders: the
-        // software scene graph frees image textures only at a sync of a live window.
-        QTest::qWait(300);
-        if (view) {
-            view->setSource(QUrl());
-            QTest::qWait(100);
-        }
-        view.reset();
+        testing_support::endView(view, std::chrono::milliseconds(300));
         LibraryScreenState::setDefaultEnvironmentForTesting(nullptr);
         ThumbnailCache::resetForTesting();
     }
@@ -86,12 +80,7 @@ protected:
     void show() {
         view = std::make_unique<QQuickView>();
         view->engine()->addImportPath(QStringLiteral("qrc:/"));
-        QObject::connect(view->engine(), &QQmlEngine::warnings,
-                         [this](const QList<QQmlError>& errors) {
-                             for (const QQmlError& error : errors) {
-                                 warnings << error.toString();
-                             }
-                         });
+        testing_support::collectWarnings(view->engine(), warnings);
         view->setSource(QUrl(QStringLiteral("qrc:/home_views/HomeView.qml")));
         ASSERT_TRUE(view->rootObject()) << view->errors().value(0).toString().toStdString();
         view->show();

@@ -7,16 +7,8 @@
 
 namespace {
 
+using home_testing::recent;
 using home_testing::video;
-
-RecentEntry recent(const QString& id, qint64 pos, qint64 dur) {
-    RecentEntry entry;
-    entry.assetId = id;
-    entry.name = id;
-    entry.pos = pos;
-    entry.dur = dur;
-    return entry;
-}
 
 QStringList idsOf(const QList<ContinueWatchingItem>& items) {
     QStringList ids;

@@ -14,27 +14,12 @@ namespace {
 
 using home_testing::FakeLibraryEnvironment;
 using home_testing::FakeMusicTab;
+using home_testing::idsOf;
+using home_testing::recent;
 using home_testing::video;
 using testing_support::Gate;
 using testing_support::runTask;
 using testing_support::waitUntil;
-
-RecentEntry recent(const QString& id, qint64 pos, qint64 dur) {
-    RecentEntry entry;
-    entry.assetId = id;
-    entry.name = id;
-    entry.pos = pos;
-    entry.dur = dur;
-    return entry;
-}
-
-QStringList idsOf(const QList<MediaAssetPtr>& videos) {
-    QStringList ids;
-    for (const MediaAssetPtr& v : videos) {
-        ids << v->id;
-    }
-    return ids;
-}
 
 class LibraryScreenStateTest : public ::testing::Test {
 protected:

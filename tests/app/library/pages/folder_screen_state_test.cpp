@@ -16,6 +16,7 @@
 namespace {
 
 using home_testing::FakeLibraryEnvironment;
+using home_testing::idsOf;
 using home_testing::video;
 using testing_support::Gate;
 using testing_support::runTask;
@@ -40,14 +41,6 @@ public:
         co_return read.videos;
     }
 };
-
-QStringList idsOf(const QList<MediaAssetPtr>& videos) {
-    QStringList ids;
-    for (const MediaAssetPtr& asset : videos) {
-        ids << asset->id;
-    }
-    return ids;
-}
 
 RecentEntry recent(const QString& id, qint64 pos, qint64 dur) {
     RecentEntry entry;

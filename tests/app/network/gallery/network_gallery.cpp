@@ -7,7 +7,7 @@
 
 #include "tests/app/network/fake_network_screens.h"
 #include "tests/support/fake_http_server.h"
-#include "tests/support/find_item.h"
+#include "tests/support/gallery_window.h"
 
 #include "app/async/detach.h"
 #include "app/network/network_routes.h"
@@ -18,16 +18,11 @@
 #include "app/platform/preferences.h"
 #include "app/shell/navigator.h"
 
-#include <qcoro/qcorotimer.h>
-
 #include <QDir>
 #include <QGuiApplication>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <chrono>
@@ -39,14 +34,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
-using testing_support::findItem;
-
-QCoro::Task<void> pause(std::chrono::milliseconds time) {
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.start(time);
-    co_await timer;
-}
+using testing_support::GalleryWindow;
+using testing_support::pause;
 
 UpnpDevice server(const QString& name, const QString& host) {
     UpnpDevice device;
@@ -115,9 +104,11 @@ WebDavServer nas() {
 QList<M3uChannel> channels() {
     QList<M3uChannel> list;
     const QList<std::pair<QString, QString>> names{
-        {u"Arte"_s, u"Culture"_s},   {u"BBC News"_s, u"News"_s},    {u"Deutsche Welle"_s, u"News"_s},
-        {u"Euronews"_s, u"News"_s},  {u"France 24"_s, u"News"_s},   {u"Mezzo"_s, u"Culture"_s},
-        {u"NASA TV"_s, u"Science"_s}, {u"Red Bull TV"_s, u"Sport"_s}, {u"TV5 Monde"_s, u"Culture"_s}};
+        {u"Arte"_s, u"Culture"_s},        {u"BBC News"_s, u"News"_s},
+        {u"Deutsche Welle"_s, u"News"_s}, {u"Euronews"_s, u"News"_s},
+        {u"France 24"_s, u"News"_s},      {u"Mezzo"_s, u"Culture"_s},
+        {u"NASA TV"_s, u"Science"_s},     {u"Red Bull TV"_s, u"Sport"_s},
+        {u"TV5 Monde"_s, u"Culture"_s}};
     int n = 0;
     for (const auto& [name, group] : names) {
         M3uChannel channel;
@@ -136,37 +127,31 @@ QCoro::Task<void> push(const QString& page, QVariant route) {
     co_await pause(900ms);
 }
 
-QCoro::Task<void> shoot(QQuickWindow* window, QString folder) {
-    const auto save = [&](const char* name) {
-        const QString path = QDir(folder).filePath(QString::fromLatin1(name));
-        if (!window->grabWindow().save(path)) {
-            std::fprintf(stderr, "cannot save %s\n", qPrintable(path));
-        }
-    };
+QCoro::Task<void> shoot(GalleryWindow& gallery) {
     co_await pause(1200ms);
-    save("network-tab.png");
+    gallery.save("network-tab.png");
 
     const UpnpDevice device = server(u"Living-room NAS"_s, u"192.168.1.20"_s);
     co_await push(u"DlnaBrowseScreen"_s,
                   QVariant::fromValue(DlnaBrowseRoute{device, u"0"_s, device.name}));
-    save("network-dlna.png");
+    gallery.save("network-dlna.png");
     Navigator::instance().popToRoot();
     co_await pause(600ms);
 
     async::detach(applicationNetworkScreenServices().promptWebDavServer());
     co_await pause(700ms);
-    if (QQuickItem* field = findItem(window->contentItem(), u"webDavAddress"_s)) {
+    if (QQuickItem* field = gallery.find(u"webDavAddress"_s)) {
         field->setProperty("text", u"https://nas.local:5006/dav/music/"_s);
     }
-    if (QQuickItem* field = findItem(window->contentItem(), u"webDavUser"_s)) {
+    if (QQuickItem* field = gallery.find(u"webDavUser"_s)) {
         field->setProperty("text", u"anna"_s);
     }
-    if (QQuickItem* field = findItem(window->contentItem(), u"webDavPassword"_s)) {
+    if (QQuickItem* field = gallery.find(u"webDavPassword"_s)) {
         field->setProperty("text", u"correct horse"_s);
     }
     co_await pause(300ms);
-    save("network-webdav-dialog.png");
-    if (QObject* cancel = findItem(window->contentItem(), u"webDavCancel"_s)) {
+    gallery.save("network-webdav-dialog.png");
+    if (QObject* cancel = gallery.find(u"webDavCancel"_s)) {
         QMetaObject::invokeMethod(cancel, "clicked");
     }
     co_await pause(600ms);
@@ -174,16 +159,14 @@ QCoro::Task<void> shoot(QQuickWindow* window, QString folder) {
     const WebDavServer dav = nas();
     co_await push(u"WebDavBrowseScreen"_s,
                   QVariant::fromValue(WebDavBrowseRoute{dav, dav.url, u"music"_s}));
-    save("network-webdav.png");
+    gallery.save("network-webdav.png");
     Navigator::instance().popToRoot();
     co_await pause(600ms);
 
     co_await push(u"ChannelListScreen"_s,
-                  QVariant::fromValue(ChannelListRoute{u"Free TV"_s,
-                                                       QUrl(u"http://192.168.1.20/tv.m3u"_s),
-                                                       {},
-                                                       channels()}));
-    save("network-channels.png");
+                  QVariant::fromValue(ChannelListRoute{
+                      u"Free TV"_s, QUrl(u"http://192.168.1.20/tv.m3u"_s), {}, channels()}));
+    gallery.save("network-channels.png");
     QGuiApplication::quit();
 }
 
@@ -222,23 +205,7 @@ int main(int argc, char** argv) {
     http.serve("/Sintel.mp4", slow);
     StreamDownloads::instance().setFoldersForTesting(data.path(), data.path());
 
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQuickWindow window;
-    window.resize(760, 900);
-    QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport QtQuick.Controls\nimport Vexalune\n"
-                      "Item {\n"
-                      "  Item { id: scene; anchors.fill: parent\n"
-                      "    Rectangle { anchors.fill: parent; color: AppTheme.background }\n"
-                      "    StackView { id: stack; anchors.fill: parent\n"
-                      "      initialItem: NetworkTab {} }\n"
-                      "    NavigatorHost { stack: stack } }\n"
-                      "  GlassPopupHost { anchors.fill: parent; scene: scene }\n"
-                      "  SnackbarHost { anchors.fill: parent }\n"
-                      "}",
-                      QUrl());
-    std::unique_ptr<QQuickItem> root;
+    GalleryWindow gallery(args.at(1), QSize(760, 900));
     const auto start = [&]() -> QCoro::Task<void> {
         co_await StreamHistoryStore::add(u"https://live.example.tv/news/index.m3u8"_s,
                                          {.name = u"Evening news"_s});
@@ -248,20 +215,24 @@ int main(int argc, char** argv) {
         co_await StreamHistoryStore::setPinned(u"https://live.example.tv/news/index.m3u8"_s, true);
         co_await PinnedServerStore::toggle(u"uuid:Living-room NAS"_s);
         StreamDownloads::instance().start(http.url("/Sintel.mp4"), u"Sintel.mp4"_s, {});
-        root.reset(qobject_cast<QQuickItem*>(component.create()));
-        if (!root) {
-            std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        if (!gallery.show("import QtQuick\nimport QtQuick.Controls\nimport Vexalune\n"
+                          "Item {\n"
+                          "  Item { id: scene; anchors.fill: parent\n"
+                          "    Rectangle { anchors.fill: parent; color: AppTheme.background }\n"
+                          "    StackView { id: stack; anchors.fill: parent\n"
+                          "      initialItem: NetworkTab {} }\n"
+                          "    NavigatorHost { stack: stack } }\n"
+                          "  GlassPopupHost { anchors.fill: parent; scene: scene }\n"
+                          "  SnackbarHost { anchors.fill: parent }\n"
+                          "}")) {
             QGuiApplication::exit(1);
             co_return;
         }
-        root->setParentItem(window.contentItem());
-        root->setSize(QSizeF(760, 900));
-        window.show();
-        co_await shoot(&window, args.at(1));
+        co_await shoot(gallery);
     };
     async::detach(start());
     const int code = app.exec();
-    root.reset();
+    gallery.close();
     Preferences::setInstance(nullptr);
     return code;
 }

@@ -7,17 +7,15 @@
 #include "app/network/wifi_transfer_screen_state.h"
 #include "app/platform/wake_lock.h"
 #include "app/shell/navigator.h"
+#include "tests/support/gallery_window.h"
 
 #include <qcoro/qcoroprocess.h>
-#include <qcoro/qcorotimer.h>
 
 #include <QDBusConnection>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -32,17 +30,12 @@ Q_IMPORT_QML_PLUGIN(VexalunePlugin)
 namespace {
 
 using namespace std::chrono_literals;
+using testing_support::GalleryWindow;
+using testing_support::pause;
 
 // The address the next server is started on; none: not connected.
 std::optional<QString> lanAddress = QStringLiteral("127.0.0.1");
 WifiTransferScreenState* shown = nullptr;
-
-QCoro::Task<void> pause(std::chrono::milliseconds time) {
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.start(time);
-    co_await timer;
-}
 
 QCoro::Task<void> send(QString url, QString file) {
     QProcess curl;
@@ -59,13 +52,7 @@ QString sample(const QTemporaryDir& dir, const QString& name, qint64 size) {
     return path;
 }
 
-QCoro::Task<void> shoot(QQuickWindow* window, QString folder, const QTemporaryDir* sources) {
-    const auto save = [&](const char* name) {
-        const QString path = QDir(folder).filePath(QString::fromLatin1(name));
-        if (!window->grabWindow().save(path)) {
-            std::fprintf(stderr, "cannot save %s\n", qPrintable(path));
-        }
-    };
+QCoro::Task<void> shoot(GalleryWindow& gallery, const QTemporaryDir* sources) {
     async::detach(Navigator::instance().push(QStringLiteral("WifiTransferScreen")));
     co_await pause(900ms);
     if (shown) {
@@ -76,14 +63,14 @@ QCoro::Task<void> shoot(QQuickWindow* window, QString folder, const QTemporaryDi
                       sample(*sources, QStringLiteral("theme.mp3"), 7 * 1024 * 1024 + 77));
     }
     co_await pause(700ms);
-    save("wifi-transfer.png");
+    gallery.save("wifi-transfer.png");
     Navigator::instance().popToRoot();
     co_await pause(600ms);
 
     lanAddress.reset();
     async::detach(Navigator::instance().push(QStringLiteral("WifiTransferScreen")));
     co_await pause(900ms);
-    save("wifi-transfer-offline.png");
+    gallery.save("wifi-transfer-offline.png");
     Navigator::instance().popToRoot();
     co_await pause(600ms);
 
@@ -103,7 +90,7 @@ QCoro::Task<void> shoot(QQuickWindow* window, QString folder, const QTemporaryDi
         }
     }
     co_await pause(700ms);
-    save("wifi-transfer-stopped.png");
+    gallery.save("wifi-transfer-stopped.png");
     QGuiApplication::quit();
 }
 
@@ -140,12 +127,8 @@ int main(int argc, char** argv) {
     environment.wakeLock = &wakeLock;
     WifiTransferScreenState::setEnvironmentForTesting(std::move(environment));
 
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQuickWindow window;
-    window.resize(720, 640);
-    QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport QtQuick.Controls\nimport Vexalune\n"
+    GalleryWindow gallery(args.at(1), QSize(720, 640));
+    if (!gallery.show("import QtQuick\nimport QtQuick.Controls\nimport Vexalune\n"
                       "Item {\n"
                       "  Item { id: scene; anchors.fill: parent\n"
                       "    StackView { id: stack; anchors.fill: parent\n"
@@ -153,22 +136,15 @@ int main(int argc, char** argv) {
                       "    NavigatorHost { stack: stack } }\n"
                       "  GlassPopupHost { anchors.fill: parent; scene: scene }\n"
                       "  SnackbarHost { anchors.fill: parent }\n"
-                      "}",
-                      QUrl());
-    std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem*>(component.create()));
-    if (!root) {
-        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+                      "}")) {
         return 1;
     }
-    root->setParentItem(window.contentItem());
-    root->setSize(QSizeF(720, 640));
-    window.show();
     // The page's state, found once it is made.
     QTimer finder;
     QObject::connect(&finder, &QTimer::timeout, &app, [&] {
-        shown = root->findChild<WifiTransferScreenState*>();
+        shown = gallery.root()->findChild<WifiTransferScreenState*>();
         if (!shown) {
-            for (QQuickItem* item : window.contentItem()->findChildren<QQuickItem*>()) {
+            for (QQuickItem* item : gallery.window()->contentItem()->findChildren<QQuickItem*>()) {
                 if (QVariant state = item->property("screenState"); state.isValid()) {
                     shown = state.value<WifiTransferScreenState*>();
                 }
@@ -176,8 +152,6 @@ int main(int argc, char** argv) {
         }
     });
     finder.start(100);
-    async::detach(shoot(&window, args.at(1), &sources));
-    const int code = app.exec();
-    root.reset();
-    return code;
+    async::detach(shoot(gallery, &sources));
+    return app.exec();
 }
