@@ -60,8 +60,9 @@ QCoro::Task<void> CrossfadeTail::run(AbstractMediaPlayer& shared, QString file,
                 co_await eq_filter::applyFilter(*tail, sound.filter);
             }
             if (live()) {
-                co_await tail->open(file,
-                                    OpenOptions{.start = start, .headers = {}, .play = false});
+                // Named: GCC 12 destroys aggregate temporaries in a co_await twice.
+                const OpenOptions options{.start = start, .headers = {}, .play = false};
+                co_await tail->open(file, options);
             }
             while (live() && hooks.wanted() && hooks.positionNow() < start) {
                 co_await waitFor(m_timers, kPoll);

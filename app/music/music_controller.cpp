@@ -589,10 +589,9 @@ QCoro::Task<void> MusicController::crossfade(QString file, milliseconds remainin
                 saveQueue();
             },
     };
-    co_await m_tail.run(
-        player(), file, remaining,
-        CrossfadeSound{.volume = level(), .rate = m_rate, .filter = m_eq.filterText()},
-        std::move(hooks));
+    // Named, not a temporary inside the co_await (GCC 12 destroys those twice).
+    const CrossfadeSound sound{.volume = level(), .rate = m_rate, .filter = m_eq.filterText()};
+    co_await m_tail.run(player(), file, remaining, sound, std::move(hooks));
 }
 
 // ---- sound ----

@@ -119,10 +119,12 @@ QCoro::Task<void> MusicLoadFlow::loadCurrent(MusicLoadRequest request) {
             throw std::runtime_error("the item has neither a file nor an address");
         }
         const QString location = file ? *file : item.uri()->toString(QUrl::FullyEncoded);
-        co_await player().open(
-            location, OpenOptions{.start = from > kZero ? std::optional(from) : std::nullopt,
+        // Named, not a temporary inside the co_await: GCC 12 destroys aggregate temporaries
+        // of a co_await's operand twice (a stream's headers were freed twice).
+        const OpenOptions options{.start = from > kZero ? std::optional(from) : std::nullopt,
                                   .headers = item.headers(),
-                                  .play = request.play});
+                                  .play = request.play};
+        co_await player().open(location, options);
         if (superseded()) {
             co_return;
         }

@@ -221,5 +221,28 @@ TEST_F(MusicLoadFlowTest, AReleasedFileReopensWhereItWasUnlessALoadCameBetween) 
     EXPECT_LT(player.state().position, 1s);
 }
 
+TEST_F(MusicLoadFlowTest, AStreamWithRequestHeadersOpensAndKeepsItsHeaders) {
+    const QUrl address(QStringLiteral("http://radio.example/live.mp3"));
+    const PlayItem stream = PlayItem::network(
+        address, QStringLiteral("Live"),
+        PlayItem::NetworkOptions{.duration = {},
+                                 .headers = {{QStringLiteral("Referer"),
+                                              QStringLiteral("http://radio.example/")}},
+                                 .isAudio = true,
+                                 .subtitle = std::nullopt});
+    queue.start({stream}, 0, false);
+    // Opened twice: the headers handed to the first open are still the queue's own after it.
+    for (int round = 0; round < 2; ++round) {
+        loads.load(MusicLoadRequest{});
+        pass(100ms);
+        ASSERT_FALSE(loads.loading());
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+        EXPECT_EQ(player.state().playlist.entries.size(), 1);
+        ASSERT_EQ(queue.items().size(), 1);
+        EXPECT_EQ(queue.items().front().headers().value(QStringLiteral("Referer")),
+                  QStringLiteral("http://radio.example/"));
+    }
+}
+
 } // namespace
 } // namespace music_test

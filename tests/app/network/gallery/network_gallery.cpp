@@ -132,8 +132,10 @@ QCoro::Task<void> shoot(GalleryWindow& gallery) {
     gallery.save("network-tab.png");
 
     const UpnpDevice device = server(u"Living-room NAS"_s, u"192.168.1.20"_s);
-    co_await push(u"DlnaBrowseScreen"_s,
-                  QVariant::fromValue(DlnaBrowseRoute{device, u"0"_s, device.name}));
+    // Routes are made before the co_await: GCC 12 destroys an aggregate temporary inside a
+    // co_await expression twice.
+    const QVariant dlna = QVariant::fromValue(DlnaBrowseRoute{device, u"0"_s, device.name});
+    co_await push(u"DlnaBrowseScreen"_s, dlna);
     gallery.save("network-dlna.png");
     Navigator::instance().popToRoot();
     co_await pause(600ms);
@@ -157,15 +159,15 @@ QCoro::Task<void> shoot(GalleryWindow& gallery) {
     co_await pause(600ms);
 
     const WebDavServer dav = nas();
-    co_await push(u"WebDavBrowseScreen"_s,
-                  QVariant::fromValue(WebDavBrowseRoute{dav, dav.url, u"music"_s}));
+    const QVariant folder = QVariant::fromValue(WebDavBrowseRoute{dav, dav.url, u"music"_s});
+    co_await push(u"WebDavBrowseScreen"_s, folder);
     gallery.save("network-webdav.png");
     Navigator::instance().popToRoot();
     co_await pause(600ms);
 
-    co_await push(u"ChannelListScreen"_s,
-                  QVariant::fromValue(ChannelListRoute{
-                      u"Free TV"_s, QUrl(u"http://192.168.1.20/tv.m3u"_s), {}, channels()}));
+    const QVariant list = QVariant::fromValue(
+        ChannelListRoute{u"Free TV"_s, QUrl(u"http://192.168.1.20/tv.m3u"_s), {}, channels()});
+    co_await push(u"ChannelListScreen"_s, list);
     gallery.save("network-channels.png");
     QGuiApplication::quit();
 }
