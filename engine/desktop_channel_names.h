@@ -19,11 +19,17 @@ inline const QString kRecycle = QStringLiteral("recycle");
 inline const QString kReveal = QStringLiteral("reveal");
 inline const QString kSetFullscreen = QStringLiteral("setFullscreen");
 inline const QString kIsFullscreen = QStringLiteral("isFullscreen");
-// A clip of a local video by stream copy: the path of the new file, or null.
+// A clip of a local video by stream copy: the path of the new file, or null. Its progress comes
+// as "clipProgress" calls under the call's "job" number, when it has one.
 inline const QString kTrimVideo = QStringLiteral("trimVideo");
 
 // Host to application.
 inline const QString kOpenFiles = QStringLiteral("openFiles");
+// One-way: {"job", "done", "total"}, the clip's milliseconds written of its length; at most every
+// kClipProgressInterval while it runs, and done equal to total before the answer of a clip
+// that was saved.
+inline const QString kClipProgress = QStringLiteral("clipProgress");
+inline constexpr int kClipProgressIntervalMs = 100;
 
 // Argument keys.
 inline const QString kPath = QStringLiteral("path");
@@ -35,6 +41,9 @@ inline const QString kStartMs = QStringLiteral("startMs");
 inline const QString kEndMs = QStringLiteral("endMs");
 inline const QString kName = QStringLiteral("name");
 inline const QString kFolder = QStringLiteral("folder");
+inline const QString kJob = QStringLiteral("job");
+inline const QString kDone = QStringLiteral("done");
+inline const QString kTotal = QStringLiteral("total");
 
 // Defaults of "thumbnail" when "width" or "height" is missing or not an integer.
 inline constexpr int kDefaultThumbnailWidth = 320;

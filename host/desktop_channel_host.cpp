@@ -2,6 +2,7 @@
 
 #include "engine/desktop_channel_names.h"
 #include "engine/files_channel_names.h"
+#include "host/clip_progress_event.h"
 #include "host/file_jobs.h"
 #include "host/media_worker.h"
 #include "host/platform/ffmpeg_clip_cutter.h"
@@ -122,6 +123,15 @@ bool DesktopChannelHost::event(QEvent* event) {
         filesChannel_.invokeOneWay(fc::kTransferProgress, std::move(arguments));
         return true;
     }
+    if (event->type() == ClipProgressEvent::eventType()) {
+        const auto* progress = static_cast<ClipProgressEvent*>(event);
+        engine::EncodableMap arguments;
+        arguments.insert(dc::kJob, progress->job);
+        arguments.insert(dc::kDone, progress->done);
+        arguments.insert(dc::kTotal, progress->total);
+        channel_.invokeOneWay(dc::kClipProgress, std::move(arguments));
+        return true;
+    }
     if (event->type() != PostedReply::eventType()) {
         return QObject::event(event);
     }
@@ -177,11 +187,28 @@ void DesktopChannelHost::handleMethodCall(engine::MethodCall call, engine::Metho
         const std::optional<std::int64_t> end = findArgument(arguments, dc::kEndMs).asInteger();
         const QString name = stringArgument(arguments, dc::kName);
         const QString folder = stringArgument(arguments, dc::kFolder);
-        clipWorker_->post({[path, start = start.value_or(-1), end = end.value_or(-1), name,
-                            folder](std::stop_token stop) -> EncodableValue {
-                               const std::optional<QString> clip = FfmpegClipCutter::cut(
-                                   path, std::chrono::milliseconds(start),
-                                   std::chrono::milliseconds(end), folder, name, std::move(stop));
+        const std::optional<std::int64_t> job = findArgument(arguments, dc::kJob).asInteger();
+        clipWorker_->post({[path, start = start.value_or(-1), end = end.value_or(-1), name, folder,
+                            job, poster = poster_](std::stop_token stop) -> EncodableValue {
+                               // Told at most every interval, and at the end; the answer is
+                               // posted after, so the last progress comes before it.
+                               QDeadlineTimer next(0);
+                               FfmpegClipCutter::Progress progress;
+                               if (job) {
+                                   progress = [&next, &poster,
+                                               job = *job](std::chrono::milliseconds done,
+                                                           std::chrono::milliseconds total) {
+                                       if (next.hasExpired() || done == total) {
+                                           poster->postEvent(std::make_unique<ClipProgressEvent>(
+                                               job, done.count(), total.count()));
+                                           next.setRemainingTime(dc::kClipProgressIntervalMs);
+                                       }
+                                   };
+                               }
+                               const std::optional<QString> clip =
+                                   FfmpegClipCutter::cut(path, std::chrono::milliseconds(start),
+                                                         std::chrono::milliseconds(end), folder,
+                                                         name, std::move(stop), progress);
                                return clip ? EncodableValue(*clip) : EncodableValue();
                            },
                            std::move(result)});

@@ -98,6 +98,7 @@ class AppStrings : public QObject {
     Q_PROPERTY(QString castNothingFound READ castNothingFound CONSTANT)
     Q_PROPERTY(QString stopCasting READ stopCasting CONSTANT)
     Q_PROPERTY(QString restoreWindow READ restoreWindow CONSTANT)
+    Q_PROPERTY(QString savingClip READ savingClip CONSTANT)
     Q_PROPERTY(QString openWithAnotherApp READ openWithAnotherApp CONSTANT)
     Q_PROPERTY(QString pictureBrightness READ pictureBrightness CONSTANT)
     Q_PROPERTY(QString pictureContrast READ pictureContrast CONSTANT)

@@ -2,11 +2,14 @@
 
 #include "app/network/download_notifier.h"
 #include "app/network/network_log.h"
+#include "app/network/part_file_writer.h"
 #include "app/network/stream_download.h"
 
 #include "app/l10n/app_strings.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -17,6 +20,7 @@
 
 #include <cerrno>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -36,6 +40,11 @@ QString candidateName(const QString& name, int n) {
 
 constexpr int kMaxCandidates = 1000;
 
+// What a reply holds unread, and what a download may hand its writer ahead of the disk, before
+// it stops reading from the network.
+constexpr qint64 kReadBufferBytes = 1024 * 1024;
+constexpr qint64 kMaxPendingBytes = 8 * 1024 * 1024;
+
 } // namespace
 
 struct StreamDownloads::Job {
@@ -43,16 +52,38 @@ struct StreamDownloads::Job {
     QString name;      // the name asked for
     QString folder;    // where it lands
     QString shownName; // the name the file will have, "(2)" included
-    QFile part;
+    QString partPath;
+    // Until the file is finished or discarded; it then ends itself on the writer thread.
+    PartFileWriter* writer = nullptr;
     std::unique_ptr<QNetworkAccessManager> network;
     QPointer<QNetworkReply> reply;
     qint64 received = 0;
     qint64 total = -1;
-    qint64 room = 0; // bytes the file may take
+    qint64 room = 0;    // bytes the file may take
+    qint64 pending = 0; // handed to the writer, not written yet
     bool ended = false;
 };
 
-StreamDownloads::~StreamDownloads() = default;
+StreamDownloads::StreamDownloads() {
+    m_writerThread.setObjectName(QStringLiteral("download writer"));
+    m_progressTimer.setSingleShot(true);
+    m_progressTimer.setInterval(kProgressInterval);
+    connect(&m_progressTimer, &QTimer::timeout, this, &StreamDownloads::activeChanged);
+    // The service lives as long as the program: its writer thread is joined when the
+    // application object goes.
+    qAddPostRoutine(&StreamDownloads::stopWriterThread);
+}
+
+StreamDownloads::~StreamDownloads() {
+    m_writerThread.quit();
+    m_writerThread.wait();
+}
+
+void StreamDownloads::stopWriterThread() {
+    QThread& thread = instance().m_writerThread;
+    thread.quit();
+    thread.wait();
+}
 
 StreamDownloads& StreamDownloads::instance() {
     static StreamDownloads* const downloads = new StreamDownloads();
@@ -109,22 +140,27 @@ bool StreamDownloads::start(const QUrl& url, const QString& name, const Headers&
     job->folder = folder;
     // The ".part" is made here and now, exclusively: a file of that name, or another download
     // writing under it, moves this one on to the next name.
-    for (int n = 1; n <= kMaxCandidates && !job->part.isOpen(); ++n) {
+    auto part = std::make_unique<QFile>();
+    for (int n = 1; n <= kMaxCandidates && !part->isOpen(); ++n) {
         const QString candidate = candidateName(name, n);
         const QString path = QDir(folder).filePath(candidate);
         if (QFileInfo::exists(path)) {
             continue;
         }
-        job->part.setFileName(path + QStringLiteral(".part"));
-        if (job->part.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        part->setFileName(path + QStringLiteral(".part"));
+        if (part->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             job->shownName = candidate;
         }
     }
-    if (!job->part.isOpen()) {
+    if (!part->isOpen()) {
         qCWarning(lcNetwork) << "no file could be made for the download in" << folder;
         return false;
     }
     job->room = QStorageInfo(folder).bytesAvailable() - kSpareBytes;
+    job->partPath = part->fileName();
+    job->writer = new PartFileWriter(std::move(part));
+    job->writer->moveToThread(&m_writerThread);
+    m_writerThread.start(); // once; a running thread stays as it is
 
     QNetworkRequest request(url);
     for (auto it = headers.cbegin(); it != headers.cend(); ++it) {
@@ -137,6 +173,8 @@ bool StreamDownloads::start(const QUrl& url, const QString& name, const Headers&
     request.setTransferTimeout(30000);
     job->network = std::make_unique<QNetworkAccessManager>();
     job->reply = job->network->get(request);
+    // A disk slower than the network holds the bytes in the socket, not in memory.
+    job->reply->setReadBufferSize(kReadBufferBytes);
     // Each handler holds the job while it runs, since ending it drops it from the list.
     const std::weak_ptr<Job> weak = job;
     const auto on = [this, weak](void (StreamDownloads::*handler)(Job&)) {
@@ -149,6 +187,21 @@ bool StreamDownloads::start(const QUrl& url, const QString& name, const Headers&
     connect(job->reply, &QNetworkReply::metaDataChanged, this, on(&StreamDownloads::onMetaData));
     connect(job->reply, &QIODevice::readyRead, this, on(&StreamDownloads::onData));
     connect(job->reply, &QNetworkReply::finished, this, on(&StreamDownloads::onFinished));
+    connect(job->writer, &PartFileWriter::written, this, [this, weak](qint64 bytes) {
+        if (const std::shared_ptr<Job> held = weak.lock()) {
+            onWritten(*held, bytes);
+        }
+    });
+    connect(job->writer, &PartFileWriter::failed, this, [this, weak] {
+        if (const std::shared_ptr<Job> held = weak.lock()) {
+            fail(*held, AppStrings::current().downloadFailed());
+        }
+    });
+    connect(job->writer, &PartFileWriter::closed, this, [this, weak](bool ok) {
+        if (const std::shared_ptr<Job> held = weak.lock()) {
+            onClosed(*held, ok);
+        }
+    });
     m_jobs.append(job);
     Q_EMIT activeChanged();
     return true;
@@ -186,27 +239,46 @@ void StreamDownloads::onMetaData(Job& job) {
 }
 
 void StreamDownloads::onData(Job& job) {
-    if (job.ended || !job.reply) {
+    // A download whose writes lag leaves the bytes in the reply until the writer catches up.
+    if (job.pending < kMaxPendingBytes) {
+        takeData(job);
+    }
+}
+
+void StreamDownloads::takeData(Job& job) {
+    // A finished reply has handed over its last bytes.
+    if (job.ended || !job.reply || !job.writer) {
         return;
     }
     const QByteArray data = job.reply->readAll();
+    if (data.isEmpty()) {
+        return;
+    }
     if (job.received + data.size() > job.room) {
         fail(job, AppStrings::current().downloadNoSpace());
         return;
     }
-    if (job.part.write(data) != data.size()) {
-        fail(job, AppStrings::current().downloadFailed());
-        return;
-    }
     job.received += data.size();
-    Q_EMIT activeChanged();
+    job.pending += data.size();
+    job.writer->write(data);
+    if (!m_progressTimer.isActive()) {
+        m_progressTimer.start();
+    }
+}
+
+void StreamDownloads::onWritten(Job& job, qint64 bytes) {
+    job.pending -= bytes;
+    if (job.reply && job.reply->bytesAvailable() > 0) {
+        onData(job);
+    }
 }
 
 void StreamDownloads::onFinished(Job& job) {
     if (job.ended || !job.reply) {
         return;
     }
-    onData(job);
+    // The rest of the body, however far the writes lag.
+    takeData(job);
     if (job.ended) {
         return;
     }
@@ -219,14 +291,25 @@ void StreamDownloads::onFinished(Job& job) {
         fail(job, AppStrings::current().downloadFailed());
         return;
     }
-    if (!job.part.flush()) {
+    // The writer closes the file after the writes queued before, and ends itself.
+    std::exchange(job.writer, nullptr)->finish();
+}
+
+void StreamDownloads::onClosed(Job& job, bool ok) {
+    if (job.ended) {
+        return;
+    }
+    if (!ok) {
         fail(job, AppStrings::current().downloadFailed());
         return;
     }
-    job.part.close();
+    place(job);
+}
+
+void StreamDownloads::place(Job& job) {
     // A hard link never replaces a file; if a file of the name appeared meanwhile, the next
     // free name is taken.
-    const QByteArray partPath = QFile::encodeName(job.part.fileName());
+    const QByteArray partPath = QFile::encodeName(job.partPath);
     for (int n = 1; n <= kMaxCandidates; ++n) {
         const QString candidate = candidateName(job.name, n);
         const QString path = QDir(job.folder).filePath(candidate);
@@ -239,7 +322,7 @@ void StreamDownloads::onFinished(Job& job) {
         if (errno != EEXIST) {
             // A file system without hard links: an exclusive rename is not to be had, so
             // rename only onto a name that is free now.
-            if (!QFileInfo::exists(path) && QFile::rename(job.part.fileName(), path)) {
+            if (!QFileInfo::exists(path) && QFile::rename(job.partPath, path)) {
                 job.shownName = candidate;
                 end(job, path);
                 return;
@@ -266,8 +349,11 @@ void StreamDownloads::fail(Job& job, const QString& reason) {
         job.reply->disconnect(this);
         job.reply->abort();
     }
-    job.part.close();
-    job.part.remove();
+    if (job.writer) {
+        std::exchange(job.writer, nullptr)->discard();
+    } else {
+        QFile::remove(job.partPath); // closed already, or being closed
+    }
     if (!reason.isEmpty()) {
         notify(reason, job.shownName);
     }

@@ -8,19 +8,27 @@
 // running downloads show in the program (`active`); a desktop notification tells how each
 // ended.
 //
-// Owns: the running downloads, each with its own network client and file. One instance (the QML
-// singleton is the same object). UI thread.
+// The network replies are read on the UI thread, which only hands the bytes on: each download's
+// file is written on the writer thread (PartFileWriter), and a download whose writes fall behind
+// stops reading until the disk catches up. `active` changes at most every kProgressInterval while
+// bytes arrive, and at once when a download starts or ends.
+//
+// Owns: the running downloads, each with its own network client and file writer, and the writer
+// thread, stopped and joined when the application object goes. One instance (the QML singleton is
+// the same object). UI thread.
 
-#include <QFile>
 #include <QList>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -39,6 +47,9 @@ class StreamDownloads : public QObject {
 public:
     using Headers = QMap<QString, QString>;
     using Notifier = std::function<void(const QString& summary, const QString& body)>;
+
+    // The longest the shown progress lags behind the bytes received.
+    static constexpr std::chrono::milliseconds kProgressInterval{100};
 
     ~StreamDownloads() override;
 
@@ -66,16 +77,25 @@ Q_SIGNALS:
 private:
     struct Job;
 
-    StreamDownloads() = default;
+    StreamDownloads();
+    static void stopWriterThread();
     QString folderFor(bool audio) const;
     void onMetaData(Job& job);
     void onData(Job& job);
+    // Hands what the reply holds to the writer, within the free space.
+    void takeData(Job& job);
+    void onWritten(Job& job, qint64 bytes);
     void onFinished(Job& job);
+    void onClosed(Job& job, bool ok);
+    // Moves the finished ".part" to the first free name.
+    void place(Job& job);
     // Stops the job, removes its ".part", says why (no text: cancelled, nothing said).
     void fail(Job& job, const QString& reason);
     void end(Job& job, const QString& path);
     void notify(const QString& summary, const QString& body);
 
+    QThread m_writerThread;
+    QTimer m_progressTimer;
     QList<std::shared_ptr<Job>> m_jobs;
     int m_nextId = 1;
     QString m_videoFolder;

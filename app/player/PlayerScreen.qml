@@ -403,6 +403,34 @@ Rectangle {
             }
         }
 
+        // The clip being saved: its share cut so far, until its outcome's message.
+        Rectangle {
+            objectName: "clipProgress"
+            visible: screen.clipProgress >= 0
+            // Below the top bar, clear of the title and its buttons.
+            anchors { horizontalCenter: parent.horizontalCenter; top: parent.top; topMargin: 72 }
+            width: 260
+            height: clipColumn.implicitHeight + 24
+            radius: 12
+            color: Qt.rgba(0, 0, 0, 0.6)
+            Column {
+                id: clipColumn
+                anchors.centerIn: parent
+                width: parent.width - 32
+                spacing: 8
+                Text {
+                    text: AppStrings.savingClip
+                    color: "white"
+                    font.pixelSize: 14
+                }
+                ProgressBar {
+                    objectName: "clipProgressBar"
+                    width: parent.width
+                    value: Math.max(0, screen.clipProgress)
+                }
+            }
+        }
+
         // The lock layer.
         Loader {
             anchors.fill: parent

@@ -14,6 +14,8 @@
 #include <QVariantMap>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+
 #include <qcoro/qcorofuture.h>
 
 namespace {
@@ -31,7 +33,7 @@ QStringList screenshotCommand() {
 // The host's "trimVideo" arguments; built outside the coroutine, as above.
 engine::EncodableMap clipArguments(const QString& file, std::chrono::milliseconds a,
                                    std::chrono::milliseconds b, const QString& name,
-                                   const QString& folder) {
+                                   const QString& folder, qint64 job) {
     namespace dc = engine::desktop_channel;
     engine::EncodableMap arguments;
     arguments.insert(engine::EncodableValue(dc::kPath), engine::EncodableValue(file));
@@ -41,8 +43,29 @@ engine::EncodableMap clipArguments(const QString& file, std::chrono::millisecond
                      engine::EncodableValue::integer(b.count()));
     arguments.insert(engine::EncodableValue(dc::kName), engine::EncodableValue(name));
     arguments.insert(engine::EncodableValue(dc::kFolder), engine::EncodableValue(folder));
+    arguments.insert(engine::EncodableValue(dc::kJob), engine::EncodableValue::integer(job));
     return arguments;
 }
+
+// While it lives, the host's progress of the clip job goes to the listener as a share.
+class ClipProgressListener {
+public:
+    ClipProgressListener(qint64 job, CaptureService::ClipProgress progress) : m_job(job) {
+        if (progress) {
+            DesktopMedia::setClipProgress(m_job, [progress](qint64 done, qint64 total) {
+                if (total > 0) {
+                    progress(std::clamp(double(done) / double(total), 0.0, 1.0));
+                }
+            });
+        }
+    }
+    ~ClipProgressListener() { DesktopMedia::setClipProgress(m_job, {}); }
+    ClipProgressListener(const ClipProgressListener&) = delete;
+    ClipProgressListener& operator=(const ClipProgressListener&) = delete;
+
+private:
+    qint64 m_job;
+};
 
 // Encodes and writes on a pool thread.
 std::optional<QString> writeJpeg(const QImage& image, const QString& folder, const QString& base) {
@@ -78,15 +101,17 @@ QString CaptureService::stamp(const QString& title, std::chrono::milliseconds po
              twoDigits(seconds % 60));
 }
 
-QCoro::Task<std::optional<QString>> CaptureService::saveClip(QString file,
-                                                             std::chrono::milliseconds a,
-                                                             std::chrono::milliseconds b,
-                                                             QString title, QString folder) {
+QCoro::Task<std::optional<QString>>
+CaptureService::saveClip(QString file, std::chrono::milliseconds a, std::chrono::milliseconds b,
+                         QString title, QString folder, ClipProgress progress) {
     engine::BinaryMessenger* messenger = DesktopMedia::messenger();
     if (messenger == nullptr || folder.isEmpty()) {
         co_return std::nullopt;
     }
-    const engine::EncodableMap arguments = clipArguments(file, a, b, stamp(title, a), folder);
+    static qint64 lastJob = 0;
+    const qint64 job = ++lastJob;
+    const ClipProgressListener listening(job, std::move(progress));
+    const engine::EncodableMap arguments = clipArguments(file, a, b, stamp(title, a), folder, job);
     try {
         const engine::MethodChannel channel(*messenger, engine::desktop_channel::kChannel);
         const engine::EncodableValue answer =

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 class AbstractMediaPlayer;
@@ -31,12 +32,15 @@ public:
     static QCoro::Task<std::optional<QString>> saveScreenshot(AbstractMediaPlayer& player,
                                                               QString title, QString folder);
 
+    // The share of a clip cut so far, 0 to 1 (1 once it is saved).
+    using ClipProgress = std::function<void(double fraction)>;
+
     // Cuts the stretch from A to B of the local video into "<stamp of A>.mp4" (or "... (2).mp4")
-    // in the folder, through the host's clip job (stream copy from the keyframe at or before A);
-    // the path it took, or none on any failure.
+    // in the folder, through the host's clip job (stream copy from the keyframe at or before A),
+    // telling the host's progress as it comes; the path it took, or none on any failure.
     static QCoro::Task<std::optional<QString>> saveClip(QString file, std::chrono::milliseconds a,
                                                         std::chrono::milliseconds b, QString title,
-                                                        QString folder);
+                                                        QString folder, ClipProgress progress = {});
 
     // The image of a "screenshot-raw" answer ("w", "h", "stride", "format", "data"), or a null
     // image for an answer that is not one.

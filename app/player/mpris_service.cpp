@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcMpris, "vexalune.mpris")
 
@@ -39,6 +40,7 @@ MprisService::MprisService(PlaybackAudioHandler& handler, QDBusConnection bus, Q
     : QObject(parent), m_handler(handler), m_bus(std::move(bus)),
       m_artFolder(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
                   QStringLiteral("/media-controls")) {
+    m_artWriter.setMaxThreadCount(1);
     new MprisRootAdaptor(this);
     new MprisPlayerAdaptor(this);
     connect(&handler, &PlaybackAudioHandler::playbackStatusChanged, this, &MprisService::onStatus);
@@ -50,8 +52,13 @@ MprisService::MprisService(PlaybackAudioHandler& handler, QDBusConnection bus, Q
 }
 
 MprisService::~MprisService() {
-    if (!m_artFile.isEmpty()) {
-        QFile::remove(m_artFile);
+    // Writes not begun are skipped; the files of those that ran go with the service.
+    ++m_artGeneration;
+    m_artWriter.waitForDone();
+    for (const QString& file : {m_artFile, m_wantedArtFile}) {
+        if (!file.isEmpty()) {
+            QFile::remove(file);
+        }
     }
     if (!m_busName.isEmpty()) {
         m_bus.unregisterService(m_busName);
@@ -94,28 +101,53 @@ void MprisService::refreshArt() {
         file = QDir(m_artFolder)
                    .filePath(QStringLiteral("cover-") + QString::fromLatin1(digest.left(16)));
     }
-    if (file != m_artFile) {
-        replaceArtFile(file, art.value_or(QByteArray()));
+    if (file == m_wantedArtFile) {
+        announceChanges();
+        return;
+    }
+    const quint64 generation = ++m_artGeneration;
+    m_wantedArtFile = file;
+    if (!m_artFile.isEmpty()) {
+        removeArtFile(std::exchange(m_artFile, QString()));
+        m_artUrl.clear();
+    }
+    if (!file.isEmpty()) {
+        m_artWriter.start([this, file, folder = m_artFolder, bytes = *art, generation] {
+            if (m_artGeneration.load() != generation) {
+                return; // a newer cover was asked for before this one's turn
+            }
+            // QSaveFile writes under a temporary name and renames: the file is whole or absent.
+            QSaveFile out(file);
+            const bool ok = QDir().mkpath(folder) && out.open(QIODevice::WriteOnly) &&
+                            out.write(bytes) == bytes.size() && out.commit();
+            QMetaObject::invokeMethod(
+                this, [this, file, generation, ok] { onArtWritten(file, generation, ok); },
+                Qt::QueuedConnection);
+        });
     }
     announceChanges();
 }
 
-void MprisService::replaceArtFile(const QString& file, const QByteArray& art) {
-    if (!m_artFile.isEmpty()) {
-        QFile::remove(m_artFile);
-    }
-    m_artFile.clear();
-    m_artUrl.clear();
-    if (!file.isEmpty()) {
-        QSaveFile out(file);
-        if (QDir().mkpath(m_artFolder) && out.open(QIODevice::WriteOnly) &&
-            out.write(art) == art.size() && out.commit()) {
-            m_artFile = file;
-            m_artUrl = QUrl::fromLocalFile(file).toString();
-        } else {
-            qCWarning(lcMpris) << "the cover for the media controls could not be written";
+void MprisService::onArtWritten(const QString& file, quint64 generation, bool ok) {
+    if (generation != m_artGeneration.load()) {
+        // Superseded: its file goes unless the newest asks for the same cover again.
+        if (ok && file != m_wantedArtFile) {
+            removeArtFile(file);
         }
+        return;
     }
+    if (!ok) {
+        qCWarning(lcMpris) << "the cover for the media controls could not be written";
+        return;
+    }
+    m_artFile = file;
+    m_artUrl = QUrl::fromLocalFile(file).toString();
+    announceChanges();
+}
+
+void MprisService::removeArtFile(const QString& file) {
+    // On the writer, after the writes asked for before.
+    m_artWriter.start([file] { QFile::remove(file); });
 }
 
 QString MprisService::playbackStatus() const {

@@ -4,15 +4,21 @@
 // service on the session bus that shows what the playback handler publishes and answers Play,
 // Pause, Stop, Next, Previous and seeks by driving the shared player and the current user's
 // routines in the stop slot. Without a session bus start() fails and nothing else happens.
-// UI thread; lives as long as the handler it reads.
+// The current item's cover is written to a file of its own on the service's art writer (one
+// pool thread, so the writes and removals keep their order) and its URL is published only once
+// the file is whole; a newer cover supersedes a write still in flight.
+// UI thread (the art writer's jobs touch only their file); lives as long as the handler it reads.
+// The destructor waits for the art writer and removes the files it made.
 
 #include "app/player/playback_audio_handler.h"
 
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 #include <QVariantMap>
 
+#include <atomic>
 #include <optional>
 
 class MprisService : public QObject {
@@ -69,16 +75,24 @@ private:
     void announceChanges();
     QVariantMap playerProperties() const;
     void seekTo(std::chrono::milliseconds position);
-    // Writes the current item's cover to a file of its own and points the metadata at it.
+    // Has the current item's cover written to a file of its own; the metadata points at it once
+    // it is written (onArtWritten).
     void refreshArt();
-    void replaceArtFile(const QString& file, const QByteArray& art);
+    void onArtWritten(const QString& file, quint64 generation, bool ok);
+    void removeArtFile(const QString& file);
 
     PlaybackAudioHandler& m_handler;
     QDBusConnection m_bus;
     QString m_busName;
     QString m_artFolder;
+    // The cover file the metadata is to point at (being written, or written), and the one it
+    // points at, whole.
+    QString m_wantedArtFile;
     QString m_artFile;
     QString m_artUrl;
+    // Counts the covers asked for; a write of an earlier one is superseded. Read by the writer.
+    std::atomic<quint64> m_artGeneration{0};
+    QThreadPool m_artWriter;
     QVariantMap m_announced;
     std::optional<PlaybackStatus> m_lastStatus;
     QString m_lastStatusTrack;

@@ -105,8 +105,9 @@ PlayerScreenServices PlayerScreenServices::defaults() {
                                      : QDir(pictures).filePath(QStringLiteral("Vexalune"));
     };
     services.cutsClips = [] { return DesktopMedia::active(); };
-    services.saveClip = [](QString file, std::chrono::milliseconds a, std::chrono::milliseconds b,
-                           QString title) -> QCoro::Task<std::optional<QString>> {
+    services.saveClip =
+        [](QString file, std::chrono::milliseconds a, std::chrono::milliseconds b, QString title,
+           std::function<void(double)> progress) -> QCoro::Task<std::optional<QString>> {
         const QMap<QString, QString> known = co_await DesktopMedia::knownFolders();
         QString videos = known.value(QStringLiteral("videos"));
         if (videos.isEmpty()) {
@@ -116,8 +117,8 @@ PlayerScreenServices PlayerScreenServices::defaults() {
             co_return std::nullopt;
         }
         const QString folder = QDir(videos).filePath(QStringLiteral("Vexalune"));
-        co_return co_await CaptureService::saveClip(std::move(file), a, b, std::move(title),
-                                                    folder);
+        co_return co_await CaptureService::saveClip(std::move(file), a, b, std::move(title), folder,
+                                                    std::move(progress));
     };
     services.timers = &ScreenTimers::system();
     return services;
@@ -191,7 +192,8 @@ PlayerScreenServices PlayerScreenServices::withStandIns(PlayerScreenServices ser
     }
     if (!services.saveClip) {
         services.saveClip = [](QString, std::chrono::milliseconds, std::chrono::milliseconds,
-                               QString) -> QCoro::Task<std::optional<QString>> {
+                               QString,
+                               std::function<void(double)>) -> QCoro::Task<std::optional<QString>> {
             co_return std::nullopt;
         };
     }

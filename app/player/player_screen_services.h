@@ -84,9 +84,11 @@ struct PlayerScreenServices {
     // Whether the platform cuts clips (the desktop host does, by stream copy).
     std::function<bool()> cutsClips;
     // Cuts the stretch from A to B of the local file into the Videos folder's Vexalune folder,
-    // named after the title and A: the clip's path, or none on failure.
-    std::function<QCoro::Task<std::optional<QString>>(QString file, std::chrono::milliseconds a,
-                                                      std::chrono::milliseconds b, QString title)>
+    // named after the title and A, telling the share cut so far (0 to 1) to `progress` as it
+    // goes: the clip's path, or none on failure.
+    std::function<QCoro::Task<std::optional<QString>>(
+        QString file, std::chrono::milliseconds a, std::chrono::milliseconds b, QString title,
+        std::function<void(double fraction)> progress)>
         saveClip;
     // The timers of the screen; ScreenTimers::system() when null.
     ScreenTimers* timers = nullptr;

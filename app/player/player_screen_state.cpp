@@ -149,6 +149,13 @@ PlayerScreenState::PlayerScreenState(PlaybackAudioHandler& handler, PlayerScreen
                 return recentKey() ? m_loader->localFile() : std::nullopt;
             },
             .showMessage = [this](const QString& text) { showMessage(text); },
+            .clipProgress =
+                [this](double fraction) {
+                    if (fraction != m_clipProgress) {
+                        m_clipProgress = fraction;
+                        Q_EMIT clipProgressChanged();
+                    }
+                },
         });
 }
 

@@ -138,6 +138,8 @@ class PlayerScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool castPlaying READ castPlaying NOTIFY changed)
     Q_PROPERTY(QString castDevice READ castDevice NOTIFY changed)
     Q_PROPERTY(bool pip READ pip NOTIFY changed)
+    // The share of the clip being saved that is cut (0 to 1), -1 while none is.
+    Q_PROPERTY(double clipProgress READ clipProgress NOTIFY clipProgressChanged)
     // The black layer over the picture that stands for the application's screen brightness.
     Q_PROPERTY(double dimOpacity READ dimOpacity NOTIFY dimChanged)
     // The picture's own size (0 before the first frame's details).
@@ -328,6 +330,7 @@ public:
     // folder's Vexalune folder. Each says its outcome.
     Q_INVOKABLE void takeScreenshot();
     Q_INVOKABLE void saveClip();
+    double clipProgress() const { return m_clipProgress; }
     // Casting: the menu's "Cast to TV" picks a receiver and casts the item; the overlay's stop
     // and play / pause.
     Q_INVOKABLE void startCast();
@@ -369,6 +372,7 @@ Q_SIGNALS:
     // The screen closes: its sheets close too.
     void sheetsClosing();
     void dimChanged();
+    void clipProgressChanged();
     void videoSizeChanged();
     void loadStageChanged(PlayerScreenState::LoadStage stage);
 
@@ -399,6 +403,7 @@ private:
 
     bool m_started = false;
     bool m_disposed = false;
+    double m_clipProgress = -1;
 
     ScreenDialogs m_dialogs;
     ScreenKeys m_keys;

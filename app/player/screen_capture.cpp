@@ -53,17 +53,26 @@ void ScreenCapture::saveClip() {
     }
     // Shown until the outcome replaces it.
     m_hooks.showMessage(strings.savingClip());
+    const int clip = ++m_lastClip;
+    // Only the clip started last moves the progress; one started before it ends unseen.
+    const auto progress = [this, alive = m_alive.token(), clip](double fraction) {
+        if (alive.alive() && clip == m_lastClip && m_hooks.clipProgress) {
+            m_hooks.clipProgress(fraction);
+        }
+    };
+    progress(0);
     async::detach(
         [](ScreenCapture* capture, async::AliveToken alive, QString source, milliseconds from,
-           milliseconds to) -> QCoro::Task<void> {
+           milliseconds to, std::function<void(double)> told) -> QCoro::Task<void> {
             const auto cut = capture->m_services.saveClip;
             const auto showMessage = capture->m_hooks.showMessage;
             const std::optional<QString> saved =
-                co_await cut(source, from, to, capture->m_hooks.title());
+                co_await cut(source, from, to, capture->m_hooks.title(), told);
             if (alive.alive()) {
+                told(-1);
                 const AppStrings& texts = AppStrings::current();
                 showMessage(saved ? texts.savedToMovies() : texts.couldntSaveClip());
             }
-        }(this, m_alive.token(), *file, *a, *b),
+        }(this, m_alive.token(), *file, *a, *b, progress),
         QStringLiteral("player clip"));
 }

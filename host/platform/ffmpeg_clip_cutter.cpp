@@ -6,6 +6,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -20,9 +21,16 @@ struct OutputCloser {
 };
 using OutputPtr = std::unique_ptr<AVFormatContext, OutputCloser>;
 
-// Copies the packets of the stretch; false on any failure.
+// The clip's length in milliseconds as its progress tells it, at least 1.
+int64_t lengthOf(int64_t zeroUs, int64_t endUs) {
+    return std::max<int64_t>(1, (endUs - zeroUs) / 1000);
+}
+
+// Copies the packets of the stretch; false on any failure; its length in `clipLength`.
 bool copyStretch(FfmpegInput& input, int video, std::chrono::milliseconds start,
-                 std::chrono::milliseconds end, const QByteArray& target) {
+                 std::chrono::milliseconds end, const QByteArray& target,
+                 const FfmpegClipCutter::Progress& progress,
+                 std::chrono::milliseconds* clipLength) {
     AVFormatContext* in = input.context();
     AVFormatContext* raw = nullptr;
     if (avformat_alloc_output_context2(&raw, nullptr, "mp4", target.constData()) < 0 || !raw) {
@@ -77,6 +85,7 @@ bool copyStretch(FfmpegInput& input, int video, std::chrono::milliseconds start,
     }
     // The clip begins at the first video keyframe read: its time is the clip's zero.
     std::optional<int64_t> zeroUs;
+    int64_t reachedUs = 0;
     bool written = false;
     while (!input.expired()) {
         const int read = av_read_frame(in, packet.get());
@@ -124,18 +133,30 @@ bool copyStretch(FfmpegInput& input, int video, std::chrono::milliseconds start,
             return false;
         }
         written = true;
+        if (index == video && progress) {
+            // Packets come in decoding order: the furthest time so far, so it never goes back.
+            reachedUs = std::max(reachedUs, atUs - *zeroUs);
+            // Done reaches the length only once the clip is saved.
+            const int64_t lengthMs = lengthOf(*zeroUs, endUs);
+            progress(std::chrono::milliseconds(std::min(reachedUs / 1000, lengthMs - 1)),
+                     std::chrono::milliseconds(lengthMs));
+        }
     }
-    if (input.expired() || !written) {
+    if (input.expired() || !written || av_write_trailer(out.get()) < 0) {
         return false;
     }
-    return av_write_trailer(out.get()) >= 0;
+    if (clipLength) {
+        *clipLength = std::chrono::milliseconds(lengthOf(*zeroUs, endUs));
+    }
+    return true;
 }
 
 } // namespace
 
 std::optional<QString> FfmpegClipCutter::cut(const QString& path, std::chrono::milliseconds start,
                                              std::chrono::milliseconds end, const QString& folder,
-                                             const QString& base, std::stop_token stop) {
+                                             const QString& base, std::stop_token stop,
+                                             const Progress& progress) {
     if (start.count() < 0 || end <= start || folder.isEmpty() || base.isEmpty()) {
         return std::nullopt;
     }
@@ -152,9 +173,15 @@ std::optional<QString> FfmpegClipCutter::cut(const QString& path, std::chrono::m
     if (!temporary) {
         return std::nullopt;
     }
-    if (!copyStretch(*input, video, start, end, QFile::encodeName(*temporary))) {
+    std::chrono::milliseconds length{0};
+    if (!copyStretch(*input, video, start, end, QFile::encodeName(*temporary), progress, &length)) {
         QFile::remove(*temporary);
         return std::nullopt;
     }
-    return NewFileWriter::place(*temporary, folder, base, QStringLiteral(".mp4"));
+    std::optional<QString> placed =
+        NewFileWriter::place(*temporary, folder, base, QStringLiteral(".mp4"));
+    if (placed && progress) {
+        progress(length, length);
+    }
+    return placed;
 }

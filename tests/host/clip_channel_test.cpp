@@ -1,6 +1,7 @@
 // "trimVideo" on the desktop channel, on the host's clip worker with real FFmpeg: the answer is
-// the new clip's path in the asked folder; a call the cutter cannot do answers null and leaves
-// the folder empty.
+// the new clip's path in the asked folder, after its progress under the call's job number that
+// ends at the clip's length; a call the cutter cannot do answers null, never says it is
+// complete and leaves the folder empty.
 
 #include "host/desktop_channel_host.h"
 
@@ -13,11 +14,16 @@
 #include "support/media_fixtures.h"
 #include "support/run_task.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -40,6 +46,19 @@ TEST(ClipChannel, AnswersTheClipsPathOrNull) {
     DesktopChannelHost host(messengers.host(),
                             std::make_shared<testing_support::FakeShellServices>(), window);
     engine::MethodChannel app(messengers.app(), dc::kChannel);
+    // (job, done, total) of each "clipProgress".
+    std::vector<std::array<std::int64_t, 3>> progress;
+    app.setMethodCallHandler([&](engine::MethodCall call, engine::MethodResult result) {
+        const EncodableMap* map = call.arguments.asMap();
+        if (call.method == dc::kClipProgress && map) {
+            const auto number = [&](const QString& key) {
+                const EncodableValue* value = map->find(key);
+                return value && value->asInteger() ? *value->asInteger() : std::int64_t(-1);
+            };
+            progress.push_back({number(dc::kJob), number(dc::kDone), number(dc::kTotal)});
+        }
+        result.success();
+    });
     const QString folder = dir.filePath(u"Videos/Vexalune"_qs);
 
     const EncodableValue answer =
@@ -47,11 +66,24 @@ TEST(ClipChannel, AnswersTheClipsPathOrNull) {
                                                         {dc::kStartMs, std::int64_t(1000)},
                                                         {dc::kEndMs, std::int64_t(3000)},
                                                         {dc::kName, u"source 00-00-01"_qs},
-                                                        {dc::kFolder, folder}}),
+                                                        {dc::kFolder, folder},
+                                                        {dc::kJob, std::int64_t(7)}}),
                 10s);
     ASSERT_NE(answer.asString(), nullptr);
     EXPECT_EQ(*answer.asString(), QDir(folder).filePath(u"source 00-00-01.mp4"_qs));
     EXPECT_TRUE(QFileInfo(*answer.asString()).size() > 0);
+    // The first packet's, then at most one per interval, and the end before the answer: from
+    // the keyframe at 1 s to 3 s.
+    ASSERT_GE(progress.size(), 2u);
+    EXPECT_EQ(progress.back(), (std::array<std::int64_t, 3>{7, 2000, 2000}));
+    for (size_t i = 0; i + 1 < progress.size(); ++i) {
+        EXPECT_EQ(progress[i][0], 7);
+        EXPECT_LT(progress[i][1], 2000) << "complete only at the end";
+        EXPECT_LE(progress[i][1], progress[i + 1][1]) << "never goes back";
+    }
+    const size_t told = progress.size();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(progress.size(), told) << "nothing after the answer";
 
     const QString empty = dir.filePath(u"empty"_qs);
     EXPECT_TRUE(runTask(app.invoke(dc::kTrimVideo, EncodableMap{{dc::kPath, source},
@@ -61,6 +93,7 @@ TEST(ClipChannel, AnswersTheClipsPathOrNull) {
                     .isNull())
         << "no stretch given";
     EXPECT_TRUE(QDir(empty).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(progress.size(), told) << "a call without a job number and a stretch tells none";
 }
 
 } // namespace

@@ -71,6 +71,7 @@ struct MediaState {
     std::function<bool(const QUrl&)> urlOpener;
     std::shared_ptr<Pickers> pickers;
     bool picking = false;
+    QHash<qint64, DesktopMedia::ClipProgress> clipProgress;
 };
 
 // Reachable from a global for the whole process (never reported as a leak); replaced only by
@@ -207,10 +208,31 @@ ProbeCache::Prober _prober() {
     return [limit](QStringList paths) { return _probe(std::move(paths), limit); };
 }
 
+void _tellClipProgress(const engine::EncodableMap& arguments) {
+    const auto number = [&](const QString& key) -> std::optional<qint64> {
+        const engine::EncodableValue* value = arguments.find(key);
+        return value ? value->asInteger() : std::nullopt;
+    };
+    const std::optional<qint64> job = number(names::kJob);
+    const std::optional<qint64> done = number(names::kDone);
+    const std::optional<qint64> total = number(names::kTotal);
+    if (job && done && total) {
+        // A copy: the listener may remove itself.
+        const DesktopMedia::ClipProgress listener = _state().clipProgress.value(*job);
+        if (listener) {
+            listener(*done, *total);
+        }
+    }
+}
+
 void _handleCall(engine::MethodCall call, engine::MethodResult result) {
     if (call.method == names::kOpenFiles) {
         if (call.arguments.asList()) {
             DesktopMedia::opened().add(_textsOf(call.arguments));
+        }
+    } else if (call.method == names::kClipProgress) {
+        if (const engine::EncodableMap* arguments = call.arguments.asMap()) {
+            _tellClipProgress(*arguments);
         }
     }
     result.success();
@@ -499,6 +521,14 @@ void DesktopMedia::init(const QStringList& arguments, engine::BinaryMessenger& m
     if (!state.handlerInstalled) {
         state.handlerInstalled = true;
         engine::MethodChannel(messenger, names::kChannel).setMethodCallHandler(&_handleCall);
+    }
+}
+
+void DesktopMedia::setClipProgress(qint64 job, ClipProgress progress) {
+    if (progress) {
+        _state().clipProgress.insert(job, std::move(progress));
+    } else {
+        _state().clipProgress.remove(job);
     }
 }
 

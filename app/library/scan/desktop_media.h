@@ -125,6 +125,11 @@ public:
     // Shows the file in the file manager, else opens its folder; answers whether either worked
     // (false when the host could not, failed or did not answer in time).
     static QCoro::Task<bool> reveal(QString path);
+    // The host's progress of a clip: "clipProgress" calls under the job number given to
+    // "trimVideo", the clip's milliseconds written and its length. Told to the job's listener on
+    // the UI thread until an empty one is set for the job.
+    using ClipProgress = std::function<void(qint64 doneMs, qint64 totalMs)>;
+    static void setClipProgress(qint64 job, ClipProgress progress);
     // The host's JPEG thumbnail of the file, or none.
     static QCoro::Task<std::optional<QByteArray>> thumbnail(QString path, int width, int height);
     // Asks the host for full screen on or off, only on the desktop road and only when the wish

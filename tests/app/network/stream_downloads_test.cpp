@@ -4,17 +4,22 @@
 #include "httplib_server.h"
 
 #include "app/l10n/app_strings.h"
+#include "app/network/part_file_writer.h"
 #include "app/network/stream_download.h"
 #include "app/network/stream_downloads.h"
 
 #include "support/run_task.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using network_test::HttplibServer;
 using testing_support::runTask;
@@ -65,6 +70,17 @@ protected:
                                                   return true;
                                               });
             });
+        // A few megabytes in many small chunks, a little apart, as a real network delivers them.
+        server.routes().Get("/paced.mkv", [this](const httplib::Request&,
+                                                 httplib::Response& response) {
+            response.set_content_provider(paced.size(), "video/x-matroska",
+                                          [this](size_t offset, size_t, httplib::DataSink& sink) {
+                                              const size_t size =
+                                                  std::min(kPacedChunk, paced.size() - offset);
+                                              sink.write(paced.data() + offset, size);
+                                              return server.pause(std::chrono::milliseconds(1));
+                                          });
+        });
         // More than any disk has.
         server.routes().Get(
             "/huge.mp4", [this](const httplib::Request&, httplib::Response& response) {
@@ -103,7 +119,10 @@ protected:
     QTemporaryDir videos;
     QTemporaryDir music;
     HttplibServer server;
+    static constexpr size_t kPacedChunk = 16 * 1024;
+    static constexpr int kPacedChunks = 256;
     std::string body = bytes(300000);
+    std::string paced = bytes(int(kPacedChunk) * kPacedChunks + 123);
     std::string agent;
     QStringList notes;
 };
@@ -122,6 +141,21 @@ TEST_F(StreamDownloadsTest, AVideoLandsWithItsNameAndBytesAndASecondOneGetsTheNe
     EXPECT_EQ(filesIn(videos), (QStringList{u"My film (2).mp4"_qs, u"My film.mp4"_qs}));
     EXPECT_EQ(notes.last(), AppStrings::current().downloadFinished() + u": My film (2).mp4"_qs);
     EXPECT_TRUE(StreamDownloads::instance().active().isEmpty());
+}
+
+TEST_F(StreamDownloadsTest, AFewMegabytesInManyChunksLandWholeWithFewProgressChanges) {
+    QSignalSpy changes(&StreamDownloads::instance(), &StreamDownloads::activeChanged);
+    QElapsedTimer clock;
+    clock.start();
+    const QString path = download(u"/paced.mkv"_qs, u"Paced.mkv"_qs);
+    const qint64 elapsed = clock.elapsed();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().toStdString() == paced) << "the file differs from what was sent";
+    // The start, one per interval while bytes came, the end.
+    const qint64 bound = 3 + elapsed / StreamDownloads::kProgressInterval.count();
+    EXPECT_LE(changes.count(), bound) << "in " << elapsed << " ms";
+    EXPECT_LT(changes.count(), kPacedChunks / 3) << "in " << elapsed << " ms";
 }
 
 TEST_F(StreamDownloadsTest, TwoAtOnceOfOneNameNeverShareAFile) {
@@ -174,6 +208,49 @@ TEST_F(StreamDownloadsTest, OnlyHttpAddressesAndPlainNamesStart) {
     EXPECT_FALSE(runTask(StreamDownload::start(QUrl(u"file:///etc/passwd"_qs), u"x.mp4"_qs)));
     EXPECT_FALSE(runTask(StreamDownload::start(server.url(u"/film.mp4"_qs), u"../x.mp4"_qs)));
     EXPECT_TRUE(StreamDownloads::instance().active().isEmpty());
+}
+
+// The writer on a thread of its own: the chunks in order, and a disk that refuses them.
+TEST(PartFileWriterTest, WritesTheChunksInOrderOrSaysTheDiskRefused) {
+    QTemporaryDir folder;
+    struct Case {
+        const char* name;
+        QString path;
+        QIODevice::OpenMode mode;
+        bool closesOk;
+    };
+    const QString fresh = QDir(folder.path()).filePath(u"film.mkv.part"_qs);
+    for (const Case& c :
+         {Case{"a new file", fresh, QIODevice::WriteOnly | QIODevice::NewOnly, true},
+          Case{"a full disk", u"/dev/full"_qs, QIODevice::WriteOnly, false}}) {
+        SCOPED_TRACE(c.name);
+        auto file = std::make_unique<QFile>(c.path);
+        ASSERT_TRUE(file->open(c.mode));
+        QThread thread;
+        thread.start();
+        auto* writer = new PartFileWriter(std::move(file));
+        writer->moveToThread(&thread);
+        QSignalSpy closed(writer, &PartFileWriter::closed);
+        QSignalSpy written(writer, &PartFileWriter::written);
+        std::string sent;
+        for (int i = 0; i < 40; ++i) {
+            const std::string chunk = bytes(5000 + i);
+            sent += chunk;
+            writer->write(QByteArray::fromStdString(chunk));
+        }
+        writer->finish();
+        EXPECT_TRUE(waitUntil([&] { return closed.count() == 1; }, 10s));
+        thread.quit();
+        thread.wait();
+        EXPECT_EQ(written.count(), 40);
+        ASSERT_EQ(closed.count(), 1);
+        EXPECT_EQ(closed[0][0].toBool(), c.closesOk);
+        if (c.closesOk) {
+            QFile back(c.path);
+            ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(back.readAll().toStdString() == sent);
+        }
+    }
 }
 
 } // namespace

@@ -8,9 +8,12 @@
 #include "tests/support/private_bus.h"
 #include "tests/support/run_task.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -95,6 +98,11 @@ protected:
         ASSERT_TRUE(listenerBus->connect(
             QString(), path, u"org.freedesktop.DBus.Properties"_qs, u"PropertiesChanged"_qs,
             &listener, SLOT(onPropertiesChanged(QString, QVariantMap, QStringList))));
+    }
+
+    // Until the metadata has a cover's address, the event loop turning.
+    bool waitForArtUrl() {
+        return waitUntil([&] { return service->metadata().contains(u"mpris:artUrl"_qs); });
     }
 
     void startSong() {
@@ -200,6 +208,7 @@ TEST_F(MprisServiceTest, TheCoverOfTheCurrentItemIsAFileOfItsOwnThatGoesWithIt) 
 
     const QByteArray cover = QByteArray::fromHex("ffd8ffe0") + QByteArray(" a cover");
     handler->publishArt(u"/music/song.mp3"_qs, cover);
+    ASSERT_TRUE(waitForArtUrl());
     const QString url = playerctl({u"metadata"_qs, u"mpris:artUrl"_qs});
     const QString file = QUrl(url).toLocalFile();
     ASSERT_TRUE(file.startsWith(folder.path())) << url.toStdString();
@@ -209,12 +218,49 @@ TEST_F(MprisServiceTest, TheCoverOfTheCurrentItemIsAFileOfItsOwnThatGoesWithIt) 
 
     // Another item's cover is not this one's; a new item drops the file.
     handler->publishArt(u"/music/other.mp3"_qs, QByteArray("other"));
-    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_TRUE(waitUntil([&] { return !QFile::exists(file); }));
     handler->publishArt(u"/music/song.mp3"_qs, cover);
+    EXPECT_TRUE(waitForArtUrl());
     EXPECT_TRUE(QFile::exists(file));
     handler->setCurrentMedia(u"/video/film.mkv"_qs, u"Film"_qs);
     EXPECT_EQ(playerctl({u"metadata"_qs, u"mpris:artUrl"_qs}, 1), QString());
-    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_TRUE(waitUntil([&] { return !QFile::exists(file); }));
+}
+
+TEST_F(MprisServiceTest, TheCoverIsPublishedOnceItsFileIsWholeAndANewerCoverWins) {
+    QTemporaryDir folder;
+    service->setArtFolder(folder.path());
+    startSong();
+    BusListener listener;
+    listen(listener);
+    // Large enough that writing it on the UI thread would show; the second follows at once.
+    const QByteArray older = QByteArray::fromHex("ffd8ffe0") + QByteArray(24 << 20, 'o');
+    const QByteArray newer = QByteArray::fromHex("ffd8ffe0") + QByteArray(3 << 20, 'n');
+    handler->publishArt(u"/music/song.mp3"_qs, older);
+    EXPECT_FALSE(service->metadata().contains(u"mpris:artUrl"_qs))
+        << "the cover's address came before its file was written";
+    handler->publishArt(u"/music/song.mp3"_qs, newer);
+
+    ASSERT_TRUE(waitForArtUrl());
+    const QString file =
+        QUrl(service->metadata().value(u"mpris:artUrl"_qs).toString()).toLocalFile();
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll() == newer) << "the address points at a file that is not whole";
+    // The older cover's file, written or not, goes; no temporary file stays.
+    EXPECT_TRUE(waitUntil([&] {
+        return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden) ==
+               QStringList{QFileInfo(file).fileName()};
+    })) << QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
+    // A panel was never pointed at the older cover.
+    ASSERT_TRUE(waitUntil([&] { return !listener.changes.isEmpty(); }));
+    for (const QVariantMap& change : listener.changes) {
+        if (change.contains(u"Metadata"_qs)) {
+            const auto metadata = qdbus_cast<QVariantMap>(change.value(u"Metadata"_qs));
+            const QString url = metadata.value(u"mpris:artUrl"_qs).toString();
+            EXPECT_TRUE(url.isEmpty() || QUrl(url).toLocalFile() == file) << url.toStdString();
+        }
+    }
 }
 
 TEST(MprisServiceAlone, WithoutASessionBusItStartsNothingAndFailsNothing) {

@@ -23,8 +23,11 @@ protected:
             co_return path;
         };
         s.cutsClips = [this] { return cutsClips; };
-        s.saveClip = [this](QString file, std::chrono::milliseconds a, std::chrono::milliseconds b,
-                            QString title) -> QCoro::Task<std::optional<QString>> {
+        s.saveClip =
+            [this](QString file, std::chrono::milliseconds a, std::chrono::milliseconds b,
+                   QString title,
+                   std::function<void(double)> progress) -> QCoro::Task<std::optional<QString>> {
+            progress(0.5);
             clipCalls.append(u"%1 %2-%3 %4"_qs.arg(file).arg(a.count()).arg(b.count()).arg(title));
             const std::optional<QString> answer = clipAnswer;
             co_return answer;
@@ -89,6 +92,7 @@ TEST_F(PlayerCaptureTest, AClipOfTheABStretchSaysSavingThenWhereItWent) {
     settle();
     EXPECT_EQ(clipCalls, QStringList{u"/videos/a.mp4 5250-42900 a.mp4"_qs});
     EXPECT_EQ(texts(messages), (QStringList{u"Saving clip..."_qs, u"Saved to Movies/Vexalune"_qs}));
+    EXPECT_EQ(state.clipProgress(), -1) << "no clip runs once its outcome is said";
 
     clipAnswer.reset();
     state.saveClip();

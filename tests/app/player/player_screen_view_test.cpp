@@ -14,6 +14,7 @@
 
 #include "support/case_name.h"
 #include "support/find_item.h"
+#include "support/gate.h"
 #include "support/run_task.h"
 #include "support/software_scene_graph.h"
 
@@ -408,6 +409,54 @@ TEST_F(PlayerScreenViewTest, TheNavigatorsWayBackAsksTheBackGuardFirst) {
 }
 
 // ---- gestures over the picture, with real input ----
+
+// A clip being saved shows its progress over the picture until its outcome.
+class PlayerClipViewTest : public PlayerScreenViewTest {
+protected:
+    void SetUp() override {
+        PlayerScreenViewTest::SetUp();
+        PlayerScreenServices s = services();
+        s.cutsClips = [] { return true; };
+        s.saveClip =
+            [this](QString, std::chrono::milliseconds, std::chrono::milliseconds, QString,
+                   std::function<void(double)> progress) -> QCoro::Task<std::optional<QString>> {
+            cutProgress = progress;
+            co_await gate.wait();
+            co_return u"/videos/Vexalune/a 00-00-05.mp4"_qs;
+        };
+        PlayerScreenState::setSharedForTesting(handler.get(), &s);
+    }
+
+    std::function<void(double)> cutProgress;
+    testing_support::Gate gate;
+};
+
+TEST_F(PlayerClipViewTest, TheClipsProgressShowsWhileItIsCutAndGoesWithItsOutcome) {
+    ASSERT_NO_FATAL_FAILURE(show({video(QStringLiteral("/videos/a.mp4"))}));
+    fake->jumpTo(5s);
+    settle();
+    state->controls()->cycleLoop();
+    fake->jumpTo(9s);
+    settle();
+    state->controls()->cycleLoop();
+    QQuickItem* box = findItem(page.get(), QStringLiteral("clipProgress"));
+    QQuickItem* bar = findItem(page.get(), QStringLiteral("clipProgressBar"));
+    ASSERT_TRUE(box && bar);
+    EXPECT_FALSE(box->isVisible());
+
+    state->saveClip();
+    settle();
+    ASSERT_TRUE(cutProgress) << "the clip was not asked for";
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(bar->property("value").toDouble(), 0.0);
+    cutProgress(0.4);
+    settle();
+    EXPECT_DOUBLE_EQ(bar->property("value").toDouble(), 0.4);
+    gate.open();
+    settle();
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_EQ(Snackbars::instance().last(), u"Saved to Movies/Vexalune"_qs);
+}
 
 class PlayerGesturesViewTest : public PlayerScreenViewTest {
 protected:

@@ -20,7 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -100,6 +103,46 @@ TEST_F(FfmpegClipCutterTest, CutsFromTheKeyframeBeforeAToBByStreamCopy) {
     EXPECT_EQ(entries(videos),
               (QStringList{u"source 00-00-02 (2).mp4"_qs, u"source 00-00-02.mp4"_qs}))
         << "no temporary file is left";
+}
+
+TEST_F(FfmpegClipCutterTest, ItsProgressRisesThroughTheClipAndReachesItsLengthWhenSaved) {
+    ASSERT_FALSE(source.isEmpty());
+    std::vector<std::pair<std::int64_t, std::int64_t>> told;
+    const auto progress = [&](std::chrono::milliseconds done, std::chrono::milliseconds total) {
+        told.emplace_back(done.count(), total.count());
+    };
+    const QString videos = target.filePath(u"Videos/Vexalune"_qs);
+    const std::optional<QString> clip =
+        FfmpegClipCutter::cut(source, 2500ms, 6000ms, videos, u"p"_qs, {}, progress);
+    ASSERT_TRUE(clip.has_value());
+    // A packet at a time: 4 s of 25 frames a second.
+    ASSERT_GE(told.size(), 50u);
+    // From the keyframe at 2 s to B at 6 s.
+    EXPECT_EQ(told.back(), (std::pair<std::int64_t, std::int64_t>(4000, 4000)));
+    for (size_t i = 0; i + 1 < told.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(told[i].second, 4000);
+        EXPECT_LT(told[i].first, told[i].second) << "complete before it was saved";
+        if (i > 0) {
+            EXPECT_GE(told[i].first, told[i - 1].first);
+        }
+    }
+    EXPECT_GT(told[told.size() / 2].first, told.front().first) << "it rises";
+
+    // A failed cut never says it is complete.
+    told.clear();
+    std::stop_source stop;
+    const auto stopHalfway = [&](std::chrono::milliseconds done, std::chrono::milliseconds total) {
+        progress(done, total);
+        if (done * 2 >= total) {
+            stop.request_stop();
+        }
+    };
+    EXPECT_EQ(FfmpegClipCutter::cut(source, 0ms, 9000ms, videos, u"stopped"_qs, stop.get_token(),
+                                    stopHalfway),
+              std::nullopt);
+    ASSERT_FALSE(told.empty());
+    EXPECT_LT(told.back().first, told.back().second);
 }
 
 TEST_F(FfmpegClipCutterTest, ASourceThatCannotBeCutLeavesNothingBehind) {
