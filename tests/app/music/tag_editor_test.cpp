@@ -376,6 +376,43 @@ TEST_F(TagEditorTest, OnlyMp3NamesAreEditable) {
     }
 }
 
+TEST_F(TagEditorTest, TheAlbumEditorIsOfferedOnlyForAnAlbumWithAnMp3) {
+    testing_support::MediaFixtures make(music());
+    QDir().mkpath(song(u"Tunes"_s));
+    ASSERT_FALSE(make.make(u"Tunes/a.m4a"_s, {u"-f"_s, u"lavfi"_s, u"-i"_s, u"sine=duration=32"_s,
+                                              u"-c:a"_s, u"aac"_s, u"-metadata"_s, u"album=Tunes"_s,
+                                              u"-metadata"_s, u"title=Tune"_s})
+                     .isEmpty());
+    load();
+    const auto keyOf = [&](const QString& name) {
+        for (const SongGroup& album : library_.albums()) {
+            if (album.name == name) {
+                return album.key;
+            }
+        }
+        ADD_FAILURE() << "no album " << name.toStdString();
+        return QString();
+    };
+    const struct {
+        const char* name;
+        QString kind;
+        QString key;
+        bool offered;
+    } cases[] = {
+        {"an album of MP3s", u"album"_s, keyOf(u"Leaves"_s), true},
+        {"an album of one M4A", u"album"_s, keyOf(u"Tunes"_s), false},
+        {"an artist", u"artist"_s, library_.artists().value(0).key, false},
+    };
+    for (const auto& c : cases) {
+        MusicGroupScreenState screen;
+        screen.setKind(c.kind);
+        screen.setGroupId(c.key);
+        screen.componentComplete();
+        ASSERT_TRUE(screen.found()) << c.name;
+        EXPECT_EQ(screen.canEditAlbum(), c.offered) << c.name;
+    }
+}
+
 TEST_F(TagEditorTest, SavingByKeysAndClicksWritesEveryFieldAndKeepsTheAudioAndOtherFrames) {
     const QString path = addSong(u"Covered/pictured.mp3"_s);
     const QByteArray before = readAll(path);
