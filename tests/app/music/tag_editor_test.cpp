@@ -10,6 +10,7 @@
 #include "app/music/album_tag_editor_screen_state.h"
 #include "app/music/cover_picker.h"
 #include "app/music/id3.h"
+#include "app/music/music_art_cache.h"
 #include "app/music/music_group_screen_state.h"
 #include "app/music/music_tab_state.h"
 #include "app/music/song_tag_writer.h"
@@ -461,9 +462,11 @@ TEST_F(TagEditorTest, SavingByKeysAndClicksWritesEveryFieldAndKeepsTheAudioAndOt
     clickOnPage(u"changeCover"_s);
     ASSERT_TRUE(waitUntil([&] { return editor->newCover().has_value(); }));
     EXPECT_EQ(*editor->newCover(), readAll(newCover)) << "a small JPEG is used as it is";
+    const int artRevision = MusicArtCache::instance().revision();
     clickOnPage(u"saveTags"_s);
     ASSERT_NO_FATAL_FAILURE(waitForPages(1));
     EXPECT_EQ(Snackbars::instance().property("text").toString(), u"Tags saved"_s);
+    EXPECT_GT(MusicArtCache::instance().revision(), artRevision) << "the covers look again";
 
     const QByteArray after = readAll(path);
     EXPECT_EQ(audioHash(after), audioHash(before));
@@ -527,10 +530,12 @@ TEST_F(TagEditorTest, TheAlbumEditorSavesEverySongOfARealAlbumAndTheAlbumScreenC
     QTest::keyClick(view_.get(), Qt::Key_Return);
     QTest::keyClick(view_.get(), Qt::Key_Return); // past "Album artist", left empty
     typeOver(u"Jazz"_s);
+    const int artRevision = MusicArtCache::instance().revision();
     clickOnPage(u"saveTags"_s);
     // The album screen closes too: its album is gone.
     ASSERT_NO_FATAL_FAILURE(waitForPages(1));
     EXPECT_EQ(Snackbars::instance().property("text").toString(), u"Tags saved"_s);
+    EXPECT_GE(MusicArtCache::instance().revision(), artRevision + 3) << "each song's covers";
     const QStringList titles{u"First"_s, u"Second"_s, u"Third"_s};
     for (qsizetype i = 0; i < leaves.size(); ++i) {
         const QJsonObject read = oracle(leaves[i]);
