@@ -27,6 +27,12 @@ inline const QString kCopyVideos = QStringLiteral("copyVideos");
 inline const QString kMoveVideos = QStringLiteral("moveVideos");
 // {"ids": [id], "name"}: the list of the ids renamed (empty when refused).
 inline const QString kRenameVideo = QStringLiteral("renameVideo");
+// {"ids", "folders"}: the list of the ids whose files may be rewritten: regular files this
+// program may write, in writable folders inside one of the folders. They replace earlier grants.
+inline const QString kRequestSongWrite = QStringLiteral("requestSongWrite");
+// {"ids": [id], "source"}: true when the granted song's file now holds the bytes of the file at
+// source, put in place at once (the old file or the new one, whatever happens meanwhile).
+inline const QString kWriteSong = QStringLiteral("writeSong");
 // No arguments: true when this platform answers the file operations above.
 inline const QString kFileOperations = QStringLiteral("fileOperations");
 // No arguments: stops the copy or move that is running; its partial file is removed.
@@ -42,6 +48,7 @@ inline const QString kFolders = QStringLiteral("folders");
 inline const QString kExtensions = QStringLiteral("extensions");
 inline const QString kRelativePath = QStringLiteral("relativePath");
 inline const QString kName = QStringLiteral("name");
+inline const QString kSource = QStringLiteral("source");
 inline const QString kId = QStringLiteral("id");
 inline const QString kSize = QStringLiteral("size");
 // Seconds since the epoch when the file went into the trash.

@@ -12,6 +12,7 @@
 #include "host/posted_reply.h"
 #include "host/reply_poster.h"
 #include "host/shell_jobs.h"
+#include "host/song_writes.h"
 
 namespace dc = engine::desktop_channel;
 namespace fc = engine::files_channel;
@@ -64,7 +65,8 @@ DesktopChannelHost::DesktopChannelHost(engine::BinaryMessenger& messenger,
                                        std::shared_ptr<ShellServices> shell,
                                        HostWindowControl& window, QObject* parent)
     : QObject(parent), channel_(messenger, dc::kChannel), filesChannel_(messenger, fc::kChannel),
-      shell_(std::move(shell)), window_(window), poster_(std::make_shared<ReplyPoster>(this)) {
+      songWrites_(std::make_shared<SongWrites>()), shell_(std::move(shell)), window_(window),
+      poster_(std::make_shared<ReplyPoster>(this)) {
     channel_.setMethodCallHandler([this](engine::MethodCall call, engine::MethodResult result) {
         handleMethodCall(std::move(call), std::move(result));
     });
@@ -279,6 +281,20 @@ void DesktopChannelHost::handleFilesCall(engine::MethodCall call, engine::Method
         transfers_->request_stop();
         transfers_ = std::make_shared<std::stop_source>();
         result.success();
+    } else if (method == fc::kRequestSongWrite) {
+        const QStringList folders = stringListArgument(arguments, fc::kFolders);
+        post([writes = songWrites_, ids, folders](std::stop_token) {
+            engine::EncodableList granted;
+            for (const QString& id : writes->grant(ids, folders)) {
+                granted.emplace_back(id);
+            }
+            return granted;
+        });
+    } else if (method == fc::kWriteSong) {
+        const QString source = stringArgument(arguments, fc::kSource);
+        post([writes = songWrites_, ids, source](std::stop_token) -> EncodableValue {
+            return ids.size() == 1 && writes->write(ids.first(), source);
+        });
     } else if (method == fc::kRenameVideo) {
         const QString name = stringArgument(arguments, fc::kName);
         post([ids, name](std::stop_token) { return FileJobs::renameVideo(ids, name); });

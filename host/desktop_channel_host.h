@@ -8,7 +8,8 @@
 //
 // It answers the files channel ("vexalune/files") as well: the trash of the library's videos and
 // the file operations on them, all on the recycle worker (FileJobs), with the progress of a copy
-// or move told to the application as it goes and a cancel that stops it.
+// or move told to the application as it goes and a cancel that stops it; and the rewrite of a
+// song's file by the tag editor (SongWrites), also on that worker.
 //
 // Owns the channels' handlers and the workers; uses the window control and the shell services,
 // which outlive it (the jobs share the shell services with the worker threads). UI thread only.
@@ -31,6 +32,7 @@
 
 class MediaWorker;
 class ReplyPoster;
+class SongWrites;
 
 class DesktopChannelHost : public QObject {
     Q_OBJECT
@@ -73,6 +75,8 @@ private:
     engine::MethodChannel filesChannel_;
     // Stops every copy or move posted so far; replaced by a fresh one at each cancel.
     std::shared_ptr<std::stop_source> transfers_ = std::make_shared<std::stop_source>();
+    // The songs granted a rewrite; shared with the jobs on the recycle worker.
+    std::shared_ptr<SongWrites> songWrites_;
     std::shared_ptr<ShellServices> shell_;
     HostWindowControl& window_;
     std::shared_ptr<ReplyPoster> poster_;

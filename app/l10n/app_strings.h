@@ -188,7 +188,17 @@ class AppStrings : public QObject {
     Q_PROPERTY(QString editAlbumTags READ editAlbumTags CONSTANT)
     Q_PROPERTY(QString artistLabel READ artistLabel CONSTANT)
     Q_PROPERTY(QString albumLabel READ albumLabel CONSTANT)
-    Q_PROPERTY(QString tagEditorComing READ tagEditorComing CONSTANT)
+    Q_PROPERTY(QString titleLabel READ titleLabel CONSTANT)
+    Q_PROPERTY(QString albumArtistLabel READ albumArtistLabel CONSTANT)
+    Q_PROPERTY(QString genreLabel READ genreLabel CONSTANT)
+    Q_PROPERTY(QString yearLabel READ yearLabel CONSTANT)
+    Q_PROPERTY(QString trackNumberLabel READ trackNumberLabel CONSTANT)
+    Q_PROPERTY(QString changeCover READ changeCover CONSTANT)
+    Q_PROPERTY(QString removeCover READ removeCover CONSTANT)
+    Q_PROPERTY(QString tagsSaved READ tagsSaved CONSTANT)
+    Q_PROPERTY(QString tagsSaveFailed READ tagsSaveFailed CONSTANT)
+    Q_PROPERTY(QString coverUnusable READ coverUnusable CONSTANT)
+    Q_PROPERTY(QString tagsNotEditable READ tagsNotEditable CONSTANT)
     Q_PROPERTY(QString m3uFileFilter READ m3uFileFilter CONSTANT)
 
     // Texts of the home screen, its Videos tab and the video tiles (home).
@@ -713,7 +723,17 @@ public:
     virtual QString editAlbumTags() const = 0;
     virtual QString artistLabel() const = 0;
     virtual QString albumLabel() const = 0;
-    virtual QString tagEditorComing() const = 0;
+    virtual QString titleLabel() const = 0;
+    virtual QString albumArtistLabel() const = 0;
+    virtual QString genreLabel() const = 0;
+    virtual QString yearLabel() const = 0;
+    virtual QString trackNumberLabel() const = 0;
+    virtual QString changeCover() const = 0;
+    virtual QString removeCover() const = 0;
+    virtual QString tagsSaved() const = 0;
+    virtual QString tagsSaveFailed() const = 0;
+    virtual QString coverUnusable() const = 0;
+    virtual QString tagsNotEditable() const = 0;
     virtual QString m3uFileFilter() const = 0;
 
     // Texts of the home screen, its Videos tab and the video tiles (home).

@@ -695,8 +695,38 @@ QString AppStringsEn::artistLabel() const {
 QString AppStringsEn::albumLabel() const {
     return u"Album"_s;
 }
-QString AppStringsEn::tagEditorComing() const {
-    return u"The tag editor isn't available yet"_s;
+QString AppStringsEn::titleLabel() const {
+    return u"Title"_s;
+}
+QString AppStringsEn::albumArtistLabel() const {
+    return u"Album artist"_s;
+}
+QString AppStringsEn::genreLabel() const {
+    return u"Genre"_s;
+}
+QString AppStringsEn::yearLabel() const {
+    return u"Year"_s;
+}
+QString AppStringsEn::trackNumberLabel() const {
+    return u"Track number"_s;
+}
+QString AppStringsEn::changeCover() const {
+    return u"Change cover"_s;
+}
+QString AppStringsEn::removeCover() const {
+    return u"Remove cover"_s;
+}
+QString AppStringsEn::tagsSaved() const {
+    return u"Tags saved"_s;
+}
+QString AppStringsEn::tagsSaveFailed() const {
+    return u"Couldn't save the tags. The file is unchanged."_s;
+}
+QString AppStringsEn::coverUnusable() const {
+    return u"That file can't be used as a cover"_s;
+}
+QString AppStringsEn::tagsNotEditable() const {
+    return u"This file's tags are stored in a way that can't be edited here."_s;
 }
 QString AppStringsEn::m3uFileFilter() const {
     return u"Playlists (*.m3u *.m3u8)"_s;

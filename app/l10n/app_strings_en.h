@@ -233,7 +233,17 @@ public:
     QString editAlbumTags() const override;
     QString artistLabel() const override;
     QString albumLabel() const override;
-    QString tagEditorComing() const override;
+    QString titleLabel() const override;
+    QString albumArtistLabel() const override;
+    QString genreLabel() const override;
+    QString yearLabel() const override;
+    QString trackNumberLabel() const override;
+    QString changeCover() const override;
+    QString removeCover() const override;
+    QString tagsSaved() const override;
+    QString tagsSaveFailed() const override;
+    QString coverUnusable() const override;
+    QString tagsNotEditable() const override;
     QString m3uFileFilter() const override;
 
     // Texts of the home screen (home).

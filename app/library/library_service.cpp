@@ -438,7 +438,13 @@ QCoro::Task<bool> LibraryService::writeSong(QString id, QString source) {
 }
 
 QCoro::Task<bool> LibraryService::requestSongWrite(QStringList ids) {
-    const engine::EncodableMap arguments{{phone_channels::idsKey, PhoneChannel::textList(ids)}};
+    engine::EncodableMap arguments{{phone_channels::idsKey, PhoneChannel::textList(ids)}};
+    if (DesktopMedia::active()) {
+        // The desktop's host grants only songs inside the scanned music folders.
+        auto reading = DesktopMedia::folders(true);
+        const QStringList folders = co_await reading;
+        arguments.insert(phone_channels::foldersKey, PhoneChannel::textList(folders));
+    }
     const auto answer = co_await PhoneChannel::call(
         phone_channels::files, phone_channels::requestSongWriteMethod, arguments);
     const std::optional<QStringList> allowed = answer ? PhoneChannel::texts(*answer) : std::nullopt;

@@ -121,10 +121,11 @@ public:
     // Whether the media-management right is held / asks for it; false on failure (always here).
     static QCoro::Task<bool> canManageMedia();
     static QCoro::Task<bool> requestManageMedia();
-    // Replaces the song's file by the re-tagged copy at source; false on failure (always here).
+    // Replaces the song's file by the re-tagged copy at source; false on failure. The desktop's
+    // host puts it in place at once (old or new file, never a mix) for a granted song.
     static QCoro::Task<bool> writeSong(QString id, QString source);
-    // Asks to write the songs; true only when every id was allowed; false on failure (always
-    // here).
+    // Asks to write the songs; true only when every id was allowed; false on failure. The
+    // desktop's host allows writable regular files inside the music folders.
     static QCoro::Task<bool> requestSongWrite(QStringList ids);
     // Pushes the phone's home-screen music tile; failures are ignored (nothing answers here).
     static QCoro::Task<void> updateMusicWidget(bool artChanged, MusicWidgetContent content = {});

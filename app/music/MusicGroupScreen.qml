@@ -23,6 +23,7 @@ Item {
         kind: page.kind
         groupId: page.groupId
         title: page.title
+        onCloseRequested: Navigator.pop()
     }
 
     MusicScreenFrame {
@@ -31,6 +32,14 @@ Item {
         active: page.StackView.status === StackView.Active
         // An album's header shows its name.
         title: page.kind === "album" ? "" : page.title
+        actions: ToolButton {
+            objectName: "editAlbumTags"
+            visible: screenState.canEditAlbum
+            contentItem: AppIcon { name: "edit"; color: AppTheme.onSurface }
+            ToolTip.visible: hovered
+            ToolTip.text: AppStrings.editAlbumTags
+            onClicked: screenState.editAlbum()
+        }
 
         MusicSongPage {
             anchors.fill: parent

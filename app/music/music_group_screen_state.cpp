@@ -1,8 +1,14 @@
 #include "app/music/music_group_screen_state.h"
 
+#include "app/async/detach.h"
 #include "app/l10n/app_strings.h"
+#include "app/music/music_art_cache.h"
 #include "app/music/music_library.h"
+#include "app/music/tag_editing.h"
 #include "app/player/format_playback_time.h"
+#include "app/shell/navigator.h"
+
+#include <QPointer>
 
 #include <chrono>
 
@@ -50,6 +56,47 @@ QString MusicGroupScreenState::details() const {
 
 QString MusicGroupScreenState::coverId() const {
     return m_group && !m_group->songs.isEmpty() ? m_group->songs.first()->id : QString();
+}
+
+bool MusicGroupScreenState::canEditAlbum() const {
+    if (m_kind != u"album" || !m_group) {
+        return false;
+    }
+    for (const MediaAssetPtr& song : m_group->songs) {
+        if (canEditTags(*song)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+QCoro::Task<void> editAlbumOf(QPointer<MusicGroupScreenState> screen, QStringList ids) {
+    auto editing = Navigator::instance().push(QStringLiteral("AlbumTagEditorScreen"),
+                                              {{QStringLiteral("songIds"), ids}});
+    if (!(co_await editing).toBool()) {
+        co_return;
+    }
+    for (const QString& id : ids) {
+        MusicArtCache::instance().forget(id);
+    }
+    if (screen && !screen->found()) {
+        Q_EMIT screen->closeRequested();
+    }
+}
+
+} // namespace
+
+void MusicGroupScreenState::editAlbum() {
+    if (!canEditAlbum()) {
+        return;
+    }
+    QStringList ids;
+    for (const MediaAssetPtr& song : m_group->songs) {
+        ids.append(song->id);
+    }
+    async::detach(editAlbumOf(this, ids), QStringLiteral("album tag editor"));
 }
 
 void MusicGroupScreenState::rebuild() {

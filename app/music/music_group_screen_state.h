@@ -29,6 +29,8 @@ class MusicGroupScreenState : public SongScreenState {
     // "n songs • total time" of the album header.
     Q_PROPERTY(QString details READ details NOTIFY changed FINAL)
     Q_PROPERTY(QString coverId READ coverId NOTIFY changed FINAL)
+    // An album with at least one song the tag editor can open.
+    Q_PROPERTY(bool canEditAlbum READ canEditAlbum NOTIFY changed FINAL)
 
 public:
     explicit MusicGroupScreenState(QObject* parent = nullptr);
@@ -49,6 +51,14 @@ public:
     QString subtitle() const { return m_group ? m_group->subtitle.value_or(QString()) : QString(); }
     QString details() const;
     QString coverId() const;
+    bool canEditAlbum() const;
+
+    // Opens the album tag editor on the album's songs. A save makes their covers load again,
+    // and closes this screen when the album is gone (its name changed).
+    Q_INVOKABLE void editAlbum();
+
+Q_SIGNALS:
+    void closeRequested();
 
 protected:
     void rebuild() override;

@@ -2,10 +2,12 @@
 
 #include "app/async/detach.h"
 #include "app/l10n/app_strings.h"
+#include "app/music/music_art_cache.h"
 #include "app/music/music_controller.h"
 #include "app/music/music_library.h"
 #include "app/music/song_actions.h"
 #include "app/music/song_selection.h"
+#include "app/music/tag_editing.h"
 #include "app/player/format_playback_time.h"
 #include "app/shell/navigator.h"
 
@@ -167,8 +169,21 @@ QList<MediaAssetPtr> SongListModel::songAt(int row) const {
 }
 
 bool SongListModel::canEditTags(const MediaAsset& song) {
-    return song.mimeType == u"audio/mpeg" || song.id.endsWith(u".mp3", Qt::CaseInsensitive);
+    return ::canEditTags(song);
 }
+
+namespace {
+
+// Opens the song's tag editor; a save makes every cover of the song load its art again.
+QCoro::Task<void> editTags(QString id) {
+    auto editing = Navigator::instance().push(QStringLiteral("TagEditorScreen"),
+                                              {{QStringLiteral("songId"), id}});
+    if ((co_await editing).toBool()) {
+        MusicArtCache::instance().forget(id);
+    }
+}
+
+} // namespace
 
 void SongListModel::menuAction(int row, const QString& action) {
     const QList<MediaAssetPtr> song = songAt(row);
@@ -181,8 +196,7 @@ void SongListModel::menuAction(int row, const QString& action) {
         async::detach(showSongDetails(m_context, song.first()), QStringLiteral("song details"));
     } else if (action == u"editTags") {
         if (canEditTags(*song.first())) {
-            async::detach(Navigator::instance().push(QStringLiteral("MusicTagEditorPending")),
-                          QStringLiteral("tag editor"));
+            async::detach(editTags(song.first()->id), QStringLiteral("tag editor"));
         }
     } else {
         runSongAction(m_context, action, song);

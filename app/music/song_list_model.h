@@ -71,7 +71,7 @@ public:
     Q_INVOKABLE void menuAction(int row, const QString& action);
     // The ids of every row, in order.
     QStringList ids() const;
-    // The tag editor handles MP3 files only.
+    // The tag editor handles MP3 files only (::canEditTags).
     static bool canEditTags(const MediaAsset& song);
 
 Q_SIGNALS:
