@@ -405,8 +405,12 @@ QCoro::Task<void> MeTabState::askDelete() {
     }
     QString message;
     try {
-        const bool deleted = co_await AccountService::deleteAccount(
-            withPassword ? std::optional<QString>(password) : std::nullopt);
+        // Made before the wait: a conditional's temporary inside a co_await expression is
+        // destroyed twice by GCC, which freed the password's text twice.
+        const std::optional<QString> given =
+            withPassword ? std::optional<QString>(password) : std::nullopt;
+        auto deleting = AccountService::deleteAccount(given);
+        const bool deleted = co_await deleting;
         if (!deleted) {
             // The Google chooser was cancelled: nothing happened.
             co_return;

@@ -131,7 +131,11 @@ QCoro::Task<bool> PinActions::checkPin(QPointer<QObject> context, QString title)
     auto asking = askPinOrRecovery(std::move(title), canRecover);
     const PinEntry entry = co_await asking;
     if (entry.forgot) {
-        co_return context&& co_await passwordInsteadOfPin();
+        if (!context) {
+            co_return false;
+        }
+        auto confirming = passwordInsteadOfPin();
+        co_return co_await confirming;
     }
     if (!entry.pin || !context) {
         co_return false;

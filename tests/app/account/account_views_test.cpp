@@ -694,6 +694,36 @@ TEST_F(MeAccountViewTest, AGoogleAccountIsDeletedThroughTheChooser) {
     EXPECT_FALSE(accountRowsShown());
 }
 
+// A password account confirms with its password: an empty one stops without a word, a wrong one
+// keeps the account with the service's message, the right one deletes it. (The password once
+// reached the account service as a temporary that was freed twice.)
+TEST_F(MeAccountViewTest, APasswordAccountIsDeletedWithItsPassword) {
+    backend.account = ann();
+    ASSERT_NO_FATAL_FAILURE(showMe());
+    const auto confirmWith = [&](const QString& password) {
+        click(u"meDeleteAccount"_s);
+        QQuickItem* field = waitFor(u"deletePassword"_s);
+        ASSERT_NE(field, nullptr);
+        ASSERT_TRUE(field->hasActiveFocus());
+        EXPECT_EQ(field->property("echoMode").toInt(), 2) << "TextInput.Password";
+        typeText(password);
+        click(u"deleteAccountOk"_s);
+        ASSERT_TRUE(popupsClosed());
+        settle();
+    };
+    ASSERT_NO_FATAL_FAILURE(confirmWith(QString()));
+    EXPECT_TRUE(shown.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(confirmWith(u"wrong"_s));
+    ASSERT_TRUE(waitUntil([&] { return !shown.isEmpty(); }));
+    EXPECT_EQ(shown.last(), u"Wrong email or password"_s);
+    EXPECT_TRUE(backend.deletedUsers.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(confirmWith(u"secret1"_s));
+    ASSERT_TRUE(waitUntil([&] { return shown.size() == 2; }));
+    EXPECT_EQ(shown.last(), u"Account deleted"_s);
+    EXPECT_EQ(backend.deletedUsers, QStringList{u"u1"_s});
+    ASSERT_TRUE(waitUntil([&] { return text(u"accountTitle"_s) == u"Not signed in"_s; }));
+}
+
 TEST_F(MeAccountViewTest, SigningOutAndResendingTheLink) {
     backend.account = ann(false);
     ASSERT_NO_FATAL_FAILURE(showMe());
