@@ -565,6 +565,10 @@ TEST_F(MeAccountViewTest, TheCardInEachState) {
         EXPECT_EQ(text(u"accountSubtitle"_s), c.subtitle);
         EXPECT_EQ(accountRowsShown(), c.rows);
         EXPECT_EQ(visible(u"resendLink"_s), c.resend);
+        // "Log in" and "Sign up" only where accounts exist and nobody is signed in.
+        const bool logIn = c.available && !c.account;
+        EXPECT_EQ(visible(u"meLogIn"_s), logIn);
+        EXPECT_EQ(visible(u"meSignUp"_s), logIn);
         EXPECT_EQ(text(u"avatarLetter"_s), c.account ? u"A"_s : QString());
         root.reset();
         window.reset();
