@@ -60,11 +60,9 @@ QCoro::Task<void> AccountScreenState::submitting(QString email, QString password
     m_busy = true;
     setError(QString());
     try {
-        if (m_signUp) {
-            co_await AccountService::signUp(address, password);
-        } else {
-            co_await AccountService::logIn(address, password);
-        }
+        auto signingIn = m_signUp ? AccountService::signUp(address, password)
+                                  : AccountService::logIn(address, password);
+        co_await signingIn;
     } catch (const AccountException& failure) {
         if (alive.alive()) {
             m_busy = false;
@@ -90,7 +88,8 @@ QCoro::Task<void> AccountScreenState::resetting(QString email) {
     m_busy = true;
     setError(QString());
     try {
-        co_await AccountService::sendPasswordReset(address);
+        auto sending = AccountService::sendPasswordReset(address);
+        co_await sending;
     } catch (const AccountException& failure) {
         if (alive.alive()) {
             m_busy = false;

@@ -61,7 +61,8 @@ QCoro::Task<PinEntry> showPinDialog(QString title, bool canRecover) {
 QCoro::Task<PinEntry> askPinOrRecovery(QString title, bool canRecover) {
     if (asker()) {
         auto asking = asker()(std::move(title));
-        co_return PinEntry{co_await asking, false};
+        std::optional<QString> pin = co_await asking;
+        co_return PinEntry{std::move(pin), false};
     }
     auto showing = showPinDialog(std::move(title), canRecover);
     co_return co_await showing;
@@ -99,7 +100,8 @@ bool PinActions::isValidPin(const QString& pin) {
 
 QCoro::Task<std::optional<QString>> PinActions::askPin(QString title) {
     auto asking = askPinOrRecovery(std::move(title), false);
-    co_return (co_await asking).pin;
+    const PinEntry entry = co_await asking;
+    co_return entry.pin;
 }
 
 std::optional<QString> PinActions::pinRecoveryAccount() {
@@ -113,7 +115,8 @@ std::optional<QString> PinActions::pinRecoveryAccount() {
 QCoro::Task<void> PinActions::rememberPinRecoveryAccount() {
     const std::optional<QString> uid = AccountService::uid();
     if (uid && AccountService::hasPassword() && HiddenFoldersStore::recoveryAccount() != uid) {
-        co_await HiddenFoldersStore::setRecoveryAccount(*uid);
+        auto storing = HiddenFoldersStore::setRecoveryAccount(*uid);
+        co_await storing;
     }
 }
 
@@ -146,7 +149,8 @@ QCoro::Task<bool> PinActions::checkPin(QPointer<QObject> context, QString title)
         messages.show(strings.wrongPin());
         co_return false;
     }
-    co_await rememberPinRecoveryAccount();
+    auto remembering = rememberPinRecoveryAccount();
+    co_await remembering;
     co_return true;
 }
 
@@ -158,7 +162,8 @@ QCoro::Task<bool> PinActions::passwordInsteadOfPin() {
     }
     try {
         // The PIN, its failure count and its lock-out stay as they are.
-        co_await AccountService::confirmPassword(*password);
+        auto confirming = AccountService::confirmPassword(*password);
+        co_await confirming;
     } catch (const AccountException& error) {
         Snackbars::instance().show(passwordErrorMessage(error.reason));
         co_return false;
@@ -198,7 +203,8 @@ QCoro::Task<bool> PinActions::setPin(QPointer<QObject> context) {
     }
     auto storing = HiddenFoldersStore::setPin(*pin);
     co_await storing;
-    co_await rememberPinRecoveryAccount();
+    auto remembering = rememberPinRecoveryAccount();
+    co_await remembering;
     if (context) {
         messages.show(strings.pinSetMessage());
     }
