@@ -4,11 +4,11 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vexalune
 
-// The "Me" section of the home screen: the account card, the library's figures, the shortcuts
-// (trash, hidden folders, theme, settings), backup and restore, the About rows and, for a
-// signed-in user, the account's actions. The home
-// screen gives the figures and two callbacks, and calls settingsClosed() when the settings page
-// it opened has closed.
+// The "Me" section of the home screen: the account card ("Log in" and "Sign up" under it when
+// accounts exist and nobody is signed in), the library's figures, the shortcuts (trash, hidden
+// folders, theme, settings), backup and restore, the About rows and, for a signed-in user, the
+// account's actions. The home screen gives the figures and two callbacks, and calls
+// settingsClosed() when the settings page it opened has closed.
 Item {
     id: tab
 
