@@ -22,7 +22,9 @@ Rectangle {
     AccountScreenState {
         id: screen
         signUp: page.signUp
-        onDone: if (page.StackView.status === StackView.Active) Navigator.pop()
+        // Only while this page is the top one (it may be on its way in still).
+        onDone: if (page.StackView.status === StackView.Active
+                    || page.StackView.status === StackView.Activating) Navigator.pop()
     }
 
     function submit() { screen.submit(email.text, password.text); }
