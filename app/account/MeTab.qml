@@ -4,11 +4,11 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vexalune
 
-// The "Me" section of the home screen: the account card, the library's figures, the shortcuts
-// (trash, hidden folders, theme, settings), backup and restore, the About rows and, for a
-// signed-in user, the account's actions. The home
-// screen gives the figures and two callbacks, and calls settingsClosed() when the settings page
-// it opened has closed.
+// The "Me" section of the home screen: the account card ("Log in" and "Sign up" under it when
+// accounts exist and nobody is signed in), the library's figures, the shortcuts (trash, hidden
+// folders, theme, settings), backup and restore, the About rows and, for a signed-in user, the
+// account's actions. The home screen gives the figures and two callbacks, and calls
+// settingsClosed() when the settings page it opened has closed.
 Item {
     id: tab
 
@@ -80,59 +80,83 @@ Item {
                 radius: AppTheme.cardRadius
                 color: AppTheme.surfaceVariant
 
-                RowLayout {
+                ColumnLayout {
                     id: card
                     anchors.fill: parent
                     anchors.margins: 16
-                    spacing: 16
-                    Rectangle {
-                        implicitWidth: 48
-                        implicitHeight: 48
-                        radius: 24
-                        color: AppTheme.primaryContainer
-                        AppIcon {
-                            anchors.centerIn: parent
-                            visible: me.avatarLetter === ""
-                            name: "person"
-                            color: AppTheme.onPrimaryContainer
-                        }
-                        Text {
-                            objectName: "avatarLetter"
-                            anchors.centerIn: parent
-                            visible: me.avatarLetter !== ""
-                            text: me.avatarLetter
-                            color: AppTheme.onPrimaryContainer
-                            font.pixelSize: 20
-                            font.weight: Font.DemiBold
-                        }
-                    }
-                    Column {
+                    spacing: 12
+                    RowLayout {
                         Layout.fillWidth: true
-                        spacing: 2
-                        Text {
-                            objectName: "accountTitle"
-                            width: parent.width
-                            text: me.accountTitle
-                            color: AppTheme.onSurface
-                            font.pixelSize: 17
-                            font.weight: Font.DemiBold
-                            elide: Text.ElideRight
+                        spacing: 16
+                        Rectangle {
+                            implicitWidth: 48
+                            implicitHeight: 48
+                            radius: 24
+                            color: AppTheme.primaryContainer
+                            AppIcon {
+                                anchors.centerIn: parent
+                                visible: me.avatarLetter === ""
+                                name: "person"
+                                color: AppTheme.onPrimaryContainer
+                            }
+                            Text {
+                                objectName: "avatarLetter"
+                                anchors.centerIn: parent
+                                visible: me.avatarLetter !== ""
+                                text: me.avatarLetter
+                                color: AppTheme.onPrimaryContainer
+                                font.pixelSize: 20
+                                font.weight: Font.DemiBold
+                            }
                         }
-                        Text {
-                            objectName: "accountSubtitle"
-                            width: parent.width
-                            text: me.accountSubtitle
-                            color: me.unverified ? AppTheme.error : AppTheme.onSurfaceVariant
-                            font.pixelSize: 13
-                            wrapMode: Text.Wrap
+                        Column {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            Text {
+                                objectName: "accountTitle"
+                                width: parent.width
+                                text: me.accountTitle
+                                color: AppTheme.onSurface
+                                font.pixelSize: 17
+                                font.weight: Font.DemiBold
+                                elide: Text.ElideRight
+                            }
+                            Text {
+                                objectName: "accountSubtitle"
+                                width: parent.width
+                                text: me.accountSubtitle
+                                color: me.unverified ? AppTheme.error : AppTheme.onSurfaceVariant
+                                font.pixelSize: 13
+                                wrapMode: Text.Wrap
+                            }
+                        }
+                        Button {
+                            objectName: "resendLink"
+                            visible: me.unverified
+                            flat: true
+                            text: AppStrings.resendLinkAction
+                            onClicked: me.resendVerification()
                         }
                     }
-                    Button {
-                        objectName: "resendLink"
-                        visible: me.unverified
-                        flat: true
-                        text: AppStrings.resendLinkAction
-                        onClicked: me.resendVerification()
+                    RowLayout {
+                        Layout.fillWidth: true
+                        visible: me.canLogIn
+                        spacing: 12
+                        Button {
+                            objectName: "meLogIn"
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 1
+                            highlighted: true
+                            text: AppStrings.logInAction
+                            onClicked: me.openAccount(false)
+                        }
+                        Button {
+                            objectName: "meSignUp"
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 1
+                            text: AppStrings.signUpAction
+                            onClicked: me.openAccount(true)
+                        }
                     }
                 }
             }

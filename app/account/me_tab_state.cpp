@@ -102,6 +102,10 @@ bool MeTabState::signedIn() const {
     return AccountService::email().has_value();
 }
 
+bool MeTabState::canLogIn() const {
+    return AccountService::available && !signedIn();
+}
+
 QString MeTabState::avatarLetter() const {
     const QString address = AccountService::email().value_or(QString());
     return address.isEmpty() ? QString() : address.left(1).toUpper();
@@ -245,6 +249,16 @@ void MeTabState::openLicenses() {
 }
 
 // ---- the account ----
+
+void MeTabState::openAccount(bool signUp) {
+    async::detach(
+        [](bool signingUp) -> QCoro::Task<void> {
+            auto pushed = Navigator::instance().push(QStringLiteral("AccountScreen"),
+                                                     {{QStringLiteral("signUp"), signingUp}});
+            co_await pushed;
+        }(signUp),
+        QStringLiteral("Me account page"));
+}
 
 void MeTabState::resendVerification() {
     async::detach(resend(), QStringLiteral("Me resend verification"));
@@ -391,8 +405,12 @@ QCoro::Task<void> MeTabState::askDelete() {
     }
     QString message;
     try {
-        const bool deleted = co_await AccountService::deleteAccount(
-            withPassword ? std::optional<QString>(password) : std::nullopt);
+        // Made before the wait: a conditional's temporary inside a co_await expression is
+        // destroyed twice by GCC, which freed the password's text twice.
+        const std::optional<QString> given =
+            withPassword ? std::optional<QString>(password) : std::nullopt;
+        auto deleting = AccountService::deleteAccount(given);
+        const bool deleted = co_await deleting;
         if (!deleted) {
             // The Google chooser was cancelled: nothing happened.
             co_return;

@@ -4,11 +4,11 @@
 // shown by condition (Hidden folders while a PIN is set, the version once known, the account and
 // cloud rows while someone is signed in) and the rows' actions. The home screen gives the
 // figures; the view forwards the two home-screen requests (open the settings, reload the library)
-// that this state signals. Accounts are unavailable on this build (AccountService::available is
-// false): the card then reads "Not signed in" and "Accounts aren't available yet" and no account
-// or cloud row exists. The cloud backup's time follows the signed-in address: a sign-out clears
-// it, another account loads it again, and a late answer for an earlier account is dropped. Made
-// by its view; UI thread.
+// that this state signals. Without a configured back end (AccountService::available is false)
+// the card reads "Not signed in" and "Accounts aren't available yet" and no account or cloud row
+// exists; with one, nobody signed in gets "Log in" and "Sign up". The cloud backup's time follows
+// the signed-in address: a sign-out clears it, another account loads it again, and a late answer
+// for an earlier account is dropped. Made by its view; UI thread.
 
 #include "app/async/alive_guard.h"
 
@@ -28,6 +28,8 @@ class MeTabState : public QObject {
     Q_PROPERTY(double totalBytes READ totalBytes WRITE setTotalBytes NOTIFY changed FINAL)
     Q_PROPERTY(QString sizeText READ sizeText NOTIFY changed FINAL)
     Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed FINAL)
+    // Nobody signed in and accounts available: the card offers "Log in" and "Sign up".
+    Q_PROPERTY(bool canLogIn READ canLogIn NOTIFY changed FINAL)
     // The avatar's letter; empty for the person icon.
     Q_PROPERTY(QString avatarLetter READ avatarLetter NOTIFY changed FINAL)
     Q_PROPERTY(QString accountTitle READ accountTitle NOTIFY changed FINAL)
@@ -50,6 +52,7 @@ public:
     void setTotalBytes(double bytes);
     QString sizeText() const;
     bool signedIn() const;
+    bool canLogIn() const;
     QString avatarLetter() const;
     QString accountTitle() const;
     QString accountSubtitle() const;
@@ -76,6 +79,8 @@ public:
     Q_INVOKABLE void openLicenses();
 
     // ---- the account ----
+    // Opens the account page in sign-up or log-in mode; the user changes bring the outcome.
+    Q_INVOKABLE void openAccount(bool signUp);
     Q_INVOKABLE void resendVerification();
     Q_INVOKABLE void backUpToAccount();
     // Restores the account's backup, then asks for a library reload.

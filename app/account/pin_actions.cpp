@@ -1,5 +1,7 @@
 #include "app/account/pin_actions.h"
 
+#include "app/account/account_error.h"
+#include "app/account/account_service.h"
 #include "app/l10n/app_strings.h"
 #include "app/library/stores/hidden_folders_store.h"
 #include "app/look/glass_dialog.h"
@@ -15,30 +17,72 @@ Q_LOGGING_CATEGORY(lcPin, "vexalune.pin")
 
 namespace {
 
+using namespace Qt::StringLiterals;
+
 const QUrl kPinDialog(QStringLiteral("qrc:/Vexalune/account/PinDialog.qml"));
+const QUrl kPasswordDialog(QStringLiteral("qrc:/Vexalune/account/RecoveryPasswordDialog.qml"));
 
 PinActions::Asker& asker() {
     static PinActions::Asker value;
     return value;
 }
 
-QCoro::Task<std::optional<QString>> showPinDialog(QString title) {
+// What the PIN dialog gave: the entered PIN (none when cancelled, closed or left empty), or the
+// "Forgot PIN?" choice.
+struct PinEntry {
+    std::optional<QString> pin;
+    bool forgot = false;
+};
+
+QCoro::Task<PinEntry> showPinDialog(QString title, bool canRecover) {
     QVariant answer;
     try {
-        auto showing = showGlassDialog(kPinDialog, {{QStringLiteral("title"), title}});
+        auto showing = showGlassDialog(kPinDialog, {{QStringLiteral("title"), title},
+                                                    {QStringLiteral("canRecover"), canRecover}});
         answer = co_await showing;
     } catch (const std::exception& error) {
         qCWarning(lcPin) << "The PIN dialog could not be shown:" << error.what();
-        co_return std::nullopt;
+        co_return PinEntry{};
     }
     if (!answer.isValid() || answer.isNull()) {
-        co_return std::nullopt;
+        co_return PinEntry{};
+    }
+    // The choice comes as an object, anything typed as text: the two never mix.
+    if (answer.typeId() == QMetaType::QVariantMap) {
+        co_return PinEntry{std::nullopt, canRecover && answer.toMap().value(u"forgot"_s).toBool()};
     }
     const QString text = trimText(answer.toString());
     if (text.isEmpty()) {
+        co_return PinEntry{};
+    }
+    co_return PinEntry{text, false};
+}
+
+QCoro::Task<PinEntry> askPinOrRecovery(QString title, bool canRecover) {
+    if (asker()) {
+        auto asking = asker()(std::move(title));
+        std::optional<QString> pin = co_await asking;
+        co_return PinEntry{std::move(pin), false};
+    }
+    auto showing = showPinDialog(std::move(title), canRecover);
+    co_return co_await showing;
+}
+
+// The signed-in account's password, or none when cancelled or left empty.
+QCoro::Task<std::optional<QString>> askPassword() {
+    QVariant answer;
+    try {
+        auto showing = showGlassDialog(kPasswordDialog, {});
+        answer = co_await showing;
+    } catch (const std::exception& error) {
+        qCWarning(lcPin) << "The password dialog could not be shown:" << error.what();
         co_return std::nullopt;
     }
-    co_return text;
+    const QString password = answer.isValid() && !answer.isNull() ? answer.toString() : QString();
+    if (password.isEmpty()) {
+        co_return std::nullopt;
+    }
+    co_return password;
 }
 
 } // namespace
@@ -55,8 +99,25 @@ bool PinActions::isValidPin(const QString& pin) {
 }
 
 QCoro::Task<std::optional<QString>> PinActions::askPin(QString title) {
-    auto asking = asker() ? asker()(std::move(title)) : showPinDialog(std::move(title));
-    co_return co_await asking;
+    auto asking = askPinOrRecovery(std::move(title), false);
+    const PinEntry entry = co_await asking;
+    co_return entry.pin;
+}
+
+std::optional<QString> PinActions::pinRecoveryAccount() {
+    const std::optional<QString> uid = AccountService::uid();
+    if (!uid || !AccountService::hasPassword() || HiddenFoldersStore::recoveryAccount() != uid) {
+        return std::nullopt;
+    }
+    return uid;
+}
+
+QCoro::Task<void> PinActions::rememberPinRecoveryAccount() {
+    const std::optional<QString> uid = AccountService::uid();
+    if (uid && AccountService::hasPassword() && HiddenFoldersStore::recoveryAccount() != uid) {
+        auto storing = HiddenFoldersStore::setRecoveryAccount(*uid);
+        co_await storing;
+    }
 }
 
 QCoro::Task<bool> PinActions::checkPin(QPointer<QObject> context, QString title) {
@@ -69,17 +130,45 @@ QCoro::Task<bool> PinActions::checkPin(QPointer<QObject> context, QString title)
     if (!context) {
         co_return false;
     }
-    auto asking = askPin(std::move(title));
-    const std::optional<QString> pin = co_await asking;
-    if (!pin || !context) {
+    const bool canRecover = pinRecoveryAccount().has_value();
+    auto asking = askPinOrRecovery(std::move(title), canRecover);
+    const PinEntry entry = co_await asking;
+    if (entry.forgot) {
+        if (!context) {
+            co_return false;
+        }
+        auto confirming = passwordInsteadOfPin();
+        co_return co_await confirming;
+    }
+    if (!entry.pin || !context) {
         co_return false;
     }
-    auto checking = HiddenFoldersStore::checkPin(*pin);
+    auto checking = HiddenFoldersStore::checkPin(*entry.pin);
     const bool right = co_await checking;
     if (!right) {
         messages.show(strings.wrongPin());
+        co_return false;
     }
-    co_return right;
+    auto remembering = rememberPinRecoveryAccount();
+    co_await remembering;
+    co_return true;
+}
+
+QCoro::Task<bool> PinActions::passwordInsteadOfPin() {
+    auto asking = askPassword();
+    const std::optional<QString> password = co_await asking;
+    if (!password) {
+        co_return false;
+    }
+    try {
+        // The PIN, its failure count and its lock-out stay as they are.
+        auto confirming = AccountService::confirmPassword(*password);
+        co_await confirming;
+    } catch (const AccountException& error) {
+        Snackbars::instance().show(passwordErrorMessage(error.reason));
+        co_return false;
+    }
+    co_return true;
 }
 
 QCoro::Task<bool> PinActions::setPin(QPointer<QObject> context) {
@@ -114,6 +203,8 @@ QCoro::Task<bool> PinActions::setPin(QPointer<QObject> context) {
     }
     auto storing = HiddenFoldersStore::setPin(*pin);
     co_await storing;
+    auto remembering = rememberPinRecoveryAccount();
+    co_await remembering;
     if (context) {
         messages.show(strings.pinSetMessage());
     }

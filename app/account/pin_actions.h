@@ -7,9 +7,11 @@
 //
 // Each routine takes the calling screen's context and stops without a further message or dialog
 // once that object is gone (a result that arrives after the screen closed is dropped). Messages
-// go to the window's one message area. Recovery by the account password is not offered: it
-// needs a signed-in account with a password, and nobody signs in on this build
-// (AccountService::uid gives none), so the dialog has only "Cancel" and "OK". Static; UI thread.
+// go to the window's one message area. A forgotten PIN can be stood in for by the password of the
+// recovery account: the last account with a password that was signed in when the PIN was set or
+// last entered right. While that account is signed in the PIN dialog offers "Forgot PIN?";
+// otherwise (nobody signed in, another account, no password) it has only "Cancel" and "OK".
+// Static; UI thread.
 
 #include <qcoro/qcorotask.h>
 
@@ -36,9 +38,20 @@ public:
     // Asks for the PIN and opens the hidden-folders page; completes when the page has closed.
     static QCoro::Task<void> openHiddenFolders(QPointer<QObject> context);
 
+    // The signed-in account's id when it has a password and is the PIN's recovery account.
+    static std::optional<QString> pinRecoveryAccount();
+    // Makes the signed-in account the recovery account when it has a password.
+    static QCoro::Task<void> rememberPinRecoveryAccount();
+
     // 4 to 8 ASCII digits and nothing else.
     static bool isValidPin(const QString& pin);
 
+private:
+    // "Forgot PIN?": the recovery account's password confirmed at the back end stands in for
+    // the PIN; a wrong one says "Wrong password".
+    static QCoro::Task<bool> passwordInsteadOfPin();
+
+public:
     // Replaces the dialog (tests of the routines without a window); empty restores it.
     using Asker = std::function<QCoro::Task<std::optional<QString>>(QString title)>;
     static void setAskerForTesting(Asker asker);

@@ -466,6 +466,17 @@ class AppStrings : public QObject {
     Q_PROPERTY(QString accountTooManyRequests READ accountTooManyRequests CONSTANT)
     Q_PROPERTY(QString accountUnknownError READ accountUnknownError CONSTANT)
     Q_PROPERTY(QString wrongPassword READ wrongPassword CONSTANT)
+    // The account screen and the PIN's recovery by the account password.
+    Q_PROPERTY(QString logInAction READ logInAction CONSTANT)
+    Q_PROPERTY(QString signUpAction READ signUpAction CONSTANT)
+    Q_PROPERTY(QString emailLabel READ emailLabel CONSTANT)
+    Q_PROPERTY(QString forgotPasswordAction READ forgotPasswordAction CONSTANT)
+    Q_PROPERTY(QString switchToLogIn READ switchToLogIn CONSTANT)
+    Q_PROPERTY(QString switchToSignUp READ switchToSignUp CONSTANT)
+    Q_PROPERTY(QString enterEmailAndPassword READ enterEmailAndPassword CONSTANT)
+    Q_PROPERTY(QString enterEmailFirst READ enterEmailFirst CONSTANT)
+    Q_PROPERTY(QString forgotPinAction READ forgotPinAction CONSTANT)
+    Q_PROPERTY(QString pinRecoveryHelp READ pinRecoveryHelp CONSTANT)
 
 public:
     ~AppStrings() override;
@@ -1005,6 +1016,18 @@ public:
     virtual QString accountTooManyRequests() const = 0;
     virtual QString accountUnknownError() const = 0;
     virtual QString wrongPassword() const = 0;
+
+    // The account screen and the PIN's recovery by the account password.
+    virtual QString logInAction() const = 0;
+    virtual QString signUpAction() const = 0;
+    virtual QString emailLabel() const = 0;
+    virtual QString forgotPasswordAction() const = 0;
+    virtual QString switchToLogIn() const = 0;
+    virtual QString switchToSignUp() const = 0;
+    virtual QString enterEmailAndPassword() const = 0;
+    virtual QString enterEmailFirst() const = 0;
+    virtual QString forgotPinAction() const = 0;
+    virtual QString pinRecoveryHelp() const = 0;
 
 protected:
     AppStrings();

@@ -1571,3 +1571,33 @@ QString AppStringsEn::accountUnknownError() const {
 QString AppStringsEn::wrongPassword() const {
     return u"Wrong password"_s;
 }
+QString AppStringsEn::logInAction() const {
+    return u"Log in"_s;
+}
+QString AppStringsEn::signUpAction() const {
+    return u"Sign up"_s;
+}
+QString AppStringsEn::emailLabel() const {
+    return u"Email"_s;
+}
+QString AppStringsEn::forgotPasswordAction() const {
+    return u"Forgot password?"_s;
+}
+QString AppStringsEn::switchToLogIn() const {
+    return u"Already have an account? Log in"_s;
+}
+QString AppStringsEn::switchToSignUp() const {
+    return u"No account yet? Sign up"_s;
+}
+QString AppStringsEn::enterEmailAndPassword() const {
+    return u"Enter your email and password"_s;
+}
+QString AppStringsEn::enterEmailFirst() const {
+    return u"Enter your email first"_s;
+}
+QString AppStringsEn::forgotPinAction() const {
+    return u"Forgot PIN?"_s;
+}
+QString AppStringsEn::pinRecoveryHelp() const {
+    return u"Your account password works in its place"_s;
+}

@@ -506,6 +506,16 @@ public:
     QString accountTooManyRequests() const override;
     QString accountUnknownError() const override;
     QString wrongPassword() const override;
+    QString logInAction() const override;
+    QString signUpAction() const override;
+    QString emailLabel() const override;
+    QString forgotPasswordAction() const override;
+    QString switchToLogIn() const override;
+    QString switchToSignUp() const override;
+    QString enterEmailAndPassword() const override;
+    QString enterEmailFirst() const override;
+    QString forgotPinAction() const override;
+    QString pinRecoveryHelp() const override;
 
 private:
     AppStringsEn() = default;

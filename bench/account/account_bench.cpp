@@ -1,4 +1,4 @@
-// Accounts over the REST back end: signing in until the user is known, against the
+// Accounts over the REST back end: signing in until the Me card's state shows the user, against the
 // authentication emulator's own answer time for the same two requests (goal: at most 100 ms
 // more), and uploading a backup of 1 MB to the document-store peer, against curl posting the same
 // body (goal: at most 1.2 times curl). Run from the release build after
@@ -6,7 +6,9 @@
 
 #include "app/account/account_service.h"
 #include "app/account/cloud_backup_service.h"
+#include "app/account/me_tab_state.h"
 #include "app/platform/cloud_config.h"
+#include "app/platform/preferences.h"
 #include "app/platform/rest_cloud_backend.h"
 
 #include "bench/bench_figures.h"
@@ -16,12 +18,15 @@
 #include "tests/support/run_task.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #include <cstdio>
@@ -55,7 +60,16 @@ void print(const char* what, const bench::Figures& f) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The Me card's state reads the theme, which needs the GUI application (no window shows).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QGuiApplication app(argc, argv);
+    // The card reads the PIN flag from the preferences: a store of its own.
+    QTemporaryDir data;
+    const std::unique_ptr<Preferences> preferences =
+        Preferences::open(QDir(data.path()).filePath(u"preferences.sqlite3"_s));
+    Preferences::setInstance(preferences.get());
     testing_support::AuthEmulator emulator;
     if (const QString error = emulator.start(); !error.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
@@ -76,17 +90,25 @@ int main(int argc, char** argv) {
     CloudBackend::setInstance(&backend);
     AccountService::available = true;
 
-    // ---- signing in until the user is known ----
+    // ---- signing in until the card shows the user ----
+    MeTabState card;
     std::vector<double> ours;
     std::vector<double> raw;
     QNetworkAccessManager network;
     for (int round = 0; round < kRounds; ++round) {
         testing_support::runTask(backend.signOut());
         QElapsedTimer clock;
+        double shown = -1;
+        const QMetaObject::Connection watch = QObject::connect(&card, &MeTabState::changed, [&] {
+            if (shown < 0 && card.accountTitle() == kAddress) {
+                shown = bench::elapsedMs(clock);
+            }
+        });
         clock.start();
         testing_support::runTask(AccountService::logIn(kAddress, kPassword),
                                  std::chrono::seconds(60));
-        ours.push_back(bench::elapsedMs(clock));
+        QObject::disconnect(watch);
+        ours.push_back(shown >= 0 ? shown : bench::elapsedMs(clock));
 
         clock.restart();
         const QJsonObject signedIn =
@@ -102,7 +124,7 @@ int main(int argc, char** argv) {
     }
     const bench::Figures signIn = bench::figures(ours);
     const bench::Figures emulatorOwn = bench::figures(raw);
-    print("sign-in until the user is known", signIn);
+    print("sign-in until the card shows the user", signIn);
     print("the emulator's own answers (same requests)", emulatorOwn);
     std::printf("overhead p50 %.2f ms (goal <= 100 ms)\n\n", signIn.p50 - emulatorOwn.p50);
 
@@ -145,5 +167,6 @@ int main(int argc, char** argv) {
 
     CloudBackend::setInstance(nullptr);
     AccountService::available = false;
+    Preferences::setInstance(nullptr);
     return 0;
 }

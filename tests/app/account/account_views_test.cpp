@@ -504,6 +504,10 @@ TEST_F(MeAccountViewTest, TheCardInEachState) {
         EXPECT_EQ(text(u"accountSubtitle"_s), c.subtitle);
         EXPECT_EQ(accountRowsShown(), c.rows);
         EXPECT_EQ(visible(u"resendLink"_s), c.resend);
+        // "Log in" and "Sign up" only where accounts exist and nobody is signed in.
+        const bool logIn = c.available && !c.account;
+        EXPECT_EQ(visible(u"meLogIn"_s), logIn);
+        EXPECT_EQ(visible(u"meSignUp"_s), logIn);
         EXPECT_EQ(text(u"avatarLetter"_s), c.account ? u"A"_s : QString());
         root.reset();
         window.reset();
@@ -631,6 +635,36 @@ TEST_F(MeAccountViewTest, AGoogleAccountIsDeletedThroughTheChooser) {
     EXPECT_EQ(backend.deletedUsers, QStringList{u"u1"_s});
     ASSERT_TRUE(waitUntil([&] { return text(u"accountTitle"_s) == u"Not signed in"_s; }));
     EXPECT_FALSE(accountRowsShown());
+}
+
+// A password account confirms with its password: an empty one stops without a word, a wrong one
+// keeps the account with the service's message, the right one deletes it. (The password once
+// reached the account service as a temporary that was freed twice.)
+TEST_F(MeAccountViewTest, APasswordAccountIsDeletedWithItsPassword) {
+    backend.account = ann();
+    ASSERT_NO_FATAL_FAILURE(showMe());
+    const auto confirmWith = [&](const QString& password) {
+        click(u"meDeleteAccount"_s);
+        QQuickItem* field = waitFor(u"deletePassword"_s);
+        ASSERT_NE(field, nullptr);
+        ASSERT_TRUE(field->hasActiveFocus());
+        EXPECT_EQ(field->property("echoMode").toInt(), 2) << "TextInput.Password";
+        typeText(password);
+        click(u"deleteAccountOk"_s);
+        ASSERT_TRUE(popupsClosed());
+        settle();
+    };
+    ASSERT_NO_FATAL_FAILURE(confirmWith(QString()));
+    EXPECT_TRUE(shown.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(confirmWith(u"wrong"_s));
+    ASSERT_TRUE(waitUntil([&] { return !shown.isEmpty(); }));
+    EXPECT_EQ(shown.last(), u"Wrong email or password"_s);
+    EXPECT_TRUE(backend.deletedUsers.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(confirmWith(u"secret1"_s));
+    ASSERT_TRUE(waitUntil([&] { return shown.size() == 2; }));
+    EXPECT_EQ(shown.last(), u"Account deleted"_s);
+    EXPECT_EQ(backend.deletedUsers, QStringList{u"u1"_s});
+    ASSERT_TRUE(waitUntil([&] { return text(u"accountTitle"_s) == u"Not signed in"_s; }));
 }
 
 TEST_F(MeAccountViewTest, SigningOutAndResendingTheLink) {

@@ -3,8 +3,8 @@
 //   account_gallery <folder>
 // It keeps its preferences in a temporary folder, sets a PIN and hides two folders, then shows
 // each view in turn and saves settings.png, settings-scrolled.png, pin-dialog.png,
-// hidden-folders.png, licenses.png, me-tab.png, me-signed-in.png and update-dialog.png into the
-// folder.
+// hidden-folders.png, licenses.png, me-tab.png, me-signed-in.png, me-log-in.png,
+// account-screen.png and update-dialog.png into the folder.
 #include "app/account/account_service.h"
 #include "app/account/hidden_folders_screen_state.h"
 #include "app/account/pin_actions.h"
@@ -98,9 +98,32 @@ QCoro::Task<void> shoot(GalleryWindow& gallery) {
         signedIn->setProperty("active", true);
         co_await pause(1200ms);
         gallery.save("me-signed-in.png");
+        // Signed out with accounts available: the card offers "Log in" and "Sign up".
+        backend.signOutNow();
+        co_await pause(600ms);
+        gallery.save("me-log-in.png");
         signedIn->setProperty("active", false);
         co_await pause(300ms);
     }
+
+    // The account page in sign-up mode after the service refused a short password.
+    backend.authFailure = QStringLiteral("weak-password");
+    async::detach(Navigator::instance().push(QStringLiteral("AccountScreen"),
+                                             {{QStringLiteral("signUp"), true}}));
+    co_await pause(900ms);
+    if (QQuickItem* email = gallery.find(QStringLiteral("accountEmail"))) {
+        email->setProperty("text", QStringLiteral("ann@example.org"));
+    }
+    if (QQuickItem* password = gallery.find(QStringLiteral("accountPassword"))) {
+        password->setProperty("text", QStringLiteral("five5"));
+    }
+    if (QObject* submit = gallery.find(QStringLiteral("accountSubmit"))) {
+        QMetaObject::invokeMethod(submit, "clicked");
+    }
+    co_await pause(600ms);
+    gallery.save("account-screen.png");
+    Navigator::instance().popToRoot();
+    co_await pause(600ms);
     AccountService::available = false;
     CloudBackend::setInstance(nullptr);
 
