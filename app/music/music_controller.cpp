@@ -120,6 +120,13 @@ milliseconds MusicController::now() const {
     return m_timers.now();
 }
 
+std::optional<milliseconds> MusicController::sleepRemaining() const {
+    if (!sleepAt()) {
+        return std::nullopt;
+    }
+    return *sleepAt() - now();
+}
+
 // ---- taking the player ----
 
 void MusicController::attach() {
@@ -276,7 +283,18 @@ void MusicController::removeSongs(QSet<QString> ids) {
     if (!m_active) {
         return;
     }
-    switch (m_queue.remove(ids)) {
+    afterRemoval(m_queue.remove(ids));
+}
+
+void MusicController::removeAt(int i) {
+    if (!m_active) {
+        return;
+    }
+    afterRemoval(m_queue.removeAt(i));
+}
+
+void MusicController::afterRemoval(MusicQueue::Removal removal) {
+    switch (removal) {
     case MusicQueue::Removal::None:
         return;
     case MusicQueue::Removal::Emptied:
