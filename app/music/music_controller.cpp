@@ -695,6 +695,13 @@ void MusicController::setSleepTimer(std::optional<milliseconds> after, bool atEn
     Q_EMIT changed();
 }
 
+std::optional<milliseconds> MusicController::sleepRemaining() const {
+    if (!m_sleep.at()) {
+        return std::nullopt;
+    }
+    return std::max(*m_sleep.at() - now(), kZero);
+}
+
 void MusicController::sleep(microseconds fadeLength) {
     m_sleep.reached();
     Q_EMIT changed();
