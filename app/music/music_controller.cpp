@@ -120,13 +120,6 @@ milliseconds MusicController::now() const {
     return m_timers.now();
 }
 
-std::optional<milliseconds> MusicController::sleepRemaining() const {
-    if (!sleepAt()) {
-        return std::nullopt;
-    }
-    return *sleepAt() - now();
-}
-
 // ---- taking the player ----
 
 void MusicController::attach() {
@@ -711,6 +704,13 @@ void MusicController::setSleepTimer(std::optional<milliseconds> after, bool atEn
         syncPreload();
     }
     Q_EMIT changed();
+}
+
+std::optional<milliseconds> MusicController::sleepRemaining() const {
+    if (!m_sleep.at()) {
+        return std::nullopt;
+    }
+    return std::max(*m_sleep.at() - now(), kZero);
 }
 
 void MusicController::sleep(microseconds fadeLength) {

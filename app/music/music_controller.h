@@ -217,7 +217,7 @@ public:
     // The time of the sleep timer's end on the services' clock, while it counts.
     const std::optional<std::chrono::milliseconds>& sleepAt() const { return m_sleep.at(); }
     bool sleepAtEnd() const { return m_sleep.atEnd(); }
-    // The time left until sleepAt, while the timer counts.
+    // How long until the sleep timer's end, while it counts.
     std::optional<std::chrono::milliseconds> sleepRemaining() const;
     EqPreset eqPreset() const { return m_eq.preset(); }
     bool eqFailed() const { return m_eq.failed(); }
