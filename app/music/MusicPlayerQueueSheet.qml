@@ -56,7 +56,7 @@ Item {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         interactive: sheet.dragFrom < 0
-        model: NowPlaying.queueModel
+        model: MusicQueueModel {}
         ScrollBar.vertical: ScrollBar {}
 
         Component.onCompleted: Qt.callLater(list.scrollToStart)
@@ -138,58 +138,63 @@ Item {
                     sheet.screen.jumpToRow(entry.index);
                     sheet.done(null);
                 }
+                // Room for the handle laid over the row's end.
+                Item { width: 40; height: 1 }
+            }
 
-                DragHandler {
-                    id: swipe
-                    objectName: "queueSwipe"
-                    yAxis.enabled: false
-                    enabled: sheet.dragFrom < 0
-                    onActiveChanged: {
-                        if (active) {
-                            return;
-                        }
-                        if (Math.abs(row.x) > row.width * 0.4) {
-                            sheet.screen.removeQueueRow(entry.index);
-                        }
-                        row.x = 0;
+            // A sideways swipe of the row takes its entry out.
+            DragHandler {
+                id: swipe
+                target: row
+                objectName: "queueSwipe"
+                yAxis.enabled: false
+                enabled: sheet.dragFrom < 0
+                onActiveChanged: {
+                    if (active) {
+                        return;
+                    }
+                    if (Math.abs(row.x) > row.width * 0.4) {
+                        sheet.screen.removeQueueRow(entry.index);
+                    }
+                    row.x = 0;
+                }
+            }
+
+            // The handle: a press and drag moves the row at once.
+            MouseArea {
+                objectName: "queueHandle"
+                anchors { right: row.right; top: row.top; bottom: row.bottom }
+                width: 56
+                preventStealing: true
+                cursorShape: Qt.SizeVerCursor
+                property real startY: 0
+                onPressed: (mouse) => {
+                    startY = mapToItem(list, mouse.x, mouse.y).y;
+                    sheet.dragY = 0;
+                    sheet.dragFrom = entry.index;
+                }
+                onPositionChanged: (mouse) => {
+                    if (pressed) {
+                        sheet.dragY = mapToItem(list, mouse.x, mouse.y).y - startY;
                     }
                 }
-
-                MouseArea {
-                    objectName: "queueHandle"
-                    anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
-                    width: 56
-                    preventStealing: true
-                    cursorShape: Qt.SizeVerCursor
-                    property real startY: 0
-                    onPressed: (mouse) => {
-                        startY = mapToItem(list, mouse.x, mouse.y).y;
-                        sheet.dragY = 0;
-                        sheet.dragFrom = entry.index;
+                onReleased: {
+                    const from = sheet.dragFrom;
+                    const insertion = sheet.dragInsertion;
+                    sheet.dragFrom = -1;
+                    sheet.dragY = 0;
+                    if (from >= 0) {
+                        sheet.screen.dropQueueRow(from, insertion);
                     }
-                    onPositionChanged: (mouse) => {
-                        if (pressed) {
-                            sheet.dragY = mapToItem(list, mouse.x, mouse.y).y - startY;
-                        }
-                    }
-                    onReleased: {
-                        const from = sheet.dragFrom;
-                        const insertion = sheet.dragInsertion;
-                        sheet.dragFrom = -1;
-                        sheet.dragY = 0;
-                        if (from >= 0) {
-                            sheet.screen.dropQueueRow(from, insertion);
-                        }
-                    }
-                    onCanceled: {
-                        sheet.dragFrom = -1;
-                        sheet.dragY = 0;
-                    }
-                    AppIcon {
-                        anchors.centerIn: parent
-                        name: "drag_handle"
-                        color: Qt.rgba(1, 1, 1, 0.6)
-                    }
+                }
+                onCanceled: {
+                    sheet.dragFrom = -1;
+                    sheet.dragY = 0;
+                }
+                AppIcon {
+                    anchors.centerIn: parent
+                    name: "drag_handle"
+                    color: Qt.rgba(1, 1, 1, 0.6)
                 }
             }
         }

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Vexalune
@@ -21,7 +20,7 @@ Rectangle {
     readonly property color accent: screen.theme.primary
     readonly property color dimmed: Qt.rgba(1, 1, 1, 0.7)
     readonly property bool libraryLook: screen.look === "cover" || screen.look === "full"
-    readonly property bool hasArt: NowPlaying.artUrl.toString().length > 0
+    readonly property bool hasArt: NowPlaying.hasArt
     readonly property bool fullBackdrop: screen.look === "full" && !screen.showLyrics && hasArt
     // The turning record's angle (one turn in 24 s while the song plays), for the record deck.
     property real spin: 0
@@ -40,7 +39,27 @@ Rectangle {
         }
     }
 
+    // Takes the keys back after a sheet, unless something over the page (the next sheet or
+    // dialog, a picker) holds them.
+    function reclaimKeys() {
+        const focused = root.Window.activeFocusItem;
+        if (screen.closing || (focused && focused !== root.Window.contentItem && !root.holds(focused))) {
+            return;
+        }
+        keys.forceActiveFocus();
+    }
+
+    function holds(item) {
+        for (let up = item; up; up = up.parent) {
+            if (up === root) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     Component.onDestruction: screen.dispose()
+    StackView.onActivated: keys.forceActiveFocus()
 
     NumberAnimation on spin {
         from: 0
@@ -63,7 +82,7 @@ Rectangle {
             objectName: "fullBackdrop"
             Image {
                 anchors.fill: parent
-                source: NowPlaying.artUrl
+                source: NowPlaying.artSource
                 fillMode: Image.PreserveAspectCrop
                 verticalAlignment: Image.AlignTop
                 asynchronous: true
@@ -82,7 +101,7 @@ Rectangle {
             }
         }
     }
-    // The ordinary backdrop. MusicBackdrop (art: NowPlaying.artUrl, color: root.accent) takes
+    // The ordinary backdrop. MusicBackdrop (art: NowPlaying.artSource, color: root.accent) takes
     // this place; until then a dark fill tinted with the accent.
     Component {
         id: plainBackdrop
@@ -203,8 +222,8 @@ Rectangle {
             Text {
                 objectName: "queuePlace"
                 anchors.horizontalCenter: parent.horizontalCenter
-                visible: NowPlaying.queueLength >= 2
-                text: AppStrings.queuePlace(NowPlaying.index + 1, NowPlaying.queueLength)
+                visible: NowPlaying.count >= 2
+                text: AppStrings.queuePlace(NowPlaying.index + 1, NowPlaying.count)
                 color: root.dimmed
                 font.pixelSize: 12
             }
@@ -215,7 +234,7 @@ Rectangle {
             focusPolicy: Qt.NoFocus
             onClicked: screen.openMenu()
             ToolTip.visible: hovered
-            ToolTip.text: AppStrings.more
+            ToolTip.text: AppStrings.moreTooltip
             contentItem: AppIcon { name: "more_vert"; color: "white" }
         }
     }
@@ -291,7 +310,7 @@ Rectangle {
             Image {
                 anchors.fill: parent
                 visible: root.hasArt
-                source: NowPlaying.artUrl
+                source: NowPlaying.artSource
                 sourceSize.width: 880
                 fillMode: Image.PreserveAspectCrop
                 asynchronous: true
@@ -353,7 +372,6 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
             textFormat: Text.StyledText
             font.weight: Font.DemiBold
-            font.features: { "tnum": 1 }
             color: "white"
             text: {
                 const now = screen.dragging
@@ -402,15 +420,15 @@ Rectangle {
             IconControl {
                 objectName: "shuffle"
                 tip: AppStrings.shuffle
-                icon: "shuffle"
+                glyph: "shuffle"
                 tint: NowPlaying.shuffle ? root.accent : root.dimmed
-                enabled: NowPlaying.queueLength >= 2
+                enabled: NowPlaying.count >= 2
                 onClicked: NowPlaying.setShuffle(!NowPlaying.shuffle)
             }
             IconControl {
                 objectName: "previous"
                 tip: AppStrings.previous
-                icon: "skip_previous"
+                glyph: "skip_previous"
                 iconSize: 40
                 onClicked: NowPlaying.skipPrevious()
             }
@@ -427,6 +445,7 @@ Rectangle {
                     visible: running
                 }
                 RoundButton {
+                    id: playButton
                     objectName: "playPause"
                     anchors.fill: parent
                     focusPolicy: Qt.NoFocus
@@ -438,28 +457,29 @@ Rectangle {
                         name: NowPlaying.playing ? "pause" : "play_arrow"
                         size: 40
                         color: screen.theme.onPrimary
-                        id: playIcon
-                        // The icon scales in when playing changes.
-                        NumberAnimation on scale { id: popIn; from: 0.6; to: 1; duration: 180; running: false }
-                        Connections {
-                            target: NowPlaying
-                            function onPlayingChanged() { popIn.restart() }
-                        }
+                        scale: playButton.iconScale
+                    }
+                    // The icon scales in when playing changes.
+                    property real iconScale: 1
+                    NumberAnimation on iconScale { id: popIn; from: 0.6; to: 1; duration: 180; running: false }
+                    Connections {
+                        target: NowPlaying
+                        function onPlayingChanged() { popIn.restart() }
                     }
                 }
             }
             IconControl {
                 objectName: "next"
                 tip: AppStrings.next
-                icon: "skip_next"
+                glyph: "skip_next"
                 iconSize: 40
-                enabled: NowPlaying.canNext || (NowPlaying.repeat === 2 && NowPlaying.queueLength >= 2)
+                enabled: NowPlaying.canNext || (NowPlaying.repeat === 2 && NowPlaying.count >= 2)
                 onClicked: NowPlaying.skipNext()
             }
             IconControl {
                 objectName: "repeat"
                 tip: AppStrings.repeat + ": " + screen.repeatLabel(NowPlaying.repeat)
-                icon: NowPlaying.repeat === 1 ? "repeat_one" : "repeat"
+                glyph: NowPlaying.repeat === 1 ? "repeat_one" : "repeat"
                 tint: NowPlaying.repeat === 0 ? root.dimmed : root.accent
                 onClicked: NowPlaying.cycleRepeat()
             }
@@ -480,42 +500,42 @@ Rectangle {
                     objectName: "favorite"
                     visible: screen.librarySong
                     tip: screen.favorite ? AppStrings.removeFromFavorites : AppStrings.addToFavorites
-                    icon: screen.favorite ? "favorite" : "favorite_border"
+                    glyph: screen.favorite ? "favorite" : "favorite_border"
                     tint: screen.favorite ? root.accent : root.dimmed
                     onClicked: screen.toggleFavorite()
                 }
                 IconControl {
                     objectName: "lyrics"
                     tip: AppStrings.lyricsAction
-                    icon: "lyrics"
+                    glyph: "lyrics"
                     tint: screen.showLyrics ? root.accent : root.dimmed
                     onClicked: screen.toggleLyrics()
                 }
                 IconControl {
                     objectName: "queue"
                     tip: AppStrings.queue
-                    icon: "queue_music"
+                    glyph: "queue_music"
                     tint: root.dimmed
                     onClicked: screen.openQueueSheet()
                 }
                 IconControl {
                     objectName: "sleep"
                     tip: AppStrings.sleepTimer
-                    icon: "bedtime"
+                    glyph: "bedtime"
                     tint: NowPlaying.sleepActive ? root.accent : root.dimmed
                     onClicked: screen.openSleepSheet()
                 }
                 IconControl {
                     objectName: "equalizer"
                     tip: AppStrings.equalizer
-                    icon: "equalizer"
+                    glyph: "equalizer"
                     tint: NowPlaying.eqPreset !== 0 || NowPlaying.customEq ? root.accent : root.dimmed
                     onClicked: screen.openEqSheet()
                 }
                 IconControl {
                     objectName: "speed"
                     tip: AppStrings.speed
-                    icon: "speed"
+                    glyph: "speed"
                     tint: NowPlaying.rate !== 1.0 ? root.accent : root.dimmed
                     onClicked: screen.openSpeedSheet()
                 }
@@ -527,7 +547,7 @@ Rectangle {
     component IconControl: ToolButton {
         id: control
         property string tip
-        property string icon
+        property string glyph
         property color tint: "white"
         property real iconSize: 26
         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
@@ -535,7 +555,7 @@ Rectangle {
         ToolTip.visible: hovered && tip.length > 0
         ToolTip.text: tip
         contentItem: AppIcon {
-            name: control.icon
+            name: control.glyph
             size: control.iconSize
             color: control.enabled ? control.tint : Qt.rgba(1, 1, 1, 0.3)
         }
@@ -563,5 +583,6 @@ Rectangle {
     MusicPlayerScreenState {
         id: screen
         onCloseRequested: root.popSelf()
+        onReclaimKeysRequested: Qt.callLater(root.reclaimKeys)
     }
 }

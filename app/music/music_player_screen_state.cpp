@@ -67,8 +67,6 @@ MusicPlayerScreenState::MusicPlayerScreenState(QObject* parent)
     m_connections.append(connect(m_controller, &MusicController::changed, this,
                                  &MusicPlayerScreenState::onMusicChanged));
     m_connections.append(
-        connect(m_controller, &MusicController::messages, this, &MusicPlayerScreenState::toast));
-    m_connections.append(
         connect(m_library, &MusicLibrary::changed, this, &MusicPlayerScreenState::songChanged));
     // The favourite button is right only once the favourites are read.
     if (m_library->loading()) {
@@ -275,18 +273,23 @@ QCoro::Task<void> MusicPlayerScreenState::runStartCast() {
 
 QCoro::Task<QVariant> MusicPlayerScreenState::showSheet(QString content, QVariantMap properties,
                                                         double maxHeight) {
+    const async::AliveToken alive = m_alive.token();
     GlassSheetOptions options;
     options.dark = true;
     options.backgroundColor = QColor::fromRgba(kSheetColor);
     options.isScrollControlled = true;
     options.maxHeightFraction = maxHeight;
+    QVariant answer;
     try {
-        co_return co_await showGlassSheet(Navigator::pageUrl(content), std::move(properties),
-                                          options);
+        answer =
+            co_await showGlassSheet(Navigator::pageUrl(content), std::move(properties), options);
     } catch (const std::exception& error) {
         qCWarning(lcMusic) << "a music player sheet could not be shown:" << error.what();
     }
-    co_return QVariant();
+    if (alive.alive()) {
+        Q_EMIT reclaimKeysRequested();
+    }
+    co_return answer;
 }
 
 QCoro::Task<std::optional<int>> MusicPlayerScreenState::chooseRow(QString title,
@@ -410,7 +413,11 @@ QCoro::Task<void> MusicPlayerScreenState::askMinutes() {
         qCWarning(lcMusic) << "the sleep minutes dialog could not be shown:" << error.what();
         co_return;
     }
-    if (!alive.alive() || m_closing || !answer.isValid()) {
+    if (!alive.alive() || m_closing) {
+        co_return;
+    }
+    Q_EMIT reclaimKeysRequested();
+    if (!answer.isValid()) {
         co_return;
     }
     if (const auto minutes = MusicPlayerRules::parseMinutes(answer.toString())) {

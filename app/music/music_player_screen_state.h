@@ -3,7 +3,7 @@
 // The state of the music player screen (MusicPlayerScreen.qml): what the screen keeps of its own
 // while it shows the music controller's song (the seek bar's drag, the lyrics pane, a running
 // lyrics search), the song's colours as the screen's theme, the keys, the closing of the screen
-// and its sheets when music stops, the controller's messages as snackbars, and the sheets and the
+// and its sheets when music stops, and the sheets and the
 // menu with what their choices do. Everything else the screen shows it reads from NowPlaying.
 //
 // Owns: the drag fraction, the flags, the theme. Reads MusicController::instance() and
@@ -119,7 +119,7 @@ public:
     Q_INVOKABLE void dropQueueRow(int from, int insertion);
     Q_INVOKABLE void removeQueueRow(int row);
 
-    // The page's own end: forgets the controller (no more closing or messages).
+    // The page's own end: forgets the controller (no more closing).
     Q_INVOKABLE void dispose();
 
 Q_SIGNALS:
@@ -133,6 +133,8 @@ Q_SIGNALS:
     void eqApplied();
     // Music stopped: the sheets, the menu and the minutes dialog close, then the page.
     void sheetsClosing();
+    // A sheet or dialog of the screen closed: the screen takes the keys again.
+    void reclaimKeysRequested();
     void closeRequested();
 
 private:
