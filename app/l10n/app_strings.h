@@ -140,6 +140,14 @@ class AppStrings : public QObject {
     Q_PROPERTY(QString sortArtistAZ READ sortArtistAZ CONSTANT)
     Q_PROPERTY(QString unknownAlbum READ unknownAlbum CONSTANT)
     Q_PROPERTY(QString unknownArtist READ unknownArtist CONSTANT)
+    Q_PROPERTY(QString lyricsShowLater READ lyricsShowLater CONSTANT)
+    Q_PROPERTY(QString lyricsShowSooner READ lyricsShowSooner CONSTANT)
+    Q_PROPERTY(QString lyricsNoneYet READ lyricsNoneYet CONSTANT)
+    Q_PROPERTY(QString lyricsFindOnline READ lyricsFindOnline CONSTANT)
+    Q_PROPERTY(QString lyricsEdit READ lyricsEdit CONSTANT)
+    Q_PROPERTY(QString lyricsRemove READ lyricsRemove CONSTANT)
+    Q_PROPERTY(QString lyricsEditorHint READ lyricsEditorHint CONSTANT)
+    Q_PROPERTY(QString lyricsNotSaved READ lyricsNotSaved CONSTANT)
     Q_PROPERTY(QString unknownGenre READ unknownGenre CONSTANT)
     // Texts of the subtitle and audio-track sheets and the subtitle search (player).
     Q_PROPERTY(QString subtitlesOff READ subtitlesOff CONSTANT)
@@ -684,6 +692,14 @@ public:
     virtual QString sortArtistAZ() const = 0;
     virtual QString unknownAlbum() const = 0;
     virtual QString unknownArtist() const = 0;
+    virtual QString lyricsShowLater() const = 0;
+    virtual QString lyricsShowSooner() const = 0;
+    virtual QString lyricsNoneYet() const = 0;
+    virtual QString lyricsFindOnline() const = 0;
+    virtual QString lyricsEdit() const = 0;
+    virtual QString lyricsRemove() const = 0;
+    virtual QString lyricsEditorHint() const = 0;
+    virtual QString lyricsNotSaved() const = 0;
     virtual QString unknownGenre() const = 0;
     // Texts of the subtitle and audio-track sheets and the subtitle search (player).
     virtual QString subtitlesOff() const = 0;

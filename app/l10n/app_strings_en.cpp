@@ -637,6 +637,30 @@ QString AppStringsEn::unknownAlbum() const {
 QString AppStringsEn::unknownArtist() const {
     return u"Unknown artist"_s;
 }
+QString AppStringsEn::lyricsShowLater() const {
+    return u"Show lyrics later"_s;
+}
+QString AppStringsEn::lyricsShowSooner() const {
+    return u"Show lyrics sooner"_s;
+}
+QString AppStringsEn::lyricsNoneYet() const {
+    return u"No lyrics for this song yet"_s;
+}
+QString AppStringsEn::lyricsFindOnline() const {
+    return u"Find lyrics online"_s;
+}
+QString AppStringsEn::lyricsEdit() const {
+    return u"Edit lyrics"_s;
+}
+QString AppStringsEn::lyricsRemove() const {
+    return u"Remove lyrics"_s;
+}
+QString AppStringsEn::lyricsEditorHint() const {
+    return u"Type or paste the lyrics. Lines like [01:23.45] keep time with the song."_s;
+}
+QString AppStringsEn::lyricsNotSaved() const {
+    return u"Couldn't save the lyrics"_s;
+}
 QString AppStringsEn::unknownGenre() const {
     return u"Unknown genre"_s;
 }

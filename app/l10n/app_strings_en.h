@@ -191,6 +191,14 @@ public:
     QString sortArtistAZ() const override;
     QString unknownAlbum() const override;
     QString unknownArtist() const override;
+    QString lyricsShowLater() const override;
+    QString lyricsShowSooner() const override;
+    QString lyricsNoneYet() const override;
+    QString lyricsFindOnline() const override;
+    QString lyricsEdit() const override;
+    QString lyricsRemove() const override;
+    QString lyricsEditorHint() const override;
+    QString lyricsNotSaved() const override;
     QString unknownGenre() const override;
     // Texts of the subtitle and audio-track sheets and the subtitle search (player).
     QString subtitlesOff() const override;

@@ -3,16 +3,21 @@
 #include "app/async/detach.h"
 #include "app/l10n/app_strings.h"
 #include "app/look/snackbars.h"
+#include "app/music/lyrics_service.h"
 #include "app/music/music_art_cache.h"
 #include "app/music/music_art_image_provider.h"
 #include "app/music/music_controller.h"
+#include "app/music/music_logging.h"
 #include "app/network/cast_target.h"
 #include "app/player/cast_device_picker.h"
+#include "app/shell/navigator.h"
 
 #include <QDateTime>
+#include <QJSValue>
 #include <QQmlEngine>
 
 #include <chrono>
+#include <exception>
 
 using std::chrono::milliseconds;
 
@@ -312,4 +317,61 @@ void NowPlaying::toggleCastPlayback() {
 
 void NowPlaying::stopCast() {
     m_controller.stopCast();
+}
+
+// ---- lyrics ----
+
+void NowPlaying::editLyrics() {
+    async::detach(editLyricsFlow(), QStringLiteral("lyrics editor"));
+}
+
+void NowPlaying::removeLyrics() {
+    if (m_active) {
+        async::detach(saveEditedLyrics(m_songId, m_librarySong, QString()),
+                      QStringLiteral("lyrics removal"));
+    }
+}
+
+QCoro::Task<void> NowPlaying::editLyricsFlow() {
+    if (!m_active) {
+        co_return;
+    }
+    const async::AliveToken alive = m_alive.token();
+    // The song the editor is opened for, whatever plays when it closes.
+    const QString songId = m_songId;
+    const bool librarySong = m_librarySong;
+    const QVariantMap properties{{QStringLiteral("songId"), songId},
+                                 {QStringLiteral("title"), m_title},
+                                 {QStringLiteral("text"), m_lyricsText}};
+    QVariant result =
+        co_await Navigator::instance().push(QStringLiteral("LyricsEditorScreen"), properties);
+    if (!alive.alive()) {
+        co_return;
+    }
+    if (result.canConvert<QJSValue>()) {
+        result = result.value<QJSValue>().toVariant();
+    }
+    const QVariantMap edited = result.toMap();
+    // Left by the back action: nothing changes.
+    if (!edited.contains(QStringLiteral("text"))) {
+        co_return;
+    }
+    co_await saveEditedLyrics(edited.value(QStringLiteral("songId")).toString(), librarySong,
+                              edited.value(QStringLiteral("text")).toString());
+}
+
+QCoro::Task<void> NowPlaying::saveEditedLyrics(QString songId, bool librarySong, QString text) {
+    const async::AliveToken alive = m_alive.token();
+    try {
+        if (m_controller.isCurrent(songId)) {
+            co_await m_controller.setLyrics(std::move(text));
+        } else if (librarySong) {
+            co_await LyricsService::save(std::move(songId), std::move(text));
+        }
+    } catch (const std::exception& error) {
+        qCWarning(lcMusic) << "saving lyrics failed:" << error.what();
+        if (alive.alive()) {
+            Snackbars::instance().show(AppStrings::of(this).lyricsNotSaved());
+        }
+    }
 }

@@ -200,6 +200,16 @@ public:
     Q_INVOKABLE void pickCastDevice();
     Q_INVOKABLE void toggleCastPlayback();
     Q_INVOKABLE void stopCast();
+    // Opens the lyrics editor on the current song; what it returns goes to the song it was
+    // opened for (saveEditedLyrics).
+    Q_INVOKABLE void editLyrics();
+    // Removes the current song's lyrics (its saved copy too).
+    Q_INVOKABLE void removeLyrics();
+
+    // The editor's text for the song it was opened for: shown and saved while that song is the
+    // current one; after another song came, saved for a library song without being shown, and
+    // dropped for any other item. A failed save shows a notice.
+    QCoro::Task<void> saveEditedLyrics(QString songId, bool librarySong, QString text);
 
 Q_SIGNALS:
     void activeChanged();
@@ -236,6 +246,7 @@ private:
     void readSound();
     void readDetails();
     QCoro::Task<void> castToPicked();
+    QCoro::Task<void> editLyricsFlow();
 
     MusicController& m_controller;
 

@@ -213,6 +213,41 @@ TEST_F(NowPlayingTest, SleepLyricsArtAndNoticesReachTheScreens) {
     EXPECT_EQ(Snackbars::instance().text(), QStringLiteral("File not found"));
 }
 
+TEST_F(NowPlayingTest, EditedLyricsGoToTheSongTheEditorWasOpenedFor) {
+    NowPlaying face(rig.controller);
+    startAndSettle(queueOf("AB"));
+    const QString first = face.songId();
+    const QString text = QStringLiteral("[00:01.00]Mine\n[00:02.00]Only");
+
+    // The song changed while the editor was open: the text is saved for its song, not shown.
+    face.skipNext();
+    ASSERT_TRUE(rig.passUntil(
+        [&] { return !rig.controller.loading() && !rig.controller.lyricsLoading(); }));
+    ASSERT_NE(face.songId(), first);
+    testing_support::runTask(face.saveEditedLyrics(first, true, text));
+    EXPECT_FALSE(face.hasLyrics());
+    const std::optional<Lyrics> saved =
+        testing_support::runTask(LyricsService::local(first, std::nullopt));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->text(), text);
+
+    // Back on that song its lyrics show; an edit of the current song shows at once.
+    face.skipPrevious();
+    ASSERT_TRUE(rig.passUntil(
+        [&] { return !rig.controller.loading() && !rig.controller.lyricsLoading(); }));
+    ASSERT_EQ(face.songId(), first);
+    EXPECT_EQ(face.lyricsText(), text);
+    testing_support::runTask(face.saveEditedLyrics(first, true, QStringLiteral("Plain words")));
+    EXPECT_EQ(face.lyricsText(), QStringLiteral("Plain words"));
+    EXPECT_FALSE(face.lyricsSynced());
+
+    // A stream's edit arriving after it stopped playing is dropped.
+    const QString other = QStringLiteral("https://radio.example/gone");
+    testing_support::runTask(face.saveEditedLyrics(other, false, text));
+    EXPECT_FALSE(testing_support::runTask(LyricsService::local(other, std::nullopt)));
+    EXPECT_EQ(face.lyricsText(), QStringLiteral("Plain words"));
+}
+
 // A mirror of the model's keys kept only from its row signals: equal to the model after each
 // change when the signals told the change truly.
 class RowMirror {
