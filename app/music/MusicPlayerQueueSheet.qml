@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Vexalune
@@ -61,13 +60,16 @@ Item {
 
         Component.onCompleted: Qt.callLater(list.scrollToStart)
         function scrollToStart() {
-            const wanted = list.originY + sheet.screen.queueInitialOffset(NowPlaying.index);
-            const last = list.originY + Math.max(0, list.contentHeight - list.height);
-            list.contentY = Math.min(wanted, last);
+            // From the very top (the header's), down by the offset, at most to the end.
+            list.positionViewAtBeginning();
+            const top = list.contentY;
+            const last = top + Math.max(0, list.contentHeight - list.height);
+            list.contentY = Math.min(top + sheet.screen.queueInitialOffset(NowPlaying.index), last);
         }
 
         header: Item {
-            width: ListView.view.width
+            objectName: "queueHeader"
+            width: list.width
             height: sheet.headerHeight
             Text {
                 objectName: "queueHeading"
@@ -77,13 +79,16 @@ Item {
                 font.pixelSize: 16
                 font.weight: Font.Bold
             }
-            Button {
+            Rectangle {
                 objectName: "saveQueue"
                 anchors { right: parent.right; rightMargin: 8; verticalCenter: parent.verticalCenter }
-                flat: true
-                focusPolicy: Qt.NoFocus
-                onClicked: sheet.done("save")
-                contentItem: Row {
+                width: saveRow.implicitWidth + 24
+                height: 36
+                radius: 18
+                color: saveTap.pressed ? Qt.rgba(1, 1, 1, 0.12) : "transparent"
+                Row {
+                    id: saveRow
+                    anchors.centerIn: parent
                     spacing: 6
                     AppIcon { name: "playlist_add"; size: 20; color: sheet.accent }
                     Text {
@@ -92,6 +97,10 @@ Item {
                         color: sheet.accent
                         font.weight: Font.Medium
                     }
+                }
+                TapHandler {
+                    id: saveTap
+                    onTapped: sheet.done("save")
                 }
             }
         }

@@ -258,17 +258,23 @@ Rectangle {
             }
         }
     }
-    // The lyrics pane. LyricsView takes this place (lyrics, loading: NowPlaying.lyricsLoading ||
-    // screen.findingLyrics, offset, accent, and its requests to NowPlaying and the screen).
+    // The lyrics pane: its lines follow the position; a tapped line seeks a little after its
+    // time; finding, editing and removing go to the screen and NowPlaying.
     Component {
         id: lyricsPane
-        Item {
+        LyricsView {
             objectName: "lyricsPane"
-            BusyIndicator {
-                anchors.centerIn: parent
-                running: NowPlaying.lyricsLoading || screen.findingLyrics
-                visible: running
-            }
+            lyricsText: NowPlaying.lyricsText
+            loading: NowPlaying.lyricsLoading || screen.findingLyrics
+            position: NowPlaying.position
+            offset: NowPlaying.lyricsOffset
+            accent: root.accent
+            canRemove: NowPlaying.hasLyrics
+            onNudge: (deltaMs) => NowPlaying.nudgeLyrics(deltaMs)
+            onSeek: (positionMs) => screen.seekToLyric(positionMs)
+            onFind: screen.findLyrics()
+            onEdit: NowPlaying.editLyrics()
+            onRemove: NowPlaying.removeLyrics()
         }
     }
     Component {

@@ -103,6 +103,7 @@ protected:
                                  warnings_ << error.toString();
                              }
                          });
+        view_->setResizeMode(QQuickView::SizeRootObjectToView);
         view_->setSource(QUrl(u"qrc:/music_player_views/MusicView.qml"_s));
         ASSERT_TRUE(view_->rootObject()) << view_->errors().value(0).toString().toStdString();
         view_->show();
@@ -227,7 +228,21 @@ TEST_F(MusicPlayerViewsTest, ASongFromTheSongsTabShowsTheScreenWhichSeeksSkipsAn
     EXPECT_EQ(titleOfCurrent(), u"Second");
     EXPECT_TRUE(withText(content(), u"QQuickText"_s, u"Second"_s));
     EXPECT_TRUE(withText(content(), u"QQuickText"_s, u"Ann \u2022 Leaves"_s));
+    EXPECT_TRUE(item(u"wideLayout"_s));
     snap(u"music-player-wide"_s);
+
+    // Narrower than high: the tall layout.
+    view_->resize(460, 780);
+    ASSERT_TRUE(waitUntil([&] { return item(u"tallLayout"_s) != nullptr; }));
+    EXPECT_FALSE(item(u"wideLayout"_s));
+    snap(u"music-player-tall"_s);
+
+    // The lyrics pane takes the deck's place and gives it back.
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"lyrics"_s));
+    ASSERT_TRUE(waitUntil([&] { return item(u"lyricsPane"_s) != nullptr; }));
+    EXPECT_TRUE(screen()->showLyrics());
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"lyrics"_s));
+    ASSERT_TRUE(waitUntil([&] { return item(u"lyricsPane"_s) == nullptr; }));
 
     // A click at three quarters of the seek bar seeks there (the songs are 31 s long).
     QQuickItem* bar = item(u"seekBar"_s);
@@ -256,6 +271,20 @@ TEST_F(MusicPlayerViewsTest, ASongFromTheSongsTabShowsTheScreenWhichSeeksSkipsAn
     ASSERT_TRUE(waitUntil(
         [&] { return withText(content(), u"QQuickText"_s, titleOfCurrent()) != nullptr; }, 5s));
 
+    // The speed sheet sets the rate; the menu shows the look and the crossfade.
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"speed"_s));
+    snap(u"music-speed-sheet"_s);
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"choice4"_s));
+    ASSERT_TRUE(waitUntil([&] { return controller().rate() == 1.5; }, 5s));
+    QTest::qWait(400);
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"musicMore"_s));
+    ASSERT_TRUE(waitUntil([&] { return item(u"menuLook"_s) != nullptr; }));
+    snap(u"music-player-menu"_s);
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"menuLook"_s));
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"choice1"_s));
+    ASSERT_TRUE(waitUntil([&] { return PlayerPrefs::nowPlaying == u"cover"; }, 5s));
+    QTest::qWait(400);
+
     // The menu's Stop ends music and the screen closes itself.
     ASSERT_NO_FATAL_FAILURE(clickNamed(u"musicMore"_s));
     ASSERT_NO_FATAL_FAILURE(clickNamed(u"menuStop"_s));
@@ -277,6 +306,11 @@ TEST_F(MusicPlayerViewsTest, TheQueueSheetMovesARowByItsHandleAndRemovesTheSwipe
     ASSERT_NO_FATAL_FAILURE(clickNamed(u"queue"_s));
     ASSERT_TRUE(waitUntil([&] { return item(u"queueRow2"_s) != nullptr; }));
     QTest::qWait(400);
+    QQuickItem* header = item(u"queueHeader"_s);
+    ASSERT_TRUE(header);
+    // The first song plays: the list starts at its top, the header showing.
+    EXPECT_GE(header->mapToScene(QPointF(0, 0)).y(),
+              item(u"musicQueueSheet"_s)->mapToScene(QPointF(0, 0)).y() - 1);
     snap(u"music-queue-sheet"_s);
 
     // The first row's handle, dragged to below the third row: it plays on, now third.
