@@ -111,6 +111,21 @@ class AppStrings : public QObject {
     Q_PROPERTY(QString reset READ reset CONSTANT)
     Q_PROPERTY(QString sleepOff READ sleepOff CONSTANT)
     Q_PROPERTY(QString sleepAtEnd READ sleepAtEnd CONSTANT)
+    // Plain texts of the music player screen and its sheets.
+    Q_PROPERTY(QString nowPlayingHeading READ nowPlayingHeading CONSTANT)
+    Q_PROPERTY(QString lyricsAction READ lyricsAction CONSTANT)
+    Q_PROPERTY(QString sleepOther READ sleepOther CONSTANT)
+    Q_PROPERTY(QString sleepAtSongEnd READ sleepAtSongEnd CONSTANT)
+    Q_PROPERTY(QString minutesSuffix READ minutesSuffix CONSTANT)
+    Q_PROPERTY(QString saveAsPlaylist READ saveAsPlaylist CONSTANT)
+    Q_PROPERTY(QString nowPlayingLook READ nowPlayingLook CONSTANT)
+    Q_PROPERTY(QString lookRecord READ lookRecord CONSTANT)
+    Q_PROPERTY(QString lookCover READ lookCover CONSTANT)
+    Q_PROPERTY(QString lookFull READ lookFull CONSTANT)
+    Q_PROPERTY(QString crossfadeBetweenSongs READ crossfadeBetweenSongs CONSTANT)
+    Q_PROPERTY(QString stopAction READ stopAction CONSTANT)
+    Q_PROPERTY(QString noLyricsFound READ noLyricsFound CONSTANT)
+    Q_PROPERTY(QString lyricsLookupFailed READ lyricsLookupFailed CONSTANT)
     Q_PROPERTY(QString noBookmarksYet READ noBookmarksYet CONSTANT)
     Q_PROPERTY(QString deleteTooltip READ deleteTooltip CONSTANT)
     // Labels of the sort orders of the video lists (library).
@@ -126,6 +141,14 @@ class AppStrings : public QObject {
     Q_PROPERTY(QString sortArtistAZ READ sortArtistAZ CONSTANT)
     Q_PROPERTY(QString unknownAlbum READ unknownAlbum CONSTANT)
     Q_PROPERTY(QString unknownArtist READ unknownArtist CONSTANT)
+    Q_PROPERTY(QString lyricsShowLater READ lyricsShowLater CONSTANT)
+    Q_PROPERTY(QString lyricsShowSooner READ lyricsShowSooner CONSTANT)
+    Q_PROPERTY(QString lyricsNoneYet READ lyricsNoneYet CONSTANT)
+    Q_PROPERTY(QString lyricsFindOnline READ lyricsFindOnline CONSTANT)
+    Q_PROPERTY(QString lyricsEdit READ lyricsEdit CONSTANT)
+    Q_PROPERTY(QString lyricsRemove READ lyricsRemove CONSTANT)
+    Q_PROPERTY(QString lyricsEditorHint READ lyricsEditorHint CONSTANT)
+    Q_PROPERTY(QString lyricsNotSaved READ lyricsNotSaved CONSTANT)
     Q_PROPERTY(QString unknownGenre READ unknownGenre CONSTANT)
     // Texts of the subtitle and audio-track sheets and the subtitle search (player).
     Q_PROPERTY(QString subtitlesOff READ subtitlesOff CONSTANT)
@@ -545,6 +568,12 @@ public:
     Q_INVOKABLE virtual QString selectedCount(int n) const = 0;
     Q_INVOKABLE virtual QString sleepMinutes(int minutes) const = 0;
     Q_INVOKABLE virtual QString sleepRemaining(int minutes) const = 0;
+    // The music player's labels: a rate and "×" ("1.5×"), "Volume boost  150%", "Queue  •  4",
+    // a place in the queue ("2 / 5").
+    Q_INVOKABLE virtual QString rateTimes(const QString& rate) const = 0;
+    Q_INVOKABLE virtual QString volumeBoostValue(int percent) const = 0;
+    Q_INVOKABLE virtual QString queueHeading(int n) const = 0;
+    Q_INVOKABLE virtual QString queuePlace(int place, int count) const = 0;
     Q_INVOKABLE virtual QString songCount(int n) const = 0;
     Q_INVOKABLE virtual QString speedTimes(const QString& rate) const = 0;
     // A speed factor's label: the number and "x" ("1.5x").
@@ -656,6 +685,20 @@ public:
     virtual QString reset() const = 0;
     virtual QString sleepOff() const = 0;
     virtual QString sleepAtEnd() const = 0;
+    virtual QString nowPlayingHeading() const = 0;
+    virtual QString lyricsAction() const = 0;
+    virtual QString sleepOther() const = 0;
+    virtual QString sleepAtSongEnd() const = 0;
+    virtual QString minutesSuffix() const = 0;
+    virtual QString saveAsPlaylist() const = 0;
+    virtual QString nowPlayingLook() const = 0;
+    virtual QString lookRecord() const = 0;
+    virtual QString lookCover() const = 0;
+    virtual QString lookFull() const = 0;
+    virtual QString crossfadeBetweenSongs() const = 0;
+    virtual QString stopAction() const = 0;
+    virtual QString noLyricsFound() const = 0;
+    virtual QString lyricsLookupFailed() const = 0;
     virtual QString noBookmarksYet() const = 0;
     virtual QString deleteTooltip() const = 0;
     // Labels of the sort orders of the video lists (library).
@@ -671,6 +714,14 @@ public:
     virtual QString sortArtistAZ() const = 0;
     virtual QString unknownAlbum() const = 0;
     virtual QString unknownArtist() const = 0;
+    virtual QString lyricsShowLater() const = 0;
+    virtual QString lyricsShowSooner() const = 0;
+    virtual QString lyricsNoneYet() const = 0;
+    virtual QString lyricsFindOnline() const = 0;
+    virtual QString lyricsEdit() const = 0;
+    virtual QString lyricsRemove() const = 0;
+    virtual QString lyricsEditorHint() const = 0;
+    virtual QString lyricsNotSaved() const = 0;
     virtual QString unknownGenre() const = 0;
     // Texts of the subtitle and audio-track sheets and the subtitle search (player).
     virtual QString subtitlesOff() const = 0;

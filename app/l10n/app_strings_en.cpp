@@ -226,6 +226,22 @@ QString AppStringsEn::sleepRemaining(int minutes) const {
     return num(minutes) + u" min left"_s;
 }
 
+QString AppStringsEn::rateTimes(const QString& rate) const {
+    return rate + u"\u00D7"_s;
+}
+
+QString AppStringsEn::volumeBoostValue(int percent) const {
+    return volumeBoost() + u"  "_s + num(percent) + u"%"_s;
+}
+
+QString AppStringsEn::queueHeading(int n) const {
+    return queue() + u"  \u2022  "_s + num(n);
+}
+
+QString AppStringsEn::queuePlace(int place, int count) const {
+    return num(place) + u" / "_s + num(count);
+}
+
 QString AppStringsEn::songCount(int n) const {
     return n == 1 ? u"1 song"_s : num(n) + u" songs"_s;
 }
@@ -538,6 +554,48 @@ QString AppStringsEn::sleepOff() const {
 QString AppStringsEn::sleepAtEnd() const {
     return u"When this video ends"_s;
 }
+QString AppStringsEn::nowPlayingHeading() const {
+    return u"Now playing"_s;
+}
+QString AppStringsEn::lyricsAction() const {
+    return u"Lyrics"_s;
+}
+QString AppStringsEn::sleepOther() const {
+    return u"Other\u2026"_s;
+}
+QString AppStringsEn::sleepAtSongEnd() const {
+    return u"When this song ends"_s;
+}
+QString AppStringsEn::minutesSuffix() const {
+    return u"minutes"_s;
+}
+QString AppStringsEn::saveAsPlaylist() const {
+    return u"Save as playlist"_s;
+}
+QString AppStringsEn::nowPlayingLook() const {
+    return u"Now playing look"_s;
+}
+QString AppStringsEn::lookRecord() const {
+    return u"Turning record"_s;
+}
+QString AppStringsEn::lookCover() const {
+    return u"Cover art"_s;
+}
+QString AppStringsEn::lookFull() const {
+    return u"Full-screen cover"_s;
+}
+QString AppStringsEn::crossfadeBetweenSongs() const {
+    return u"Crossfade between songs"_s;
+}
+QString AppStringsEn::stopAction() const {
+    return u"Stop"_s;
+}
+QString AppStringsEn::noLyricsFound() const {
+    return u"No lyrics found for this song"_s;
+}
+QString AppStringsEn::lyricsLookupFailed() const {
+    return u"Couldn't look up lyrics. Check your connection."_s;
+}
 QString AppStringsEn::noBookmarksYet() const {
     return u"No bookmarks yet"_s;
 }
@@ -578,6 +636,30 @@ QString AppStringsEn::unknownAlbum() const {
 }
 QString AppStringsEn::unknownArtist() const {
     return u"Unknown artist"_s;
+}
+QString AppStringsEn::lyricsShowLater() const {
+    return u"Show lyrics later"_s;
+}
+QString AppStringsEn::lyricsShowSooner() const {
+    return u"Show lyrics sooner"_s;
+}
+QString AppStringsEn::lyricsNoneYet() const {
+    return u"No lyrics for this song yet"_s;
+}
+QString AppStringsEn::lyricsFindOnline() const {
+    return u"Find lyrics online"_s;
+}
+QString AppStringsEn::lyricsEdit() const {
+    return u"Edit lyrics"_s;
+}
+QString AppStringsEn::lyricsRemove() const {
+    return u"Remove lyrics"_s;
+}
+QString AppStringsEn::lyricsEditorHint() const {
+    return u"Type or paste the lyrics. Lines like [01:23.45] keep time with the song."_s;
+}
+QString AppStringsEn::lyricsNotSaved() const {
+    return u"Couldn't save the lyrics"_s;
 }
 QString AppStringsEn::unknownGenre() const {
     return u"Unknown genre"_s;

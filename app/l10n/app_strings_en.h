@@ -59,6 +59,10 @@ public:
     QString selectedCount(int n) const override;
     QString sleepMinutes(int minutes) const override;
     QString sleepRemaining(int minutes) const override;
+    QString rateTimes(const QString& rate) const override;
+    QString volumeBoostValue(int percent) const override;
+    QString queueHeading(int n) const override;
+    QString queuePlace(int place, int count) const override;
     QString songCount(int n) const override;
     QString speedTimes(const QString& rate) const override;
     QString speedFactor(const QString& rate) const override;
@@ -160,6 +164,20 @@ public:
     QString reset() const override;
     QString sleepOff() const override;
     QString sleepAtEnd() const override;
+    QString nowPlayingHeading() const override;
+    QString lyricsAction() const override;
+    QString sleepOther() const override;
+    QString sleepAtSongEnd() const override;
+    QString minutesSuffix() const override;
+    QString saveAsPlaylist() const override;
+    QString nowPlayingLook() const override;
+    QString lookRecord() const override;
+    QString lookCover() const override;
+    QString lookFull() const override;
+    QString crossfadeBetweenSongs() const override;
+    QString stopAction() const override;
+    QString noLyricsFound() const override;
+    QString lyricsLookupFailed() const override;
     QString noBookmarksYet() const override;
     QString deleteTooltip() const override;
     QString sortDateNewest() const override;
@@ -173,6 +191,14 @@ public:
     QString sortArtistAZ() const override;
     QString unknownAlbum() const override;
     QString unknownArtist() const override;
+    QString lyricsShowLater() const override;
+    QString lyricsShowSooner() const override;
+    QString lyricsNoneYet() const override;
+    QString lyricsFindOnline() const override;
+    QString lyricsEdit() const override;
+    QString lyricsRemove() const override;
+    QString lyricsEditorHint() const override;
+    QString lyricsNotSaved() const override;
     QString unknownGenre() const override;
     // Texts of the subtitle and audio-track sheets and the subtitle search (player).
     QString subtitlesOff() const override;

@@ -276,7 +276,18 @@ void MusicController::removeSongs(QSet<QString> ids) {
     if (!m_active) {
         return;
     }
-    switch (m_queue.remove(ids)) {
+    afterRemoval(m_queue.remove(ids));
+}
+
+void MusicController::removeAt(int i) {
+    if (!m_active) {
+        return;
+    }
+    afterRemoval(m_queue.removeAt(i));
+}
+
+void MusicController::afterRemoval(MusicQueue::Removal removal) {
+    switch (removal) {
     case MusicQueue::Removal::None:
         return;
     case MusicQueue::Removal::Emptied:
@@ -692,6 +703,13 @@ void MusicController::setSleepTimer(std::optional<milliseconds> after, bool atEn
         syncPreload();
     }
     Q_EMIT changed();
+}
+
+std::optional<milliseconds> MusicController::sleepRemaining() const {
+    if (!m_sleep.at()) {
+        return std::nullopt;
+    }
+    return std::max(*m_sleep.at() - now(), kZero);
 }
 
 void MusicController::sleep(microseconds fadeLength) {

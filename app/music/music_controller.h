@@ -125,6 +125,9 @@ public:
     // Takes the songs out of the queue; a removed current song makes the following one play, a
     // queue left empty stops music.
     virtual void removeSongs(QSet<QString> ids);
+    // Takes the one entry at `i` out of the queue (the row the user swiped, also when its song
+    // stands twice), as removeSongs otherwise.
+    void removeAt(int i);
     void moveInQueue(int from, int to);
     // Off, one, all, off; shared with the video player and stored.
     void cycleRepeat();
@@ -214,6 +217,8 @@ public:
     // The time of the sleep timer's end on the services' clock, while it counts.
     const std::optional<std::chrono::milliseconds>& sleepAt() const { return m_sleep.at(); }
     bool sleepAtEnd() const { return m_sleep.atEnd(); }
+    // How long until the sleep timer's end, while it counts.
+    std::optional<std::chrono::milliseconds> sleepRemaining() const;
     EqPreset eqPreset() const { return m_eq.preset(); }
     bool eqFailed() const { return m_eq.failed(); }
     bool customEq() const { return m_eq.custom(); }
@@ -255,6 +260,8 @@ private:
     QCoro::Task<void> fetchInfos();
     void enqueue(QList<PlayItem> items, bool next);
     void applyRepeat();
+    // Plays on, stops or saves after songs left the queue.
+    void afterRemoval(MusicQueue::Removal removal);
     void saveQueue();
     void setPosition(std::chrono::milliseconds position);
     QCoro::Task<void> graceThenSkip(quint64 gen);

@@ -124,6 +124,30 @@ MusicQueue::Removal MusicQueue::remove(const QSet<QString>& ids) {
     return currentRemoved ? Removal::CurrentRemoved : Removal::Kept;
 }
 
+MusicQueue::Removal MusicQueue::removeAt(int i) {
+    if (i < 0 || i >= size()) {
+        return Removal::None;
+    }
+    if (size() == 1) {
+        clear();
+        return Removal::Emptied;
+    }
+    const PlayItem removed = m_items.takeAt(i);
+    const auto inOriginal =
+        std::find_if(m_original.begin(), m_original.end(),
+                     [&](const PlayItem& item) { return item.id() == removed.id(); });
+    if (inOriginal != m_original.end()) {
+        m_original.erase(inOriginal);
+    }
+    const bool currentRemoved = i == m_index;
+    if (i < m_index) {
+        --m_index;
+    }
+    // The song that followed the current one, or the new last song.
+    m_index = std::clamp(m_index, 0, size() - 1);
+    return currentRemoved ? Removal::CurrentRemoved : Removal::Kept;
+}
+
 bool MusicQueue::move(int from, int to) {
     if (from < 0 || from >= size()) {
         return false;

@@ -72,6 +72,9 @@ public:
     bool enqueue(const QList<PlayItem>& items, bool next);
     // Takes every song with one of the ids out of both lists.
     Removal remove(const QSet<QString>& ids);
+    // Takes the one entry at `i` out (a song standing twice keeps its other entry), and one entry
+    // with its id out of the given order. None when `i` is outside the queue.
+    Removal removeAt(int i);
     // Moves one entry (to is clamped into the shortened queue); the current song stays current.
     // False when `from` is outside the queue.
     bool move(int from, int to);

@@ -73,9 +73,6 @@ MusicTabState::MusicTabState(QObject* parent)
     connect(&MusicController::instance(), &MusicController::changed, this,
             &MusicTabState::refreshMarks);
     connect(&m_selection, &SongSelection::changed, this, &MusicTabState::refreshMarks);
-    // The controller's notices ("File not found"...) show while the music section lives.
-    connect(&MusicController::instance(), &MusicController::messages, this,
-            [](const QString& text) { Snackbars::instance().show(text); });
     onLibraryChanged();
     // Opening the music section for the first time loads the library.
     if (library.loading()) {

@@ -31,6 +31,9 @@ ControllerRig::ControllerRig()
           .fetchAudioInfo = [this]() -> QCoro::Task<LibraryService::AudioInfoMap> {
               co_return infos;
           },
+          .albumArt = [this](QString, int) -> QCoro::Task<std::optional<QByteArray>> {
+              co_return art;
+          },
           .audioSpectrum = [this](QString) -> QCoro::Task<std::optional<AudioSpectrum>> {
               co_return spectrum;
           }}) {

@@ -64,6 +64,8 @@ public:
     LibraryService::AudioInfoMap infos;
     // The spectrum every song's file gives.
     std::optional<AudioSpectrum> spectrum;
+    // The album art every song has.
+    std::optional<QByteArray> art;
     MusicController controller;
     QStringList messages;
 

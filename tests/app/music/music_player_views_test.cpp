@@ -1,0 +1,395 @@
+// The music player screen and its sheets as a user meets them, by clicks, keys and drags on the
+// real QML over the real music library (ffmpeg-made songs, the real desktop scan) and a real
+// music controller on libmpv (null output): a song opened from the Songs tab shows the screen,
+// which seeks, skips and takes its keys; the queue sheet reorders by a drag of a handle and
+// takes out the swiped row; the sleep sheet and its minutes dialog set the timer; the equaliser
+// chips reach libmpv's "af"; the menu's stop closes the screen. With MUSIC_SHOTS set to a folder,
+// the screen and its sheets are saved there as pictures.
+
+#include "app/look/snackbars.h"
+#include "app/music/music_player_screen_state.h"
+#include "app/music/music_tab_state.h"
+#include "app/platform/media_player.h"
+#include "app/platform/mpv_backend.h"
+#include "app/player/playback_audio_handler.h"
+#include "app/player/player_prefs.h"
+
+#include "music_screens_fixture.h"
+#include "qt_print.h"
+
+#include "support/find_item.h"
+#include "support/software_scene_graph.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace music_test {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+using testing_support::runTask;
+using testing_support::waitUntil;
+
+class MusicPlayerViewsTest : public MusicScreensTest {
+protected:
+    static void SetUpTestSuite() {
+        testing_support::useSoftwareSceneGraph();
+        MusicScreensTest::SetUpTestSuite();
+    }
+
+    MusicPlayerViewsTest()
+        : handler_(
+              std::make_unique<MediaPlayer>(MediaPlayerConfig{.vo = u"null"_s, .ao = u"null"_s})) {}
+
+    void SetUp() override {
+        previousDataHome_ = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(at(u"share"_s)));
+        QStandardPaths::setTestModeEnabled(false);
+        PlayerPrefs::reset();
+        MusicScreensTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        // The real controller on libmpv in place of the fixture's recording one.
+        real_ = std::make_unique<MusicController>(MusicControllerServices{
+            .handler = [this]() -> PlaybackAudioHandler& { return handler_; },
+            .timers = nullptr,
+            .fetchAudioInfo = [this]() -> QCoro::Task<LibraryService::AudioInfoMap> {
+                co_return library_.infos();
+            }});
+        MusicController::setInstanceForTesting(real_.get());
+        Navigator::instance().setHostless(false);
+    }
+
+    void TearDown() override {
+        if (real_) {
+            real_->stop();
+            waitUntil([&] { return handler_.released(); }, 3s);
+        }
+        if (view_) {
+            QTest::qWait(100);
+            view_->setSource(QUrl());
+            QTest::qWait(50);
+        }
+        view_.reset();
+        // Let every wait of the controller end (the longest is the completion grace).
+        waitUntil([] { return false; }, 1600ms);
+        MusicController::setInstanceForTesting(&controller_);
+        real_.reset();
+        Snackbars::instance().dismiss();
+        Snackbars::instance().expire();
+        MusicScreensTest::TearDown();
+        PlayerPrefs::reset();
+        QStandardPaths::setTestModeEnabled(true);
+        qputenv("XDG_DATA_HOME", previousDataHome_);
+        EXPECT_TRUE(warnings_.isEmpty()) << warnings_.join(u'\n').toStdString();
+    }
+
+    MusicController& controller() { return *real_; }
+
+    // Shows the music section, waits for its first load and opens the song with that title
+    // from the Songs tab: the player screen shows with it playing.
+    void openSong(const QString& title) {
+        view_ = std::make_unique<QQuickView>();
+        view_->engine()->addImportPath(u"qrc:/"_s);
+        QObject::connect(view_->engine(), &QQmlEngine::warnings,
+                         [this](const QList<QQmlError>& errors) {
+                             for (const QQmlError& error : errors) {
+                                 warnings_ << error.toString();
+                             }
+                         });
+        view_->setResizeMode(QQuickView::SizeRootObjectToView);
+        view_->setSource(QUrl(u"qrc:/music_player_views/MusicView.qml"_s));
+        ASSERT_TRUE(view_->rootObject()) << view_->errors().value(0).toString().toStdString();
+        view_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view_.get()));
+        view_->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view_.get()));
+        auto* tab = view_->rootObject()->findChild<MusicTabState*>();
+        ASSERT_TRUE(tab);
+        ASSERT_TRUE(waitUntil([&] { return !tab->loading() && tab->songs()->count() == 6; }, 30s));
+        settle();
+        QQuickItem* row = withText(content(), u"QQuickText"_s, title);
+        ASSERT_TRUE(row) << title.toStdString();
+        click(row);
+        ASSERT_TRUE(waitUntil([&] { return screen() != nullptr; }, 10s));
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return controller().active() && !controller().loading() && controller().playing() &&
+                       controller().duration() > 0ms;
+            },
+            15s));
+        QTest::qWait(500); // the page transition
+        settle();
+    }
+
+    QQuickItem* content() const { return view_->contentItem(); }
+    QQuickItem* item(const QString& name) { return testing_support::findItem(content(), name); }
+    MusicPlayerScreenState* screen() {
+        QQuickItem* page = item(u"musicPlayerScreen"_s);
+        return page ? page->findChild<MusicPlayerScreenState*>() : nullptr;
+    }
+    QString titleOfCurrent() { return controller().titleOf(controller().currentItem()); }
+    QStringList queueTitles() {
+        QStringList titles;
+        for (const PlayItem& entry : controller().queue()) {
+            titles.append(controller().titleOf(entry));
+        }
+        return titles;
+    }
+
+    void settle(int frames = 2) {
+        QSignalSpy drawn(view_.get(), &QQuickWindow::frameSwapped);
+        for (int frame = 0; frame < frames; ++frame) {
+            view_->update();
+            ASSERT_TRUE(drawn.wait(5000)) << "no frame was drawn";
+        }
+    }
+    QPointF centre(QQuickItem* target) {
+        return target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    }
+    void click(QQuickItem* target) {
+        ASSERT_TRUE(target);
+        QTest::mouseClick(view_.get(), Qt::LeftButton, {}, centre(target).toPoint());
+    }
+    // Waits for a sheet or dialog sliding in to bring the item inside the window, then clicks.
+    void clickNamed(const QString& name) {
+        QQuickItem* found = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            found = item(name);
+            if (!found || !found->isVisible() || !found->isEnabled()) {
+                return false;
+            }
+            const QPointF at = centre(found);
+            return at.x() >= 0 && at.y() >= 0 && at.x() < view_->width() &&
+                   at.y() < view_->height();
+        })) << name.toStdString();
+        QTest::qWait(300); // the sheet's opening transition
+        click(found);
+    }
+    QQuickItem* withText(QQuickItem* from, const QString& className, const QString& text) {
+        if (!from || !from->isVisible()) {
+            return nullptr;
+        }
+        if (from->inherits(className.toLatin1()) && from->property("text") == text) {
+            return from;
+        }
+        for (QQuickItem* child : from->childItems()) {
+            if (QQuickItem* found = withText(child, className, text)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+    void drag(QPointF from, QPointF to, int steps = 12) {
+        QTest::mousePress(view_.get(), Qt::LeftButton, {}, from.toPoint());
+        for (int i = 1; i <= steps; ++i) {
+            QTest::mouseMove(view_.get(), (from + (to - from) * (double(i) / steps)).toPoint(), 16);
+        }
+        QTest::qWait(50);
+        QTest::mouseRelease(view_.get(), Qt::LeftButton, {}, to.toPoint());
+        QTest::qWait(100);
+    }
+    void key(Qt::Key pressed) {
+        QTest::keyClick(view_.get(), pressed);
+        QTest::qWait(50);
+    }
+    QString mpvText(const char* property) {
+        try {
+            return runTask(handler_.player().mpv()->propertyText(QString::fromLatin1(property)));
+        } catch (const std::exception&) {
+            return {};
+        }
+    }
+    void snap(const QString& name) {
+        const QString folder = qEnvironmentVariable("MUSIC_SHOTS");
+        if (folder.isEmpty()) {
+            return;
+        }
+        settle();
+        QTest::qWait(400);
+        view_->grabWindow().save(QDir(folder).filePath(name + u".png"_s));
+    }
+
+    PlaybackAudioHandler handler_;
+    std::unique_ptr<MusicController> real_;
+    QByteArray previousDataHome_;
+    std::unique_ptr<QQuickView> view_;
+    QStringList warnings_;
+};
+
+TEST_F(MusicPlayerViewsTest, ASongFromTheSongsTabShowsTheScreenWhichSeeksSkipsAndStops) {
+    ASSERT_NO_FATAL_FAILURE(openSong(u"Second"_s));
+    EXPECT_EQ(titleOfCurrent(), u"Second");
+    EXPECT_TRUE(withText(content(), u"QQuickText"_s, u"Second"_s));
+    EXPECT_TRUE(withText(content(), u"QQuickText"_s, u"Ann \u2022 Leaves"_s));
+    EXPECT_TRUE(item(u"wideLayout"_s));
+    snap(u"music-player-wide"_s);
+
+    // Narrower than high: the tall layout.
+    view_->resize(460, 780);
+    ASSERT_TRUE(waitUntil([&] { return item(u"tallLayout"_s) != nullptr; }));
+    EXPECT_FALSE(item(u"wideLayout"_s));
+    snap(u"music-player-tall"_s);
+
+    // The lyrics pane takes the deck's place and gives it back.
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"lyrics"_s));
+    ASSERT_TRUE(waitUntil([&] { return item(u"lyricsPane"_s) != nullptr; }));
+    EXPECT_TRUE(screen()->showLyrics());
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"lyrics"_s));
+    ASSERT_TRUE(waitUntil([&] { return item(u"lyricsPane"_s) == nullptr; }));
+
+    // A click at three quarters of the seek bar seeks there (the songs are 31 s long).
+    QQuickItem* bar = item(u"seekBar"_s);
+    ASSERT_TRUE(bar);
+    const QPointF at = bar->mapToScene(QPointF(bar->width() * 0.75, bar->height() / 2));
+    QTest::mouseClick(view_.get(), Qt::LeftButton, {}, at.toPoint());
+    ASSERT_TRUE(waitUntil([&] { return controller().position() > 20s; }, 5s))
+        << controller().position().count();
+    EXPECT_FALSE(screen()->dragging());
+
+    // Left goes back 10 s; Space pauses and plays.
+    const auto before = controller().position();
+    key(Qt::Key_Left);
+    ASSERT_TRUE(waitUntil([&] { return controller().position() < before - 7s; }, 5s));
+    key(Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return !controller().playing(); }, 5s));
+    key(Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return controller().playing(); }, 5s));
+
+    // Next, by the button and by the media key.
+    const int index = controller().index();
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"next"_s));
+    ASSERT_TRUE(waitUntil([&] { return controller().index() == index + 1; }, 5s));
+    key(Qt::Key_MediaNext);
+    ASSERT_TRUE(waitUntil([&] { return controller().index() == index + 2; }, 5s));
+    ASSERT_TRUE(waitUntil(
+        [&] { return withText(content(), u"QQuickText"_s, titleOfCurrent()) != nullptr; }, 5s));
+
+    // The speed sheet sets the rate; the menu shows the look and the crossfade.
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"speed"_s));
+    snap(u"music-speed-sheet"_s);
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"choice4"_s));
+    ASSERT_TRUE(waitUntil([&] { return controller().rate() == 1.5; }, 5s));
+    QTest::qWait(400);
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"musicMore"_s));
+    ASSERT_TRUE(waitUntil([&] { return item(u"menuLook"_s) != nullptr; }));
+    snap(u"music-player-menu"_s);
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"menuLook"_s));
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"choice1"_s));
+    ASSERT_TRUE(waitUntil([&] { return PlayerPrefs::nowPlaying == u"cover"; }, 5s));
+    QTest::qWait(400);
+
+    // The menu's Stop ends music and the screen closes itself.
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"musicMore"_s));
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"menuStop"_s));
+    ASSERT_TRUE(waitUntil([&] { return !controller().active(); }, 5s));
+    ASSERT_TRUE(waitUntil([&] { return Navigator::instance().depth() == 1; }, 5s));
+}
+
+TEST_F(MusicPlayerViewsTest, TheQueueSheetMovesARowByItsHandleAndRemovesTheSwipedOne) {
+    ASSERT_NO_FATAL_FAILURE(openSong(u"First"_s));
+    const QStringList start = queueTitles();
+    ASSERT_GE(start.size(), 5);
+    if (controller().index() != 0) {
+        controller().jumpTo(0);
+        ASSERT_TRUE(
+            waitUntil([&] { return controller().index() == 0 && !controller().loading(); }));
+    }
+    const QString first = titleOfCurrent();
+
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"queue"_s));
+    ASSERT_TRUE(waitUntil([&] { return item(u"queueRow2"_s) != nullptr; }));
+    QTest::qWait(400);
+    QQuickItem* header = item(u"queueHeader"_s);
+    ASSERT_TRUE(header);
+    // The first song plays: the list starts at its top, the header showing.
+    EXPECT_GE(header->mapToScene(QPointF(0, 0)).y(),
+              item(u"musicQueueSheet"_s)->mapToScene(QPointF(0, 0)).y() - 1);
+    snap(u"music-queue-sheet"_s);
+
+    // The first row's handle, dragged to below the third row: it plays on, now third.
+    QQuickItem* handle = testing_support::findItem(item(u"queueRow0"_s), u"queueHandle"_s);
+    ASSERT_TRUE(handle);
+    const QPointF from = centre(handle);
+    drag(from, from + QPointF(0, 2.6 * 68), 16);
+    QStringList moved = start;
+    moved.move(0, 2);
+    ASSERT_TRUE(waitUntil([&] { return queueTitles() == moved; }, 3s))
+        << queueTitles().join(u',').toStdString();
+    EXPECT_EQ(controller().index(), 2);
+    EXPECT_EQ(titleOfCurrent(), first);
+
+    // The last row swiped sideways goes, and only it.
+    settle();
+    const int last = int(moved.size()) - 1;
+    QQuickItem* row = item(u"queueRow"_s + QString::number(last));
+    ASSERT_TRUE(row);
+    const QPointF left = row->mapToScene(QPointF(row->width() * 0.2, row->height() / 2));
+    drag(left, left + QPointF(row->width() * 0.7, 0), 16);
+    moved.removeAt(last);
+    ASSERT_TRUE(waitUntil([&] { return queueTitles() == moved; }, 3s))
+        << queueTitles().join(u',').toStdString();
+}
+
+TEST_F(MusicPlayerViewsTest, TheSleepSheetAndTheEqualiserReachTheController) {
+    ASSERT_NO_FATAL_FAILURE(openSong(u"Third"_s));
+
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"sleep"_s));
+    snap(u"music-sleep-sheet"_s);
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"sleep15"_s));
+    ASSERT_TRUE(waitUntil([&] { return controller().sleepAt().has_value(); }));
+    EXPECT_FALSE(controller().sleepAtEnd());
+    QTest::qWait(400);
+
+    // Opened again it tells the minutes left; "Other…" asks for the minutes.
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"sleep"_s));
+    ASSERT_TRUE(waitUntil([&] {
+        QQuickItem* left = item(u"sleepRemaining"_s);
+        return left && left->property("text").toString() == u"15 min left"_s;
+    }));
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"sleepOther"_s));
+    ASSERT_TRUE(waitUntil([&] { return item(u"minutesField"_s) != nullptr; }));
+    QTest::qWait(300);
+    for (const char c : {'5', 'x', '0'}) { // the field keeps digits only
+        QTest::keyClick(view_.get(), c);
+    }
+    EXPECT_EQ(item(u"minutesField"_s)->property("text").toString(), u"50");
+    snap(u"music-minutes-dialog"_s);
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"minutesOk"_s));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto left = controller().sleepRemaining();
+        return left && *left > 49min && *left <= 50min;
+    })) << (controller().sleepRemaining() ? controller().sleepRemaining()->count() : -1);
+    QTest::qWait(400);
+
+    // "When this song ends" clears the countdown.
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"sleep"_s));
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"sleepAtEnd"_s));
+    ASSERT_TRUE(waitUntil([&] { return controller().sleepAtEnd(); }));
+    EXPECT_FALSE(controller().sleepAt().has_value());
+    QTest::qWait(400);
+
+    // The equaliser: a preset chip puts its filter into libmpv's "af"; "Custom" the bands'.
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"equalizer"_s));
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"eqChip1"_s));
+    ASSERT_TRUE(waitUntil([&] { return controller().eqPreset() == EqPreset::bass; }, 5s));
+    const QString bass = mpvText("af");
+    EXPECT_FALSE(bass.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"eqCustom"_s));
+    ASSERT_TRUE(waitUntil([&] { return controller().customEq(); }, 5s));
+    EXPECT_NE(mpvText("af"), bass);
+    ASSERT_TRUE(waitUntil([&] {
+        QQuickItem* bands = item(u"eqBands"_s);
+        return bands && bands->isVisible();
+    }));
+    snap(u"music-eq-sheet"_s);
+}
+
+} // namespace
+} // namespace music_test
