@@ -23,7 +23,7 @@ program_packages=(
     fonts-material-design-icons-iconfont
     # libraries
     qcoro-qt6-dev libmpv-dev nlohmann-json3-dev libsqlite3-dev libxcb1-dev
-    libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libavfilter-dev
+    libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libavfilter-dev
     qtkeychain-qt6-dev libcpp-httplib-dev
     # the keychain's Secret Service backend, which it loads at run time
     libsecret-1-0

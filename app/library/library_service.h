@@ -89,7 +89,7 @@ public:
     // Desktop: the host's JPEG thumbnail of the file at size × size. Phone: the frames channel's
     // "albumArt". None on failure.
     static QCoro::Task<std::optional<QByteArray>> albumArt(QString id, int size);
-    // The frames channel's "audioSpectrum" of the file, parsed; none on failure (always here).
+    // The frames channel's "audioSpectrum" of the file, parsed; none on failure or for a stream.
     static QCoro::Task<std::optional<AudioSpectrum>> audioSpectrum(QString path);
 
     // Opens the asset's media URL in the desktop's program for it; false without a URL, when

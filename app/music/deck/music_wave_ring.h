@@ -1,0 +1,45 @@
+#pragma once
+
+// The ring of the music deck, painted as a layer of its own: the halo that swells with the
+// pulse, the 96 bars (the played part in the accent colour), the thin track with the played arc
+// and the knob. Repaints on every tick of its deck and when the progress or colour changes;
+// nothing else is computed per frame. The halo and the knob's glow are radial gradients, which
+// look like the blurred circles and cost no blur pass.
+
+#include <QColor>
+#include <QPointer>
+#include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
+
+class MusicDeckState;
+
+class MusicWaveRing : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(MusicDeckState* deck READ deck WRITE setDeck NOTIFY deckChanged FINAL)
+    Q_PROPERTY(double progress READ progress WRITE setProgress NOTIFY progressChanged FINAL)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged FINAL)
+
+public:
+    explicit MusicWaveRing(QQuickItem* parent = nullptr);
+
+    MusicDeckState* deck() const { return deck_; }
+    void setDeck(MusicDeckState* deck);
+    double progress() const { return progress_; }
+    void setProgress(double progress);
+    QColor color() const { return color_; }
+    void setColor(const QColor& color);
+
+    void paint(QPainter* painter) override;
+
+Q_SIGNALS:
+    void deckChanged();
+    void progressChanged();
+    void colorChanged();
+
+private:
+    QPointer<MusicDeckState> deck_;
+    QMetaObject::Connection frames_;
+    double progress_ = 0.0;
+    QColor color_ = QColor(0x8A, 0xB4, 0xF8);
+};
