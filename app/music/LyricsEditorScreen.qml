@@ -17,6 +17,8 @@ Rectangle {
 
     color: AppTheme.background
 
+    StackView.onActivated: field.forceActiveFocus()
+
     Rectangle {
         id: bar
         anchors.left: parent.left
@@ -89,6 +91,8 @@ Rectangle {
             inputMethodHints: Qt.ImhMultiLine | Qt.ImhNoAutoUppercase
             placeholderText: AppStrings.lyricsEditorHint
             color: AppTheme.onSurface
+            // The field takes Escape for itself: it leaves the page, as the back key does.
+            Keys.onEscapePressed: Navigator.pop()
         }
     }
 

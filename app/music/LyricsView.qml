@@ -31,13 +31,14 @@ Item {
     // Centres the current line; jump: at once, else animated. Nothing while the user's own
     // scroll holds the lines or when there is no current line.
     function centre(jump) {
-        if (!view.visible || !lines.visible || state.currentIndex < 0
-                || state.currentIndex >= lines.count || !state.mayCentre()) {
+        if (!view.visible || !lines.visible || lyricsState.currentIndex < 0
+                || lyricsState.currentIndex >= lines.count || !lyricsState.mayCentre()) {
             return;
         }
         centring.stop();
+        lines.forceLayout();
         const from = lines.contentY;
-        lines.positionViewAtIndex(state.currentIndex, ListView.Center);
+        lines.positionViewAtIndex(lyricsState.currentIndex, ListView.Center);
         if (jump) {
             return;
         }
@@ -49,14 +50,19 @@ Item {
     }
 
     LyricsViewState {
-        id: state
+        id: lyricsState
         objectName: "lyricsState"
         lyricsText: view.lyricsText
         position: view.position
         offset: view.offset
         // After the next frame, so the lines are laid out.
         onCentreRequested: (jump) => Qt.callLater(view.centre, jump)
-        onLyricsChanged: lines.contentY = lines.originY
+        // New lyrics start from the top; a centring of the old ones must not carry on.
+        onLyricsChanged: {
+            centring.stop();
+            lines.forceLayout();
+            lines.positionViewAtBeginning();
+        }
     }
 
     BusyIndicator {
@@ -70,7 +76,7 @@ Item {
         objectName: "lyricsNone"
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 360)
-        visible: !view.loading && !state.hasLyrics
+        visible: !view.loading && !lyricsState.hasLyrics
         spacing: 16
 
         AppIcon {
@@ -108,21 +114,21 @@ Item {
         id: lines
         objectName: "lyricsLines"
         anchors.fill: parent
-        visible: !view.loading && state.hasLyrics
+        visible: !view.loading && lyricsState.hasLyrics
         clip: true
-        model: state
+        model: lyricsState
         cacheBuffer: 2000
         boundsBehavior: Flickable.StopAtBounds
         // Room above the first and below the last line, so both can reach the middle.
-        header: Item { width: 1; height: state.synced ? lines.height * 0.42 : 56 }
-        footer: Item { width: 1; height: state.synced ? lines.height * 0.42 : 24 }
+        topMargin: lyricsState.synced ? lines.height * 0.42 : 56
+        bottomMargin: lyricsState.synced ? lines.height * 0.42 : 24
 
         // Only the user's drags and flicks hold the lines; the centring animation moves
         // contentY without starting a movement.
-        onMovementStarted: state.noteManualScroll()
-        onMovementEnded: state.noteManualScroll()
-        onFlickStarted: state.noteManualScroll()
-        onDraggingChanged: state.noteManualScroll()
+        onMovementStarted: lyricsState.noteManualScroll()
+        onMovementEnded: lyricsState.noteManualScroll()
+        onFlickStarted: lyricsState.noteManualScroll()
+        onDraggingChanged: lyricsState.noteManualScroll()
 
         NumberAnimation {
             id: centring
@@ -139,7 +145,7 @@ Item {
             required property string text
             required property real time
 
-            readonly property bool current: line.index === state.currentIndex
+            readonly property bool current: line.index === lyricsState.currentIndex
 
             objectName: "lyricsLine:" + line.index
             width: lines.width - 48
@@ -149,8 +155,8 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             color: "white"
-            opacity: !state.synced ? 0.85 : line.current ? 1 : 0.45
-            font.pixelSize: !state.synced ? 18 : line.current ? 24 : 18
+            opacity: !lyricsState.synced ? 0.85 : line.current ? 1 : 0.45
+            font.pixelSize: !lyricsState.synced ? 18 : line.current ? 24 : 18
             font.weight: line.current ? Font.Bold : Font.Normal
 
             Behavior on opacity { NumberAnimation { duration: 200 } }
@@ -159,7 +165,7 @@ Item {
             TapHandler {
                 enabled: line.time >= 0
                 onTapped: {
-                    const target = state.seekTargetOf(line.index);
+                    const target = lyricsState.seekTargetOf(line.index);
                     if (target >= 0) {
                         view.seek(target);
                     }
@@ -173,7 +179,7 @@ Item {
         anchors.left: parent.left
         anchors.top: parent.top
         anchors.margins: 4
-        visible: !view.loading && state.synced
+        visible: !view.loading && lyricsState.synced
         spacing: 0
 
         ToolButton {
@@ -187,7 +193,7 @@ Item {
         Text {
             objectName: "lyricsOffset"
             anchors.verticalCenter: parent.verticalCenter
-            text: state.offsetText
+            text: lyricsState.offsetText
             color: view.offset === 0 ? Qt.rgba(1, 1, 1, 0.5) : view.accent
             font.pixelSize: 13
         }
@@ -207,7 +213,7 @@ Item {
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.margins: 4
-        visible: !view.loading && state.hasLyrics
+        visible: !view.loading && lyricsState.hasLyrics
         contentItem: AppIcon { name: "more_vert"; color: "white" }
         ToolTip.visible: hovered
         ToolTip.text: AppStrings.moreTooltip

@@ -23,14 +23,14 @@ Item {
     clip: true
 
     MiniPlayerState {
-        id: state
+        id: miniState
     }
 
     // On the strip's parent, which stays put while the strip follows a swipe down. Taps, flings
     // and the swipe down; the strip's buttons take their own clicks.
     TapHandler {
         objectName: "miniPlayerTap"
-        onTapped: state.open()
+        onTapped: miniState.open()
     }
     DragHandler {
         id: gesture
@@ -51,9 +51,9 @@ Item {
                 return;
             }
             if (axis === 1) {
-                state.fling(velocity);
+                miniState.fling(velocity);
             } else if (axis === 2 && strip.y > strip.height * 0.4) {
-                state.dismiss();
+                miniState.dismiss();
             }
             strip.y = 0;
         }
@@ -98,7 +98,7 @@ Item {
             Rectangle {
                 objectName: "miniProgress"
                 height: parent.height
-                width: parent.width * state.progress
+                width: parent.width * miniState.progress
                 color: NowPlaying.primary
             }
         }

@@ -61,13 +61,13 @@ Rectangle {
     Component.onDestruction: screen.dispose()
     StackView.onActivated: keys.forceActiveFocus()
 
+    // Runs while the record shows, and stands where it is while the song is paused.
     NumberAnimation on spin {
         from: 0
         to: 360
         duration: 24000
         loops: Animation.Infinite
-        running: screen.look !== "cover" && screen.look !== "full" && NowPlaying.playing
-                 && !screen.showLyrics
+        running: screen.look !== "cover" && screen.look !== "full" && !screen.showLyrics
         paused: running && !NowPlaying.playing
     }
 
@@ -392,8 +392,15 @@ Rectangle {
         }
 
         Column {
+            id: titles
             width: parent.width
             spacing: 4
+            // The titles fade in when the song changes.
+            NumberAnimation on opacity { id: titlesIn; from: 0; to: 1; duration: 300; running: false }
+            Connections {
+                target: NowPlaying
+                function onSongIdChanged() { titlesIn.restart() }
+            }
             Text {
                 objectName: "songTitle"
                 width: parent.width

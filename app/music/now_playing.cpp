@@ -348,7 +348,7 @@ QCoro::Task<void> NowPlaying::editLyricsFlow() {
     if (!alive.alive()) {
         co_return;
     }
-    if (result.canConvert<QJSValue>()) {
+    if (result.metaType() == QMetaType::fromType<QJSValue>()) {
         result = result.value<QJSValue>().toVariant();
     }
     const QVariantMap edited = result.toMap();

@@ -45,6 +45,17 @@ Item {
         onTriggered: state.tick(frameTime)
     }
 
+    MusicRecordLayer {
+        part: MusicRecordLayer.Halo
+        anchors.centerIn: parent
+        width: Math.min(root.width, root.height) * 0.64 + 2 * 42
+        height: width
+        color: root.color
+        opacity: 0.5 * state.pulse
+        visible: state.pulse > 0.001
+        scale: 1 + 0.06 * state.pulse
+    }
+
     MusicWaveRing {
         anchors.fill: parent
         deck: state

@@ -83,6 +83,9 @@ void MusicRecordLayer::paint(QPainter* painter) {
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     switch (part_) {
+    case Part::Halo:
+        paintHalo(painter);
+        break;
     case Part::Glow:
         paintGlow(painter);
         break;
@@ -93,6 +96,29 @@ void MusicRecordLayer::paint(QPainter* painter) {
         paintSheen(painter);
         break;
     }
+}
+
+void MusicRecordLayer::paintHalo(QPainter* painter) const {
+    // A blurred filled circle: full to 0.64 of the item's half side less the blur, then fading
+    // over the blur's reach (sigma 21, the middle of the pulse's 10..32).
+    const double outer = std::min(width(), height()) / 2.0;
+    if (outer <= 0.0) {
+        return;
+    }
+    const double reach = std::min(outer, 42.0);
+    const double radius = outer - reach;
+    QColor clear = color_;
+    clear.setAlphaF(0.0F);
+    QColor half = color_;
+    half.setAlphaF(0.5F);
+    QRadialGradient gradient(QPointF(width() / 2.0, height() / 2.0), outer);
+    gradient.setColorAt(0.0, color_);
+    gradient.setColorAt(std::max(0.0, (radius - reach) / outer), color_);
+    gradient.setColorAt(radius / outer, half);
+    gradient.setColorAt(1.0, clear);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(gradient);
+    painter->drawEllipse(QPointF(width() / 2.0, height() / 2.0), outer, outer);
 }
 
 void MusicRecordLayer::paintGlow(QPainter* painter) const {

@@ -1,7 +1,9 @@
 #pragma once
 
 // One layer of the deck's record, painted once for its inputs and size (never per frame: the
-// view turns the disc and scales for the pulse on the GPU):
+// view turns the disc and scales and fades for the pulse on the GPU):
+// - Halo: the soft disc of the accent colour under the ring (the item is the disc plus its
+//   blur's reach; the view fades it to half the pulse and swells it by 6 % of it);
 // - Glow: the accent-coloured glow round the record (the item is the record plus the glow's
 //   reach on each side, kGlowReach);
 // - Disc: the part that turns, the artwork covering the circle, or without artwork a sweep of
@@ -25,7 +27,7 @@ class MusicRecordLayer : public QQuickPaintedItem {
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged FINAL)
 
 public:
-    enum class Part { Glow, Disc, Sheen };
+    enum class Part { Halo, Glow, Disc, Sheen };
     Q_ENUM(Part)
 
     // How far the glow reaches past the record's rim: its blur radius and spread.
@@ -51,6 +53,7 @@ Q_SIGNALS:
     void colorChanged();
 
 private:
+    void paintHalo(QPainter* painter) const;
     void paintGlow(QPainter* painter) const;
     void paintDisc(QPainter* painter);
     void paintSheen(QPainter* painter) const;

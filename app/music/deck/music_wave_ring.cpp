@@ -3,7 +3,6 @@
 #include "app/music/deck/music_deck_state.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QRadialGradient>
 
 #include <algorithm>
@@ -69,48 +68,73 @@ void MusicWaveRing::setColor(const QColor& color) {
     update();
 }
 
+QImage MusicWaveRing::capsule(const QColor& color, double width, double length) {
+    // Drawn at twice the size: the blits scale it down with smoothing, which keeps the edges soft.
+    const double scale = 2.0;
+    QImage image(QSize(int(std::ceil(width * scale)), int(std::ceil((length + width) * scale))),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    const double w = width * scale;
+    painter.drawRoundedRect(QRectF(0, 0, w, (length + width) * scale), w / 2.0, w / 2.0);
+    return image;
+}
+
 void MusicWaveRing::paint(QPainter* painter) {
     const double side = std::min(width(), height());
     if (side <= 0.0) {
         return;
     }
     painter->setRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
     const double r = side / 2.0;
     const QPointF c(width() / 2.0, height() / 2.0);
-    const double p = deck_ ? deck_->pulse() : 0.0;
     const double g = std::clamp(std::isfinite(progress_) ? progress_ : 0.0, 0.0, 1.0);
     constexpr double turn = 2.0 * std::numbers::pi;
 
-    // Halo.
-    if (p > 0.001) {
-        softDisc(painter, c, 0.64 * r * (1.0 + 0.06 * p), 10.0 + 22.0 * p,
-                 withAlpha(color_, 0.5 * p));
-    }
-
-    // Bars, batched by colour.
+    // Bars: each a blit of a cached round-capped bar, its two ends taken from the two ends of the
+    // sprite, turned into place (far cheaper per frame than stroking 96 wide lines).
     constexpr int n = MusicDeckMotion::kBars;
     const double w = (0.75 * r * turn / n) * 0.5;
-    QPainterPath played;
-    QPainterPath ahead;
+    const double longest = 0.24 * r;
+    const QSize spriteKey(int(std::lround(w * 100)), int(std::lround(longest * 100)));
+    if (spriteKey != spriteKey_ || color_ != spriteColor_) {
+        played_ = capsule(color_, w, longest);
+        ahead_ = capsule(QColor(255, 255, 255, 51), w, longest);
+        spriteKey_ = spriteKey;
+        spriteColor_ = color_;
+    }
+    const double spriteScale = played_.width() / w;
+    const QTransform base = painter->transform();
     for (int i = 0; i < n; ++i) {
         const double t = (i + 0.5) / n;
-        const double a = turn * t - std::numbers::pi / 2.0;
         const double bar = deck_ ? deck_->bars()[std::size_t(i)] : 0.0;
-        const double length = std::max(w, 0.24 * r * bar);
-        const QPointF direction(std::cos(a), std::sin(a));
-        QPainterPath& path = t <= g ? played : ahead;
-        path.moveTo(c + direction * 0.75 * r);
-        path.lineTo(c + direction * (0.75 * r + length));
+        const double length = std::clamp(0.24 * r * bar, w, longest);
+        const QImage& sprite = t <= g ? played_ : ahead_;
+        // Upright, the bar grows up from the ring's radius at 12 o'clock; then turned to t.
+        QTransform place = base;
+        place.translate(c.x(), c.y());
+        place.rotateRadians(turn * t);
+        painter->setTransform(place);
+        // The line runs from 0.75R to 0.75R + length with round caps past both ends; its two
+        // halves come from the two ends of the sprite.
+        const double top = -(0.75 * r + length + w / 2.0);
+        const double halfHeight = (length + w) / 2.0;
+        const double source = halfHeight * spriteScale;
+        painter->drawImage(QRectF(-w / 2.0, top, w, halfHeight), sprite,
+                           QRectF(0, 0, sprite.width(), source));
+        painter->drawImage(QRectF(-w / 2.0, top + halfHeight, w, halfHeight), sprite,
+                           QRectF(0, sprite.height() - source, sprite.width(), source));
     }
-    painter->setBrush(Qt::NoBrush);
-    painter->setPen(QPen(color_, w, Qt::SolidLine, Qt::RoundCap));
-    painter->drawPath(played);
-    painter->setPen(QPen(QColor(255, 255, 255, 51), w, Qt::SolidLine, Qt::RoundCap));
-    painter->drawPath(ahead);
+    painter->setTransform(base);
 
     // Track and the played arc (Qt counts sixteenths of a degree, anticlockwise from 3 o'clock).
     const double track = 0.7 * r;
     const QRectF circle(c.x() - track, c.y() - track, 2 * track, 2 * track);
+    painter->setBrush(Qt::NoBrush);
     painter->setPen(QPen(QColor(255, 255, 255, 36), 2.0, Qt::SolidLine, Qt::RoundCap));
     painter->drawEllipse(circle);
     if (g > 0.0) {

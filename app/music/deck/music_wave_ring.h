@@ -1,12 +1,14 @@
 #pragma once
 
-// The ring of the music deck, painted as a layer of its own: the halo that swells with the
-// pulse, the 96 bars (the played part in the accent colour), the thin track with the played arc
-// and the knob. Repaints on every tick of its deck and when the progress or colour changes;
-// nothing else is computed per frame. The halo and the knob's glow are radial gradients, which
-// look like the blurred circles and cost no blur pass.
+// The ring of the music deck, painted as a layer of its own: the 96 bars (the played part in the
+// accent colour), the thin track with the played arc and the knob. Repaints on every tick of its
+// deck and when the progress or colour changes; nothing else is computed per frame. Each bar is
+// a blit of a round-capped bar drawn once per size and colour; the knob's glow is a radial
+// gradient. The halo under the ring is a layer of its own (MusicRecordLayer's Halo), scaled and
+// faded with the pulse on the GPU.
 
 #include <QColor>
+#include <QImage>
 #include <QPointer>
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
@@ -32,6 +34,9 @@ public:
 
     void paint(QPainter* painter) override;
 
+    // A round-capped bar of the width and colour, with room for the length between its caps.
+    static QImage capsule(const QColor& color, double width, double length);
+
 Q_SIGNALS:
     void deckChanged();
     void progressChanged();
@@ -42,4 +47,8 @@ private:
     QMetaObject::Connection frames_;
     double progress_ = 0.0;
     QColor color_ = QColor(0x8A, 0xB4, 0xF8);
+    QImage played_;
+    QImage ahead_;
+    QSize spriteKey_;
+    QColor spriteColor_;
 };

@@ -337,6 +337,24 @@ TEST_F(MusicPlayerViewsTest, TheQueueSheetMovesARowByItsHandleAndRemovesTheSwipe
         << queueTitles().join(u',').toStdString();
 }
 
+TEST_F(MusicPlayerViewsTest, MusicStoppingClosesTheOpenSheetAndTheScreen) {
+    ASSERT_NO_FATAL_FAILURE(openSong(u"Lone"_s));
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"queue"_s));
+    ASSERT_TRUE(waitUntil([&] { return item(u"musicQueueSheet"_s) != nullptr; }));
+    QTest::qWait(300);
+    // Music stops from elsewhere (a video taking the player over, say).
+    controller().stop(true);
+    ASSERT_TRUE(waitUntil([&] { return Navigator::instance().depth() == 1; }, 5s));
+    ASSERT_TRUE(waitUntil([&] { return item(u"musicQueueSheet"_s) == nullptr; }, 5s));
+    // The page goes once its closing transition ends.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            QQuickItem* page = item(u"musicPlayerScreen"_s);
+            return page == nullptr || !page->isVisible();
+        },
+        5s));
+}
+
 TEST_F(MusicPlayerViewsTest, TheSleepSheetAndTheEqualiserReachTheController) {
     ASSERT_NO_FATAL_FAILURE(openSong(u"Third"_s));
 

@@ -8,6 +8,7 @@
 #include "support/find_item.h"
 #include "support/run_task.h"
 #include "support/software_scene_graph.h"
+#include "support/temporary_preferences.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,8 @@ protected:
     std::unique_ptr<QQuickWindow> window;
     std::unique_ptr<QQuickItem> root;
     QQuickItem* stack = nullptr;
+    // The pushed page is a real screen, which reads the preferences.
+    testing_support::TemporaryPreferences preferences;
 };
 
 TEST_F(NavigatorScene, APagePushedBeforeTheRootWasMadeShowsOverTheFirstPage) {
