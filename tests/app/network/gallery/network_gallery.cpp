@@ -209,10 +209,11 @@ int main(int argc, char** argv) {
 
     GalleryWindow gallery(args.at(1), QSize(760, 900));
     const auto start = [&]() -> QCoro::Task<void> {
-        co_await StreamHistoryStore::add(u"https://live.example.tv/news/index.m3u8"_s,
-                                         {.name = u"Evening news"_s});
-        co_await StreamHistoryStore::add(u"http://192.168.1.20/tv.m3u"_s,
-                                         {.name = u"Free TV"_s, .playlist = true});
+        // The options are named: GCC 12 destroys an aggregate temporary inside a co_await twice.
+        const StreamAddOptions news{.name = u"Evening news"_s};
+        co_await StreamHistoryStore::add(u"https://live.example.tv/news/index.m3u8"_s, news);
+        const StreamAddOptions tv{.name = u"Free TV"_s, .playlist = true};
+        co_await StreamHistoryStore::add(u"http://192.168.1.20/tv.m3u"_s, tv);
         co_await StreamHistoryStore::add(u"rtsp://192.168.1.30:554/stream1"_s);
         co_await StreamHistoryStore::setPinned(u"https://live.example.tv/news/index.m3u8"_s, true);
         co_await PinnedServerStore::toggle(u"uuid:Living-room NAS"_s);
