@@ -142,12 +142,15 @@ Item {
             id: line
 
             required property int index
-            required property string text
+            // The row's roles; a role property named "text" would shadow the Text's own and
+            // draw nothing.
+            required property var model
             required property real time
 
             readonly property bool current: line.index === lyricsState.currentIndex
 
             objectName: "lyricsLine:" + line.index
+            text: line.model.text
             width: lines.width - 48
             x: 24
             topPadding: 6

@@ -22,8 +22,9 @@ Rectangle {
     readonly property bool libraryLook: screen.look === "cover" || screen.look === "full"
     readonly property bool hasArt: NowPlaying.hasArt
     readonly property bool fullBackdrop: screen.look === "full" && !screen.showLyrics && hasArt
-    // The turning record's angle (one turn in 24 s while the song plays), for the record deck.
+    // The turning record's turn, 0..1 a cycle (one turn in 24 s while the song plays).
     property real spin: 0
+    readonly property bool recordLook: !libraryLook && !screen.showLyrics
 
     color: "black"
     ThemeScope.dark: true
@@ -64,10 +65,10 @@ Rectangle {
     // Runs while the record shows, and stands where it is while the song is paused.
     NumberAnimation on spin {
         from: 0
-        to: 360
+        to: 1
         duration: 24000
         loops: Animation.Infinite
-        running: screen.look !== "cover" && screen.look !== "full" && !screen.showLyrics
+        running: root.recordLook
         paused: running && !NowPlaying.playing
     }
 
@@ -101,16 +102,13 @@ Rectangle {
             }
         }
     }
-    // The ordinary backdrop. MusicBackdrop (art: NowPlaying.artSource, color: root.accent) takes
-    // this place; until then a dark fill tinted with the accent.
+    // The ordinary backdrop: the song's blurred art, or the aura of its accent without art.
     Component {
         id: plainBackdrop
-        Rectangle {
-            objectName: "plainBackdrop"
-            gradient: Gradient {
-                GradientStop { position: 0; color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.28) }
-                GradientStop { position: 0.7; color: "black" }
-            }
+        MusicBackdrop {
+            objectName: "musicBackdrop"
+            art: NowPlaying.art
+            color: root.accent
         }
     }
 
@@ -244,9 +242,11 @@ Rectangle {
         id: deck
         Item {
             id: deckArea
+            // The record seeks by its ring; the other decks have the seek bar below them.
             Loader {
                 id: deckBody
-                anchors { left: parent.left; right: parent.right; top: parent.top; bottom: seek.top }
+                anchors { left: parent.left; right: parent.right; top: parent.top }
+                anchors.bottom: root.recordLook ? parent.bottom : seek.top
                 sourceComponent: screen.showLyrics ? lyricsPane
                                : screen.look === "full" ? fullDeck
                                : screen.look === "cover" ? coverDeck
@@ -255,6 +255,7 @@ Rectangle {
             SeekBar {
                 id: seek
                 anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+                visible: !root.recordLook
             }
         }
     }
@@ -281,12 +282,27 @@ Rectangle {
         id: coverDeck
         CoverSquare { objectName: "coverDeck" }
     }
-    // The turning record. MusicDeck takes this place (art, songId, color: root.accent, playing,
-    // spin: root.spin, spectrum, position clock, progress, canSeek and its scrub, seek, scrubEnd
-    // and togglePlay to the screen); until then the cover square stands in.
+    // The turning record inside its ring of bars; the ring shows the drag while it lasts and
+    // seeks where it is let go.
     Component {
         id: recordDeck
-        CoverSquare { objectName: "recordDeck" }
+        MusicDeck {
+            objectName: "recordDeck"
+            art: root.hasArt ? NowPlaying.art : null
+            songId: NowPlaying.songId
+            color: root.accent
+            playing: NowPlaying.playing
+            spin: root.spin
+            spectrum: NowPlaying.spectrum
+            position: function () { return NowPlaying.positionNow() }
+            progress: screen.dragging ? screen.dragFraction
+                                      : screen.seekValue(NowPlaying.position, NowPlaying.duration)
+            canSeek: NowPlaying.duration > 0
+            onScrub: (fraction) => screen.scrub(fraction)
+            onSeek: (fraction) => screen.seekToFraction(fraction)
+            onScrubEnd: screen.endScrub()
+            onTogglePlay: NowPlaying.playOrPause()
+        }
     }
     Component {
         id: fullDeck

@@ -59,6 +59,6 @@ Item {
         property vector4d crop: pictureAspect > itemAspect
             ? Qt.vector4d((1 - itemAspect / pictureAspect) / 2, 0, itemAspect / pictureAspect, 1)
             : Qt.vector4d(0, (1 - pictureAspect / itemAspect) / 2, 1, pictureAspect / itemAspect)
-        fragmentShader: "qrc:/Vexalune/library/shaders/rounded_picture.frag.qsb"
+        fragmentShader: "qrc:/Vexalune/library/grid/shaders/rounded_picture.frag.qsb"
     }
 }

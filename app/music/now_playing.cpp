@@ -82,6 +82,10 @@ QUrl NowPlaying::artSourceAt(int size) const {
     return MusicArtImageProvider::sourceFor(m_songId, size, m_artSerial);
 }
 
+QVariant NowPlaying::spectrum() const {
+    return m_spectrum ? QVariant::fromValue(*m_spectrum) : QVariant();
+}
+
 bool NowPlaying::isCurrent(const QString& id) const {
     return m_controller.isCurrent(id);
 }
@@ -191,6 +195,17 @@ void NowPlaying::readDetails() {
         Q_EMIT artChanged();
     }
     update(this, m_scheme, c.scheme(), &NowPlaying::schemeChanged);
+
+    // A spectrum is the same one while it shares the same bytes.
+    const std::optional<AudioSpectrum> spectrum = c.active() ? c.spectrum() : std::nullopt;
+    const auto bytesOf = [](const std::optional<AudioSpectrum>& s) {
+        return s ? s->data().data() : nullptr;
+    };
+    if (spectrum.has_value() != m_spectrum.has_value() ||
+        bytesOf(spectrum) != bytesOf(m_spectrum)) {
+        m_spectrum = spectrum;
+        Q_EMIT spectrumChanged();
+    }
 
     const bool casting = c.castSession() != nullptr;
     QString device = casting ? m_castDevice : QString();

@@ -14,6 +14,7 @@
 
 #include "app/async/alive_guard.h"
 #include "app/look/color_scheme.h"
+#include "app/media/audio_spectrum.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -23,6 +24,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -96,6 +98,10 @@ class NowPlaying : public QObject {
     // changes whenever the art does.
     Q_PROPERTY(QUrl artSource READ artSource NOTIFY artChanged FINAL)
     Q_PROPERTY(QUrl miniArtSource READ miniArtSource NOTIFY artChanged FINAL)
+    // The art's own bytes (empty without art), for the deck and the backdrop.
+    Q_PROPERTY(QByteArray art READ art NOTIFY artChanged FINAL)
+    // The current song's AudioSpectrum, or null while it has none (yet).
+    Q_PROPERTY(QVariant spectrum READ spectrum NOTIFY spectrumChanged FINAL)
     Q_PROPERTY(ColorScheme scheme READ scheme NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor primary READ primary NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor onPrimary READ onPrimary NOTIFY schemeChanged FINAL)
@@ -153,6 +159,8 @@ public:
     bool hasArt() const { return m_art.has_value(); }
     QUrl artSource() const { return artSourceAt(kArtSize); }
     QUrl miniArtSource() const { return artSourceAt(kMiniArtSize); }
+    QByteArray art() const { return m_art.value_or(QByteArray()); }
+    QVariant spectrum() const;
     const ColorScheme& scheme() const { return m_scheme; }
     QColor primary() const { return m_scheme.primary; }
     QColor onPrimary() const { return m_scheme.onPrimary; }
@@ -237,6 +245,7 @@ Q_SIGNALS:
     void lyricsLoadingChanged();
     void lyricsOffsetChanged();
     void artChanged();
+    void spectrumChanged();
     void schemeChanged();
     void castChanged();
 
@@ -281,6 +290,7 @@ private:
     std::optional<QByteArray> m_art;
     // Moves on with every change of the art, so its addresses change.
     int m_artSerial = 0;
+    std::optional<AudioSpectrum> m_spectrum;
     ColorScheme m_scheme;
     bool m_casting = false;
     QString m_castDevice;

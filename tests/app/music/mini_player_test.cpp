@@ -2,7 +2,8 @@
 // music controller on the fake player and clock: absent while music is inactive, the song's
 // texts, play/pause, a fast fling left to the next song (nothing when slow or at the end, the
 // first song again under repeat all), the tap that opens the music player, the swipe down that
-// stops music and forgets its session.
+// stops music and forgets its session. With MUSIC_SHOTS set to a folder, the strip is saved
+// there as a picture.
 #include "app/music/mini_player_state.h"
 #include "app/music/music_session_store.h"
 #include "app/shell/navigator.h"
@@ -16,6 +17,7 @@
 #include "support/run_task.h"
 #include "support/software_scene_graph.h"
 
+#include <QDir>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -122,6 +124,20 @@ protected:
         QTest::qWait(30);
     }
 
+    // With MUSIC_SHOTS set to a folder, the item's part of the window is saved there.
+    void snap(QQuickItem* target, const QString& name) {
+        const QString folder = qEnvironmentVariable("MUSIC_SHOTS");
+        if (folder.isEmpty()) {
+            return;
+        }
+        rig.pass(50ms);
+        QTest::qWait(300);
+        const QRectF area = target->mapRectToScene(target->boundingRect());
+        view_->grabWindow()
+            .copy(area.toAlignedRect())
+            .save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    }
+
     ControllerRig rig;
     std::unique_ptr<QQuickView> view_;
     QStringList warnings_;
@@ -141,6 +157,7 @@ TEST_F(MiniPlayerView, ShowsTheSongWhileMusicIsActiveAndTakesNoSpaceOtherwise) {
     EXPECT_EQ(text(QStringLiteral("miniTitle")), QStringLiteral("Aria"));
     EXPECT_TRUE(item(QStringLiteral("miniArtist"))->isVisible());
     EXPECT_EQ(text(QStringLiteral("miniArtist")), QStringLiteral("Alto"));
+    snap(mini, QStringLiteral("music-mini-player"));
 
     // The progress line follows the position.
     rig.controller.seekTo(30s);

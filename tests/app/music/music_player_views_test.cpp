@@ -1,10 +1,12 @@
 // The music player screen and its sheets as a user meets them, by clicks, keys and drags on the
 // real QML over the real music library (ffmpeg-made songs, the real desktop scan) and a real
 // music controller on libmpv (null output): a song opened from the Songs tab shows the screen,
-// which seeks, skips and takes its keys; the queue sheet reorders by a drag of a handle and
-// takes out the swiped row; the sleep sheet and its minutes dialog set the timer; the equaliser
-// chips reach libmpv's "af"; the menu's stop closes the screen. With MUSIC_SHOTS set to a folder,
-// the screen and its sheets are saved there as pictures.
+// which seeks, skips and takes its keys; the record look's deck seeks by a tap or a drag on its
+// ring and pauses by a tap on the record, the cover and full looks show their decks over the
+// seek bar; synced lyrics from the song's .lrc file follow the song; the queue sheet reorders by a
+// drag of a handle and takes out the swiped row; the sleep sheet and its minutes dialog set the
+// timer; the equaliser chips reach libmpv's "af"; the menu's stop closes the screen. With
+// MUSIC_SHOTS set to a folder, the screen and its sheets are saved there as pictures.
 
 #include "app/look/snackbars.h"
 #include "app/music/music_player_screen_state.h"
@@ -26,6 +28,9 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <cmath>
+#include <string_view>
 
 namespace music_test {
 namespace {
@@ -237,21 +242,21 @@ TEST_F(MusicPlayerViewsTest, ASongFromTheSongsTabShowsTheScreenWhichSeeksSkipsAn
     EXPECT_FALSE(item(u"wideLayout"_s));
     snap(u"music-player-tall"_s);
 
-    // The lyrics pane takes the deck's place and gives it back.
+    // The lyrics pane takes the deck's place, with the seek bar below it: a click at three
+    // quarters of the bar seeks there (the songs are 31 s long). Closed, it gives the place back.
     ASSERT_NO_FATAL_FAILURE(clickNamed(u"lyrics"_s));
     ASSERT_TRUE(waitUntil([&] { return item(u"lyricsPane"_s) != nullptr; }));
     EXPECT_TRUE(screen()->showLyrics());
-    ASSERT_NO_FATAL_FAILURE(clickNamed(u"lyrics"_s));
-    ASSERT_TRUE(waitUntil([&] { return item(u"lyricsPane"_s) == nullptr; }));
-
-    // A click at three quarters of the seek bar seeks there (the songs are 31 s long).
+    settle();
     QQuickItem* bar = item(u"seekBar"_s);
-    ASSERT_TRUE(bar);
+    ASSERT_TRUE(bar && bar->isVisible());
     const QPointF at = bar->mapToScene(QPointF(bar->width() * 0.75, bar->height() / 2));
     QTest::mouseClick(view_.get(), Qt::LeftButton, {}, at.toPoint());
     ASSERT_TRUE(waitUntil([&] { return controller().position() > 20s; }, 5s))
         << controller().position().count();
     EXPECT_FALSE(screen()->dragging());
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"lyrics"_s));
+    ASSERT_TRUE(waitUntil([&] { return item(u"lyricsPane"_s) == nullptr; }));
 
     // Left goes back 10 s; Space pauses and plays.
     const auto before = controller().position();
@@ -290,6 +295,167 @@ TEST_F(MusicPlayerViewsTest, ASongFromTheSongsTabShowsTheScreenWhichSeeksSkipsAn
     ASSERT_NO_FATAL_FAILURE(clickNamed(u"menuStop"_s));
     ASSERT_TRUE(waitUntil([&] { return !controller().active(); }, 5s));
     ASSERT_TRUE(waitUntil([&] { return Navigator::instance().depth() == 1; }, 5s));
+}
+
+TEST_F(MusicPlayerViewsTest, TheRecordLookShowsTheDeckWhoseRingSeeksAndWhoseRecordPauses) {
+    ASSERT_NO_FATAL_FAILURE(openSong(u"Third"_s));
+    QQuickItem* deck = item(u"recordDeck"_s);
+    ASSERT_TRUE(deck && deck->isVisible());
+    EXPECT_FALSE(item(u"seekBar"_s)->isVisible()) << "the ring is the record's seek bar";
+    EXPECT_TRUE(item(u"musicBackdrop"_s));
+    EXPECT_EQ(deck->property("songId").toString(), controller().currentItem().id());
+    EXPECT_TRUE(deck->property("playing").toBool());
+    EXPECT_TRUE(deck->property("canSeek").toBool());
+    const double side = deck->width();
+    ASSERT_GT(side, 200);
+    // A point on the ring at that clockwise fraction from 12 o'clock.
+    const auto onRing = [&](double fraction) {
+        const double angle = 2 * M_PI * fraction - M_PI / 2;
+        const double r = side / 2 - 14;
+        return deck->mapToScene(
+            QPointF(side / 2 + r * std::cos(angle), side / 2 + r * std::sin(angle)));
+    };
+
+    // A tap at 6 o'clock: half way through the 31 s song; the ring shows it.
+    QTest::mouseClick(view_.get(), Qt::LeftButton, {}, onRing(0.5).toPoint());
+    ASSERT_TRUE(waitUntil(
+        [&] { return controller().position() > 14s && controller().position() < 19s; }, 5s))
+        << controller().position().count();
+    EXPECT_TRUE(controller().playing()) << "a tap on the ring seeks and does not pause";
+    EXPECT_NEAR(deck->property("progress").toDouble(), 0.5, 0.1);
+
+    // A drag round the ring from 3 o'clock to 9 o'clock shows the drag in the time text and on
+    // the ring, and seeks where it is let go.
+    QTest::mousePress(view_.get(), Qt::LeftButton, {}, onRing(0.25).toPoint());
+    for (int step = 1; step <= 10; ++step) {
+        QTest::mouseMove(view_.get(), onRing(0.25 + 0.05 * step).toPoint(), 16);
+    }
+    ASSERT_TRUE(screen()->dragging());
+    EXPECT_NEAR(screen()->dragFraction(), 0.75, 0.02);
+    EXPECT_NEAR(deck->property("progress").toDouble(), 0.75, 0.02);
+    const QString dragged = item(u"timeText"_s)->property("text").toString();
+    const QString draggedTime = MusicPlayerScreenState::timeText(
+        double(controller().duration().count()) * screen()->dragFraction());
+    EXPECT_TRUE(dragged.contains(draggedTime)) << dragged.toStdString();
+    QTest::mouseRelease(view_.get(), Qt::LeftButton, {}, onRing(0.75).toPoint());
+    EXPECT_FALSE(screen()->dragging());
+    ASSERT_TRUE(waitUntil(
+        [&] { return controller().position() > 21s && controller().position() < 26s; }, 5s))
+        << controller().position().count();
+
+    // A tap on the record pauses, and the deck knows.
+    click(deck);
+    ASSERT_TRUE(waitUntil([&] { return !controller().playing(); }, 5s));
+    EXPECT_TRUE(waitUntil([&] { return !deck->property("playing").toBool(); }));
+}
+
+TEST_F(MusicPlayerViewsTest, EachLookShowsItsDeckAndTheSeekBarWhereItBelongs) {
+    ASSERT_NO_FATAL_FAILURE(openSong(u"First"_s));
+    struct LookCase {
+        int choice; // the row of the look sheet
+        const char16_t* look;
+        const char16_t* deck;
+        bool seekBar;
+    };
+    // The songs have no art, so the full look keeps the ordinary backdrop and an empty deck.
+    const LookCase cases[] = {
+        {1, u"cover", u"coverDeck", true},
+        {2, u"full", u"fullDeck", true},
+        {0, u"record", u"recordDeck", false},
+    };
+    for (const LookCase& look : cases) {
+        SCOPED_TRACE(QString::fromUtf16(look.look).toStdString());
+        ASSERT_NO_FATAL_FAILURE(clickNamed(u"musicMore"_s));
+        ASSERT_NO_FATAL_FAILURE(clickNamed(u"menuLook"_s));
+        ASSERT_NO_FATAL_FAILURE(clickNamed(u"choice"_s + QString::number(look.choice)));
+        ASSERT_TRUE(waitUntil([&] { return PlayerPrefs::nowPlaying == look.look; }, 5s));
+        ASSERT_TRUE(waitUntil([&] {
+            QQuickItem* deck = item(QString::fromUtf16(look.deck));
+            return deck && deck->isVisible();
+        })) << "no "
+            << QString::fromUtf16(look.deck).toStdString();
+        for (const char16_t* other : {u"coverDeck", u"fullDeck", u"recordDeck"}) {
+            if (std::u16string_view(other) != look.deck) {
+                EXPECT_TRUE(waitUntil([&] { return item(QString::fromUtf16(other)) == nullptr; }))
+                    << QString::fromUtf16(other).toStdString();
+            }
+        }
+        EXPECT_EQ(item(u"seekBar"_s)->isVisible(), look.seekBar);
+        EXPECT_TRUE(item(u"musicBackdrop"_s));
+        EXPECT_FALSE(item(u"fullBackdrop"_s));
+        QTest::qWait(400);
+    }
+
+    // The cover plays and pauses by a tap, like the record.
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"musicMore"_s));
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"menuLook"_s));
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"choice1"_s));
+    ASSERT_TRUE(waitUntil([&] { return item(u"coverDeck"_s) != nullptr; }));
+    QTest::qWait(400);
+    click(item(u"coverDeck"_s));
+    ASSERT_TRUE(waitUntil([&] { return !controller().playing(); }, 5s));
+}
+
+TEST_F(MusicPlayerViewsTest, TheLyricsPaneFollowsTheSyncedLinesOfTheSongsLrcFile) {
+    // Synced lines every two seconds beside the 31 s song.
+    const QStringList words{u"Leaves come down"_s,
+                            u"over the quiet street"_s,
+                            u"every one a letter"_s,
+                            u"nobody will read"_s,
+                            u""_s,
+                            u"Second time around"_s,
+                            u"the wind knows the tune"_s,
+                            u"hums it to the lamps"_s,
+                            u"long after noon"_s,
+                            u"Leaves come down"_s,
+                            u"and I let them stay"_s,
+                            u"gold on the window"_s,
+                            u"till the end of the day"_s,
+                            u"Till the end of the day"_s};
+    QString lrc = u"[ti:Second]\n[ar:Ann]\n"_s;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        lrc += u"[00:%1.00]%2\n"_s.arg(2 * i, 2, 10, QChar(u'0')).arg(words.at(i));
+    }
+    QFile file(song(u"Leaves/02.lrc"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(lrc.toUtf8());
+    file.close();
+
+    ASSERT_NO_FATAL_FAILURE(openSong(u"Second"_s));
+    view_->resize(460, 780);
+    ASSERT_TRUE(waitUntil([&] { return item(u"tallLayout"_s) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return !controller().lyricsLoading(); }, 5s));
+    ASSERT_TRUE(controller().lyrics().has_value());
+    EXPECT_TRUE(controller().lyrics()->synced());
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"lyrics"_s));
+    ASSERT_TRUE(waitUntil([&] { return item(u"lyricsPane"_s) != nullptr; }));
+    QQuickItem* pane = item(u"lyricsPane"_s);
+    auto* lyricsState = pane->findChild<QObject*>(u"lyricsState"_s);
+    ASSERT_TRUE(lyricsState);
+    const auto current = [&] { return lyricsState->property("currentIndex").toInt(); };
+
+    // The current line moves on with the song and comes to the middle of the pane.
+    ASSERT_TRUE(waitUntil([&] { return current() >= 1; }, 5s));
+    const int first = current();
+    ASSERT_TRUE(waitUntil([&] { return current() > first; }, 5s)) << first;
+    QQuickItem* lines = item(u"lyricsLines"_s);
+    ASSERT_TRUE(lines);
+    const double middle = centre(lines).y();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            QQuickItem* line = item(u"lyricsLine:"_s + QString::number(current()));
+            return line && std::abs(centre(line).y() - middle) < 24;
+        },
+        3s))
+        << current();
+    // The line is drawn with its words.
+    QQuickItem* line = item(u"lyricsLine:"_s + QString::number(current()));
+    ASSERT_TRUE(line);
+    EXPECT_FALSE(line->property("text").toString().isEmpty());
+    EXPECT_GT(line->property("contentWidth").toDouble(), 20);
+    EXPECT_TRUE(item(u"lyricsTiming"_s)->isVisible());
+    QTest::mouseMove(view_.get(), QPoint(view_->width() - 8, view_->height() / 2));
+    snap(u"music-lyrics"_s);
 }
 
 TEST_F(MusicPlayerViewsTest, TheQueueSheetMovesARowByItsHandleAndRemovesTheSwipedOne) {

@@ -17,6 +17,7 @@
 #include "support/find_item.h"
 #include "support/software_scene_graph.h"
 
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QQmlComponent>
@@ -27,6 +28,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QUrl>
 
 #include <gmock/gmock.h>
 
@@ -498,6 +500,23 @@ TEST_F(MusicViewsTest, ACoverShowsTheSongsEmbeddedPicture) {
     ASSERT_TRUE(waitUntil([&] { return coverShown() == 1; }, 20s));
     QTest::qWait(300);
     EXPECT_EQ(coverShown(), 1);
+    // A hardware renderer draws the covers through the rounding shader (the software one here
+    // leaves it out), so the shader a cover names must be among the program's resources.
+    std::function<QQuickItem*(QQuickItem*)> shaderUnder = [&](QQuickItem* at) -> QQuickItem* {
+        if (at->inherits("QQuickShaderEffect")) {
+            return at;
+        }
+        for (QQuickItem* child : at->childItems()) {
+            if (QQuickItem* found = shaderUnder(child)) {
+                return found;
+            }
+        }
+        return nullptr;
+    };
+    QQuickItem* rounding = shaderUnder(content());
+    ASSERT_TRUE(rounding);
+    const QUrl shader = rounding->property("fragmentShader").toUrl();
+    EXPECT_TRUE(QFile::exists(u":"_s + shader.path())) << shader.toString().toStdString();
     snap(u"cover"_s);
     EXPECT_THAT(warnings_, ::testing::IsEmpty());
 }

@@ -3,6 +3,7 @@
 // apart from the rest), the notices reaching the snackbars, and the queue model's row changes
 // replayed onto a mirror, which must end equal to the model without any reset.
 #include "app/look/snackbars.h"
+#include "app/media/audio_spectrum.h"
 #include "app/music/lyrics_service.h"
 #include "app/music/music_art_cache.h"
 #include "app/music/music_queue_model.h"
@@ -164,7 +165,11 @@ TEST_F(NowPlayingTest, ANetworkItemShowsItsHostAndNoArtist) {
 
 TEST_F(NowPlayingTest, SleepLyricsArtAndNoticesReachTheScreens) {
     rig.art = pngArt(QColor(200, 30, 30));
+    // Two bands, one frame of a millisecond.
+    rig.spectrum = AudioSpectrum::parse(QByteArray::fromHex("000003e8021020"));
+    ASSERT_TRUE(rig.spectrum);
     NowPlaying face(rig.controller);
+    QSignalSpy spectrumChanged(&face, &NowPlaying::spectrumChanged);
     startAndSettle(queueOf("AB"));
     ASSERT_TRUE(rig.passUntil([&] { return face.hasArt(); }));
     const QUrl art = face.artSource();
@@ -172,6 +177,19 @@ TEST_F(NowPlayingTest, SleepLyricsArtAndNoticesReachTheScreens) {
     EXPECT_NE(face.miniArtSource(), art);
     EXPECT_TRUE(face.miniArtSource().toString().contains(QStringLiteral("/132/")));
     EXPECT_EQ(face.primary(), rig.controller.scheme().primary);
+
+    // The deck and the backdrop take the art's own bytes and the song's spectrum.
+    ASSERT_TRUE(rig.controller.art());
+    EXPECT_EQ(face.art(), *rig.controller.art());
+    EXPECT_FALSE(face.art().isEmpty());
+    ASSERT_TRUE(rig.passUntil([&] { return face.spectrum().isValid(); }));
+    const QVariant spectrum = face.spectrum();
+    ASSERT_EQ(spectrum.metaType(), QMetaType::fromType<AudioSpectrum>());
+    EXPECT_EQ(static_cast<const AudioSpectrum*>(spectrum.constData())->bands(), 2);
+    const qsizetype spectrumNotices = spectrumChanged.size();
+    EXPECT_GE(spectrumNotices, 1);
+    rig.pass(2s);
+    EXPECT_EQ(spectrumChanged.size(), spectrumNotices) << "the same spectrum notifies once";
 
     // Forgotten covers (saved tags) give the art a new address.
     QSignalSpy artChanged(&face, &NowPlaying::artChanged);
@@ -211,6 +229,12 @@ TEST_F(NowPlayingTest, SleepLyricsArtAndNoticesReachTheScreens) {
     Snackbars::instance().dismiss();
     Q_EMIT rig.controller.messages(QStringLiteral("File not found"));
     EXPECT_EQ(Snackbars::instance().text(), QStringLiteral("File not found"));
+
+    // Music stopped: no art and no spectrum are left for the screens.
+    rig.controller.stop();
+    rig.pass(50ms);
+    EXPECT_TRUE(face.art().isEmpty());
+    EXPECT_FALSE(face.spectrum().isValid());
 }
 
 TEST_F(NowPlayingTest, EditedLyricsGoToTheSongTheEditorWasOpenedFor) {
