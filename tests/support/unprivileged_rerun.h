@@ -31,6 +31,8 @@ inline bool rerunUnprivileged() {
     // Root's folders are not the child's.
     environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     environment.insert(QStringLiteral("HOME"), QStringLiteral("/tmp"));
+    // Root's X authority file is not readable by the child: it draws offscreen.
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     QProcess child;
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
