@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
 import Vexalune
 
 // The lyrics pane: a progress circle while loading, an invitation to find or write lyrics when
@@ -110,6 +111,19 @@ Item {
         }
     }
 
+    // The mask of the lines' edge fade: opaque in the middle, clear at the top and bottom.
+    Rectangle {
+        id: edgeFade
+        anchors.fill: lines
+        visible: false
+        gradient: Gradient {
+            GradientStop { position: 0; color: "transparent" }
+            GradientStop { position: 0.12; color: "white" }
+            GradientStop { position: 0.88; color: "white" }
+            GradientStop { position: 1; color: "transparent" }
+        }
+    }
+
     ListView {
         id: lines
         objectName: "lyricsLines"
@@ -119,6 +133,10 @@ Item {
         model: lyricsState
         cacheBuffer: 2000
         boundsBehavior: Flickable.StopAtBounds
+        // The column fades out towards its top and bottom edges (a shader: the software
+        // renderer draws the lines unfaded).
+        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
+        layer.effect: OpacityMask { maskSource: edgeFade }
         // Room above the first and below the last line, so both can reach the middle.
         topMargin: lyricsState.synced ? lines.height * 0.42 : 56
         bottomMargin: lyricsState.synced ? lines.height * 0.42 : 24
