@@ -190,14 +190,15 @@ TEST_F(TrashBinTest, ALargeTrashIsListedWholeNewestFirstWithTiesInListingOrder) 
             QFile record(trash + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo"));
             ASSERT_TRUE(record.open(QIODevice::WriteOnly));
             record.write("[Trash Info]\nPath=" + QFile::encodeName(original) + "\nDeletionDate=" +
-                         (undated ? QByteArray("soon")
-                                  : when.toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")).toLatin1()) +
+                         (undated
+                              ? QByteArray("soon")
+                              : when.toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")).toLatin1()) +
                          '\n');
         }
         if (!text && !noRecord && !outside && !folder) {
-            wanted.insert(inTrash, {original, 1 + i % 5,
-                                    undated ? std::nullopt
-                                            : std::optional<qint64>(when.toSecsSinceEpoch())});
+            wanted.insert(
+                inTrash, {original, 1 + i % 5,
+                          undated ? std::nullopt : std::optional<qint64>(when.toSecsSinceEpoch())});
         }
     }
     // The order the folder lists its names in, newest first, ties (and the undated, last)
