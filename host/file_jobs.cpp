@@ -44,11 +44,15 @@ engine::EncodableValue FileJobs::trashedVideos(const QStringList& folders,
     for (const QString& extension : extensions) {
         wanted.insert(extension.toLower());
     }
+    const QList<TrashBin::Entry> entries = TrashBin::list(folders, wanted);
     engine::EncodableList list;
-    for (const TrashBin::Entry& entry : TrashBin::list(folders, wanted)) {
+    list.reserve(std::size_t(entries.size()));
+    for (const TrashBin::Entry& entry : entries) {
         engine::EncodableMap map;
+        map.reserve(4);
         map.insert(fc::kId, entry.pathInTrash);
-        map.insert(fc::kName, QFileInfo(entry.originalPath).fileName());
+        // The original path is a plain absolute path: its name is what follows the last "/".
+        map.insert(fc::kName, entry.originalPath.sliced(entry.originalPath.lastIndexOf(u'/') + 1));
         map.insert(fc::kSize, std::int64_t(entry.size));
         if (entry.deleted) {
             map.insert(fc::kDeleted, std::int64_t(*entry.deleted));

@@ -7,10 +7,32 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <utility>
+
+namespace {
+
+// How much nicer than the UI thread the receiving thread runs.
+constexpr int kNicer = 5;
+
+// Receiving is background work: on a machine with every CPU busy, the UI thread's wake-ups go
+// before the bytes of an upload (which then only come a little later). Linux keeps a nice value
+// per thread.
+void lowerPriority() {
+    const id_t thread = id_t(::gettid());
+    errno = 0;
+    const int nice = ::getpriority(PRIO_PROCESS, thread);
+    if (errno == 0 && ::setpriority(PRIO_PROCESS, thread, std::min(19, nice + kNicer)) != 0) {
+        qCDebug(lcNetwork) << "the Wi-Fi upload thread keeps its priority";
+    }
+}
+
+} // namespace
 
 WifiTransferThread::WifiTransferThread(WifiTransferSetup setup,
                                        std::function<void(const QString&)> received,
@@ -42,6 +64,7 @@ void WifiTransferThread::run() {
     sigemptyset(&pipe);
     sigaddset(&pipe, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+    lowerPriority();
 
     {
         QTcpServer listener;

@@ -4,7 +4,8 @@
 // each accepted connection to a WifiTransferConnection (closing those beyond the limit at once),
 // and turns its event loop until quit() or destruction; then the connections go, removing the
 // files of uploads still in progress, and the listener closes. Uploads are written here, so a
-// slow disk never holds up the UI thread. SIGPIPE is blocked on this thread alone.
+// slow disk never holds up the UI thread, and the thread runs at a lower priority than the one
+// that started it, so neither does a busy machine. SIGPIPE is blocked on this thread alone.
 //
 // The object lives on the UI thread, which starts, quits and joins it; the destructor quits and
 // joins. The hooks given to it are called on the UI thread.

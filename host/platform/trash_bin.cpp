@@ -14,11 +14,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -67,9 +71,10 @@ struct Record {
     QByteArray date;
 };
 
-std::optional<Record> readRecord(const QByteArray& recordPath) {
+// Reads the record at `recordPath`, relative to the folder `folder` (AT_FDCWD for a whole path).
+std::optional<Record> readRecord(int folder, const QByteArray& recordPath) {
     // Plain system calls: a trash of ten thousand items is read in one go.
-    const int fd = ::open(recordPath.constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::openat(folder, recordPath.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return std::nullopt;
     }
@@ -95,15 +100,21 @@ std::optional<Record> readRecord(const QByteArray& recordPath) {
     Record record;
     bool inGroup = false;
     bool sawGroup = false;
-    for (const QByteArray& rawLine : text.split('\n')) {
-        const QByteArray line = rawLine.trimmed();
+    const QByteArrayView all(text);
+    for (qsizetype start = 0; start <= all.size();) {
+        qsizetype end = all.indexOf('\n', start);
+        if (end < 0) {
+            end = all.size();
+        }
+        const QByteArrayView line = all.sliced(start, end - start).trimmed();
+        start = end + 1;
         if (line.startsWith('[')) {
             inGroup = line == "[Trash Info]";
             sawGroup = sawGroup || inGroup;
         } else if (inGroup && line.startsWith("Path=")) {
-            record.path = line.mid(5);
+            record.path = line.sliced(5).toByteArray();
         } else if (inGroup && line.startsWith("DeletionDate=")) {
-            record.date = line.mid(13);
+            record.date = line.sliced(13).toByteArray();
         }
     }
     if (!sawGroup || record.path.isEmpty()) {
@@ -152,10 +163,12 @@ std::optional<qint64> secondsOf(const QByteArray& date) {
     return lastHour.start + minute * 60 + second;
 }
 
+// The entry of "<trash>/files/<name>" from its record, read at `recordPath` relative to the
+// folder `folder` (AT_FDCWD for a whole path).
 std::optional<TrashBin::Entry> entryFrom(const QString& trash, const QString& name,
-                                         const QString& top) {
-    const std::optional<Record> record = readRecord(
-        QFile::encodeName(trash + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo")));
+                                         const QString& top, int folder,
+                                         const QByteArray& recordPath) {
+    const std::optional<Record> record = readRecord(folder, recordPath);
     if (!record) {
         return std::nullopt;
     }
@@ -176,11 +189,94 @@ std::optional<TrashBin::Entry> entryFrom(const QString& trash, const QString& na
     return entry;
 }
 
-bool liesIn(const QString& path, const QStringList& folders) {
-    return std::any_of(folders.cbegin(), folders.cend(), [&](const QString& folder) {
+QByteArray recordNameOf(const QString& name) {
+    return QFile::encodeName(name + QStringLiteral(".trashinfo"));
+}
+
+// The folders as prefixes a path inside them starts with ("/a/b/"; "/" for the root).
+QStringList prefixesOf(const QStringList& folders) {
+    QStringList prefixes;
+    for (const QString& folder : folders) {
         const QString clean = QDir::cleanPath(folder);
-        return path.startsWith(clean == u"/" ? clean : clean + u'/');
-    });
+        prefixes.append(clean == u"/" ? clean : clean + u'/');
+    }
+    return prefixes;
+}
+
+bool liesIn(const QString& path, const QStringList& prefixes) {
+    return std::any_of(prefixes.cbegin(), prefixes.cend(),
+                       [&](const QString& prefix) { return path.startsWith(prefix); });
+}
+
+// One trash folder opened for listing: its "files" and "info" folders.
+struct OpenTrash {
+    QString trash;
+    QString top;
+    int files = -1;
+    int info = -1;
+};
+
+// The entry of one name in the trash's "files" folder, or none when it is not a regular file
+// with a wanted extension and a record of a path inside the folders.
+std::optional<TrashBin::Entry> listedEntry(const OpenTrash& open, const QByteArray& fileName,
+                                           const QSet<QString>& extensions,
+                                           const QStringList& prefixes) {
+    const QString name = QFile::decodeName(fileName);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot <= 0 || !extensions.contains(name.mid(dot + 1).toLower())) {
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (::fstatat(open.files, fileName.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    std::optional<TrashBin::Entry> entry =
+        entryFrom(open.trash, name, open.top, open.info, recordNameOf(name));
+    if (!entry || !liesIn(entry->originalPath, prefixes)) {
+        return std::nullopt;
+    }
+    entry->size = info.st_size;
+    return entry;
+}
+
+// Items a reading thread takes at least: below that a thread costs more than it saves.
+constexpr std::size_t kItemsPerThread = 500;
+constexpr unsigned kMostThreads = 8;
+
+// The entries of the names, in their order. A large trash is read by several threads, each
+// taking a run of names: the time goes to opening and reading one small record per item.
+std::vector<std::optional<TrashBin::Entry>> listedEntries(const OpenTrash& open,
+                                                          const std::vector<QByteArray>& names,
+                                                          const QSet<QString>& extensions,
+                                                          const QStringList& prefixes) {
+    std::vector<std::optional<TrashBin::Entry>> entries(names.size());
+    const auto readRun = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            entries[i] = listedEntry(open, names[i], extensions, prefixes);
+        }
+    };
+    const std::size_t threads = std::clamp<std::size_t>(
+        names.size() / kItemsPerThread, 1,
+        std::min(kMostThreads, std::max(1U, std::thread::hardware_concurrency())));
+    const std::size_t run = (names.size() + threads - 1) / threads;
+    std::vector<std::thread> readers;
+    std::size_t from = run; // the first run is read here
+    for (; from < names.size(); from += run) {
+        try {
+            readers.emplace_back(readRun, from, std::min(names.size(), from + run));
+        } catch (const std::system_error&) {
+            break; // no thread to be had: the rest is read here
+        }
+    }
+    readRun(0, std::min(names.size(), run));
+    if (from < names.size()) {
+        readRun(from, names.size());
+    }
+    for (std::thread& reader : readers) {
+        reader.join();
+    }
+    return entries;
 }
 
 bool removeRecord(const QString& pathInTrash) {
@@ -220,31 +316,30 @@ QStringList TrashBin::trashFolders(const QStringList& folders) {
 }
 
 QList<TrashBin::Entry> TrashBin::list(const QStringList& folders, const QSet<QString>& extensions) {
+    const QStringList prefixes = prefixesOf(folders);
     QList<Entry> entries;
     for (const QString& trash : trashFolders(folders)) {
-        const QString top = topOf(trash);
-        const QByteArray files = QFile::encodeName(trash + QStringLiteral("/files"));
-        DIR* listing = ::opendir(files.constData());
+        OpenTrash open{trash, topOf(trash)};
+        DIR* listing = ::opendir(QFile::encodeName(trash + QStringLiteral("/files")).constData());
         if (listing == nullptr) {
             continue;
         }
+        open.files = ::dirfd(listing);
+        open.info = ::open(QFile::encodeName(trash + QStringLiteral("/info")).constData(),
+                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        std::vector<QByteArray> names;
         while (const dirent* found = ::readdir(listing)) {
-            const QString name = QFile::decodeName(found->d_name);
-            const qsizetype dot = name.lastIndexOf(u'.');
-            if (dot <= 0 || !extensions.contains(name.mid(dot + 1).toLower())) {
-                continue;
+            if (std::strcmp(found->d_name, ".") != 0 && std::strcmp(found->d_name, "..") != 0) {
+                names.emplace_back(found->d_name);
             }
-            struct stat info {};
-            if (::fstatat(::dirfd(listing), found->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-                !S_ISREG(info.st_mode)) {
-                continue;
+        }
+        if (open.info >= 0) {
+            for (std::optional<Entry>& entry : listedEntries(open, names, extensions, prefixes)) {
+                if (entry) {
+                    entries.append(std::move(*entry));
+                }
             }
-            std::optional<Entry> entry = entryFrom(trash, name, top);
-            if (!entry || !liesIn(entry->originalPath, folders)) {
-                continue;
-            }
-            entry->size = info.st_size;
-            entries.append(std::move(*entry));
+            ::close(open.info);
         }
         ::closedir(listing);
     }
@@ -259,7 +354,9 @@ std::optional<TrashBin::Entry> TrashBin::entryOf(const QString& pathInTrash) {
     if (trash.isEmpty()) {
         return std::nullopt;
     }
-    return entryFrom(trash, QFileInfo(pathInTrash).fileName(), topOf(trash));
+    const QString name = QFileInfo(pathInTrash).fileName();
+    return entryFrom(trash, name, topOf(trash), AT_FDCWD,
+                     QFile::encodeName(trash + QStringLiteral("/info/")) + recordNameOf(name));
 }
 
 QStringList TrashBin::restore(const QStringList& pathsInTrash) {

@@ -33,7 +33,9 @@ public:
     static QStringList trashFolders(const QStringList& folders);
 
     // The trashed files whose original path lies inside one of the folders and whose
-    // extension (lower-cased, after the last ".") is one of the extensions, newest first.
+    // extension (lower-cased, after the last ".") is one of the extensions, newest first (those
+    // deleted at the same second in the order their trash folder lists them). A large trash is
+    // read by several threads at once.
     static QList<Entry> list(const QStringList& folders, const QSet<QString>& extensions);
 
     // Puts each file back at its original path, recreating the folder when it is gone; never

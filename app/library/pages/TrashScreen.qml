@@ -42,7 +42,7 @@ Rectangle {
         ToolButton {
             id: allMore
             objectName: "trashMore"
-            visible: screenState.rows.length > 0
+            visible: screenState.count > 0
             anchors.right: parent.right
             anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter
@@ -69,7 +69,7 @@ Rectangle {
 
     Text {
         anchors.centerIn: parent
-        visible: !screenState.loading && screenState.rows.length === 0
+        visible: !screenState.loading && screenState.count === 0
         text: AppStrings.recycleBinEmpty
         color: AppTheme.onSurfaceVariant
         font.pixelSize: 15
@@ -80,7 +80,7 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        visible: !screenState.loading && screenState.rows.length > 0
+        visible: !screenState.loading && screenState.count > 0
         clip: true
         model: screenState.rows
         ScrollBar.vertical: ScrollBar { }

@@ -35,11 +35,12 @@ QString TrashScreenState::describe(const TrashedVideo& video, const QDateTime& n
     return text;
 }
 
-QVariantList TrashScreenState::rows() const {
+QVariantList TrashScreenState::rowsOf(const QList<TrashedVideo>& videos) const {
     const AppStrings& texts = AppStrings::of(this);
     const QDateTime now = QDateTime::fromMSecsSinceEpoch(StoreClock::nowMs());
     QVariantList list;
-    for (const TrashedVideo& video : m_videos) {
+    list.reserve(videos.size());
+    for (const TrashedVideo& video : videos) {
         list.append(QVariantMap{{QStringLiteral("id"), video.id},
                                 {QStringLiteral("name"), video.name},
                                 {QStringLiteral("subtitle"), describe(video, now, texts)}});
@@ -56,6 +57,7 @@ QCoro::Task<void> TrashScreenState::load() {
         co_return;
     }
     m_videos = std::move(videos);
+    m_rows = rowsOf(m_videos);
     m_loading = false;
     Q_EMIT changed();
 }

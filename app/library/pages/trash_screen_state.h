@@ -31,15 +31,19 @@ class TrashScreenState : public QObject, public QQmlParserStatus {
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(bool loading READ loading NOTIFY changed FINAL)
-    // One map per video: { id, name, subtitle }.
+    // One map per video: { id, name, subtitle }; built once per load, as a trash may hold
+    // thousands.
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed FINAL)
+    // The number of rows, for what only needs to know whether there are any.
+    Q_PROPERTY(int count READ count NOTIFY changed FINAL)
 
 public:
     explicit TrashScreenState(QObject* parent = nullptr);
 
     bool loading() const { return m_loading; }
     const QList<TrashedVideo>& videos() const { return m_videos; }
-    QVariantList rows() const;
+    const QVariantList& rows() const { return m_rows; }
+    int count() const { return int(m_rows.size()); }
 
     QCoro::Task<void> load();
     // The row's video, or every listed one for -1.
@@ -64,9 +68,11 @@ Q_SIGNALS:
 
 private:
     QList<TrashedVideo> pick(int row) const;
+    QVariantList rowsOf(const QList<TrashedVideo>& videos) const;
 
     bool m_loading = true;
     QList<TrashedVideo> m_videos;
+    QVariantList m_rows;
     async::Generation m_loads;
 
     // Last: it dies first, so a coroutine resumed during destruction sees the state as gone.

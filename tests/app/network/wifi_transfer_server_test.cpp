@@ -24,10 +24,13 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <memory>
 
 using testing_support::CaseName;
@@ -376,6 +379,25 @@ TEST_F(WifiTransfer, ServesThePageWithOrWithoutItsSlashAndNothingElse) {
     EXPECT_EQ(curl(root() + u"/favicon.ico"_qs).status, 404);
     EXPECT_EQ(curl(root() + u"/"_qs).status, 403);
     EXPECT_EQ(server_->badRequests(), 1); // the root only; the favicon never counts
+}
+
+TEST_F(WifiTransfer, ReceivesOnAThreadNicerThanTheOneThatStartedIt) {
+    // Once the page is served the HTTP thread is running and has set its own priority.
+    ASSERT_EQ(curl(url_).status, 200);
+    std::optional<int> serverNice;
+    const QDir tasks(u"/proc/self/task"_qs);
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + u"/comm"_qs));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "wifi transfer") {
+            errno = 0;
+            const int nice = ::getpriority(PRIO_PROCESS, id_t(task.toInt()));
+            ASSERT_EQ(errno, 0);
+            serverNice = nice;
+        }
+    }
+    ASSERT_TRUE(serverNice.has_value()) << "no thread named \"wifi transfer\"";
+    const int ours = ::getpriority(PRIO_PROCESS, id_t(::gettid()));
+    EXPECT_EQ(*serverNice, std::min(19, ours + 5));
 }
 
 TEST_F(WifiTransfer, TheThirtiethWrongAddressStopsTheServerAndTellsTheScreen) {

@@ -4,7 +4,13 @@
 
 #include "support/file_test_folders.h"
 
+#include <QDateTime>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QHash>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -146,6 +152,79 @@ TEST_F(TrashBinTest, ARecordOfOtherShapeIsNotAnEntry) {
         EXPECT_FALSE(TrashBin::entryOf(trash + QStringLiteral("/files/") + name)) << c.name;
     }
     EXPECT_TRUE(TrashBin::list({QStringLiteral("/")}, kVideo).isEmpty());
+}
+
+TEST_F(TrashBinTest, ALargeTrashIsListedWholeNewestFirstWithTiesInListingOrder) {
+    // Enough items for the listing to share the work between threads; every kind of item that
+    // is left out is spread over all of them.
+    const QString trash = home.filePath(QStringLiteral("share/Trash"));
+    const QString other = home.filePath(QStringLiteral("Elsewhere"));
+    QDir().mkpath(trash + QStringLiteral("/files"));
+    QDir().mkpath(trash + QStringLiteral("/info"));
+    struct Expected {
+        QString originalPath;
+        qint64 size = 0;
+        std::optional<qint64> deleted;
+    };
+    QHash<QString, Expected> wanted; // by path in trash
+    for (int i = 0; i < 1700; ++i) {
+        const bool text = i % 7 == 0;
+        const bool noRecord = i % 11 == 0;
+        const bool outside = i % 13 == 0;
+        const bool folder = i % 17 == 0;
+        const bool undated = i % 19 == 0;
+        const QString name = QStringLiteral("item-%1.%2")
+                                 .arg(i)
+                                 .arg(text ? QStringLiteral("txt") : QStringLiteral("mp4"));
+        const QString inTrash = trash + QStringLiteral("/files/") + name;
+        if (folder) {
+            ASSERT_TRUE(QDir().mkpath(inTrash));
+        } else {
+            QFile file(inTrash);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(1 + i % 5, 'v'));
+        }
+        const QString original = (outside ? other : media) + u'/' + name;
+        const QDateTime when(QDate(2026, 12, 1 + i % 4), QTime(10, i % 60, 0));
+        if (!noRecord) {
+            QFile record(trash + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo"));
+            ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+            record.write("[Trash Info]\nPath=" + QFile::encodeName(original) + "\nDeletionDate=" +
+                         (undated
+                              ? QByteArray("soon")
+                              : when.toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")).toLatin1()) +
+                         '\n');
+        }
+        if (!text && !noRecord && !outside && !folder) {
+            wanted.insert(
+                inTrash, {original, 1 + i % 5,
+                          undated ? std::nullopt : std::optional<qint64>(when.toSecsSinceEpoch())});
+        }
+    }
+    // The order the folder lists its names in, newest first, ties (and the undated, last)
+    // kept in that order.
+    QStringList order;
+    QDirIterator names(trash + QStringLiteral("/files"), QDir::AllEntries | QDir::NoDotAndDotDot);
+    while (names.hasNext()) {
+        const QString path = names.next();
+        if (wanted.contains(path)) {
+            order.append(path);
+        }
+    }
+    std::stable_sort(order.begin(), order.end(), [&](const QString& a, const QString& b) {
+        return wanted[a].deleted.value_or(0) > wanted[b].deleted.value_or(0);
+    });
+
+    const QList<TrashBin::Entry> listed = TrashBin::list({media}, kVideo);
+    ASSERT_EQ(listed.size(), order.size());
+    for (qsizetype i = 0; i < listed.size(); ++i) {
+        const TrashBin::Entry& entry = listed.at(i);
+        ASSERT_EQ(entry.pathInTrash, order.at(i)) << "at " << i;
+        const Expected& expected = wanted[entry.pathInTrash];
+        EXPECT_EQ(entry.originalPath, expected.originalPath);
+        EXPECT_EQ(entry.size, expected.size);
+        EXPECT_EQ(entry.deleted, expected.deleted);
+    }
 }
 
 } // namespace

@@ -254,9 +254,21 @@ TEST_F(LibraryTest, TheTrashPageListsTheTrashAndRestoreReloadsIt) {
     run(trash.load());
     EXPECT_FALSE(trash.loading());
     ASSERT_EQ(trash.videos().size(), 2);
+    const auto rowIds = [&] {
+        QStringList ids;
+        for (const QVariant& row : trash.rows()) {
+            ids.append(row.toMap().value(QStringLiteral("id")).toString());
+        }
+        return ids;
+    };
+    EXPECT_EQ(rowIds(), QStringList({QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(trash.count(), 2);
     run(trash.restoreVideos({trash.videos().front()}));
     ASSERT_EQ(trash.videos().size(), 1);
     EXPECT_EQ(trash.videos().front().id, QStringLiteral("2"));
+    // The rows follow the reload.
+    EXPECT_EQ(rowIds(), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(trash.count(), 1);
 }
 
 TEST_F(LibraryTest, UnansweredTheTrashPageReadsEmpty) {
@@ -264,6 +276,7 @@ TEST_F(LibraryTest, UnansweredTheTrashPageReadsEmpty) {
     run(trash.load());
     EXPECT_FALSE(trash.loading());
     EXPECT_TRUE(trash.rows().isEmpty());
+    EXPECT_EQ(trash.count(), 0);
 }
 
 // ---- playlist ----
