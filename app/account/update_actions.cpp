@@ -72,9 +72,9 @@ QCoro::Task<void> UpdateActions::showUpdateDialog(UpdateInfo info, bool fromLaun
     QQmlEngine::setObjectOwnership(made, QQmlEngine::CppOwnership);
     made->setParent(host);
     QPointer<QObject> dialog = made;
-    auto* relay = new GlassPopupRelay(made);
+    GlassPopupRelay relay(made);
     QMetaObject::invokeMethod(made, "open");
-    const QVariant answer = co_await qCoro(relay, &GlassPopupRelay::answered);
+    const QVariant answer = co_await qCoro(&relay, &GlassPopupRelay::answered);
     if (dialog) {
         dialog->deleteLater();
     }

@@ -17,8 +17,8 @@ QCoro::Task<QVariant> showGlassDialog(QUrl content, QVariantMap properties,
     QPointer<QObject> popup =
         host->open(QStringLiteral("GlassDialogPopup.qml"), content, properties,
                    {{QStringLiteral("dismissible"), options.barrierDismissible}});
-    auto* relay = new GlassPopupRelay(popup);
-    const auto answer = co_await qCoro(relay, &GlassPopupRelay::answered);
+    GlassPopupRelay relay(popup);
+    const auto answer = co_await qCoro(&relay, &GlassPopupRelay::answered);
     if (popup) {
         popup->deleteLater();
     }

@@ -2,15 +2,9 @@
 
 #include <QJSValue>
 
-GlassPopupRelay::GlassPopupRelay(QObject* popup) : QObject(popup) {
+GlassPopupRelay::GlassPopupRelay(QObject* popup) {
     QObject::connect(popup, SIGNAL(answered(QVariant)), this, SLOT(forward(QVariant)));
-}
-
-GlassPopupRelay::~GlassPopupRelay() {
-    if (!m_answered) {
-        m_answered = true;
-        Q_EMIT answered(QVariant());
-    }
+    QObject::connect(popup, &QObject::destroyed, this, [this] { forward(QVariant()); });
 }
 
 void GlassPopupRelay::forward(const QVariant& value) {

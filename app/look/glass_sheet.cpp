@@ -25,8 +25,8 @@ QCoro::Task<QVariant> showGlassSheet(QUrl content, QVariantMap properties,
     }
     QPointer<QObject> popup =
         host->open(QStringLiteral("GlassSheetPopup.qml"), content, properties, popupProperties);
-    auto* relay = new GlassPopupRelay(popup);
-    const auto answer = co_await qCoro(relay, &GlassPopupRelay::answered);
+    GlassPopupRelay relay(popup);
+    const auto answer = co_await qCoro(&relay, &GlassPopupRelay::answered);
     if (popup) {
         popup->deleteLater();
     }

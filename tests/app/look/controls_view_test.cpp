@@ -67,6 +67,9 @@ protected:
         ASSERT_TRUE(view->rootObject()) << view->errors().value(0).toString().toStdString();
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        // Escape reaches a popup as a shortcut, which only an active window gets.
+        view->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
     }
 
     QObject* object(const QString& name) const {

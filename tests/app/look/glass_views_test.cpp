@@ -44,6 +44,9 @@ protected:
         ASSERT_TRUE(view->rootObject()) << view->errors().value(0).toString().toStdString();
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        // Escape reaches a popup as a shortcut, which only an active window gets.
+        view->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
     }
 
     template <typename T = QQuickItem> T* find(const char* name) const {
@@ -217,6 +220,20 @@ TEST_F(GlassViews, TapAboveASheetDismissesIt) {
     }));
     clickAt(QPoint(400, 100));
     EXPECT_FALSE(testing_support::runTask(std::move(task)).isValid());
+}
+
+// The window closing under an open sheet and dialog ends both waits with no answer, so what
+// follows a popup runs (and nothing of it stays suspended).
+TEST_F(GlassViews, PopupsGoneWithTheirWindowAnswerNothing) {
+    show(QStringLiteral("PopupFrame.qml"));
+    auto sheet = showGlassSheet(QUrl(kViews + QStringLiteral("TestSheet.qml")),
+                                {{QStringLiteral("rows"), 3}});
+    auto dialog = showGlassDialog(QUrl(kViews + QStringLiteral("TestDialog.qml")));
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return find<GlassPopupHost>("host")->openPopups() == 2; }));
+    view.reset();
+    EXPECT_FALSE(testing_support::runTask(std::move(sheet), std::chrono::seconds(2)).isValid());
+    EXPECT_FALSE(testing_support::runTask(std::move(dialog), std::chrono::seconds(2)).isValid());
 }
 
 TEST_F(GlassViews, APopupOverAnotherDimsItToo) {
