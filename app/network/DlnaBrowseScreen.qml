@@ -150,7 +150,7 @@ Rectangle {
         EmptyState {
             objectName: "dlnaEmpty"
             anchors.fill: parent
-            visible: !browse.loading && !browse.failed && browse.rows.length === 0
+            visible: !browse.loading && !browse.failed && browse.rowCount === 0
                      && !browse.hasMore
             icon: browse.query !== "" ? "search_off" : "folder_open"
             title: browse.query !== "" ? AppStrings.noResults : AppStrings.nothingHere
@@ -161,9 +161,9 @@ Rectangle {
             objectName: "dlnaList"
             anchors.fill: parent
             visible: !browse.loading && !browse.failed
-                     && (browse.rows.length > 0 || browse.hasMore)
+                     && (browse.rowCount > 0 || browse.hasMore)
             clip: true
-            model: browse.rows
+            model: browse.rowModel
             ScrollBar.vertical: ScrollBar {}
             // Reaching the end reads the next page.
             onAtYEndChanged: if (atYEnd && browse.hasMore) Qt.callLater(browse.loadMore)
@@ -175,8 +175,13 @@ Rectangle {
             delegate: ItemDelegate {
                 id: tile
                 required property int index
-                required property var modelData
-                objectName: "dlna:" + modelData.title
+                required property string title
+                required property string subtitle
+                required property string glyph
+                required property bool isContainer
+                required property string art
+                required property bool downloadable
+                objectName: "dlna:" + title
                 width: list.width
                 height: 72
                 leftPadding: 16
@@ -192,7 +197,7 @@ Rectangle {
                             id: art
                             anchors.fill: parent
                             visible: status === Image.Ready
-                            source: tile.modelData.art
+                            source: tile.art
                             sourceSize.width: 192
                             fillMode: Image.PreserveAspectCrop
                             asynchronous: true
@@ -200,7 +205,7 @@ Rectangle {
                         AppIcon {
                             anchors.centerIn: parent
                             visible: !art.visible
-                            name: tile.modelData.icon
+                            name: tile.glyph
                             color: AppTheme.onSurfaceVariant
                         }
                     }
@@ -213,7 +218,7 @@ Rectangle {
                         spacing: 2
                         Text {
                             width: parent.width
-                            text: tile.modelData.title
+                            text: tile.title
                             color: AppTheme.onSurface
                             font.pixelSize: 15
                             wrapMode: Text.Wrap
@@ -223,7 +228,7 @@ Rectangle {
                         Text {
                             width: parent.width
                             visible: text !== ""
-                            text: tile.modelData.subtitle
+                            text: tile.subtitle
                             color: AppTheme.onSurfaceVariant
                             font.pixelSize: 12
                             elide: Text.ElideRight
@@ -237,14 +242,14 @@ Rectangle {
                         height: 48
                         AppIcon {
                             anchors.centerIn: parent
-                            visible: tile.modelData.isContainer
+                            visible: tile.isContainer
                             name: "chevron_right"
                             color: AppTheme.onSurfaceVariant
                         }
                         ToolButton {
-                            objectName: "download:" + tile.modelData.title
+                            objectName: "download:" + tile.title
                             anchors.centerIn: parent
-                            visible: tile.modelData.downloadable
+                            visible: tile.downloadable
                             contentItem: AppIcon { name: "download"; color: AppTheme.onSurfaceVariant }
                             ToolTip.visible: hovered
                             ToolTip.text: AppStrings.downloadAction

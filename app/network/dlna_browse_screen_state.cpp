@@ -89,6 +89,7 @@ void DlnaBrowseScreenState::refresh() {
         rows.append(m_entryRows[i]);
     }
     m_rows = std::move(rows);
+    m_rowModel.setRows(m_rows);
     Q_EMIT changed();
 }
 
@@ -108,14 +109,14 @@ QVariantMap DlnaBrowseScreenState::rowOf(const DlnaEntry& entry) const {
     if (entry.size && *entry.size > 0) {
         details.append(formatBytes(*entry.size));
     }
-    const QString icon = entry.isContainer ? QStringLiteral("folder")
+    const QString glyph = entry.isContainer ? QStringLiteral("folder")
                          : entry.isAudio() ? QStringLiteral("music_note")
                                            : QStringLiteral("movie");
     return {
         {QStringLiteral("id"), entry.id},
         {QStringLiteral("title"), entry.title},
         {QStringLiteral("subtitle"), details.join(QStringLiteral(" · "))},
-        {QStringLiteral("icon"), icon},
+        {QStringLiteral("glyph"), glyph},
         {QStringLiteral("isContainer"), entry.isContainer},
         {QStringLiteral("art"),
          entry.art && isHttp(*entry.art) ? entry.art->toString() : QString()},

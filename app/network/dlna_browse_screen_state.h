@@ -5,13 +5,14 @@
 // folder, so then every page is read, up to 2000 entries in all. A newer load supersedes the
 // pages of every older one (a generation), and nothing applies after the page has gone.
 //
-// Owns: the entries read so far and the view's choices. Made by its view, given its route
-// (DlnaBrowseRoute); UI thread; reaches the server through networkScreenServices().
+// Owns: the entries read so far, the row model and the view's choices. Made by its view, given
+// its route (DlnaBrowseRoute); UI thread; reaches the server through networkScreenServices().
 
 #include "app/async/alive_guard.h"
 #include "app/async/generation.h"
 #include "app/network/dlna_entry.h"
 #include "app/network/network_routes.h"
+#include "app/network/variant_row_model.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -33,8 +34,10 @@ class DlnaBrowseScreenState : public QObject {
     Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed FINAL)
     Q_PROPERTY(QString query READ query NOTIFY changed FINAL)
     Q_PROPERTY(int sort READ sort NOTIFY changed FINAL)
-    // The entries shown, each {id, title, subtitle, icon, isContainer, art, downloadable}.
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed FINAL)
+    // The entries shown, each row with the roles id, title, subtitle, glyph (the symbol's name),
+    // isContainer, art and downloadable, and how many there are.
+    Q_PROPERTY(QObject* rowModel READ rowModel CONSTANT FINAL)
+    Q_PROPERTY(int rowCount READ rowCount NOTIFY changed FINAL)
 
 public:
     enum Sort { ServerOrder = 0, NameAZ = 1, NameZA = 2 };
@@ -52,7 +55,10 @@ public:
     bool hasMore() const { return m_hasMore; }
     const QString& query() const { return m_query; }
     int sort() const { return m_sort; }
+    // The rows the model holds, each a QVariantMap of its roles.
     const QVariantList& rows() const { return m_rows; }
+    VariantRowModel* rowModel() { return &m_rowModel; }
+    int rowCount() const { return int(m_rows.size()); }
 
     // The entries shown: those matching the query, sorted by the choice (folders first).
     QList<DlnaEntry> visible() const;
@@ -95,6 +101,8 @@ private:
     QList<QString> m_lowerTitles;
     QList<QVariant> m_entryRows;
     QVariantList m_rows;
+    VariantRowModel m_rowModel{
+        {"id", "title", "subtitle", "glyph", "isContainer", "art", "downloadable"}};
     qint64 m_nextStart = 0;
     bool m_loading = true;
     bool m_failed = false;

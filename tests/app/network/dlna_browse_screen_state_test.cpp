@@ -246,6 +246,8 @@ TEST_F(DlnaBrowseScreenStateTest, RowsShowTimeAndSizeAndOfferDownloadsOfMediaFil
     const auto state = open();
     const QVariantList rows = state->rows();
     ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(state->rowCount(), 3);
+    EXPECT_EQ(state->rowModel()->rows(), rows) << "the view's model holds the same rows";
     EXPECT_EQ(rows[0].toMap().value(u"subtitle"_qs).toString(), u"1:02:05 · 2.0 KB"_qs);
     EXPECT_EQ(rows[0].toMap().value(u"art"_qs).toString(), QString()) << "art is http(s) only";
     EXPECT_TRUE(rows[0].toMap().value(u"downloadable"_qs).toBool());

@@ -104,12 +104,16 @@ TEST_F(NetworkViewsTest, AServerFoundOpensItsFolderWhichPagesToItsEndAndPlays) {
     ASSERT_NE(waitFor(u"dlna:Clip 000"_s), nullptr);
     auto* list = qobject_cast<QQuickItem*>(waitFor(u"dlnaList"_s));
     ASSERT_NE(list, nullptr);
-    // Scrolling to the end reads the next pages until the folder's end.
+    // Scrolling to the end reads the next pages until the folder's end; the list keeps its place
+    // as each page arrives below the rows in view.
     for (int i = 0; i < 10 && list->property("count").toInt() < 250; ++i) {
         QMetaObject::invokeMethod(list, "positionViewAtEnd");
         settle();
         waitUntil([&] { return list->property("count").toInt() >= 100 * (i + 2); },
                   std::chrono::milliseconds(1000));
+        const double wanted = 72.0 * std::min(100 * (i + 1), 250) - list->height();
+        EXPECT_GE(list->property("contentY").toDouble(), wanted - 1)
+            << "page " << i + 2 << " moved the list away from the rows in view";
     }
     EXPECT_EQ(list->property("count").toInt(), 250);
     QMetaObject::invokeMethod(list, "positionViewAtBeginning");
