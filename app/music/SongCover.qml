@@ -47,6 +47,7 @@ Item {
 
     ShaderEffect {
         id: rounded
+        objectName: "coverRounding"
         readonly property bool active: GraphicsInfo.api !== GraphicsInfo.Software && cover.shown
         anchors.fill: parent
         visible: active
@@ -59,6 +60,6 @@ Item {
         property vector4d crop: pictureAspect > itemAspect
             ? Qt.vector4d((1 - itemAspect / pictureAspect) / 2, 0, itemAspect / pictureAspect, 1)
             : Qt.vector4d(0, (1 - pictureAspect / itemAspect) / 2, 1, pictureAspect / itemAspect)
-        fragmentShader: "qrc:/Vexalune/library/shaders/rounded_picture.frag.qsb"
+        fragmentShader: "qrc:/Vexalune/library/grid/shaders/rounded_picture.frag.qsb"
     }
 }

@@ -17,6 +17,7 @@
 #include "support/find_item.h"
 #include "support/software_scene_graph.h"
 
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QQmlComponent>
@@ -498,6 +499,12 @@ TEST_F(MusicViewsTest, ACoverShowsTheSongsEmbeddedPicture) {
     ASSERT_TRUE(waitUntil([&] { return coverShown() == 1; }, 20s));
     QTest::qWait(300);
     EXPECT_EQ(coverShown(), 1);
+    // These views draw in software, without the shader that rounds a cover on a GPU: at least
+    // the shader file it names must be one the program holds, or no cover shows there at all.
+    QQuickItem* rounding = item(u"coverRounding"_s);
+    ASSERT_NE(rounding, nullptr);
+    const QUrl shader = rounding->property("fragmentShader").toUrl();
+    EXPECT_TRUE(QFile::exists(u":"_s + shader.path())) << qPrintable(shader.toString());
     snap(u"cover"_s);
     EXPECT_THAT(warnings_, ::testing::IsEmpty());
 }
