@@ -164,10 +164,12 @@ int main(int argc, char** argv) {
     MusicLibrary library;
     MusicLibrary::setInstanceForTesting(&library);
     bool loaded = false;
-    auto first = [&]() -> QCoro::Task<void> {
-        co_await library.load();
-        loaded = true;
-    }();
+    // The library and the flag come in as parameters: a coroutine lambda's captures live in the
+    // closure, which is gone once the call returns.
+    auto first = [](MusicLibrary& songs, bool& done) -> QCoro::Task<void> {
+        co_await songs.load();
+        done = true;
+    }(library, loaded);
     if (!waitFor([&] { return loaded; }) || library.allSongs().isEmpty()) {
         std::fprintf(stderr, "the library did not load the song\n");
         return 1;

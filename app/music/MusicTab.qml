@@ -47,21 +47,23 @@ Item {
             font.weight: Font.Medium
         }
 
-        TextField {
-            id: search
-            objectName: "musicSearchField"
-            visible: musicState.searching && !musicState.selection.active
+        // Made while searching; it takes the keyboard as it comes.
+        Loader {
+            active: musicState.searching && !musicState.selection.active
             anchors.left: parent.left
             anchors.leftMargin: 16
             anchors.right: actions.left
             anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter
-            placeholderText: AppStrings.searchSongsHint
-            background: null
-            font.pixelSize: 18
-            text: musicState.query
-            onTextEdited: musicState.query = text
-            onVisibleChanged: if (visible) forceActiveFocus()
+            sourceComponent: TextField {
+                objectName: "musicSearchField"
+                placeholderText: AppStrings.searchSongsHint
+                background: null
+                font.pixelSize: 18
+                text: musicState.query
+                onTextEdited: musicState.query = text
+                Component.onCompleted: forceActiveFocus()
+            }
         }
 
         Row {
@@ -97,72 +99,82 @@ Item {
                 contentItem: AppIcon { name: "more_vert"; color: AppTheme.onSurface }
                 ToolTip.visible: hovered
                 ToolTip.text: AppStrings.moreTooltip
-                onClicked: moreMenu.popup(more, 0, more.height)
+                onClicked: {
+                    moreMenu.active = true;
+                    moreMenu.item.popup(more, 0, more.height);
+                }
 
-                Menu {
+                // Made at the first click.
+                Loader {
                     id: moreMenu
-                    objectName: "musicMoreMenu"
-                    MenuItem {
-                        text: AppStrings.refreshAction
-                        onTriggered: musicState.refresh()
-                    }
-                    MenuItem {
-                        objectName: "importPlaylist"
-                        text: AppStrings.importPlaylistM3u
-                        onTriggered: musicState.importPlaylist()
-                    }
-                    MenuItem {
-                        objectName: "hideShort"
-                        text: AppStrings.hideShortClips
-                        checkable: true
-                        checked: musicState.hideShort
-                        onTriggered: musicState.toggleHideShort()
-                    }
-                    MenuItem {
-                        objectName: "hideRecordings"
-                        text: AppStrings.hideCallRecordings
-                        checkable: true
-                        checked: musicState.hideRecordings
-                        onTriggered: musicState.toggleHideRecordings()
-                    }
-                    MenuItem {
-                        objectName: "excludedFolders"
-                        visible: musicState.excludedFolders.length > 0
-                        height: visible ? implicitHeight : 0
-                        text: AppStrings.hiddenMusicFolders(musicState.excludedFolders.length)
-                        onTriggered: musicState.showExcludedFolders()
-                    }
-                    MenuItem {
-                        objectName: "splitArtists"
-                        text: AppStrings.splitArtistsOption
-                        checkable: true
-                        checked: musicState.splitArtists
-                        onTriggered: musicState.toggleSplitArtists()
-                    }
-                    MenuItem {
-                        text: AppStrings.replayGainOption
-                        checkable: true
-                        checked: musicState.replayGain
-                        onTriggered: musicState.toggleReplayGain()
-                    }
-                    MenuItem {
-                        text: AppStrings.pauseFadeOption
-                        checkable: true
-                        checked: musicState.fade
-                        onTriggered: musicState.toggleFade()
+                    active: false
+                    sourceComponent: Menu {
+                        objectName: "musicMoreMenu"
+                        MenuItem {
+                            text: AppStrings.refreshAction
+                            onTriggered: musicState.refresh()
+                        }
+                        MenuItem {
+                            objectName: "importPlaylist"
+                            text: AppStrings.importPlaylistM3u
+                            onTriggered: musicState.importPlaylist()
+                        }
+                        MenuItem {
+                            objectName: "hideShort"
+                            text: AppStrings.hideShortClips
+                            checkable: true
+                            checked: musicState.hideShort
+                            onTriggered: musicState.toggleHideShort()
+                        }
+                        MenuItem {
+                            objectName: "hideRecordings"
+                            text: AppStrings.hideCallRecordings
+                            checkable: true
+                            checked: musicState.hideRecordings
+                            onTriggered: musicState.toggleHideRecordings()
+                        }
+                        MenuItem {
+                            objectName: "excludedFolders"
+                            visible: musicState.excludedFolders.length > 0
+                            height: visible ? implicitHeight : 0
+                            text: AppStrings.hiddenMusicFolders(musicState.excludedFolders.length)
+                            onTriggered: musicState.showExcludedFolders()
+                        }
+                        MenuItem {
+                            objectName: "splitArtists"
+                            text: AppStrings.splitArtistsOption
+                            checkable: true
+                            checked: musicState.splitArtists
+                            onTriggered: musicState.toggleSplitArtists()
+                        }
+                        MenuItem {
+                            text: AppStrings.replayGainOption
+                            checkable: true
+                            checked: musicState.replayGain
+                            onTriggered: musicState.toggleReplayGain()
+                        }
+                        MenuItem {
+                            text: AppStrings.pauseFadeOption
+                            checkable: true
+                            checked: musicState.fade
+                            onTriggered: musicState.toggleFade()
+                        }
                     }
                 }
             }
         }
     }
 
-    SongSelectionBar {
+    // Made while songs are selected.
+    Loader {
         anchors.left: parent.left
         anchors.right: parent.right
-        visible: musicState.selection.active
+        active: musicState.selection.active
         z: 2
-        selection: musicState.selection
-        act: function(action) { musicState.selectionAction(action); }
+        sourceComponent: SongSelectionBar {
+            selection: musicState.selection
+            act: function(action) { musicState.selectionAction(action); }
+        }
     }
 
     TabBar {
@@ -196,17 +208,21 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
 
-        BusyIndicator {
+        Loader {
             anchors.centerIn: parent
-            visible: musicState.loading
-            running: visible
+            active: musicState.loading
+            sourceComponent: BusyIndicator { running: true }
         }
 
-        MusicSearchResults {
+        // Made when results first show, and kept.
+        Loader {
             anchors.fill: parent
             visible: !musicState.loading && musicState.showResults
-            tabState: musicState
-            bottomInset: tab.bottomInset
+            active: musicState.showResults || item !== null
+            sourceComponent: MusicSearchResults {
+                tabState: musicState
+                bottomInset: tab.bottomInset
+            }
         }
 
         // A page is made when it is first shown and kept from then on (with its place).

@@ -47,6 +47,7 @@ Item {
 
     ShaderEffect {
         id: rounded
+        objectName: "coverRounding"
         readonly property bool active: GraphicsInfo.api !== GraphicsInfo.Software && cover.shown
         anchors.fill: parent
         visible: active

@@ -103,10 +103,14 @@ QCoro::Task<bool> SongTagWriter::write(MediaAssetPtr song, FieldTexts texts,
         }
         const QString oldPath = folder->filePath(QStringLiteral("tag_edit_old.mp3"));
         const QString newPath = folder->filePath(QStringLiteral("tag_edit_new.mp3"));
-        QFuture<bool> staging = QtConcurrent::run([images, oldPath, newPath] {
-            return writeFlushed(oldPath, images->old) && writeFlushed(newPath, images->fresh);
-        });
-        if (!co_await staging) {
+        // The two images go to the disk side by side: each waits mostly on its flush.
+        QFuture<bool> stagingOld =
+            QtConcurrent::run([images, oldPath] { return writeFlushed(oldPath, images->old); });
+        QFuture<bool> stagingNew = QtConcurrent::run(
+            [images, newPath] { return writeFlushed(newPath, images->fresh); });
+        const bool stagedNew = co_await stagingNew;
+        const bool stagedOld = co_await stagingOld;
+        if (!stagedOld || !stagedNew) {
             throw std::runtime_error("the working files cannot be written");
         }
         auto replacing = replaceSong(song->id, newPath);
@@ -123,7 +127,9 @@ QCoro::Task<bool> SongTagWriter::write(MediaAssetPtr song, FieldTexts texts,
         qCDebug(lcMusic) << "tags not written:" << error.what();
         written = false;
     }
-    folder.reset();
+    // Removing two song-sized files takes milliseconds: on a worker, not on the UI thread.
+    QFuture<void> removing = QtConcurrent::run([gone = std::move(folder)]() mutable { gone.reset(); });
+    co_await removing;
     if (reopen) {
         try {
             co_await reopen();

@@ -6,9 +6,14 @@
 //    at 50,000), over the queries "a", "an", "ann", "anna", "ann" (typing, then a backspace);
 //  - the frame interval p95 of ten flings down the songs, against the bare list flung alike
 //    (goal: <= 1.25x the bare list);
-//  - after the last fling, the time until no visible cover is still loading (the stand-in host
-//    has no art, so every cover settles to its placeholder; goal <= 300 ms).
-// Run it from the release build: xvfb-run -a build/release/bench/music_tab
+//  - then, in a window tall enough for 20 rows, from the end of one more fling to every cover in
+//    the window shown (the stand-in host answers every song's art at once with the same 160 px
+//    JPEG, so this is the section's own work: the request, the decode, the upload; goal
+//    <= 300 ms for 20 covers).
+// All in one window, as the home screen opens the section in its own; a bare list is shown and
+// dropped first, so that neither side pays the window's and the engine's first start.
+// Run it from the release build:
+//   xvfb-run -a -s "-screen 0 1280x1600x24" build/release/bench/music_tab
 
 #include "app/library/scan/desktop_media.h"
 #include "app/library/scan/desktop_media_keys.h"
@@ -22,14 +27,17 @@
 #include "bench/bench_figures.h"
 #include "support/fake_desktop_host.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -63,22 +71,57 @@ QString makeSongs(const QTemporaryDir& root, int count) {
     return music;
 }
 
+constexpr int kWidth = 900;
+constexpr int kHeight = 760;
+constexpr int kTallHeight = 1500;
+
 struct Opened {
     double openMs = 0;
     double flingP95 = 0;
     double coversMs = 0;
+    int covers = 0;
 };
 
-// Visible cover images still loading.
-int coversLoading(QQuickItem* item) {
+struct Covers {
+    int inFrame = 0;
+    int shown = 0;
+};
+
+// The cover images inside the list's frame, and how many of them show a picture.
+void countCovers(QQuickItem* item, const QRectF& frame, Covers& covers) {
     if (!item || !item->isVisible()) {
-        return 0;
+        return;
     }
-    int loading = item->objectName() == u"coverArt" && item->property("status").toInt() == 2;
+    if (item->objectName() == u"coverArt" &&
+        frame.intersects(item->mapRectToScene(item->boundingRect()))) {
+        ++covers.inFrame;
+        covers.shown += item->property("status").toInt() == 1 /* Image.Ready */ &&
+                        item->implicitWidth() > 0;
+    }
     for (QQuickItem* child : item->childItems()) {
-        loading += coversLoading(child);
+        countCovers(child, frame, covers);
     }
-    return loading;
+}
+
+Covers covers(QQuickItem* list) {
+    Covers found;
+    countCovers(list, list->mapRectToScene(list->boundingRect()), found);
+    return found;
+}
+
+// A 160 px JPEG of a gradient, about the size of a real song's art at that size.
+QByteArray coverJpeg() {
+    QImage image(160, 160, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            image.setPixel(x, y, qRgb(x, y, (x * y) % 256));
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 85);
+    return bytes;
 }
 
 // The first visible ListView under the item.
@@ -97,28 +140,43 @@ QQuickItem* firstList(QQuickItem* item) {
     return nullptr;
 }
 
-// The time from setting the source to the first frame that shows rows, then ten flings.
-Opened open(bool bare, int rows) {
-    QQuickView view;
-    view.engine()->addImportPath(u"qrc:/"_s);
-    view.setInitialProperties({{u"bare"_s, bare}, {u"rows"_s, rows}});
-    view.resize(900, 760);
-    view.show();
+// Waits while the window goes on drawing frames.
+void settle(int ms) {
     QElapsedTimer clock;
     clock.start();
-    view.setSource(QUrl(u"qrc:/music_tab/MusicTabBench.qml"_s));
+    spin([&] { return clock.elapsed() > ms; }, ms + 1000);
+}
+
+// In the one window of the run, as the home screen opens the section in its window: the time
+// from asking for the section (or the bare list) to the first frame that shows its rows, then
+// ten flings and the covers; then the window shows nothing again.
+Opened open(QQuickView& view, bool bare, int rows) {
+    view.resize(kWidth, kHeight);
+    settle(300);
+    QQuickItem* root = view.rootObject();
+    root->setProperty("rows", rows);
     bool drawn = false;
-    QObject::connect(&view, &QQuickWindow::frameSwapped, [&] {
+    const auto drawing = QObject::connect(&view, &QQuickWindow::frameSwapped, [&] {
         if (bare) {
-            drawn = true;
+            drawn = firstList(view.contentItem()) != nullptr;
             return;
         }
-        auto* state = view.rootObject()->findChild<MusicTabState*>();
+        auto* state = root->findChild<MusicTabState*>();
         drawn = state && state->songs()->count() == rows;
     });
+    QElapsedTimer clock;
+    clock.start();
+    root->setProperty("shown", bare ? u"bare"_s : u"tab"_s);
     spin([&] { return drawn; });
     Opened result;
     result.openMs = bench::elapsedMs(clock);
+    QObject::disconnect(drawing);
+    const auto closing = qScopeGuard([&] {
+        root->setProperty("shown", QString());
+        // The loader's item goes by a deferred delete, which only the top event loop runs.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settle(300);
+    });
 
     QQuickItem* list = firstList(view.contentItem());
     if (!list) {
@@ -137,10 +195,23 @@ Opened open(bool bare, int rows) {
     }
     QObject::disconnect(connection);
     result.flingP95 = intervals.empty() ? 0 : bench::figures(intervals).p95;
-    QElapsedTimer covers;
-    covers.start();
-    spin([&] { return coversLoading(view.contentItem()) == 0; }, 10000);
-    result.coversMs = bench::elapsedMs(covers);
+    if (bare) {
+        return result;
+    }
+    view.resize(kWidth, kTallHeight);
+    settle(1000);
+    QMetaObject::invokeMethod(list, "flick", Q_ARG(qreal, 0), Q_ARG(qreal, -8000));
+    spin([&] { return !list->property("moving").toBool(); }, 10000);
+    QElapsedTimer fromFlingEnd;
+    fromFlingEnd.start();
+    spin(
+        [&] {
+            const Covers now = covers(list);
+            return now.inFrame > 0 && now.shown == now.inFrame;
+        },
+        10000);
+    result.coversMs = bench::elapsedMs(fromFlingEnd);
+    result.covers = covers(list).inFrame;
     return result;
 }
 
@@ -161,13 +232,24 @@ int main(int argc, char** argv) {
                                           {u"artist"_s, kArtists[n % kArtists.size()]},
                                           {u"album"_s, u"Album %1"_s.arg(n % 500)}});
     };
+    host.thumbnailAnswer = engine::EncodableValue(coverJpeg());
     DesktopMedia::setActiveForTesting(true);
     DesktopMedia::setCacheFolderForTesting(QDir(root.path()).filePath(u"cache"_s));
     DesktopMedia::init({}, pair.app());
     Preferences::instance().setStringList(DesktopMediaKeys::kVideoFolders, {});
 
     std::printf("songs   open(ms) bare(ms) ratio  key p50(ms) key p95(ms) key worst(ms)  "
-                "fling p95(ms) bare p95(ms) ratio  covers(ms)\n");
+                "fling p95(ms) bare p95(ms) ratio  covers(ms) of\n");
+    QQuickView view;
+    view.engine()->addImportPath(u"qrc:/"_s);
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.resize(kWidth, kHeight);
+    view.setSource(QUrl(u"qrc:/music_tab/MusicTabBench.qml"_s));
+    if (view.status() != QQuickView::Ready) {
+        std::fprintf(stderr, "the bench's view did not load\n");
+        return 1;
+    }
+    view.show();
     for (const int count : {10000, 50000}) {
         Preferences::instance().setStringList(DesktopMediaKeys::kMusicFolders,
                                               {makeSongs(root, count)});
@@ -184,8 +266,11 @@ int main(int argc, char** argv) {
         }(library, loaded);
         spin([&] { return loaded; });
 
-        const Opened bare = open(true, int(library.songs().size()));
-        const Opened tab = open(false, int(library.songs().size()));
+        if (count == 10000) {
+            open(view, true, int(library.songs().size())); // the window's and engine's start
+        }
+        const Opened tab = open(view, false, int(library.songs().size()));
+        const Opened bare = open(view, true, int(library.songs().size()));
 
         MusicTabState state;
         state.toggleSearch();
@@ -199,11 +284,11 @@ int main(int argc, char** argv) {
             }
         }
         const bench::Figures key = bench::figures(keys);
-        std::printf("%6d %9.1f %8.1f %5.2f %11.2f %11.2f %13.2f  %13.2f %12.2f %5.2f %11.1f\n",
+        std::printf("%6d %9.1f %8.1f %5.2f %11.2f %11.2f %13.2f  %13.2f %12.2f %5.2f %11.1f %3d\n",
                     count, tab.openMs, bare.openMs,
                     bare.openMs > 0 ? tab.openMs / bare.openMs : 0.0, key.p50, key.p95, key.worst,
                     tab.flingP95, bare.flingP95,
-                    bare.flingP95 > 0 ? tab.flingP95 / bare.flingP95 : 0.0, tab.coversMs);
+                    bare.flingP95 > 0 ? tab.flingP95 / bare.flingP95 : 0.0, tab.coversMs, tab.covers);
         MusicLibrary::setInstanceForTesting(nullptr);
         MusicController::setInstanceForTesting(nullptr);
     }

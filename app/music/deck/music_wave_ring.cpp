@@ -70,8 +70,13 @@ void MusicWaveRing::setColor(const QColor& color) {
 
 QImage MusicWaveRing::capsule(const QColor& color, double width, double length) {
     // Drawn at twice the size: the blits scale it down with smoothing, which keeps the edges soft.
+    // The clear margin around the bar lets the blits go without antialiasing (ten times cheaper
+    // than antialiased rotated blits): the blit's hard edge falls in the margin and the filtering
+    // softens the bar's own edge.
     const double scale = 2.0;
-    QImage image(QSize(int(std::ceil(width * scale)), int(std::ceil((length + width) * scale))),
+    const double margin = kCapsuleMargin * scale;
+    QImage image(QSize(int(std::ceil(width * scale + 2 * margin)),
+                       int(std::ceil((length + width) * scale + 2 * margin))),
                  QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -79,7 +84,7 @@ QImage MusicWaveRing::capsule(const QColor& color, double width, double length) 
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
     const double w = width * scale;
-    painter.drawRoundedRect(QRectF(0, 0, w, (length + width) * scale), w / 2.0, w / 2.0);
+    painter.drawRoundedRect(QRectF(margin, margin, w, (length + width) * scale), w / 2.0, w / 2.0);
     return image;
 }
 
@@ -107,8 +112,10 @@ void MusicWaveRing::paint(QPainter* painter) {
         spriteKey_ = spriteKey;
         spriteColor_ = color_;
     }
-    const double spriteScale = played_.width() / w;
+    const double spriteScale = (played_.width() - 2 * kCapsuleMargin * 2.0) / w;
+    const double m = kCapsuleMargin;
     const QTransform base = painter->transform();
+    painter->setRenderHint(QPainter::Antialiasing, false);
     for (int i = 0; i < n; ++i) {
         const double t = (i + 0.5) / n;
         const double bar = deck_ ? deck_->bars()[std::size_t(i)] : 0.0;
@@ -120,23 +127,38 @@ void MusicWaveRing::paint(QPainter* painter) {
         place.rotateRadians(turn * t);
         painter->setTransform(place);
         // The line runs from 0.75R to 0.75R + length with round caps past both ends; its two
-        // halves come from the two ends of the sprite.
+        // halves come from the two ends of the sprite, each with the margin on its outer sides.
         const double top = -(0.75 * r + length + w / 2.0);
         const double halfHeight = (length + w) / 2.0;
-        const double source = halfHeight * spriteScale;
-        painter->drawImage(QRectF(-w / 2.0, top, w, halfHeight), sprite,
+        const double source = (halfHeight + m) * spriteScale;
+        painter->drawImage(QRectF(-w / 2.0 - m, top - m, w + 2 * m, halfHeight + m), sprite,
                            QRectF(0, 0, sprite.width(), source));
-        painter->drawImage(QRectF(-w / 2.0, top + halfHeight, w, halfHeight), sprite,
-                           QRectF(0, sprite.height() - source, sprite.width(), source));
+        painter->drawImage(QRectF(-w / 2.0 - m, top + halfHeight, w + 2 * m, halfHeight + m),
+                           sprite, QRectF(0, sprite.height() - source, sprite.width(), source));
     }
     painter->setTransform(base);
+    painter->setRenderHint(QPainter::Antialiasing);
 
     // Track and the played arc (Qt counts sixteenths of a degree, anticlockwise from 3 o'clock).
     const double track = 0.7 * r;
     const QRectF circle(c.x() - track, c.y() - track, 2 * track, 2 * track);
+    // The track does not change from frame to frame, and Qt strokes a translucent pen along a
+    // whole circle slowly (about 1 ms at 440 px): it is drawn once per size and blitted.
+    // At the pixels of the painter's target, so that a high-density screen keeps it sharp.
+    const double density = painter->device()->devicePixelRatioF() *
+                           std::hypot(painter->transform().m11(), painter->transform().m12());
+    const QSize box(int(std::ceil(width() * density)), int(std::ceil(height() * density)));
+    if (track_.size() != box || track_.devicePixelRatio() != density) {
+        track_ = QImage(box, QImage::Format_ARGB32_Premultiplied);
+        track_.setDevicePixelRatio(density);
+        track_.fill(Qt::transparent);
+        QPainter trackPainter(&track_);
+        trackPainter.setRenderHint(QPainter::Antialiasing);
+        trackPainter.setPen(QPen(QColor(255, 255, 255, 36), 2.0, Qt::SolidLine, Qt::RoundCap));
+        trackPainter.drawEllipse(circle);
+    }
+    painter->drawImage(QPointF(0, 0), track_);
     painter->setBrush(Qt::NoBrush);
-    painter->setPen(QPen(QColor(255, 255, 255, 36), 2.0, Qt::SolidLine, Qt::RoundCap));
-    painter->drawEllipse(circle);
     if (g > 0.0) {
         painter->setPen(QPen(color_, 2.0, Qt::SolidLine, Qt::RoundCap));
         painter->drawArc(circle, 90 * 16, -int(std::lround(g * 360.0 * 16.0)));

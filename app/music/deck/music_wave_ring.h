@@ -3,8 +3,8 @@
 // The ring of the music deck, painted as a layer of its own: the 96 bars (the played part in the
 // accent colour), the thin track with the played arc and the knob. Repaints on every tick of its
 // deck and when the progress or colour changes; nothing else is computed per frame. Each bar is
-// a blit of a round-capped bar drawn once per size and colour; the knob's glow is a radial
-// gradient. The halo under the ring is a layer of its own (MusicRecordLayer's Halo), scaled and
+// a blit of a round-capped bar drawn once per size and colour, and the track one of a circle drawn
+// once per size; the knob's glow is a radial gradient. The halo under the ring is a layer of its own (MusicRecordLayer's Halo), scaled and
 // faded with the pulse on the GPU.
 
 #include <QColor>
@@ -34,7 +34,10 @@ public:
 
     void paint(QPainter* painter) override;
 
-    // A round-capped bar of the width and colour, with room for the length between its caps.
+    // The clear margin around a capsule's bar, in pixels of the ring.
+    static constexpr double kCapsuleMargin = 1.0;
+    // A round-capped bar of the width and colour, with room for the length between its caps,
+    // inside a clear margin of kCapsuleMargin; drawn at twice the size.
     static QImage capsule(const QColor& color, double width, double length);
 
 Q_SIGNALS:
@@ -49,6 +52,7 @@ private:
     QColor color_ = QColor(0x8A, 0xB4, 0xF8);
     QImage played_;
     QImage ahead_;
+    QImage track_;
     QSize spriteKey_;
     QColor spriteColor_;
 };

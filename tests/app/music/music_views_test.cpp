@@ -500,23 +500,12 @@ TEST_F(MusicViewsTest, ACoverShowsTheSongsEmbeddedPicture) {
     ASSERT_TRUE(waitUntil([&] { return coverShown() == 1; }, 20s));
     QTest::qWait(300);
     EXPECT_EQ(coverShown(), 1);
-    // A hardware renderer draws the covers through the rounding shader (the software one here
-    // leaves it out), so the shader a cover names must be among the program's resources.
-    std::function<QQuickItem*(QQuickItem*)> shaderUnder = [&](QQuickItem* at) -> QQuickItem* {
-        if (at->inherits("QQuickShaderEffect")) {
-            return at;
-        }
-        for (QQuickItem* child : at->childItems()) {
-            if (QQuickItem* found = shaderUnder(child)) {
-                return found;
-            }
-        }
-        return nullptr;
-    };
-    QQuickItem* rounding = shaderUnder(content());
-    ASSERT_TRUE(rounding);
+    // These views draw in software, without the shader that rounds a cover on a GPU: at least
+    // the shader file it names must be one the program holds, or no cover shows there at all.
+    QQuickItem* rounding = item(u"coverRounding"_s);
+    ASSERT_NE(rounding, nullptr);
     const QUrl shader = rounding->property("fragmentShader").toUrl();
-    EXPECT_TRUE(QFile::exists(u":"_s + shader.path())) << shader.toString().toStdString();
+    EXPECT_TRUE(QFile::exists(u":"_s + shader.path())) << qPrintable(shader.toString());
     snap(u"cover"_s);
     EXPECT_THAT(warnings_, ::testing::IsEmpty());
 }
