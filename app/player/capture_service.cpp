@@ -11,12 +11,15 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QFuture>
+#include <QPointer>
 #include <QVariantMap>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <string>
 
 #include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotimer.h>
 
 namespace {
 
@@ -154,16 +157,28 @@ QImage CaptureService::imageOf(const QVariant& screenshot) {
 }
 
 QCoro::Task<QImage> CaptureService::currentPicture(AbstractMediaPlayer& player) {
-    MpvBackend* mpv = player.mpv();
-    if (mpv == nullptr) {
-        co_return QImage();
-    }
-    try {
-        const QVariant answer = co_await mpv->command(screenshotCommand());
-        co_return imageOf(answer);
-    } catch (const std::exception& error) {
-        qCWarning(lcPlayerScreen) << "the player gave no picture:" << error.what();
-        co_return QImage();
+    // Right after a seek libmpv may not have decoded the new frame yet and refuses the command:
+    // a few short retries take the picture once it is there.
+    constexpr int kTries = 5;
+    constexpr std::chrono::milliseconds kRetryAfter{100};
+    const QPointer<AbstractMediaPlayer> alive(&player);
+    for (int attempt = 1;; ++attempt) {
+        MpvBackend* mpv = alive ? alive->mpv() : nullptr;
+        if (mpv == nullptr) {
+            co_return QImage();
+        }
+        std::string failure;
+        try {
+            const QVariant answer = co_await mpv->command(screenshotCommand());
+            co_return imageOf(answer);
+        } catch (const std::exception& error) {
+            failure = error.what();
+        }
+        if (attempt == kTries) {
+            qCWarning(lcPlayerScreen) << "the player gave no picture:" << failure.c_str();
+            co_return QImage();
+        }
+        co_await QCoro::sleepFor(kRetryAfter);
     }
 }
 
