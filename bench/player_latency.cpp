@@ -2,13 +2,15 @@
 // side with the mpv command-line player on the same local 1080p H.264 file in the same run; then,
 // through the player screen: a tap on a tile (the screen opening on the file) to its first video
 // frame, against the raw player's open, a key press to the frame that shows its change, and,
-// after a close by the back key, the page's end to the shared player stopped. Then the menu and
+// after a close by the back key, the page's end to the shared player stopped, and the pop to the
+// home screen (a file opened from outside) to the shared player stopped. Then the menu and
 // its sheets in a window laid out as the program's: a click on "More options" to the first frame
 // that shows the menu, a click on a menu row to the first frame that shows its sheet, and a click
 // on an equaliser chip to libmpv reading back the new audio-filter chain, and the menu's "Cast to
 // TV" to the first frame that shows the cast device picker (over a search that finds nothing).
 // Needs an X server with OpenGL (run under xvfb-run) and the ffmpeg and mpv commands.
-// Prints p50 and p95 over 20 runs of each measure, in milliseconds. With --shots <folder> it
+// Prints p50 and p95 over 20 runs of each measure, in milliseconds. With --screen it only measures
+// our raw open and the player screen's figures. With --shots <folder> it
 // only saves the README's pictures of the menu, the custom equaliser, the picture and sync,
 // sleep, queue and bookmarks sheets, the seek indicator with its preview frame, the cast device
 // picker, the cast overlay and picture-in-picture. With --cast it only measures a click on the
@@ -33,6 +35,7 @@
 #include "app/player/player_screen_state.h"
 #include "app/player/player_sheets.h"
 #include "app/player/sleep_timer.h"
+#include "app/shell/navigator.h"
 #include "bench/bench_figures.h"
 #include "bench/file_asset.h"
 #include "engine/local_messenger_pair.h"
@@ -51,6 +54,7 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -386,6 +390,69 @@ public:
 
     // The closes so far (see close()).
     Figures closes() const { return figures(m_closes); }
+
+    // A file opened from outside while a video plays: the home screen closes every page above
+    // the first (the navigator's pop to the first page, the pages leaving through the program's
+    // page transitions) before it opens the file. Records the time from that call until the
+    // shared player reports that it stopped playing (what the file's open waits for).
+    Figures popToRootCloses(const QString& file) {
+        close();
+        QQmlComponent component(&m_engine);
+        component.setData("import QtQuick\nimport QtQuick.Controls\nimport Vexalune\n"
+                          "Item {\n"
+                          "    StackView { id: stack; anchors.fill: parent; initialItem: Item {}\n"
+                          "        pushEnter: transitions.enter; pushExit: transitions.exit\n"
+                          "        popEnter: transitions.enter; popExit: transitions.exit }\n"
+                          "    GlassPageTransitions { id: transitions }\n"
+                          "    NavigatorHost { stack: stack }\n"
+                          "}\n",
+                          QUrl());
+        std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem*>(component.create()));
+        if (!root) {
+            std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+            std::exit(1);
+        }
+        root->setParentItem(m_window.contentItem());
+        root->setSize(QSizeF(1280, 720));
+        Navigator& navigator = Navigator::instance();
+        std::vector<double> samples;
+        for (int i = 0; i < runs + 1; ++i) { // the first is a warm-up
+            const QList<PlayItem> items{PlayItem::asset(std::make_shared<VideoFile>(file))};
+            QCoro::Task<QVariant> pushed = navigator.push(
+                QStringLiteral("PlayerScreen"),
+                {{QStringLiteral("items"), PlayerScreenState::itemsValue(items)},
+                 {QStringLiteral("startIndex"), 0}},
+                Navigator::Entry::Immediate);
+            waitUntil([&] { return navigator.depth() == 2; }, 10s);
+            QPointer<MpvVideoItem> video = qobject_cast<MpvVideoItem*>(findVideo(root.get()));
+            if (video.isNull() ||
+                !waitUntil([&] { return video && video->videoFramesRendered() > 0; }, 10s)) {
+                std::fprintf(stderr, "the pushed screen drew no video frame\n");
+            }
+            waitUntil([] { return false; }, 300ms); // playing
+            double stoppedAt = 0;
+            QElapsedTimer clock;
+            const auto connection = QObject::connect(
+                &m_handler.player(), &AbstractMediaPlayer::playingChanged, [&](bool playing) {
+                    if (!playing && stoppedAt == 0) {
+                        stoppedAt = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+                    }
+                });
+            clock.start();
+            navigator.popToRoot();
+            if (!waitUntil([&] { return stoppedAt > 0; }, 10s)) {
+                std::fprintf(stderr, "the pop to the home screen did not stop the player\n");
+            }
+            QObject::disconnect(connection);
+            if (i > 0) {
+                samples.push_back(stoppedAt);
+            }
+            runTask(std::move(pushed));
+            waitUntil([&] { return video.isNull(); }, 10s);
+            waitUntil([] { return false; }, 50ms);
+        }
+        return figures(samples);
+    }
 
 private:
     PlayerScreenState* state() const {
@@ -984,6 +1051,34 @@ void row(const char* measure, Figures ours, Figures theirs) {
                 theirs.p50, theirs.p95, theirs.p50 > 0 ? ours.p50 / theirs.p50 : 0.0);
 }
 
+// Through the player screen, against our raw player's open.
+void screenFigures(const QString& file, Figures ourOpen, Figures ourRestart) {
+    ScreenPlayer screen;
+    const auto [screenOpen, screenRestart] = screen.open(file);
+    std::printf("\nthrough the player screen, %d runs each, milliseconds\n", runs);
+    std::printf("%-26s %10s %10s %12s %12s %9s\n", "measure", "screen p50", "screen p95",
+                "raw p50", "raw p95", "ratio");
+    row("tile tap to first frame", screenOpen, ourOpen);
+    row("tile tap to restart", screenRestart, ourRestart);
+    const Figures closing = screen.closes();
+    std::printf("%-26s %10.1f %10.1f   (the page gone to the shared player stopped)\n",
+                "page closed to stopped", closing.p50, closing.p95);
+    const Figures popped = screen.popToRootCloses(file);
+    std::printf("%-26s %10.1f %10.1f   (a file opened from outside: the pop to the home "
+                "screen to the shared player stopped)\n",
+                "pop-to-root to stopped", popped.p50, popped.p95);
+    std::printf("%-26s %10s %10s\n", "key to visible change", "p50", "p95");
+    for (const auto& [name, key] :
+         {std::pair{"Space", Qt::Key_Space}, std::pair{"Right arrow", Qt::Key_Right},
+          std::pair{"M", Qt::Key_M}, std::pair{"Up arrow", Qt::Key_Up}}) {
+        const Figures figures = screen.key(file, key);
+        std::printf("%-26s %10.1f %10.1f\n", name, figures.p50, figures.p95);
+    }
+    std::printf("goals: tile tap within 1.3x of the raw open (ratio column); the pop to the "
+                "home screen to stopped within 10 ms (p95); a key within two frames (33 ms "
+                "at 60 Hz)\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -993,12 +1088,16 @@ int main(int argc, char** argv) {
     qputenv("VEXALUNE_MPV_AO", "null");
     QString shots;
     bool cast = false;
+    bool screenOnly = false;
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--shots" && i + 1 < argc) {
             shots = QString::fromLocal8Bit(argv[i + 1]);
         }
         if (QByteArray(argv[i]) == "--cast") {
             cast = true;
+        }
+        if (QByteArray(argv[i]) == "--screen") {
+            screenOnly = true;
         }
     }
 
@@ -1041,6 +1140,10 @@ int main(int argc, char** argv) {
     }
     OurPlayer ours;
     const auto [ourOpen, ourRestart] = ours.open(file);
+    if (screenOnly) {
+        screenFigures(file, ourOpen, ourRestart);
+        return 0;
+    }
     const Figures ourKeyframe = ours.seek(file, "absolute+keyframes");
     const Figures ourExact = ours.seek(file, "absolute+exact");
 
@@ -1063,27 +1166,7 @@ int main(int argc, char** argv) {
     std::printf("goals: first frame under 150 ms and within 1.2x of mpv; keyframe seek under "
                 "60 ms\n");
 
-    {
-        ScreenPlayer screen;
-        const auto [screenOpen, screenRestart] = screen.open(file);
-        std::printf("\nthrough the player screen, %d runs each, milliseconds\n", runs);
-        std::printf("%-26s %10s %10s %12s %12s %9s\n", "measure", "screen p50", "screen p95",
-                    "raw p50", "raw p95", "ratio");
-        row("tile tap to first frame", screenOpen, ourOpen);
-        row("tile tap to restart", screenRestart, ourRestart);
-        const Figures closing = screen.closes();
-        std::printf("%-26s %10.1f %10.1f   (the page gone to the shared player stopped)\n",
-                    "page closed to stopped", closing.p50, closing.p95);
-        std::printf("%-26s %10s %10s\n", "key to visible change", "p50", "p95");
-        for (const auto& [name, key] :
-             {std::pair{"Space", Qt::Key_Space}, std::pair{"Right arrow", Qt::Key_Right},
-              std::pair{"M", Qt::Key_M}, std::pair{"Up arrow", Qt::Key_Up}}) {
-            const Figures figures = screen.key(file, key);
-            std::printf("%-26s %10.1f %10.1f\n", name, figures.p50, figures.p95);
-        }
-        std::printf("goals: tile tap within 1.3x of the raw open (ratio column); a key within two "
-                    "frames (33 ms at 60 Hz)\n");
-    }
+    screenFigures(file, ourOpen, ourRestart);
 
     MenuBench menu;
     if (!menu.open(file)) {

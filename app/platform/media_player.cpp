@@ -724,9 +724,9 @@ QCoro::Task<QVariant> MediaPlayer::command(const QStringList& args) {
 }
 
 void MediaPlayer::videoOutputAttached() {
-    m_outputAttached = true;
+    ++m_outputsAttached;
     Q_EMIT videoOutputsChanged();
-    if (!m_disposed && m_handle != nullptr && m_config.vo == QLatin1String(names::value::libmpv)) {
+    if (m_outputsAttached == 1 && !m_disposed && m_handle != nullptr && m_config.vo == QLatin1String(names::value::libmpv)) {
         sendSetText(QString::fromLatin1(names::option::vo),
                     QString::fromLatin1(names::value::libmpv));
     }
@@ -739,13 +739,13 @@ void MediaPlayer::videoOutputExpected(bool expected) {
 
 bool MediaPlayer::awaitsVideoOutput() const {
     return m_config.vo == QLatin1String(names::value::libmpv) && m_outputsExpected > 0 &&
-           !m_outputAttached;
+           m_outputsAttached == 0;
 }
 
 void MediaPlayer::videoOutputDetached() {
-    m_outputAttached = false;
+    m_outputsAttached = std::max(0, m_outputsAttached - 1);
     Q_EMIT videoOutputsChanged();
-    if (!m_disposed && m_handle != nullptr && m_config.vo == QLatin1String(names::value::libmpv)) {
+    if (m_outputsAttached == 0 && !m_disposed && m_handle != nullptr && m_config.vo == QLatin1String(names::value::libmpv)) {
         sendSetText(QString::fromLatin1(names::option::vo),
                     QString::fromLatin1(names::value::null));
     }

@@ -65,8 +65,9 @@ public:
     std::shared_ptr<MpvCore> core() const { return m_core; }
     const MediaPlayerConfig& config() const { return m_config; }
 
-    // Called by the video item once its render context exists, and when it goes away: the core
-    // draws through libmpv's render API only while a render context exists (see MpvCore).
+    // Called by a video item once its window has the core's render context, and when the item
+    // stops showing the core: the core draws through libmpv's render API while at least one
+    // item shows it (see MpvCore), and on the null output otherwise.
     void videoOutputAttached();
     void videoOutputDetached();
     // Called by a video item given this player before its render context exists (on), and once
@@ -139,6 +140,6 @@ private:
     bool m_disposed = false;
     std::optional<PlayerReply<void>> m_disposeReply;
     int m_outputsExpected = 0;
-    bool m_outputAttached = false;
+    int m_outputsAttached = 0; // video items drawing the core (one but for a page's change)
     quint64 m_openTicket = 0; // raised by every open and supersedeOpen: a waiting open is stale
 };

@@ -2,11 +2,11 @@
 
 #include "app/platform/media_player.h"
 #include "app/platform/mpv_core.h"
+#include "app/platform/mpv_window_output.h"
 
 #include <mpv/render_gl.h>
 
 #include <QMetaObject>
-#include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QQuickWindow>
 
@@ -28,35 +28,15 @@ struct MpvVideoItem::UpdateGuard {
     }
 };
 
-namespace {
-struct RenderContextDeleter {
-    void operator()(mpv_render_context* context) const { mpv_render_context_free(context); }
-};
-using RenderContext = std::unique_ptr<mpv_render_context, RenderContextDeleter>;
-
-void* procAddress(void*, const char* name) {
-    QOpenGLContext* context = QOpenGLContext::currentContext();
-    return context == nullptr ? nullptr
-                              : reinterpret_cast<void*>(context->getProcAddress(QByteArray(name)));
-}
-} // namespace
-
-// Lives on the render thread. Members are destroyed in reverse order: the render context goes
-// before the share of its core.
+// Lives on the render thread; draws the window's render context of the item's core into the
+// item's framebuffer.
 class MpvVideoRenderer : public QQuickFramebufferObject::Renderer {
 public:
-    ~MpvVideoRenderer() override {
-        m_context.reset();
-        m_core.reset();
-    }
-
     void synchronize(QQuickFramebufferObject* object) override {
         auto* item = static_cast<MpvVideoItem*>(object);
         m_guard = item->guard();
-        if (item->core() != m_core) {
-            m_context.reset();
-            m_core = item->core();
-        }
+        m_core = item->core();
+        m_contexts = item->output() != nullptr ? item->output()->contexts() : nullptr;
     }
 
     QOpenGLFramebufferObject* createFramebufferObject(const QSize& size) override {
@@ -64,10 +44,11 @@ public:
     }
 
     void render() override {
-        if (!m_core) {
+        if (!m_core || !m_contexts) {
             return;
         }
-        if (!m_context && !createContext()) {
+        mpv_render_context* context = MpvWindowOutput::acquire(*m_contexts, m_core);
+        if (context == nullptr) {
             return;
         }
         QOpenGLFramebufferObject* target = framebufferObject();
@@ -79,52 +60,24 @@ public:
                                      {MPV_RENDER_PARAM_INVALID, nullptr}};
         // Asked before the render, which takes the queued picture: whether this frame shows a
         // new one or redraws the last.
-        const bool newVideo =
-            (mpv_render_context_update(m_context.get()) & MPV_RENDER_UPDATE_FRAME) != 0;
-        mpv_render_context_render(m_context.get(), params);
+        const bool newVideo = (mpv_render_context_update(context) & MPV_RENDER_UPDATE_FRAME) != 0;
+        mpv_render_context_render(context, params);
         if (m_guard) {
             m_guard->post([newVideo](MpvVideoItem* item) { item->onFrameRendered(newVideo); });
         }
     }
 
 private:
-    bool createContext() {
-        mpv_opengl_init_params glInit{&procAddress, nullptr};
-        mpv_render_param params[] = {
-            {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_OPENGL)},
-            {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &glInit},
-            {MPV_RENDER_PARAM_INVALID, nullptr}};
-        mpv_render_context* context = nullptr;
-        const int error = mpv_render_context_create(&context, m_core->handle(), params);
-        if (error < 0) {
-            qCWarning(lcPlayer) << "libmpv render context failed:" << mpv_error_string(error);
-            m_core.reset(); // draw nothing rather than retry every frame
-            if (m_guard) {
-                m_guard->post(&MpvVideoItem::onRenderContextFailed);
-            }
-            return false;
-        }
-        m_context.reset(context);
-        // libmpv calls this on its own threads: it only queues an update of the item.
-        mpv_render_context_set_update_callback(
-            m_context.get(),
-            [](void* guard) {
-                static_cast<MpvVideoItem::UpdateGuard*>(guard)->post(&QQuickItem::update);
-            },
-            m_guard.get());
-        m_guard->post(&MpvVideoItem::onRenderContextReady);
-        return true;
-    }
-
-    // The guard outlives the render context: the context's callback points at it.
     std::shared_ptr<MpvVideoItem::UpdateGuard> m_guard;
     std::shared_ptr<MpvCore> m_core;
-    RenderContext m_context;
+    std::shared_ptr<MpvWindowOutput::Contexts> m_contexts;
 };
 
 MpvVideoItem::MpvVideoItem(QQuickItem* parent)
     : QQuickFramebufferObject(parent), m_guard(std::make_shared<UpdateGuard>()) {
     m_guard->item = this;
+    // Made with a parent already in a window: the base class saw that scene change, not this one.
+    setWindow(window());
 }
 
 MpvVideoItem::~MpvVideoItem() {
@@ -133,49 +86,106 @@ MpvVideoItem::~MpvVideoItem() {
         m_guard->item = nullptr;
     }
     endExpectation();
-    // Sent before the renderer frees the render context, so the core leaves libmpv's output
-    // while the context still exists.
-    if (m_attachedTo) {
-        m_attachedTo->videoOutputDetached();
-    }
+    // The core leaves libmpv's output while the window's render context stays for the next
+    // item.
+    detach();
 }
 
 void MpvVideoItem::setPlayer(AbstractMediaPlayer* player) {
     if (player == m_player) {
         return;
     }
-    if (m_attachedTo) {
-        m_attachedTo->videoOutputDetached();
-        m_attachedTo.clear();
-    }
+    detach();
     endExpectation();
     m_player = player;
     auto* mpvPlayer = qobject_cast<MediaPlayer*>(player);
     m_core = mpvPlayer != nullptr ? mpvPlayer->core() : nullptr;
-    if (mpvPlayer != nullptr && m_core) {
-        // The player's next open waits for this item's output rather than start on the null one.
-        m_expectedBy = mpvPlayer;
-        mpvPlayer->videoOutputExpected(true);
-    }
+    attachOrExpect();
     Q_EMIT playerChanged();
     update();
 }
 
-QQuickFramebufferObject::Renderer* MpvVideoItem::createRenderer() const {
-    return new MpvVideoRenderer;
+void MpvVideoItem::itemChange(ItemChange change, const ItemChangeData& value) {
+    QQuickFramebufferObject::itemChange(change, value);
+    if (change == ItemSceneChange) {
+        setWindow(value.window);
+    }
 }
 
-void MpvVideoItem::onRenderContextReady() {
+void MpvVideoItem::setWindow(QQuickWindow* window) {
+    MpvWindowOutput* output = window != nullptr ? &MpvWindowOutput::of(*window) : nullptr;
+    if (output == m_output) {
+        return;
+    }
+    for (const QMetaObject::Connection& connection : m_outputConnections) {
+        disconnect(connection);
+    }
+    m_outputConnections.clear();
+    detach();
+    endExpectation();
+    m_output = output;
+    if (output != nullptr) {
+        m_outputConnections = {
+            connect(output, &MpvWindowOutput::updateNeeded, this,
+                    [this](const MpvCore* core) {
+                        if (core == m_core.get()) {
+                            update();
+                        }
+                    }),
+            connect(output, &MpvWindowOutput::contextReady, this,
+                    [this](const MpvCore* core) {
+                        if (core == m_core.get()) {
+                            attach();
+                        }
+                    }),
+            connect(output, &MpvWindowOutput::contextFailed, this,
+                    [this](const MpvCore* core) {
+                        if (core == m_core.get()) {
+                            endExpectation();
+                        }
+                    }),
+            connect(output, &MpvWindowOutput::contextsLost, this,
+                    [this] {
+                        detach();
+                        update(); // the next frame makes the context again
+                    }),
+        };
+    }
+    attachOrExpect();
+}
+
+void MpvVideoItem::attachOrExpect() {
     auto* mpvPlayer = qobject_cast<MediaPlayer*>(m_player.data());
-    if (mpvPlayer != nullptr && mpvPlayer->core() == m_core) {
+    if (mpvPlayer == nullptr || !m_core || mpvPlayer->core() != m_core) {
+        return;
+    }
+    if (m_output && m_output->ready(m_core.get())) {
+        attach();
+    } else if (!m_expectedBy) {
+        // The player's next open waits for this item's output rather than start on the null one.
+        m_expectedBy = mpvPlayer;
+        mpvPlayer->videoOutputExpected(true);
+    }
+}
+
+void MpvVideoItem::attach() {
+    auto* mpvPlayer = qobject_cast<MediaPlayer*>(m_player.data());
+    if (mpvPlayer != nullptr && !m_attachedTo && mpvPlayer->core() == m_core) {
         m_attachedTo = mpvPlayer;
         mpvPlayer->videoOutputAttached();
     }
     endExpectation();
 }
 
-void MpvVideoItem::onRenderContextFailed() {
-    endExpectation();
+void MpvVideoItem::detach() {
+    if (m_attachedTo) {
+        m_attachedTo->videoOutputDetached();
+    }
+    m_attachedTo.clear();
+}
+
+QQuickFramebufferObject::Renderer* MpvVideoItem::createRenderer() const {
+    return new MpvVideoRenderer;
 }
 
 void MpvVideoItem::endExpectation() {

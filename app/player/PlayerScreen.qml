@@ -6,8 +6,9 @@ import Vexalune
 // or with the play list `items` (the value PlayerScreenState::itemsValue gives for a list of
 // PlayItem) and `startIndex`, optional `shuffle` and `heroTag`. `maybePop()` is the back guard:
 // the navigator's way back and the controls' back button both ask it, and it closes the page
-// only outside full screen and the lock. All decisions are PlayerScreenState's; this file lays
-// out its layers, from the bottom up, and binds them.
+// only outside full screen and the lock; `leaving()` closes the screen when the navigator closes
+// the page without asking. All decisions are PlayerScreenState's; this file lays out its layers,
+// from the bottom up, and binds them.
 Rectangle {
     id: root
 
@@ -27,6 +28,12 @@ Rectangle {
 
     function maybePop() {
         return screen.maybePop();
+    }
+
+    // The page is closed without asking (the navigator's pop to the first page): the screen
+    // closes now, while the page still draws, as the back guard closes it.
+    function leaving() {
+        screen.dispose();
     }
 
     function popSelf() {

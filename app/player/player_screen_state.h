@@ -196,7 +196,8 @@ public:
     void start();
     // Closes the screen: supersedes every load, ends timers and subscriptions, and, while the
     // screen still owns the shared player, writes the progress and gives the player back.
-    // Called by the view when the page goes and by the destructor; once only.
+    // Called by the back guard and by the view when the navigator closes the page (both while
+    // the page still draws), when the page goes, and by the destructor; once only.
     Q_INVOKABLE void dispose();
     bool isDisposed() const { return m_disposed; }
     bool isStarted() const { return m_started; }

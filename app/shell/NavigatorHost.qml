@@ -7,7 +7,9 @@ import Vexalune
 // asked, and reports the depth and every page that left the stack (with its `result`), so the
 // push awaiting it completes. Pages pushed through Navigator lie above the first page in push
 // order. The way back asks the top page's `maybePop()` when it has one: the page answers
-// whether it may go, and may close itself (the player's back guard).
+// whether it may go, and may close itself (the player's back guard). Closing every page above
+// the first calls each one's `leaving()` first, when it has one, while the page still draws (the
+// player stops then, before its video output goes).
 Item {
     id: host
 
@@ -30,8 +32,14 @@ Item {
         }
 
         function onPopToRootRequested() {
-            if (host.stack.depth > 1)
-                host.stack.pop(null);
+            if (host.stack.depth <= 1)
+                return;
+            for (let i = host.stack.depth - 1; i >= 1; --i) {
+                const page = host.stack.get(i, StackView.DontLoad);
+                if (page && typeof page.leaving === "function")
+                    page.leaving();
+            }
+            host.stack.pop(null);
         }
 
         function onPopRequested() {

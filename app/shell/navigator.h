@@ -9,7 +9,7 @@
 // (the window's root is still being made, as for a file named on the command line) waits, and
 // its page shows once a host attaches, in push order. pop() asks the top page's `maybePop()`
 // first, when it has one (the page's back guard); popToRoot() closes every page above the first
-// one without asking. The host reports its depth, so code can tell whether a page is covered.
+// one without asking, after calling each one's `leaving()`, when it has one. The host reports its depth, so code can tell whether a page is covered.
 //
 // Owns: the pushes waiting for a host and those waiting for their page to close. One instance
 // for the application (the QML singleton is the same object); tests may make their own. UI
@@ -59,7 +59,8 @@ public:
     QCoro::Task<QVariant> push(QString page, QVariantMap properties = {},
                                Entry entry = Entry::Animated);
 
-    // Closes every page above the first, without asking them.
+    // Closes every page above the first, without asking them; each one's `leaving()` runs first,
+    // while the pages still draw.
     Q_INVOKABLE void popToRoot();
     // The way back: closes the topmost page (not the first) once its `maybePop()`, when it has
     // one, agrees.

@@ -509,6 +509,33 @@ TEST(MediaPlayerVideoOutput, AnOpenWaitsForAnExpectedOutputAndGoesOnWhenNoneIsEx
     EXPECT_EQ(player.state().playlist.entries.size(), 1);
 }
 
+// Two items show the core while one page gives way to the next: the core keeps drawing through
+// libmpv's render API until the last of them has gone.
+TEST(MediaPlayerVideoOutput, TheCoreLeavesTheRenderApiOnlyWhenItsLastItemGoes) {
+    MediaPlayer player(drawnThroughAnItem());
+    const auto vo = [&] { return runTask(player.propertyText(QStringLiteral("vo"))); };
+    EXPECT_EQ(vo(), QStringLiteral("null")) << "no item shows the core yet";
+    player.videoOutputAttached();
+    player.videoOutputAttached();
+    EXPECT_EQ(vo(), QStringLiteral("libmpv"));
+    player.videoOutputDetached();
+    EXPECT_EQ(vo(), QStringLiteral("libmpv")) << "an item still shows the core";
+    player.videoOutputExpected(true);
+    bool done = false;
+    std::optional<MediaPlayerError::Reason> failure;
+    QCoro::Task<void> opening =
+        recordEnd(player.open(PlayerMediaFixtures::instance().redClip(2), paused()), done, failure);
+    ASSERT_TRUE(waitUntil([&] { return done; }, 10s)) << "an open waited with an output attached";
+    EXPECT_FALSE(failure.has_value());
+    player.videoOutputExpected(false);
+    runTask(player.stop());
+    player.videoOutputDetached();
+    EXPECT_EQ(vo(), QStringLiteral("null"));
+    player.videoOutputDetached(); // one too many changes nothing
+    player.videoOutputAttached();
+    EXPECT_EQ(vo(), QStringLiteral("libmpv"));
+}
+
 TEST(MediaPlayerVideoOutput, AStopWhileAnOpenWaitsForTheOutputSupersedesIt) {
     MediaPlayer player(drawnThroughAnItem());
     player.videoOutputExpected(true);

@@ -1,6 +1,7 @@
 // The video item on a real X server (xvfb) with Mesa: libmpv's OpenGL render API draws the
 // player's picture, and quitting in either order neither hangs nor crashes.
 #include "app/platform/media_player.h"
+#include "app/platform/mpv_core.h"
 #include "app/platform/mpv_video_item.h"
 #include "tests/support/player_media_fixtures.h"
 #include "tests/support/run_task.h"
@@ -145,6 +146,53 @@ TEST_F(MpvVideoItemTest, DisposingThePlayerUnderAVisibleItemNeitherHangsNorCrash
     window.reset();
     engine.reset();
     SUCCEED();
+}
+
+// The render context is the window's: the item of the next page is the player's output at once,
+// before its first frame, so the player's open does not wait for that frame.
+TEST_F(MpvVideoItemTest, TheNextItemInTheWindowIsThePlayersOutputBeforeItsFirstFrame) {
+    video->setPlayer(player.get());
+    runTask(player->open(PlayerMediaFixtures::instance().redOverBlueClip(3)));
+    ASSERT_TRUE(waitUntil([&] { return video->videoFramesRendered() > 0; }, 10s));
+    EXPECT_TRUE(video->attached());
+    runTask(player->stop());
+    delete video;
+    video = nullptr;
+
+    auto* next = new MpvVideoItem(window->contentItem());
+    next->setSize(QSizeF(320, 240));
+    next->setPlayer(player.get());
+    EXPECT_TRUE(next->attached()) << "the window's render context was not kept";
+    runTask(player->open(PlayerMediaFixtures::instance().redClip(3)));
+    ASSERT_TRUE(waitUntil([&] { return next->videoFramesRendered() > 0; }, 10s));
+    EXPECT_TRUE(waitUntil([&] { return isRed(shown(160, 200)); }, 5s))
+        << shown(160, 200).name().toStdString();
+}
+
+// A window's render contexts let go of their cores: once their player and items have gone (the
+// window's next frame), and when the window goes.
+TEST_F(MpvVideoItemTest, TheWindowLetsGoOfACoreNobodyElseHolds) {
+    video->setPlayer(player.get());
+    runTask(player->open(PlayerMediaFixtures::instance().redClip(3)));
+    ASSERT_TRUE(waitUntil([&] { return video->videoFramesRendered() > 0; }, 10s));
+    const std::weak_ptr<MpvCore> first = player->core();
+    runTask(player->dispose());
+    player.reset();
+    auto second =
+        std::make_unique<MediaPlayer>(MediaPlayerConfig{.vo = QStringLiteral("libmpv"), .ao = {}});
+    video->setPlayer(second.get());
+    runTask(second->open(PlayerMediaFixtures::instance().redOverBlueClip(3)));
+    ASSERT_TRUE(waitUntil([&] { return isBlue(shown(160, 200)); }, 10s))
+        << shown(160, 200).name().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return first.expired(); }, 5s)) << "the first core was kept";
+
+    const std::weak_ptr<MpvCore> kept = second->core();
+    runTask(second->dispose());
+    second.reset();
+    EXPECT_FALSE(kept.expired()) << "the window's context still holds its core";
+    window.reset();
+    engine.reset();
+    EXPECT_TRUE(kept.expired()) << "the window went without freeing its render context";
 }
 
 } // namespace

@@ -33,6 +33,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <functional>
+#include <optional>
 #include <string_view>
 
 Q_IMPORT_QML_PLUGIN(VexalunePlugin)
@@ -348,43 +349,60 @@ TEST_F(PlayerScreenViewTest, ALibraryVideoDeletedSinceTheScanSaysFileNotFoundAnd
     EXPECT_EQ(calls(QStringLiteral("open")), 0);
 }
 
-// Every way back goes through the back guard: here the window's own, through the navigator.
-TEST_F(PlayerScreenViewTest, TheNavigatorsWayBackAsksTheBackGuardFirst) {
-    engine = std::make_unique<QQmlEngine>();
-    engine->addImportPath(QStringLiteral("qrc:/"));
-    window = std::make_unique<QQuickWindow>();
-    window->resize(800, 450);
-    QQmlComponent component(engine.get());
-    component.setData("import QtQuick\nimport QtQuick.Controls\nimport Vexalune\n"
-                      "Item {\n"
-                      "    anchors.fill: parent\n"
-                      "    StackView { id: stack; objectName: \"stack\"; anchors.fill: parent;"
-                      " initialItem: Item {} }\n"
-                      "    NavigatorHost { stack: stack }\n"
-                      "}\n",
-                      QUrl());
-    ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
-    page.reset(qobject_cast<QQuickItem*>(component.create()));
-    ASSERT_NE(page, nullptr);
-    page->setParentItem(window->contentItem());
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    QQuickItem* stack = findItem(page.get(), QStringLiteral("stack"));
-    ASSERT_NE(stack, nullptr);
-    const auto depth = [stack] { return stack->property("depth").toInt(); };
+// The player screen pushed through the navigator into the window's page stack, as the program
+// shows it.
+class PlayerStackViewTest : public PlayerScreenViewTest {
+protected:
+    void showStack() {
+        engine = std::make_unique<QQmlEngine>();
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        window = std::make_unique<QQuickWindow>();
+        window->resize(800, 450);
+        QQmlComponent component(engine.get());
+        component.setData("import QtQuick\nimport QtQuick.Controls\nimport Vexalune\n"
+                          "Item {\n"
+                          "    anchors.fill: parent\n"
+                          "    StackView { id: stack; objectName: \"stack\"; anchors.fill: parent;"
+                          " initialItem: Item {} }\n"
+                          "    NavigatorHost { stack: stack }\n"
+                          "}\n",
+                          QUrl());
+        ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+        page.reset(qobject_cast<QQuickItem*>(component.create()));
+        ASSERT_NE(page, nullptr);
+        page->setParentItem(window->contentItem());
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        stack = findItem(page.get(), QStringLiteral("stack"));
+        ASSERT_NE(stack, nullptr);
+    }
 
+    // Pushes the player screen on the item and waits until it has loaded.
+    void pushScreen(const PlayItem& item) {
+        pushed.emplace(Navigator::instance().push(
+            QStringLiteral("PlayerScreen"),
+            {{QStringLiteral("items"), PlayerScreenState::itemsValue({item})},
+             {QStringLiteral("startIndex"), 0}}));
+        ASSERT_TRUE(testing_support::waitUntil([&] { return depth() == 2; }));
+        shown = stack->property("currentItem").value<QQuickItem*>();
+        ASSERT_TRUE(shown);
+        state = shown->property("screenState").value<PlayerScreenState*>();
+        ASSERT_NE(state, nullptr);
+        ASSERT_TRUE(testing_support::waitUntil([&] { return !state->loading(); }));
+    }
+
+    int depth() const { return stack->property("depth").toInt(); }
+
+    QQuickItem* stack = nullptr;
+    QPointer<QQuickItem> shown;
+    std::optional<QCoro::Task<QVariant>> pushed;
+};
+
+// Every way back goes through the back guard: here the window's own, through the navigator.
+TEST_F(PlayerStackViewTest, TheNavigatorsWayBackAsksTheBackGuardFirst) {
+    ASSERT_NO_FATAL_FAILURE(showStack());
+    ASSERT_NO_FATAL_FAILURE(pushScreen(video(QStringLiteral("/videos/a.mp4"))));
     Navigator& navigator = Navigator::instance();
-    auto pushed =
-        navigator.push(QStringLiteral("PlayerScreen"),
-                       {{QStringLiteral("items"),
-                         PlayerScreenState::itemsValue({video(QStringLiteral("/videos/a.mp4"))})},
-                        {QStringLiteral("startIndex"), 0}});
-    ASSERT_TRUE(testing_support::waitUntil([&] { return depth() == 2; }));
-    QPointer<QQuickItem> shown = stack->property("currentItem").value<QQuickItem*>();
-    ASSERT_TRUE(shown);
-    state = shown->property("screenState").value<PlayerScreenState*>();
-    ASSERT_NE(state, nullptr);
-    ASSERT_TRUE(testing_support::waitUntil([&] { return !state->loading(); }));
 
     testing_support::runTask(state->setFullscreen(true));
     navigator.pop();
@@ -404,8 +422,31 @@ TEST_F(PlayerScreenViewTest, TheNavigatorsWayBackAsksTheBackGuardFirst) {
     navigator.pop();
     ASSERT_TRUE(testing_support::waitUntil([&] { return depth() == 1 && shown.isNull(); }));
     state = nullptr;
-    testing_support::runTask(std::move(pushed));
+    testing_support::runTask(std::move(*pushed));
     EXPECT_EQ(navigator.depth(), 1);
+}
+
+// A file opened from outside while a video plays closes every page above the home screen at
+// once: the player stops then, while its page still draws, as it does through the back guard
+// (stopped after its video item has gone, libmpv would first wait out the undrawn frames).
+TEST_F(PlayerStackViewTest, ThePopToTheFirstPageStopsThePlayerWhileThePageStillDraws) {
+    ASSERT_NO_FATAL_FAILURE(showStack());
+    const PlayItem a = video(QStringLiteral("/videos/a.mp4"));
+    ASSERT_NO_FATAL_FAILURE(pushScreen(a));
+    advance(2s);
+    const int stopsBefore = calls(QStringLiteral("stop"));
+
+    Navigator::instance().popToRoot();
+    EXPECT_EQ(calls(QStringLiteral("stop")), stopsBefore + 1) << "the player was not stopped";
+    EXPECT_TRUE(handler->released());
+    EXPECT_FALSE(state->ownsPlayer());
+    EXPECT_TRUE(shown) << "the page went before the player stopped";
+
+    ASSERT_TRUE(testing_support::waitUntil([&] { return depth() == 1 && shown.isNull(); }));
+    state = nullptr;
+    testing_support::runTask(std::move(*pushed));
+    EXPECT_EQ(calls(QStringLiteral("stop")), stopsBefore + 1)
+        << "the page's end stops nothing more";
 }
 
 // ---- gestures over the picture, with real input ----
