@@ -23,4 +23,21 @@ inline QQuickItem* findItem(QQuickItem* root, const QString& name) {
     return nullptr;
 }
 
+// The shown item of that name: a hidden branch is skipped (a stack keeps the pages below the
+// top one, hidden, with items of the same names).
+inline QQuickItem* findVisibleItem(QQuickItem* root, const QString& name) {
+    if (!root || !root->isVisible()) {
+        return nullptr;
+    }
+    if (root->objectName() == name) {
+        return root;
+    }
+    for (QQuickItem* child : root->childItems()) {
+        if (QQuickItem* found = findVisibleItem(child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace testing_support
