@@ -40,4 +40,15 @@ inline QQuickItem* findVisibleItem(QQuickItem* root, const QString& name) {
     return nullptr;
 }
 
+// The delegate a ListView shows at that index, once positioned into view (none when the index
+// is out of range).
+inline QQuickItem* listRowAt(QQuickItem* list, int index) {
+    QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, index),
+                              Q_ARG(int, 2 /* ListView.Contain */));
+    QQuickItem* row = nullptr;
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row),
+                              Q_ARG(int, index));
+    return row;
+}
+
 } // namespace testing_support

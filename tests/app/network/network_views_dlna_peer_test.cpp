@@ -22,6 +22,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 using testing_support::findVisibleItem;
+using testing_support::listRowAt;
 using testing_support::UpnpPeers;
 using testing_support::waitUntil;
 
@@ -65,16 +66,6 @@ protected:
         clickCentre(item);
     }
 
-    // The row the list shows at that index, once it has been scrolled into view.
-    QQuickItem* rowAt(QQuickItem* list, int index) {
-        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, index),
-                                  Q_ARG(int, 2 /* ListView.Contain */));
-        QQuickItem* row = nullptr;
-        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row),
-                                  Q_ARG(int, index));
-        return row;
-    }
-
     testing_support::TemporaryPreferences prefs;
     Played played;
 };
@@ -92,8 +83,8 @@ TEST_F(NetworkViewsDlnaPeerTest, ClicksOpenMinidlnaAndItsFolderWhichScrollsToIts
     ASSERT_TRUE(waitUntil([&] { return find(serverRow) != nullptr; }, std::chrono::seconds(15)))
         << "minidlna was not found";
     click(serverRow);
-    ASSERT_TRUE(waitUntil([&] { return find(u"dlna:songs"_s) != nullptr; },
-                          std::chrono::seconds(15)));
+    ASSERT_TRUE(
+        waitUntil([&] { return find(u"dlna:songs"_s) != nullptr; }, std::chrono::seconds(15)));
     click(u"dlna:songs"_s);
 
     // The folder's list, on the page above the root's (whose list stays in the stack, hidden).
@@ -116,20 +107,20 @@ TEST_F(NetworkViewsDlnaPeerTest, ClicksOpenMinidlnaAndItsFolderWhichScrollsToIts
             << "no page after " << before << " rows";
     }
     ASSERT_EQ(list->property("count").toInt(), kSongs);
-    ASSERT_TRUE(
-        waitUntil([&] { return findVisibleItem(window->contentItem(), u"dlnaEndRing"_s) == nullptr; }))
-        << "the end ring stays after the last page";
+    ASSERT_TRUE(waitUntil([&] {
+        return findVisibleItem(window->contentItem(), u"dlnaEndRing"_s) == nullptr;
+    })) << "the end ring stays after the last page";
 
     // Every row can be reached, each a song of its own.
     QSet<QString> titles;
     for (int i = 0; i < kSongs; ++i) {
-        QQuickItem* row = rowAt(list, i);
+        QQuickItem* row = listRowAt(list, i);
         ASSERT_NE(row, nullptr) << "row " << i;
         titles.insert(row->property("title").toString());
     }
     EXPECT_EQ(titles.size(), kSongs);
 
-    QQuickItem* last = rowAt(list, kSongs - 1);
+    QQuickItem* last = listRowAt(list, kSongs - 1);
     ASSERT_NE(last, nullptr);
     ASSERT_TRUE(waitForStackRest());
     settle();

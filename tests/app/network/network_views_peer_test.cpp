@@ -31,6 +31,7 @@ namespace {
 using namespace Qt::StringLiterals;
 using testing_peers::ApacheDav;
 using testing_support::findVisibleItem;
+using testing_support::listRowAt;
 using testing_support::runTask;
 using testing_support::waitUntil;
 
@@ -111,16 +112,6 @@ protected:
         clickCentre(item);
     }
 
-    // The row the list shows at that index, once scrolled into view.
-    static QQuickItem* rowAt(QQuickItem* list, int index) {
-        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, index),
-                                  Q_ARG(int, 2 /* ListView.Contain */));
-        QQuickItem* row = nullptr;
-        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row),
-                                  Q_ARG(int, index));
-        return row;
-    }
-
     testing_support::TemporaryPreferences prefs;
     NetworkScreenServices services;
     Played played;
@@ -156,14 +147,14 @@ TEST_F(NetworkViewsPeerTest, ATypedChannelListIsFilteredByChipAndSearchAndTheFif
         std::chrono::seconds(20)))
         << "the list did not open in the channel list";
     EXPECT_EQ(channels->property("count").toInt(), 20);
-    EXPECT_EQ(findVisibleItem(window->contentItem(), u"channelCount"_s)
-                  ->property("text")
-                  .toString(),
-              u"20 channels"_s);
+    EXPECT_EQ(
+        findVisibleItem(window->contentItem(), u"channelCount"_s)->property("text").toString(),
+        u"20 channels"_s);
 
     click(u"chip:Sport"_s);
     ASSERT_TRUE(waitUntil([&] { return channels->property("count").toInt() == 10; }));
-    EXPECT_TRUE(findVisibleItem(window->contentItem(), u"chip:Sport"_s)->property("checked").toBool());
+    EXPECT_TRUE(
+        findVisibleItem(window->contentItem(), u"chip:Sport"_s)->property("checked").toBool());
     click(u"channelSearch"_s);
     QQuickItem* search = waitForShown(u"channelSearchField"_s);
     ASSERT_NE(search, nullptr);
@@ -172,7 +163,7 @@ TEST_F(NetworkViewsPeerTest, ATypedChannelListIsFilteredByChipAndSearchAndTheFif
     // Sport: 1, 3, 5, ...; "Match": 1, 5, 9, 13, 17.
     ASSERT_TRUE(waitUntil([&] { return channels->property("count").toInt() == 5; }));
 
-    QQuickItem* fifth = rowAt(channels, 4);
+    QQuickItem* fifth = listRowAt(channels, 4);
     ASSERT_NE(fifth, nullptr);
     ASSERT_TRUE(waitForStackRest());
     settle();
