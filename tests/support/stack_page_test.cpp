@@ -74,6 +74,30 @@ QQuickItem* StackPageTest::waitFor(const QString& name) {
     return find(name);
 }
 
+namespace {
+
+// The page stack of the scene: the item with a depth and a busy flag, found in the visual tree.
+QQuickItem* findStack(QQuickItem* item) {
+    if (item->metaObject()->indexOfProperty("depth") >= 0 &&
+        item->metaObject()->indexOfProperty("busy") >= 0) {
+        return item;
+    }
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = findStack(child)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool StackPageTest::waitForStackRest() {
+    QQuickItem* stack = findStack(window->contentItem());
+    return stack != nullptr && waitUntil([stack] { return !stack->property("busy").toBool(); },
+                                         std::chrono::seconds(10));
+}
+
 void StackPageTest::clickCentre(QQuickItem* item) {
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());

@@ -37,6 +37,9 @@ protected:
     // and pages move in: act once they rest).
     QQuickItem* waitFor(const QString& name);
 
+    // Waits until no page of the stack moves: a stack takes no input while a page moves in.
+    bool waitForStackRest();
+
     // A click at the item's centre.
     void clickCentre(QQuickItem* item);
     // Key presses of the text's characters into the window.

@@ -1,0 +1,223 @@
+// The network tab and its pages in a window (software renderer), driven by clicks and keys over
+// the real clients on loopback: an IPTV list from our own HTTP server opened through the URL
+// dialog, filtered by a group chip and typed search text, and a WebDAV folder of Apache mod_dav
+// browsed to a song that plays with the login Apache accepted. Only the player (and, for WebDAV,
+// the saved server list) is scripted; dialogs, page stack and fetches are the real ones. Any QML
+// warning fails the test.
+
+#include "httplib_server.h"
+
+#include "app/network/network_screen_services.h"
+#include "peers/apache_dav.h"
+
+#include "support/find_item.h"
+#include "support/run_task.h"
+#include "support/stack_page_test.h"
+#include "support/temporary_preferences.h"
+
+#include <qcoro/qcoronetworkreply.h>
+
+#include <QDir>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using testing_peers::ApacheDav;
+using testing_support::findVisibleItem;
+using testing_support::listRowAt;
+using testing_support::runTask;
+using testing_support::waitUntil;
+
+struct Played {
+    QList<PlayItem> items;
+    int index = -1;
+    int calls = 0;
+};
+
+QCoro::Task<void> record(Played* played, QList<PlayItem> items, int index) {
+    played->items = std::move(items);
+    played->index = index;
+    ++played->calls;
+    co_return;
+}
+
+QCoro::Task<bool> offTheLocalNetwork() {
+    co_return false;
+}
+
+QCoro::Task<QList<UpnpDevice>> noDevices(QString) {
+    co_return {};
+}
+
+QCoro::Task<QList<WebDavServer>> savedServers(QList<WebDavServer> servers) {
+    co_return servers;
+}
+
+// The HTTP status of a GET of the item's address with the item's own headers, as a player sends.
+int statusOf(const PlayItem& item) {
+    QNetworkAccessManager network;
+    QNetworkRequest request(*item.uri());
+    for (auto it = item.headers().cbegin(); it != item.headers().cend(); ++it) {
+        request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+    }
+    QNetworkReply* reply = network.get(request);
+    runTask(qCoro(reply).waitForFinished(), std::chrono::seconds(20));
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    reply->deleteLater();
+    return status;
+}
+
+class NetworkViewsPeerTest : public testing_support::StackPageTest {
+protected:
+    // Popups and pages move in over a few hundred milliseconds.
+    NetworkViewsPeerTest() { popupRest = std::chrono::milliseconds(400); }
+
+    void SetUp() override {
+        services = applicationNetworkScreenServices();
+        services.play = [this](QObject*, QList<PlayItem> items, int index) {
+            return record(&played, std::move(items), index);
+        };
+        // Loopback only: the tab's search for media servers never reaches the machine's network.
+        services.onLocalNetwork = offTheLocalNetwork;
+        services.discover = noDevices;
+        setNetworkScreenServicesForTesting(services);
+    }
+
+    void TearDown() override {
+        StackPageTest::TearDown();
+        setNetworkScreenServicesForTesting(std::nullopt);
+    }
+
+    void show() { ASSERT_NO_FATAL_FAILURE(showPage("NetworkTab {}", QSize(900, 800), true)); }
+
+    // The shown item of that name once it rests (pages below the top one keep theirs, hidden).
+    QQuickItem* waitForShown(const QString& name) {
+        waitUntil([&] { return findVisibleItem(window->contentItem(), name) != nullptr; },
+                  std::chrono::seconds(20));
+        waitUntil([] { return false; }, popupRest);
+        return findVisibleItem(window->contentItem(), name);
+    }
+
+    void click(const QString& name) {
+        ASSERT_TRUE(waitForStackRest());
+        QQuickItem* item = waitForShown(name);
+        ASSERT_NE(item, nullptr) << name.toStdString();
+        clickCentre(item);
+    }
+
+    testing_support::TemporaryPreferences prefs;
+    NetworkScreenServices services;
+    Played played;
+};
+
+TEST_F(NetworkViewsPeerTest, ATypedChannelListIsFilteredByChipAndSearchAndTheFifthShownPlays) {
+    network_test::HttplibServer http;
+    std::string list = "#EXTM3U\n";
+    for (int i = 0; i < 20; ++i) {
+        list += "#EXTINF:-1 group-title=\"" + std::string(i % 2 ? "Sport" : "News") + "\"," +
+                (i % 4 == 1 ? "Match " : "Show ") + std::to_string(i) + "\nhttp://127.0.0.1:9/" +
+                std::to_string(i) + ".ts\n";
+    }
+    http.routes().Get("/tv.m3u", [&list](const httplib::Request&, httplib::Response& response) {
+        response.set_content(list, "audio/x-mpegurl");
+    });
+    http.start();
+
+    ASSERT_NO_FATAL_FAILURE(show());
+    click(u"openStreamUrl"_s);
+    QQuickItem* field = waitForShown(u"streamUrlField"_s);
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return field->hasActiveFocus(); }));
+    typeText(http.url(u"/tv.m3u"_s).toString());
+    QTest::keyClick(window.get(), Qt::Key_Return);
+
+    QQuickItem* channels = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            channels = findVisibleItem(window->contentItem(), u"channelList"_s);
+            return channels != nullptr;
+        },
+        std::chrono::seconds(20)))
+        << "the list did not open in the channel list";
+    EXPECT_EQ(channels->property("count").toInt(), 20);
+    EXPECT_EQ(
+        findVisibleItem(window->contentItem(), u"channelCount"_s)->property("text").toString(),
+        u"20 channels"_s);
+
+    click(u"chip:Sport"_s);
+    ASSERT_TRUE(waitUntil([&] { return channels->property("count").toInt() == 10; }));
+    EXPECT_TRUE(
+        findVisibleItem(window->contentItem(), u"chip:Sport"_s)->property("checked").toBool());
+    click(u"channelSearch"_s);
+    QQuickItem* search = waitForShown(u"channelSearchField"_s);
+    ASSERT_NE(search, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return search->hasActiveFocus(); }));
+    typeText(u"match"_s);
+    // Sport: 1, 3, 5, ...; "Match": 1, 5, 9, 13, 17.
+    ASSERT_TRUE(waitUntil([&] { return channels->property("count").toInt() == 5; }));
+
+    QQuickItem* fifth = listRowAt(channels, 4);
+    ASSERT_NE(fifth, nullptr);
+    ASSERT_TRUE(waitForStackRest());
+    settle();
+    EXPECT_EQ(fifth->objectName(), u"channel:Match 17"_s);
+    clickCentre(fifth);
+    ASSERT_TRUE(waitUntil([&] { return played.calls == 1; }));
+    ASSERT_EQ(played.items.size(), 5);
+    EXPECT_EQ(played.index, 4);
+    const QStringList expected{u"Match 1"_s, u"Match 5"_s, u"Match 9"_s, u"Match 13"_s,
+                               u"Match 17"_s};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(played.items[i].title(), expected[i]);
+    }
+    EXPECT_EQ(played.items[4].uri(), QUrl(u"http://127.0.0.1:9/17.ts"_s));
+    EXPECT_EQ(http.requests(), 1) << "the tab's fetch is the screen's list";
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+}
+
+TEST_F(NetworkViewsPeerTest, AWebDavFolderOfApacheIsClickedThroughToASongThatPlaysWithItsLogin) {
+    ApacheDav apache;
+    ASSERT_TRUE(apache.error().isEmpty()) << apache.error().toStdString();
+    const QDir dav(apache.davFolder());
+    ApacheDav::writeFile(dav.filePath(u"Album/01 one.mp3"_s), QByteArray(2000, 'a'));
+    ApacheDav::writeFile(dav.filePath(u"Album/02 two.mp3"_s), QByteArray(2000, 'b'));
+    ApacheDav::writeFile(dav.filePath(u"Album/clip.mp4"_s), QByteArray(2000, 'c'));
+    ApacheDav::writeFile(dav.filePath(u"Album/notes.txt"_s), "x");
+
+    WebDavServer server;
+    server.name = u"Apache"_s;
+    server.url = apache.url(u"/dav/"_s);
+    server.user = ApacheDav::user;
+    server.pass = ApacheDav::password;
+    // The saved list is scripted (the keychain has tests of its own); the listing is real.
+    services.webDavServers = [server] { return savedServers({server}); };
+    setNetworkScreenServicesForTesting(services);
+
+    ASSERT_NO_FATAL_FAILURE(show());
+    click(u"webdav:"_s + server.urlText());
+    click(u"webDav:Album"_s);
+    QQuickItem* song = waitForShown(u"webDav:02 two.mp3"_s);
+    ASSERT_NE(song, nullptr) << "the folder did not open";
+    ASSERT_TRUE(waitForStackRest());
+    QQuickItem* list = findVisibleItem(window->contentItem(), u"webDavList"_s);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->property("count").toInt(), 4);
+    clickCentre(song);
+    ASSERT_TRUE(waitUntil([&] { return played.calls == 1; }));
+    ASSERT_EQ(played.items.size(), 2) << "only the songs";
+    EXPECT_EQ(played.index, 1);
+    EXPECT_EQ(played.items[1].title(), u"02 two.mp3"_s);
+    EXPECT_EQ(statusOf(played.items[1]), 200);
+    // Without the login the same address is refused: the header is what let it through.
+    EXPECT_EQ(statusOf(PlayItem::network(*played.items[1].uri())), 401);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+}
+
+} // namespace
