@@ -510,7 +510,8 @@ TEST(MediaPlayerVideoOutput, AnOpenWaitsForAnExpectedOutputAndGoesOnWhenNoneIsEx
 }
 
 // Two items show the core while one page gives way to the next: the core keeps drawing through
-// libmpv's render API until the last of them has gone.
+// libmpv's render API until the last of them has gone. (No file is opened here: without an item's
+// render context libmpv's video output cannot start; opens through an item are tested with it.)
 TEST(MediaPlayerVideoOutput, TheCoreLeavesTheRenderApiOnlyWhenItsLastItemGoes) {
     MediaPlayer player(drawnThroughAnItem());
     const auto vo = [&] { return runTask(player.propertyText(QStringLiteral("vo"))); };
@@ -520,15 +521,6 @@ TEST(MediaPlayerVideoOutput, TheCoreLeavesTheRenderApiOnlyWhenItsLastItemGoes) {
     EXPECT_EQ(vo(), QStringLiteral("libmpv"));
     player.videoOutputDetached();
     EXPECT_EQ(vo(), QStringLiteral("libmpv")) << "an item still shows the core";
-    player.videoOutputExpected(true);
-    bool done = false;
-    std::optional<MediaPlayerError::Reason> failure;
-    QCoro::Task<void> opening =
-        recordEnd(player.open(PlayerMediaFixtures::instance().redClip(2), paused()), done, failure);
-    ASSERT_TRUE(waitUntil([&] { return done; }, 10s)) << "an open waited with an output attached";
-    EXPECT_FALSE(failure.has_value());
-    player.videoOutputExpected(false);
-    runTask(player.stop());
     player.videoOutputDetached();
     EXPECT_EQ(vo(), QStringLiteral("null"));
     player.videoOutputDetached(); // one too many changes nothing
