@@ -53,76 +53,11 @@ void collectTexts(QQuickItem* item, QStringList& texts) {
     }
 }
 
-class MusicViewsTest : public MusicScreensTest {
+class MusicViewsTest : public MusicShownTest {
 protected:
-    static void SetUpTestSuite() {
-        testing_support::useSoftwareSceneGraph();
-        MusicScreensTest::SetUpTestSuite();
-    }
-
-    void SetUp() override {
-        previousDataHome_ = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", QFile::encodeName(at(u"share"_s)));
-        QStandardPaths::setTestModeEnabled(false);
-        MusicScreensTest::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
-        Navigator::instance().setHostless(false);
-    }
-
-    void TearDown() override {
-        if (view_) {
-            QTest::qWait(100);
-            view_->setSource(QUrl());
-            QTest::qWait(50);
-        }
-        view_.reset();
-        Snackbars::instance().dismiss();
-        Snackbars::instance().expire();
-        MusicScreensTest::TearDown();
-        QStandardPaths::setTestModeEnabled(true);
-        qputenv("XDG_DATA_HOME", previousDataHome_);
-    }
-
     // Shows the music section and waits for its first load (of that many songs).
-    void show(int songs = 6) {
-        view_ = std::make_unique<QQuickView>();
-        view_->engine()->addImportPath(u"qrc:/"_s);
-        QObject::connect(view_->engine(), &QQmlEngine::warnings,
-                         [this](const QList<QQmlError>& errors) {
-                             for (const QQmlError& error : errors) {
-                                 warnings_ << error.toString();
-                             }
-                         });
-        view_->setSource(QUrl(u"qrc:/music_views/MusicView.qml"_s));
-        ASSERT_TRUE(view_->rootObject()) << view_->errors().value(0).toString().toStdString();
-        view_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view_.get()));
-        view_->requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(view_.get()));
-        tab_ = view_->rootObject()->findChild<MusicTabState*>();
-        ASSERT_TRUE(tab_);
-        ASSERT_TRUE(
-            waitUntil([&] { return !tab_->loading() && tab_->songs()->count() == songs; }, 30s));
-        settle();
-    }
+    void show(int songs = 6) { showView(u"qrc:/music_views/MusicView.qml"_s, songs); }
 
-    QQuickItem* content() const { return view_->contentItem(); }
-    QQuickItem* item(const QString& name) { return testing_support::findItem(content(), name); }
-    // The topmost page's item of that name.
-    QQuickItem* onPage(const QString& name) {
-        QQuickItem* stack = item(u"navigator"_s);
-        QQuickItem* top =
-            stack ? qvariant_cast<QQuickItem*>(stack->property("currentItem")) : nullptr;
-        return testing_support::findItem(top, name);
-    }
-    template <class State> State* pageState() {
-        QQuickItem* stack = item(u"navigator"_s);
-        QQuickItem* top =
-            stack ? qvariant_cast<QQuickItem*>(stack->property("currentItem")) : nullptr;
-        return top ? top->findChild<State*>() : nullptr;
-    }
     QStringList texts() {
         QStringList all;
         collectTexts(content(), all);
@@ -130,30 +65,6 @@ protected:
     }
     bool shows(const QString& text) { return texts().contains(text); }
 
-    // Two frames drawn, so rows and columns have placed their children.
-    void settle(int frames = 2) {
-        QSignalSpy drawn(view_.get(), &QQuickWindow::frameSwapped);
-        for (int frame = 0; frame < frames; ++frame) {
-            view_->update();
-            ASSERT_TRUE(drawn.wait(5000)) << "no frame was drawn";
-        }
-    }
-    QPointF centre(QQuickItem* target) {
-        return target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-    }
-    void click(QQuickItem* target) {
-        ASSERT_TRUE(target);
-        QTest::mouseClick(view_.get(), Qt::LeftButton, {}, centre(target).toPoint());
-    }
-    void clickWhenShown(const std::function<QQuickItem*()>& find, const QString& what) {
-        QQuickItem* found = nullptr;
-        ASSERT_TRUE(waitUntil([&] {
-            found = find();
-            return found && found->isVisible() && found->isEnabled();
-        })) << what.toStdString();
-        ASSERT_NO_FATAL_FAILURE(settle());
-        click(found);
-    }
     void clickNamed(const QString& name) {
         // Also waits for a sheet or dialog sliding in to bring the item inside the window.
         clickWhenShown(
@@ -211,15 +122,6 @@ protected:
         QTest::keyClick(view_.get(), Qt::Key_Escape);
         QTest::qWait(50);
     }
-    void snap(const QString& name) {
-        const QString folder = qEnvironmentVariable("MUSIC_SHOTS");
-        if (folder.isEmpty()) {
-            return;
-        }
-        settle();
-        QTest::qWait(300);
-        view_->grabWindow().save(QDir(folder).filePath(name + u".png"_s));
-    }
     QStringList idsOf(const QStringList& wanted) const {
         QStringList ids;
         for (const QString& title : wanted) {
@@ -231,11 +133,6 @@ protected:
         }
         return ids;
     }
-
-    QByteArray previousDataHome_;
-    std::unique_ptr<QQuickView> view_;
-    MusicTabState* tab_ = nullptr;
-    QStringList warnings_;
 };
 
 TEST_F(MusicViewsTest, TheTabsShowTheSongsAlbumsAndGroupsAndATapPlays) {
