@@ -294,6 +294,17 @@ protected:
         click(found);
     }
 
+    // Presses, moves in steps and releases, as a finger's drag.
+    void drag(QPointF from, QPointF to, int steps = 12) {
+        QTest::mousePress(view_.get(), Qt::LeftButton, {}, from.toPoint());
+        for (int i = 1; i <= steps; ++i) {
+            QTest::mouseMove(view_.get(), (from + (to - from) * (double(i) / steps)).toPoint(), 16);
+        }
+        QTest::qWait(50);
+        QTest::mouseRelease(view_.get(), Qt::LeftButton, {}, to.toPoint());
+        QTest::qWait(100);
+    }
+
     // With MUSIC_SHOTS set to a folder, saves the window there as that picture.
     void snap(const QString& name, int waitMs = 300) {
         const QString folder = qEnvironmentVariable("MUSIC_SHOTS");

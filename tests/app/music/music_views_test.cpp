@@ -109,15 +109,6 @@ protected:
             QTest::keyClick(view_.get(), c.toLatin1());
         }
     }
-    void drag(QPointF from, QPointF to, int steps = 12) {
-        QTest::mousePress(view_.get(), Qt::LeftButton, {}, from.toPoint());
-        for (int i = 1; i <= steps; ++i) {
-            QTest::mouseMove(view_.get(), (from + (to - from) * (double(i) / steps)).toPoint(), 16);
-        }
-        QTest::qWait(50);
-        QTest::mouseRelease(view_.get(), Qt::LeftButton, {}, to.toPoint());
-        QTest::qWait(100);
-    }
     void escape() {
         QTest::keyClick(view_.get(), Qt::Key_Escape);
         QTest::qWait(50);
