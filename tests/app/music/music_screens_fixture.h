@@ -30,6 +30,7 @@
 #include "support/fake_window_control.h"
 #include "support/find_item.h"
 #include "support/media_fixtures.h"
+#include "support/qml_view_helpers.h"
 #include "support/run_task.h"
 #include "support/software_scene_graph.h"
 #include "support/temporary_preferences.h"
@@ -223,19 +224,7 @@ protected:
     void showView(const QString& source, int songs,
                   QQuickView::ResizeMode mode = QQuickView::SizeViewToRootObject) {
         using namespace std::chrono_literals;
-        view_ = std::make_unique<QQuickView>();
-        view_->engine()->addImportPath(QStringLiteral("qrc:/"));
-        QObject::connect(view_->engine(), &QQmlEngine::warnings,
-                         [this](const QList<QQmlError>& errors) {
-                             for (const QQmlError& error : errors) {
-                                 warnings_ << error.toString();
-                             }
-                         });
-        view_->setResizeMode(mode);
-        view_->setSource(QUrl(source));
-        ASSERT_TRUE(view_->rootObject()) << view_->errors().value(0).toString().toStdString();
-        view_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view_.get()));
+        ASSERT_NO_FATAL_FAILURE(testing_support::showQml(view_, source, warnings_, mode));
         view_->requestActivate();
         ASSERT_TRUE(QTest::qWaitForWindowActive(view_.get()));
         tab_ = view_->rootObject()->findChild<MusicTabState*>();
