@@ -19,6 +19,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QPointer>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -66,19 +67,24 @@ protected:
     bool shows(const QString& text) { return texts().contains(text); }
 
     void clickNamed(const QString& name) {
-        // Also waits for a sheet or dialog sliding in to bring the item inside the window.
-        clickWhenShown(
-            [&]() -> QQuickItem* {
-                QQuickItem* found = item(name);
-                if (!found) {
-                    return nullptr;
-                }
-                const QPointF at = centre(found);
-                const bool inside = at.x() >= 0 && at.y() >= 0 && at.x() < view_->width() &&
-                                    at.y() < view_->height();
-                return inside ? found : nullptr;
-            },
-            name);
+        // Also waits for a sheet, dialog or tab sliding in to bring the item inside the window
+        // and to come to rest there (a frame later it stands where it stood): on a loaded
+        // machine the slide can outlast a fixed pause, and a click on the way misses.
+        const auto inside = [&](QPointF at) {
+            return at.x() >= 0 && at.y() >= 0 && at.x() < view_->width() &&
+                   at.y() < view_->height();
+        };
+        QPointer<QQuickItem> found;
+        ASSERT_TRUE(waitUntil([&] {
+            found = item(name);
+            if (!found || !found->isVisible() || !found->isEnabled() || !inside(centre(found))) {
+                return false;
+            }
+            const QPointF before = centre(found);
+            settle(1);
+            return found && centre(found) == before;
+        })) << name.toStdString();
+        click(found);
     }
     // A visible item of the class showing the text.
     QQuickItem* withText(QQuickItem* from, const char* className, const QString& text) {
