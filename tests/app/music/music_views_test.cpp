@@ -20,7 +20,6 @@
 #include <QFile>
 #include <QImage>
 #include <QPointer>
-#include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -348,29 +347,10 @@ TEST_F(MusicViewsTest, ACoverShowsTheSongsEmbeddedPicture) {
     ASSERT_TRUE(blue.save(picture));
     QDir().mkpath(song(u"Art"_s));
     const QString withArt = song(u"Art/pictured.mp3"_s);
-    ASSERT_EQ(QProcess::execute(u"ffmpeg"_s, {u"-loglevel"_s,
-                                              u"error"_s,
-                                              u"-y"_s,
-                                              u"-i"_s,
-                                              song(u"Leaves/01.mp3"_s),
-                                              u"-i"_s,
-                                              picture,
-                                              u"-map"_s,
-                                              u"0:a"_s,
-                                              u"-map"_s,
-                                              u"1:v"_s,
-                                              u"-c:a"_s,
-                                              u"copy"_s,
-                                              u"-c:v"_s,
-                                              u"mjpeg"_s,
-                                              u"-disposition:v"_s,
-                                              u"attached_pic"_s,
-                                              u"-metadata"_s,
-                                              u"title=Pictured"_s,
-                                              u"-id3v2_version"_s,
-                                              u"3"_s,
-                                              withArt}),
-              0);
+    ASSERT_FALSE(testing_support::MediaFixtures(song(u"Art"_s))
+                     .coveredMp3(u"pictured.mp3"_s, song(u"Leaves/01.mp3"_s), picture,
+                                 {u"-metadata"_s, u"title=Pictured"_s})
+                     .isEmpty());
     ASSERT_NO_FATAL_FAILURE(show(7));
     const int row = tab_->songs()->ids().indexOf(withArt);
     ASSERT_GE(row, 0);

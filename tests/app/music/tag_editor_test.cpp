@@ -136,41 +136,14 @@ protected:
         }
         // A song with every field, a comment and an attached picture.
         QDir().mkpath(extras_->filePath(u"Covered"_s));
-        const QStringList pictured{u"-i"_s,
-                                   tone,
-                                   u"-i"_s,
-                                   picture,
-                                   u"-map"_s,
-                                   u"0:a"_s,
-                                   u"-map"_s,
-                                   u"1:v"_s,
-                                   u"-c:a"_s,
-                                   u"copy"_s,
-                                   u"-c:v"_s,
-                                   u"mjpeg"_s,
-                                   u"-disposition:v"_s,
-                                   u"attached_pic"_s,
-                                   u"-map_metadata"_s,
-                                   u"-1"_s,
-                                   u"-metadata"_s,
-                                   u"title=Pictured"_s,
-                                   u"-metadata"_s,
-                                   u"artist=Cleo"_s,
-                                   u"-metadata"_s,
-                                   u"album=Frames"_s,
-                                   u"-metadata"_s,
-                                   u"album_artist=Cleo"_s,
-                                   u"-metadata"_s,
-                                   u"genre=Pop"_s,
-                                   u"-metadata"_s,
-                                   u"date=2001"_s,
-                                   u"-metadata"_s,
-                                   u"track=4"_s,
-                                   u"-metadata"_s,
-                                   u"comment=kept as it was"_s,
-                                   u"-id3v2_version"_s,
-                                   u"3"_s};
-        if (make.make(u"Covered/pictured.mp3"_s, pictured).isEmpty()) {
+        const QStringList tags{
+            u"-map_metadata"_s,     u"-1"_s,           u"-metadata"_s,
+            u"title=Pictured"_s,    u"-metadata"_s,    u"artist=Cleo"_s,
+            u"-metadata"_s,         u"album=Frames"_s, u"-metadata"_s,
+            u"album_artist=Cleo"_s, u"-metadata"_s,    u"genre=Pop"_s,
+            u"-metadata"_s,         u"date=2001"_s,    u"-metadata"_s,
+            u"track=4"_s,           u"-metadata"_s,    u"comment=kept as it was"_s};
+        if (make.coveredMp3(u"Covered/pictured.mp3"_s, tone, picture, tags).isEmpty()) {
             extras_.reset();
             return;
         }
