@@ -10,18 +10,16 @@
 #include "app/music/id3.h"
 
 #include "bench/bench_figures.h"
+#include "bench/noisy_jpeg.h"
 #include "bench/tagged_copies.h"
 #include "support/media_fixtures.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QImage>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -33,32 +31,11 @@ constexpr int kFolders = 100;
 constexpr int kPerRun = 250;
 constexpr qsizetype kCoverBytes = 300 * 1024;
 
-// A noisy JPEG of about kCoverBytes (noise does not compress).
-QByteArray cover() {
-    QRandomGenerator random(7);
-    for (int side = 300;; side += 20) {
-        QImage image(side, side, QImage::Format_RGB32);
-        for (int y = 0; y < side; ++y) {
-            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < side; ++x) {
-                line[x] = random.generate() | 0xFF000000u;
-            }
-        }
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "JPEG", 80);
-        if (bytes.size() >= kCoverBytes) {
-            return bytes;
-        }
-    }
-}
-
 bool makeSongs(const QString& root, const QString& seeds) {
     testing_support::MediaFixtures make(seeds);
     const QString full = make.silentMp3(QStringLiteral("full.mp3"), 31);
     const QString shorter = make.silentMp3(QStringLiteral("shorter.mp3"), 20);
-    const QString art = make.textFile(QStringLiteral("cover.jpg"), cover());
+    const QString art = make.textFile(QStringLiteral("cover.jpg"), bench::noisyJpeg(kCoverBytes));
     if (full.isEmpty() || shorter.isEmpty() || art.isEmpty()) {
         return false;
     }

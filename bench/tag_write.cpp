@@ -20,16 +20,14 @@
 #include "engine/local_messenger_pair.h"
 
 #include "bench/bench_figures.h"
+#include "bench/noisy_jpeg.h"
 #include "support/fake_window_control.h"
 #include "support/media_fixtures.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QImage>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -41,27 +39,6 @@ namespace {
 
 constexpr int kSaves = 20;
 constexpr qsizetype kCoverBytes = 300 * 1024;
-
-// A noisy JPEG of about kCoverBytes (noise does not compress).
-QByteArray cover() {
-    QRandomGenerator random(7);
-    for (int side = 300;; side += 20) {
-        QImage image(side, side, QImage::Format_RGB32);
-        for (int y = 0; y < side; ++y) {
-            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < side; ++x) {
-                line[x] = random.generate() | 0xFF000000u;
-            }
-        }
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "JPEG", 80);
-        if (bytes.size() >= kCoverBytes) {
-            return bytes;
-        }
-    }
-}
 
 bool waitFor(const std::function<bool()>& done, int limitMs = 60000) {
     QElapsedTimer clock;
@@ -117,7 +94,7 @@ int main(int argc, char** argv) {
     const QString music = base.filePath(QStringLiteral("Music"));
     QDir().mkpath(music);
     testing_support::MediaFixtures make(temporary.path());
-    const QString art = make.textFile(QStringLiteral("cover.jpg"), cover());
+    const QString art = make.textFile(QStringLiteral("cover.jpg"), bench::noisyJpeg(kCoverBytes));
     // 128 kbps for 640 s: about 10 MB.
     const QString song = make.make(QStringLiteral("Music/song.mp3"),
                                    {QStringLiteral("-f"),

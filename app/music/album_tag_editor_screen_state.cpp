@@ -81,11 +81,7 @@ QCoro::Task<void> AlbumTagEditorScreenState::load() {
             }
         }
         if (!m_songs.isEmpty()) {
-            auto fetching = LibraryService::albumArt(m_songs.first()->id, kArtSize);
-            std::optional<QByteArray> art = co_await fetching;
-            if (alive.alive()) {
-                setCurrentCover(std::move(art));
-            }
+            co_await loadCurrentCover(m_songs.first()->id);
         }
     } catch (const std::exception& error) {
         qCDebug(lcMusic) << "the album tag editor did not load:" << error.what();

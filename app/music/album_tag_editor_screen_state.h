@@ -24,8 +24,6 @@ class AlbumTagEditorScreenState : public TagEditorState {
     Q_PROPERTY(double progress READ progress NOTIFY changed FINAL)
 
 public:
-    static constexpr int kArtSize = 300;
-
     explicit AlbumTagEditorScreenState(QObject* parent = nullptr);
 
     const QStringList& songIds() const { return m_songIds; }

@@ -69,11 +69,7 @@ QCoro::Task<void> TagEditorScreenState::load() {
         }
         // An unreadable tag shows its text and no cover: no need to wait for the art.
         if (m_readable && alive.alive()) {
-            auto fetching = LibraryService::albumArt(m_song->id, kArtSize);
-            std::optional<QByteArray> art = co_await fetching;
-            if (alive.alive()) {
-                setCurrentCover(std::move(art));
-            }
+            co_await loadCurrentCover(m_song->id);
         }
     } catch (const std::exception& error) {
         qCDebug(lcMusic) << "the tag editor did not load:" << error.what();

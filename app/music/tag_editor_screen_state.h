@@ -18,9 +18,6 @@ class TagEditorScreenState : public TagEditorState {
     Q_PROPERTY(bool readable READ readable NOTIFY changed FINAL)
 
 public:
-    // The art size of the current cover.
-    static constexpr int kArtSize = 300;
-
     explicit TagEditorScreenState(QObject* parent = nullptr);
 
     const QString& songId() const { return m_songId; }

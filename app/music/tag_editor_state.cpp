@@ -122,6 +122,15 @@ void TagEditorState::setCurrentCover(std::optional<QByteArray> cover) {
     Q_EMIT changed();
 }
 
+QCoro::Task<void> TagEditorState::loadCurrentCover(QString songId) {
+    const async::AliveToken alive = aliveToken();
+    auto fetching = LibraryService::albumArt(songId, kArtSize);
+    std::optional<QByteArray> art = co_await fetching;
+    if (alive.alive()) {
+        setCurrentCover(std::move(art));
+    }
+}
+
 void TagEditorState::endLoading() {
     m_loading = false;
     Q_EMIT changed();

@@ -43,6 +43,9 @@ class TagEditorState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool canRemoveCover READ canRemoveCover NOTIFY changed FINAL)
 
 public:
+    // The size the current cover is asked for at.
+    static constexpr int kArtSize = 300;
+
     TagEditorState(QList<TagField> fields, QObject* parent);
 
     QStringList labels() const;
@@ -88,6 +91,9 @@ protected:
     bool allFilled() const;
     void setTexts(QStringList texts);
     void setCurrentCover(std::optional<QByteArray> cover);
+    // Asks the library for the song's art and shows it as the current cover, while the screen is
+    // still shown.
+    QCoro::Task<void> loadCurrentCover(QString songId);
     void endLoading();
     void setSaving(bool saving);
     // A snackbar replacing the one shown.

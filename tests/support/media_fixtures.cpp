@@ -113,6 +113,26 @@ QStringList MediaFixtures::taggedCopies(const QString& source,
     return paths;
 }
 
+QString MediaFixtures::coveredMp3(const QString& fileName, const QString& audio,
+                                  const QString& picture, const QStringList& extraOptions) const {
+    QStringList arguments{QStringLiteral("-i"),
+                          audio,
+                          QStringLiteral("-i"),
+                          picture,
+                          QStringLiteral("-map"),
+                          QStringLiteral("0:a"),
+                          QStringLiteral("-map"),
+                          QStringLiteral("1:v"),
+                          QStringLiteral("-c:a"),
+                          QStringLiteral("copy"),
+                          QStringLiteral("-c:v"),
+                          QStringLiteral("mjpeg"),
+                          QStringLiteral("-disposition:v"),
+                          QStringLiteral("attached_pic")};
+    arguments << extraOptions << QStringLiteral("-id3v2_version") << QStringLiteral("3");
+    return make(fileName, arguments);
+}
+
 QString MediaFixtures::textFile(const QString& fileName, const QByteArray& content) const {
     const QString path = QDir(folder_).filePath(fileName);
     QFile file(path);

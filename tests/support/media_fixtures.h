@@ -46,6 +46,11 @@ public:
     // ffmpeg failed.
     QStringList taggedCopies(const QString& source, const QList<TaggedCopy>& copies) const;
 
+    // An ID3v2.3 MP3 of the audio, its stream copied, with the picture attached as its cover
+    // (MJPEG); extra output options such as metadata.
+    QString coveredMp3(const QString& fileName, const QString& audio, const QString& picture,
+                       const QStringList& extraOptions = {}) const;
+
     // A plain file with the given content (not media).
     QString textFile(const QString& fileName, const QByteArray& content) const;
 

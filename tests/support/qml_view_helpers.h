@@ -1,7 +1,7 @@
 #pragma once
 
-// What view tests do around a Qt Quick view: keeping what its QML engine warns of, and ending a
-// view whose pictures the software scene graph still holds. UI thread.
+// What view tests do around a Qt Quick view: showing one, keeping what its QML engine warns of,
+// and ending a view whose pictures the software scene graph still holds. UI thread.
 
 #include <QQmlEngine>
 #include <QQmlError>
@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QTest>
 #include <QUrl>
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
@@ -22,6 +24,20 @@ inline void collectWarnings(QQmlEngine* engine, QStringList& into) {
             into.append(error.toString());
         }
     });
+}
+
+// A new view of that QML (a qrc: address), its warnings kept in the list, shown and exposed. A
+// fatal failure where it cannot be: call it under ASSERT_NO_FATAL_FAILURE.
+inline void showQml(std::unique_ptr<QQuickView>& view, const QString& source, QStringList& warnings,
+                    QQuickView::ResizeMode mode = QQuickView::SizeViewToRootObject) {
+    view = std::make_unique<QQuickView>();
+    view->engine()->addImportPath(QStringLiteral("qrc:/"));
+    collectWarnings(view->engine(), warnings);
+    view->setResizeMode(mode);
+    view->setSource(QUrl(source));
+    ASSERT_TRUE(view->rootObject()) << view->errors().value(0).toString().toStdString();
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
 }
 
 // The pictures settle, then go with the scene while the window still renders: the software

@@ -11,6 +11,7 @@
 #include "qt_print.h"
 
 #include "support/find_item.h"
+#include "support/qml_view_helpers.h"
 #include "support/run_task.h"
 #include "support/software_scene_graph.h"
 
@@ -47,18 +48,8 @@ protected:
     static void SetUpTestSuite() { testing_support::useSoftwareSceneGraph(); }
 
     void SetUp() override {
-        view_ = std::make_unique<QQuickView>();
-        view_->engine()->addImportPath(QStringLiteral("qrc:/"));
-        QObject::connect(view_->engine(), &QQmlEngine::warnings,
-                         [this](const QList<QQmlError>& errors) {
-                             for (const QQmlError& error : errors) {
-                                 warnings_ << error.toString();
-                             }
-                         });
-        view_->setSource(QUrl(QStringLiteral("qrc:/face_views/LyricsViewHost.qml")));
-        ASSERT_TRUE(view_->rootObject()) << view_->errors().value(0).toString().toStdString();
-        view_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view_.get()));
+        ASSERT_NO_FATAL_FAILURE(testing_support::showQml(
+            view_, QStringLiteral("qrc:/face_views/LyricsViewHost.qml"), warnings_));
         lyrics_ = item(QStringLiteral("lyricsView"));
         ASSERT_TRUE(lyrics_);
     }

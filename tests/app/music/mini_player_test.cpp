@@ -14,6 +14,7 @@
 
 #include "support/case_name.h"
 #include "support/find_item.h"
+#include "support/qml_view_helpers.h"
 #include "support/run_task.h"
 #include "support/software_scene_graph.h"
 
@@ -65,18 +66,8 @@ protected:
 
     void SetUp() override {
         Navigator::instance().setHostless(false);
-        view_ = std::make_unique<QQuickView>();
-        view_->engine()->addImportPath(QStringLiteral("qrc:/"));
-        QObject::connect(view_->engine(), &QQmlEngine::warnings,
-                         [this](const QList<QQmlError>& errors) {
-                             for (const QQmlError& error : errors) {
-                                 warnings_ << error.toString();
-                             }
-                         });
-        view_->setSource(QUrl(QStringLiteral("qrc:/face_views/MiniPlayerView.qml")));
-        ASSERT_TRUE(view_->rootObject()) << view_->errors().value(0).toString().toStdString();
-        view_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view_.get()));
+        ASSERT_NO_FATAL_FAILURE(testing_support::showQml(
+            view_, QStringLiteral("qrc:/face_views/MiniPlayerView.qml"), warnings_));
     }
 
     void TearDown() override {

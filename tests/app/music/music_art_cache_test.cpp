@@ -20,7 +20,6 @@
 #include "support/run_task.h"
 
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
@@ -173,28 +172,8 @@ TEST(MusicArtOfFiles, TheHostGivesTheEmbeddedPictureAndNothingForASongWithout) {
     QImage red(64, 64, QImage::Format_RGB32);
     red.fill(Qt::red);
     ASSERT_TRUE(red.save(picture));
+    ASSERT_FALSE(make.coveredMp3(u"art.mp3"_s, plain, picture).isEmpty());
     const QString withArt = folder.filePath(u"art.mp3"_s);
-    ASSERT_EQ(QProcess::execute(u"ffmpeg"_s, {u"-loglevel"_s,
-                                              u"error"_s,
-                                              u"-y"_s,
-                                              u"-i"_s,
-                                              plain,
-                                              u"-i"_s,
-                                              picture,
-                                              u"-map"_s,
-                                              u"0:a"_s,
-                                              u"-map"_s,
-                                              u"1:v"_s,
-                                              u"-c:a"_s,
-                                              u"copy"_s,
-                                              u"-c:v"_s,
-                                              u"mjpeg"_s,
-                                              u"-disposition:v"_s,
-                                              u"attached_pic"_s,
-                                              u"-id3v2_version"_s,
-                                              u"3"_s,
-                                              withArt}),
-              0);
 
     DesktopMedia::resetForTesting();
     DesktopMedia::setActiveForTesting(true);

@@ -40,23 +40,15 @@ using namespace std::chrono_literals;
 using testing_support::runTask;
 using testing_support::waitUntil;
 
-class MusicPlayerViewsTest : public MusicScreensTest {
+class MusicPlayerViewsTest : public MusicShownTest {
 protected:
-    static void SetUpTestSuite() {
-        testing_support::useSoftwareSceneGraph();
-        MusicScreensTest::SetUpTestSuite();
-    }
-
     MusicPlayerViewsTest()
         : handler_(
               std::make_unique<MediaPlayer>(MediaPlayerConfig{.vo = u"null"_s, .ao = u"null"_s})) {}
 
     void SetUp() override {
-        previousDataHome_ = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", QFile::encodeName(at(u"share"_s)));
-        QStandardPaths::setTestModeEnabled(false);
         PlayerPrefs::reset();
-        MusicScreensTest::SetUp();
+        MusicShownTest::SetUp();
         if (HasFatalFailure()) {
             return;
         }
@@ -68,7 +60,6 @@ protected:
                 co_return library_.infos();
             }});
         MusicController::setInstanceForTesting(real_.get());
-        Navigator::instance().setHostless(false);
     }
 
     void TearDown() override {
@@ -76,22 +67,13 @@ protected:
             real_->stop();
             waitUntil([&] { return handler_.released(); }, 3s);
         }
-        if (view_) {
-            QTest::qWait(100);
-            view_->setSource(QUrl());
-            QTest::qWait(50);
-        }
-        view_.reset();
+        closeView();
         // Let every wait of the controller end (the longest is the completion grace).
         waitUntil([] { return false; }, 1600ms);
         MusicController::setInstanceForTesting(&controller_);
         real_.reset();
-        Snackbars::instance().dismiss();
-        Snackbars::instance().expire();
-        MusicScreensTest::TearDown();
+        MusicShownTest::TearDown();
         PlayerPrefs::reset();
-        QStandardPaths::setTestModeEnabled(true);
-        qputenv("XDG_DATA_HOME", previousDataHome_);
         EXPECT_TRUE(warnings_.isEmpty()) << warnings_.join(u'\n').toStdString();
     }
 
@@ -100,25 +82,8 @@ protected:
     // Shows the music section, waits for its first load and opens the song with that title
     // from the Songs tab: the player screen shows with it playing.
     void openSong(const QString& title) {
-        view_ = std::make_unique<QQuickView>();
-        view_->engine()->addImportPath(u"qrc:/"_s);
-        QObject::connect(view_->engine(), &QQmlEngine::warnings,
-                         [this](const QList<QQmlError>& errors) {
-                             for (const QQmlError& error : errors) {
-                                 warnings_ << error.toString();
-                             }
-                         });
-        view_->setResizeMode(QQuickView::SizeRootObjectToView);
-        view_->setSource(QUrl(u"qrc:/music_player_views/MusicView.qml"_s));
-        ASSERT_TRUE(view_->rootObject()) << view_->errors().value(0).toString().toStdString();
-        view_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view_.get()));
-        view_->requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(view_.get()));
-        auto* tab = view_->rootObject()->findChild<MusicTabState*>();
-        ASSERT_TRUE(tab);
-        ASSERT_TRUE(waitUntil([&] { return !tab->loading() && tab->songs()->count() == 6; }, 30s));
-        settle();
+        ASSERT_NO_FATAL_FAILURE(showView(u"qrc:/music_player_views/MusicView.qml"_s, 6,
+                                         QQuickView::SizeRootObjectToView));
         QQuickItem* row = withText(content(), u"QQuickText"_s, title);
         ASSERT_TRUE(row) << title.toStdString();
         click(row);
@@ -133,8 +98,6 @@ protected:
         settle();
     }
 
-    QQuickItem* content() const { return view_->contentItem(); }
-    QQuickItem* item(const QString& name) { return testing_support::findItem(content(), name); }
     MusicPlayerScreenState* screen() {
         QQuickItem* page = item(u"musicPlayerScreen"_s);
         return page ? page->findChild<MusicPlayerScreenState*>() : nullptr;
@@ -148,20 +111,6 @@ protected:
         return titles;
     }
 
-    void settle(int frames = 2) {
-        QSignalSpy drawn(view_.get(), &QQuickWindow::frameSwapped);
-        for (int frame = 0; frame < frames; ++frame) {
-            view_->update();
-            ASSERT_TRUE(drawn.wait(5000)) << "no frame was drawn";
-        }
-    }
-    QPointF centre(QQuickItem* target) {
-        return target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-    }
-    void click(QQuickItem* target) {
-        ASSERT_TRUE(target);
-        QTest::mouseClick(view_.get(), Qt::LeftButton, {}, centre(target).toPoint());
-    }
     // Waits for a sheet or dialog sliding in to bring the item inside the window, then clicks.
     void clickNamed(const QString& name) {
         QQuickItem* found = nullptr;
@@ -191,15 +140,6 @@ protected:
         }
         return nullptr;
     }
-    void drag(QPointF from, QPointF to, int steps = 12) {
-        QTest::mousePress(view_.get(), Qt::LeftButton, {}, from.toPoint());
-        for (int i = 1; i <= steps; ++i) {
-            QTest::mouseMove(view_.get(), (from + (to - from) * (double(i) / steps)).toPoint(), 16);
-        }
-        QTest::qWait(50);
-        QTest::mouseRelease(view_.get(), Qt::LeftButton, {}, to.toPoint());
-        QTest::qWait(100);
-    }
     void key(Qt::Key pressed) {
         QTest::keyClick(view_.get(), pressed);
         QTest::qWait(50);
@@ -211,21 +151,11 @@ protected:
             return {};
         }
     }
-    void snap(const QString& name) {
-        const QString folder = qEnvironmentVariable("MUSIC_SHOTS");
-        if (folder.isEmpty()) {
-            return;
-        }
-        settle();
-        QTest::qWait(400);
-        view_->grabWindow().save(QDir(folder).filePath(name + u".png"_s));
-    }
+    // The player's transitions take a little longer to come to rest.
+    void snap(const QString& name) { MusicShownTest::snap(name, 400); }
 
     PlaybackAudioHandler handler_;
     std::unique_ptr<MusicController> real_;
-    QByteArray previousDataHome_;
-    std::unique_ptr<QQuickView> view_;
-    QStringList warnings_;
 };
 
 TEST_F(MusicPlayerViewsTest, ASongFromTheSongsTabShowsTheScreenWhichSeeksSkipsAndStops) {

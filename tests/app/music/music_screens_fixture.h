@@ -14,8 +14,10 @@
 
 #include "app/library/scan/desktop_media.h"
 #include "app/library/scan/desktop_media_keys.h"
+#include "app/look/snackbars.h"
 #include "app/music/music_library.h"
 #include "app/music/music_resume_store.h"
+#include "app/music/music_tab_state.h"
 #include "app/shell/navigator.h"
 
 #include "host/desktop_channel_host.h"
@@ -26,18 +28,29 @@
 #include "app/music/music_controller.h"
 
 #include "support/fake_window_control.h"
+#include "support/find_item.h"
 #include "support/media_fixtures.h"
+#include "support/qml_view_helpers.h"
 #include "support/run_task.h"
+#include "support/software_scene_graph.h"
 #include "support/temporary_preferences.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace music_test {
@@ -175,6 +188,127 @@ protected:
     qint64 now_ = 0;
     ScreensController controller_;
     MusicLibrary library_;
+};
+
+// The same, with the music section's real QML shown in a window (software drawn, the data
+// folder under the temporary root so the freedesktop trash stays inside it), and the clicks,
+// frames and pictures the view tests share.
+class MusicShownTest : public MusicScreensTest {
+protected:
+    static void SetUpTestSuite() {
+        testing_support::useSoftwareSceneGraph();
+        MusicScreensTest::SetUpTestSuite();
+    }
+
+    void SetUp() override {
+        previousDataHome_ = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(at(QStringLiteral("share"))));
+        QStandardPaths::setTestModeEnabled(false);
+        MusicScreensTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        Navigator::instance().setHostless(false);
+    }
+
+    void TearDown() override {
+        closeView();
+        Snackbars::instance().dismiss();
+        Snackbars::instance().expire();
+        MusicScreensTest::TearDown();
+        QStandardPaths::setTestModeEnabled(true);
+        qputenv("XDG_DATA_HOME", previousDataHome_);
+    }
+
+    // Shows that QML music section and waits for its first load (of that many songs).
+    void showView(const QString& source, int songs,
+                  QQuickView::ResizeMode mode = QQuickView::SizeViewToRootObject) {
+        using namespace std::chrono_literals;
+        ASSERT_NO_FATAL_FAILURE(testing_support::showQml(view_, source, warnings_, mode));
+        view_->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view_.get()));
+        tab_ = view_->rootObject()->findChild<MusicTabState*>();
+        ASSERT_TRUE(tab_);
+        ASSERT_TRUE(testing_support::waitUntil(
+            [&] { return !tab_->loading() && tab_->songs()->count() == songs; }, 30s));
+        settle();
+    }
+
+    // Lets the QML finish what it is doing before the view goes.
+    void closeView() {
+        if (view_) {
+            QTest::qWait(100);
+            view_->setSource(QUrl());
+            QTest::qWait(50);
+        }
+        view_.reset();
+    }
+
+    QQuickItem* content() const { return view_->contentItem(); }
+    QQuickItem* item(const QString& name) { return testing_support::findItem(content(), name); }
+    QQuickItem* topPage() {
+        QQuickItem* stack = item(QStringLiteral("navigator"));
+        return stack ? qvariant_cast<QQuickItem*>(stack->property("currentItem")) : nullptr;
+    }
+    // The topmost page's item of that name.
+    QQuickItem* onPage(const QString& name) { return testing_support::findItem(topPage(), name); }
+    template <class State> State* pageState() {
+        QQuickItem* top = topPage();
+        return top ? top->findChild<State*>() : nullptr;
+    }
+
+    // Frames drawn, so rows and columns have placed their children.
+    void settle(int frames = 2) {
+        QSignalSpy drawn(view_.get(), &QQuickWindow::frameSwapped);
+        for (int frame = 0; frame < frames; ++frame) {
+            view_->update();
+            ASSERT_TRUE(drawn.wait(5000)) << "no frame was drawn";
+        }
+    }
+    QPointF centre(QQuickItem* target) {
+        return target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    }
+    void click(QQuickItem* target) {
+        ASSERT_TRUE(target);
+        QTest::mouseClick(view_.get(), Qt::LeftButton, {}, centre(target).toPoint());
+    }
+    // Waits for the item to be there, visible and enabled, then clicks it.
+    void clickWhenShown(const std::function<QQuickItem*()>& find, const QString& what) {
+        QQuickItem* found = nullptr;
+        ASSERT_TRUE(testing_support::waitUntil([&] {
+            found = find();
+            return found && found->isVisible() && found->isEnabled();
+        })) << what.toStdString();
+        ASSERT_NO_FATAL_FAILURE(settle());
+        click(found);
+    }
+
+    // Presses, moves in steps and releases, as a finger's drag.
+    void drag(QPointF from, QPointF to, int steps = 12) {
+        QTest::mousePress(view_.get(), Qt::LeftButton, {}, from.toPoint());
+        for (int i = 1; i <= steps; ++i) {
+            QTest::mouseMove(view_.get(), (from + (to - from) * (double(i) / steps)).toPoint(), 16);
+        }
+        QTest::qWait(50);
+        QTest::mouseRelease(view_.get(), Qt::LeftButton, {}, to.toPoint());
+        QTest::qWait(100);
+    }
+
+    // With MUSIC_SHOTS set to a folder, saves the window there as that picture.
+    void snap(const QString& name, int waitMs = 300) {
+        const QString folder = qEnvironmentVariable("MUSIC_SHOTS");
+        if (folder.isEmpty()) {
+            return;
+        }
+        settle();
+        QTest::qWait(waitMs);
+        view_->grabWindow().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    }
+
+    QByteArray previousDataHome_;
+    std::unique_ptr<QQuickView> view_;
+    MusicTabState* tab_ = nullptr;
+    QStringList warnings_;
 };
 
 } // namespace music_test

@@ -19,7 +19,7 @@
 
 #include <QFile>
 #include <QImage>
-#include <QProcess>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -53,76 +53,11 @@ void collectTexts(QQuickItem* item, QStringList& texts) {
     }
 }
 
-class MusicViewsTest : public MusicScreensTest {
+class MusicViewsTest : public MusicShownTest {
 protected:
-    static void SetUpTestSuite() {
-        testing_support::useSoftwareSceneGraph();
-        MusicScreensTest::SetUpTestSuite();
-    }
-
-    void SetUp() override {
-        previousDataHome_ = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", QFile::encodeName(at(u"share"_s)));
-        QStandardPaths::setTestModeEnabled(false);
-        MusicScreensTest::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
-        Navigator::instance().setHostless(false);
-    }
-
-    void TearDown() override {
-        if (view_) {
-            QTest::qWait(100);
-            view_->setSource(QUrl());
-            QTest::qWait(50);
-        }
-        view_.reset();
-        Snackbars::instance().dismiss();
-        Snackbars::instance().expire();
-        MusicScreensTest::TearDown();
-        QStandardPaths::setTestModeEnabled(true);
-        qputenv("XDG_DATA_HOME", previousDataHome_);
-    }
-
     // Shows the music section and waits for its first load (of that many songs).
-    void show(int songs = 6) {
-        view_ = std::make_unique<QQuickView>();
-        view_->engine()->addImportPath(u"qrc:/"_s);
-        QObject::connect(view_->engine(), &QQmlEngine::warnings,
-                         [this](const QList<QQmlError>& errors) {
-                             for (const QQmlError& error : errors) {
-                                 warnings_ << error.toString();
-                             }
-                         });
-        view_->setSource(QUrl(u"qrc:/music_views/MusicView.qml"_s));
-        ASSERT_TRUE(view_->rootObject()) << view_->errors().value(0).toString().toStdString();
-        view_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view_.get()));
-        view_->requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(view_.get()));
-        tab_ = view_->rootObject()->findChild<MusicTabState*>();
-        ASSERT_TRUE(tab_);
-        ASSERT_TRUE(
-            waitUntil([&] { return !tab_->loading() && tab_->songs()->count() == songs; }, 30s));
-        settle();
-    }
+    void show(int songs = 6) { showView(u"qrc:/music_views/MusicView.qml"_s, songs); }
 
-    QQuickItem* content() const { return view_->contentItem(); }
-    QQuickItem* item(const QString& name) { return testing_support::findItem(content(), name); }
-    // The topmost page's item of that name.
-    QQuickItem* onPage(const QString& name) {
-        QQuickItem* stack = item(u"navigator"_s);
-        QQuickItem* top =
-            stack ? qvariant_cast<QQuickItem*>(stack->property("currentItem")) : nullptr;
-        return testing_support::findItem(top, name);
-    }
-    template <class State> State* pageState() {
-        QQuickItem* stack = item(u"navigator"_s);
-        QQuickItem* top =
-            stack ? qvariant_cast<QQuickItem*>(stack->property("currentItem")) : nullptr;
-        return top ? top->findChild<State*>() : nullptr;
-    }
     QStringList texts() {
         QStringList all;
         collectTexts(content(), all);
@@ -130,44 +65,25 @@ protected:
     }
     bool shows(const QString& text) { return texts().contains(text); }
 
-    // Two frames drawn, so rows and columns have placed their children.
-    void settle(int frames = 2) {
-        QSignalSpy drawn(view_.get(), &QQuickWindow::frameSwapped);
-        for (int frame = 0; frame < frames; ++frame) {
-            view_->update();
-            ASSERT_TRUE(drawn.wait(5000)) << "no frame was drawn";
-        }
-    }
-    QPointF centre(QQuickItem* target) {
-        return target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-    }
-    void click(QQuickItem* target) {
-        ASSERT_TRUE(target);
-        QTest::mouseClick(view_.get(), Qt::LeftButton, {}, centre(target).toPoint());
-    }
-    void clickWhenShown(const std::function<QQuickItem*()>& find, const QString& what) {
-        QQuickItem* found = nullptr;
-        ASSERT_TRUE(waitUntil([&] {
-            found = find();
-            return found && found->isVisible() && found->isEnabled();
-        })) << what.toStdString();
-        ASSERT_NO_FATAL_FAILURE(settle());
-        click(found);
-    }
     void clickNamed(const QString& name) {
-        // Also waits for a sheet or dialog sliding in to bring the item inside the window.
-        clickWhenShown(
-            [&]() -> QQuickItem* {
-                QQuickItem* found = item(name);
-                if (!found) {
-                    return nullptr;
-                }
-                const QPointF at = centre(found);
-                const bool inside = at.x() >= 0 && at.y() >= 0 && at.x() < view_->width() &&
-                                    at.y() < view_->height();
-                return inside ? found : nullptr;
-            },
-            name);
+        // Also waits for a sheet, dialog or tab sliding in to bring the item inside the window
+        // and to come to rest there (a frame later it stands where it stood): on a loaded
+        // machine the slide can outlast a fixed pause, and a click on the way misses.
+        const auto inside = [&](QPointF at) {
+            return at.x() >= 0 && at.y() >= 0 && at.x() < view_->width() &&
+                   at.y() < view_->height();
+        };
+        QPointer<QQuickItem> found;
+        ASSERT_TRUE(waitUntil([&] {
+            found = item(name);
+            if (!found || !found->isVisible() || !found->isEnabled() || !inside(centre(found))) {
+                return false;
+            }
+            const QPointF before = centre(found);
+            settle(1);
+            return found && centre(found) == before;
+        })) << name.toStdString();
+        click(found);
     }
     // A visible item of the class showing the text.
     QQuickItem* withText(QQuickItem* from, const char* className, const QString& text) {
@@ -198,27 +114,9 @@ protected:
             QTest::keyClick(view_.get(), c.toLatin1());
         }
     }
-    void drag(QPointF from, QPointF to, int steps = 12) {
-        QTest::mousePress(view_.get(), Qt::LeftButton, {}, from.toPoint());
-        for (int i = 1; i <= steps; ++i) {
-            QTest::mouseMove(view_.get(), (from + (to - from) * (double(i) / steps)).toPoint(), 16);
-        }
-        QTest::qWait(50);
-        QTest::mouseRelease(view_.get(), Qt::LeftButton, {}, to.toPoint());
-        QTest::qWait(100);
-    }
     void escape() {
         QTest::keyClick(view_.get(), Qt::Key_Escape);
         QTest::qWait(50);
-    }
-    void snap(const QString& name) {
-        const QString folder = qEnvironmentVariable("MUSIC_SHOTS");
-        if (folder.isEmpty()) {
-            return;
-        }
-        settle();
-        QTest::qWait(300);
-        view_->grabWindow().save(QDir(folder).filePath(name + u".png"_s));
     }
     QStringList idsOf(const QStringList& wanted) const {
         QStringList ids;
@@ -231,11 +129,6 @@ protected:
         }
         return ids;
     }
-
-    QByteArray previousDataHome_;
-    std::unique_ptr<QQuickView> view_;
-    MusicTabState* tab_ = nullptr;
-    QStringList warnings_;
 };
 
 TEST_F(MusicViewsTest, TheTabsShowTheSongsAlbumsAndGroupsAndATapPlays) {
@@ -454,29 +347,10 @@ TEST_F(MusicViewsTest, ACoverShowsTheSongsEmbeddedPicture) {
     ASSERT_TRUE(blue.save(picture));
     QDir().mkpath(song(u"Art"_s));
     const QString withArt = song(u"Art/pictured.mp3"_s);
-    ASSERT_EQ(QProcess::execute(u"ffmpeg"_s, {u"-loglevel"_s,
-                                              u"error"_s,
-                                              u"-y"_s,
-                                              u"-i"_s,
-                                              song(u"Leaves/01.mp3"_s),
-                                              u"-i"_s,
-                                              picture,
-                                              u"-map"_s,
-                                              u"0:a"_s,
-                                              u"-map"_s,
-                                              u"1:v"_s,
-                                              u"-c:a"_s,
-                                              u"copy"_s,
-                                              u"-c:v"_s,
-                                              u"mjpeg"_s,
-                                              u"-disposition:v"_s,
-                                              u"attached_pic"_s,
-                                              u"-metadata"_s,
-                                              u"title=Pictured"_s,
-                                              u"-id3v2_version"_s,
-                                              u"3"_s,
-                                              withArt}),
-              0);
+    ASSERT_FALSE(testing_support::MediaFixtures(song(u"Art"_s))
+                     .coveredMp3(u"pictured.mp3"_s, song(u"Leaves/01.mp3"_s), picture,
+                                 {u"-metadata"_s, u"title=Pictured"_s})
+                     .isEmpty());
     ASSERT_NO_FATAL_FAILURE(show(7));
     const int row = tab_->songs()->ids().indexOf(withArt);
     ASSERT_GE(row, 0);

@@ -120,11 +120,10 @@ QImage noise(int width, int height) {
     return image;
 }
 
-class TagEditorTest : public MusicScreensTest {
+class TagEditorTest : public MusicShownTest {
 protected:
     static void SetUpTestSuite() {
-        testing_support::useSoftwareSceneGraph();
-        MusicScreensTest::SetUpTestSuite();
+        MusicShownTest::SetUpTestSuite();
         extras_ = std::make_unique<QTemporaryDir>();
         testing_support::MediaFixtures make(extras_->path());
         QImage red(120, 90, QImage::Format_RGB32);
@@ -137,41 +136,14 @@ protected:
         }
         // A song with every field, a comment and an attached picture.
         QDir().mkpath(extras_->filePath(u"Covered"_s));
-        const QStringList pictured{u"-i"_s,
-                                   tone,
-                                   u"-i"_s,
-                                   picture,
-                                   u"-map"_s,
-                                   u"0:a"_s,
-                                   u"-map"_s,
-                                   u"1:v"_s,
-                                   u"-c:a"_s,
-                                   u"copy"_s,
-                                   u"-c:v"_s,
-                                   u"mjpeg"_s,
-                                   u"-disposition:v"_s,
-                                   u"attached_pic"_s,
-                                   u"-map_metadata"_s,
-                                   u"-1"_s,
-                                   u"-metadata"_s,
-                                   u"title=Pictured"_s,
-                                   u"-metadata"_s,
-                                   u"artist=Cleo"_s,
-                                   u"-metadata"_s,
-                                   u"album=Frames"_s,
-                                   u"-metadata"_s,
-                                   u"album_artist=Cleo"_s,
-                                   u"-metadata"_s,
-                                   u"genre=Pop"_s,
-                                   u"-metadata"_s,
-                                   u"date=2001"_s,
-                                   u"-metadata"_s,
-                                   u"track=4"_s,
-                                   u"-metadata"_s,
-                                   u"comment=kept as it was"_s,
-                                   u"-id3v2_version"_s,
-                                   u"3"_s};
-        if (make.make(u"Covered/pictured.mp3"_s, pictured).isEmpty()) {
+        const QStringList tags{
+            u"-map_metadata"_s,     u"-1"_s,           u"-metadata"_s,
+            u"title=Pictured"_s,    u"-metadata"_s,    u"artist=Cleo"_s,
+            u"-metadata"_s,         u"album=Frames"_s, u"-metadata"_s,
+            u"album_artist=Cleo"_s, u"-metadata"_s,    u"genre=Pop"_s,
+            u"-metadata"_s,         u"date=2001"_s,    u"-metadata"_s,
+            u"track=4"_s,           u"-metadata"_s,    u"comment=kept as it was"_s};
+        if (make.coveredMp3(u"Covered/pictured.mp3"_s, tone, picture, tags).isEmpty()) {
             extras_.reset();
             return;
         }
@@ -189,33 +161,23 @@ protected:
     }
     static void TearDownTestSuite() {
         extras_.reset();
-        MusicScreensTest::TearDownTestSuite();
+        MusicShownTest::TearDownTestSuite();
     }
 
     void SetUp() override {
-        previousDataHome_ = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", QFile::encodeName(at(u"share"_s)));
-        QStandardPaths::setTestModeEnabled(false);
-        MusicScreensTest::SetUp();
+        MusicShownTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         ASSERT_TRUE(extras_) << "ffmpeg could not make the covered songs";
-        Navigator::instance().setHostless(false);
         pickers_ = std::make_shared<testing_support::FakePickers>();
         DesktopMedia::setPickersForTesting(pickers_);
     }
 
     void TearDown() override {
-        if (view_) {
-            QTest::qWait(100);
-            view_->setSource(QUrl());
-            QTest::qWait(50);
-        }
-        view_.reset();
+        closeView();
         SongTagWriter::setReplaceForTesting({});
-        Snackbars::instance().dismiss();
-        Snackbars::instance().expire();
-        MusicScreensTest::TearDown();
-        QStandardPaths::setTestModeEnabled(true);
-        qputenv("XDG_DATA_HOME", previousDataHome_);
+        MusicShownTest::TearDown();
     }
 
     // Copies an extra song into the music folder; its path there.
@@ -256,62 +218,9 @@ protected:
     }
 
     // ---- the view ----
-    void show(int songs) {
-        view_ = std::make_unique<QQuickView>();
-        view_->engine()->addImportPath(u"qrc:/"_s);
-        QObject::connect(view_->engine(), &QQmlEngine::warnings,
-                         [this](const QList<QQmlError>& errors) {
-                             for (const QQmlError& error : errors) {
-                                 warnings_ << error.toString();
-                             }
-                         });
-        view_->setSource(QUrl(u"qrc:/music_views/MusicView.qml"_s));
-        ASSERT_TRUE(view_->rootObject()) << view_->errors().value(0).toString().toStdString();
-        view_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view_.get()));
-        view_->requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(view_.get()));
-        tab_ = view_->rootObject()->findChild<MusicTabState*>();
-        ASSERT_TRUE(tab_);
-        ASSERT_TRUE(
-            waitUntil([&] { return !tab_->loading() && tab_->songs()->count() == songs; }, 30s));
-        settle();
-    }
-    QQuickItem* item(const QString& name) {
-        return testing_support::findItem(view_->contentItem(), name);
-    }
-    QQuickItem* topPage() {
-        QQuickItem* stack = item(u"navigator"_s);
-        return stack ? qvariant_cast<QQuickItem*>(stack->property("currentItem")) : nullptr;
-    }
-    QQuickItem* onPage(const QString& name) { return testing_support::findItem(topPage(), name); }
-    template <class State> State* pageState() {
-        QQuickItem* top = topPage();
-        return top ? top->findChild<State*>() : nullptr;
-    }
-    void settle(int frames = 2) {
-        QSignalSpy drawn(view_.get(), &QQuickWindow::frameSwapped);
-        for (int frame = 0; frame < frames; ++frame) {
-            view_->update();
-            ASSERT_TRUE(drawn.wait(5000)) << "no frame was drawn";
-        }
-    }
-    void click(QQuickItem* target) {
-        ASSERT_TRUE(target);
-        const QPointF at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(view_.get(), Qt::LeftButton, {}, at.toPoint());
-    }
-    void clickWhenReady(const std::function<QQuickItem*()>& find, const QString& what) {
-        QQuickItem* found = nullptr;
-        ASSERT_TRUE(waitUntil([&] {
-            found = find();
-            return found && found->isVisible() && found->isEnabled();
-        })) << what.toStdString();
-        ASSERT_NO_FATAL_FAILURE(settle());
-        click(found);
-    }
+    void show(int songs) { showView(u"qrc:/music_views/MusicView.qml"_s, songs); }
     void clickOnPage(const QString& name) {
-        clickWhenReady([&] { return onPage(name); }, name);
+        clickWhenShown([&] { return onPage(name); }, name);
     }
     // Replaces the focused field's text by typing.
     void typeOver(const QString& text) {
@@ -328,22 +237,9 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return !item(u"navigator"_s)->property("busy").toBool(); }));
         QTest::qWait(100);
     }
-    void snap(const QString& name) {
-        const QString folder = qEnvironmentVariable("MUSIC_SHOTS");
-        if (folder.isEmpty()) {
-            return;
-        }
-        settle();
-        QTest::qWait(300);
-        view_->grabWindow().save(QDir(folder).filePath(name + u".png"_s));
-    }
 
     static inline std::unique_ptr<QTemporaryDir> extras_;
-    QByteArray previousDataHome_;
     std::shared_ptr<testing_support::FakePickers> pickers_;
-    std::unique_ptr<QQuickView> view_;
-    MusicTabState* tab_ = nullptr;
-    QStringList warnings_;
 };
 
 TEST_F(TagEditorTest, OnlyMp3NamesAreEditable) {
@@ -430,7 +326,7 @@ TEST_F(TagEditorTest, SavingByKeysAndClicksWritesEveryFieldAndKeepsTheAudioAndOt
     ASSERT_NO_FATAL_FAILURE(show(7));
     const int row = tab_->songs()->ids().indexOf(path);
     ASSERT_GE(row, 0);
-    clickWhenReady([&] { return item(u"songMenu:"_s + QString::number(row)); }, u"menu"_s);
+    clickWhenShown([&] { return item(u"songMenu:"_s + QString::number(row)); }, u"menu"_s);
     QQuickItem* entry = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         entry = item(u"songMenu:editTags"_s);
@@ -504,7 +400,7 @@ TEST_F(TagEditorTest, TheAlbumEditorSavesEverySongOfARealAlbumAndTheAlbumScreenC
     for (const QString& path : leaves) {
         hashes.append(audioHash(readAll(path)));
     }
-    clickWhenReady([&] { return item(u"musicTab:1"_s); }, u"albums"_s);
+    clickWhenShown([&] { return item(u"musicTab:1"_s); }, u"albums"_s);
     ASSERT_TRUE(waitUntil([&] { return tab_->tab() == MusicTabState::Albums; }));
     QTest::qWait(400);
     int tile = -1;
@@ -512,7 +408,7 @@ TEST_F(TagEditorTest, TheAlbumEditorSavesEverySongOfARealAlbumAndTheAlbumScreenC
         tile = tab_->albums()->at(i)->name == u"Leaves" ? i : tile;
     }
     ASSERT_GE(tile, 0);
-    clickWhenReady([&] { return item(u"albumTile:"_s + QString::number(tile)); }, u"tile"_s);
+    clickWhenShown([&] { return item(u"albumTile:"_s + QString::number(tile)); }, u"tile"_s);
     ASSERT_NO_FATAL_FAILURE(waitForPages(2));
     clickOnPage(u"editAlbumTags"_s);
     ASSERT_NO_FATAL_FAILURE(waitForPages(3));
