@@ -84,5 +84,7 @@ std::shared_ptr<MpvCore> MpvCore::create(const MediaPlayerConfig& requested) {
         throw std::runtime_error(std::string("libmpv could not start: ") + mpv_error_string(error));
     }
     mpv_request_log_messages(h, mpv_names::errorLogLevel);
-    return std::shared_ptr<MpvCore>(new MpvCore(std::move(handle), config));
+    auto decoderThreads = std::make_unique<MpvDecoderThreadsHook>(h);
+    return std::shared_ptr<MpvCore>(
+        new MpvCore(std::move(handle), config, std::move(decoderThreads)));
 }

@@ -6,6 +6,7 @@
 // before its core (libmpv requires that).
 
 #include "app/platform/media_player_config.h"
+#include "app/platform/mpv_decoder_threads_hook.h"
 
 #include <mpv/client.h>
 
@@ -34,9 +35,13 @@ public:
     const MediaPlayerConfig& config() const { return m_config; }
 
 private:
-    MpvCore(MpvHandle handle, MediaPlayerConfig config)
-        : m_handle(std::move(handle)), m_config(std::move(config)) {}
+    MpvCore(MpvHandle handle, MediaPlayerConfig config,
+            std::unique_ptr<MpvDecoderThreadsHook> decoderThreads)
+        : m_handle(std::move(handle)), m_config(std::move(config)),
+          m_decoderThreads(std::move(decoderThreads)) {}
 
     MpvHandle m_handle;
     MediaPlayerConfig m_config;
+    // Declared after the handle: stopped before the core is (libmpv waits for its clients).
+    std::unique_ptr<MpvDecoderThreadsHook> m_decoderThreads;
 };

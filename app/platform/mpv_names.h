@@ -26,6 +26,8 @@ inline constexpr char ao[] = "ao";
 inline constexpr char audioFallbackToNull[] = "audio-fallback-to-null";
 inline constexpr char hwdec[] = "hwdec";
 inline constexpr char gpuHwdecInterop[] = "gpu-hwdec-interop";
+// Set for each file before its video decoder starts (MpvDecoderThreadsHook).
+inline constexpr char vdLavcThreads[] = "vd-lavc-threads";
 } // namespace option
 
 // Properties the player reads, observes or sets.
@@ -117,6 +119,10 @@ inline constexpr char codec[] = "codec";
 inline constexpr char external[] = "external";
 inline constexpr char externalFilename[] = "external-filename";
 inline constexpr char albumart[] = "albumart";
+inline constexpr char image[] = "image";
+inline constexpr char demuxWidth[] = "demux-w";
+inline constexpr char demuxHeight[] = "demux-h";
+inline constexpr char demuxFps[] = "demux-fps";
 inline constexpr char defaultFlag[] = "default";
 inline constexpr char filename[] = "filename";
 inline constexpr char current[] = "current";
@@ -124,6 +130,16 @@ inline constexpr char typeVideo[] = "video";
 inline constexpr char typeAudio[] = "audio";
 inline constexpr char typeSub[] = "sub";
 } // namespace key
+
+// The hook that runs after a file's demuxer opened and before its decoders start.
+namespace hook {
+inline constexpr char onPreloaded[] = "on_preloaded";
+} // namespace hook
+
+// Names of the core's extra clients.
+namespace client {
+inline constexpr char decoderThreads[] = "decoder_threads";
+} // namespace client
 
 // Log level of the error texts the player reports; never raised above "warn" in production,
 // because mpv's debug output prints request headers.
