@@ -13,12 +13,16 @@
 // ratio. Run it under xvfb-run from the release build:
 //   home_grid [videos, default 50000] [seconds of scrolling, default 10] [px/s, default 3000]
 //             [--list] [--shot file] [--settle ms before scrolling, default 2000] [--no-tabs]
+// With --idle-memory it measures instead the resident memory of the home screen at rest, with
+// an empty library and with [videos, default 5000] (idle_memory.h), 3 runs each unless --runs:
+//   home_grid [videos] --idle-memory [--runs n] [--settle ms at rest, default 5000]
 #include "app/library/actions/video_actions.h"
 #include "app/library/grid/video_grid.h"
 #include "app/library/home/library_screen_state.h"
 #include "app/library/thumbnails/thumbnail_cache.h"
 #include "app/library/thumbnails/thumbnail_source.h"
 #include "app/platform/preferences.h"
+#include "bench/home_grid/idle_memory.h"
 #include "bench/library_bench_environment.h"
 
 #include "app/async/detach.h"
@@ -288,7 +292,13 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     const QStringList args = app.arguments();
-    const int count = args.size() > 1 ? std::max(1, args.at(1).toInt()) : 50000;
+    const bool idleMemory = args.contains(QStringLiteral("--idle-memory"));
+    const bool idleChild = args.contains(QStringLiteral("--idle-child"));
+    const bool countGiven = args.size() > 1 && !args.at(1).startsWith(u'-');
+    // A child of the idle comparison may have an empty library.
+    const int count = countGiven ? std::max(idleChild ? 0 : 1, args.at(1).toInt())
+                      : idleMemory ? 5000
+                                   : 50000;
     const int seconds = args.size() > 2 ? std::max(1, args.at(2).toInt()) : 10;
     const double speed =
         args.size() > 3 && !args.at(3).startsWith(u'-') ? args.at(3).toDouble() : 3000.0;
@@ -298,7 +308,16 @@ int main(int argc, char** argv) {
     const bool tabs = !args.contains(QStringLiteral("--no-tabs"));
     const qsizetype settleAt = args.indexOf(QStringLiteral("--settle"));
     const int settleMs =
-        settleAt > 0 && settleAt + 1 < args.size() ? args.at(settleAt + 1).toInt() : 2000;
+        settleAt > 0 && settleAt + 1 < args.size() ? args.at(settleAt + 1).toInt()
+        : idleMemory                               ? 5000
+                                                   : 2000;
+    if (idleMemory) {
+        const qsizetype runsAt = args.indexOf(QStringLiteral("--runs"));
+        const int runs =
+            runsAt > 0 && runsAt + 1 < args.size() ? std::max(1, args.at(runsAt + 1).toInt()) : 3;
+        return home_idle_memory::compare(QCoreApplication::applicationFilePath(), count, runs,
+                                         settleMs);
+    }
 
     // The home's "Me" section reads its PIN state from the preferences.
     QTemporaryDir preferencesFolder;
@@ -322,6 +341,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     view.show();
+
+    if (idleChild) {
+        QTimer::singleShot(settleMs, &view, [] {
+            std::printf("%s %ld\n", home_idle_memory::kChildLine, home_idle_memory::residentKb());
+            std::fflush(stdout);
+            QGuiApplication::quit();
+        });
+        const int code = app.exec();
+        Preferences::setInstance(nullptr);
+        return code;
+    }
 
     auto ticks = std::make_unique<FrameTicks>(view);
     std::vector<double> intervals;
