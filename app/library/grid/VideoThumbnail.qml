@@ -69,6 +69,11 @@ Item {
         anchors.fill: parent
         source: ThumbnailImages.sourceFor(root.thumbnailKey)
         asynchronous: true
+        // Decoded at the size shown (device pixels, the width in steps of 32 so that resizing
+        // the window reloads rarely), not at the thumbnails' 400x225: each tile on screen holds
+        // its picture and the picture's texture.
+        readonly property int shownWidth: Math.ceil(root.width * Screen.devicePixelRatio / 32) * 32
+        sourceSize: Qt.size(shownWidth, Math.ceil(shownWidth * 9 / 16))
         // The pixmap cache would keep the "no picture" answer under the same address.
         cache: false
         fillMode: Image.PreserveAspectCrop

@@ -1,6 +1,6 @@
 // The picture of one video as the grid and lists show it, under the software renderer: a cached
-// picture shows at once, one that arrives later fades in over the placeholder, and a video
-// without a picture keeps its placeholder.
+// picture shows at once (decoded at the size shown), one that arrives later fades in over the
+// placeholder, and a video without a picture keeps its placeholder.
 #include "app/library/thumbnails/thumbnail_cache.h"
 #include "app/library/thumbnails/thumbnail_requests.h"
 #include "app/library/thumbnails/thumbnail_source.h"
@@ -28,8 +28,9 @@ namespace {
 using testing_support::findItem;
 using testing_support::waitUntil;
 
+// As large as the program's thumbnails.
 QByteArray redJpeg() {
-    QImage image(64, 36, QImage::Format_RGB32);
+    QImage image(400, 225, QImage::Format_RGB32);
     image.fill(Qt::red);
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -103,13 +104,17 @@ protected:
         return placeholder && placeholder->isVisible();
     }
     // The picture's image item has its answer.
-    static bool answered(QQuickItem* item) {
+    static QQuickItem* picture(QQuickItem* item) {
         for (QQuickItem* child : item->childItems()) {
             if (child->inherits("QQuickImage")) {
-                return child->property("status").toInt() == 1; // Image.Ready
+                return child;
             }
         }
-        return false;
+        return nullptr;
+    }
+    static bool answered(QQuickItem* item) {
+        QQuickItem* image = picture(item);
+        return image && image->property("status").toInt() == 1; // Image.Ready
     }
 
     PictureSource source;
@@ -132,6 +137,9 @@ TEST_F(VideoThumbnailView, CachedLateAndMissingPictures) {
     ASSERT_TRUE(waitUntil([&] { return cached->property("pictureShown").toBool(); }));
     EXPECT_FALSE(cached->property("fadeIn").toBool());
     EXPECT_FALSE(placeholderShown(cached));
+    // Decoded at the size shown (160 px wide), not at the thumbnail's 400x225.
+    EXPECT_EQ(picture(cached)->property("implicitWidth").toInt(), 160);
+    EXPECT_EQ(picture(cached)->property("implicitHeight").toInt(), 90);
 
     // A video without a picture is answered, and its placeholder stays.
     ASSERT_TRUE(waitUntil([&] { return answered(missing); }));
