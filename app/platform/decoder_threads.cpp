@@ -27,7 +27,9 @@ bool isLight(const QString& codec) {
 
 } // namespace
 
-int automatic(int processors) { return std::clamp(processors + 1, 1, 16); }
+int automatic(int processors) {
+    return std::clamp(processors + 1, 1, 16);
+}
 
 int forTracks(const QVariant& trackList, int processors) {
     namespace k = mpv_names::key;

@@ -50,8 +50,8 @@ void MpvDecoderThreadsHook::answer(std::uint64_t hookId) {
     mpv_node tracks{};
     int threads = 0;
     if (mpv_get_property(m_client, mpv_names::property::trackList, MPV_FORMAT_NODE, &tracks) >= 0) {
-        threads = decoder_threads::forTracks(mpv_values::toVariant(tracks),
-                                             QThread::idealThreadCount());
+        threads =
+            decoder_threads::forTracks(mpv_values::toVariant(tracks), QThread::idealThreadCount());
         mpv_free_node_contents(&tracks);
     }
     // Always set, so a file without a known size gets libmpv's automatic count back (0).

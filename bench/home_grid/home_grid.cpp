@@ -296,9 +296,10 @@ int main(int argc, char** argv) {
     const bool idleChild = args.contains(QStringLiteral("--idle-child"));
     const bool countGiven = args.size() > 1 && !args.at(1).startsWith(u'-');
     // A child of the idle comparison may have an empty library.
-    const int count = countGiven ? std::max(idleChild ? 0 : 1, args.at(1).toInt())
-                      : idleMemory ? 5000
-                                   : 50000;
+    int count = idleMemory ? 5000 : 50000;
+    if (countGiven) {
+        count = std::max(idleChild ? 0 : 1, args.at(1).toInt());
+    }
     const int seconds = args.size() > 2 ? std::max(1, args.at(2).toInt()) : 10;
     const double speed =
         args.size() > 3 && !args.at(3).startsWith(u'-') ? args.at(3).toDouble() : 3000.0;
@@ -307,10 +308,10 @@ int main(int argc, char** argv) {
     const QString shot = shotAt > 0 && shotAt + 1 < args.size() ? args.at(shotAt + 1) : QString();
     const bool tabs = !args.contains(QStringLiteral("--no-tabs"));
     const qsizetype settleAt = args.indexOf(QStringLiteral("--settle"));
-    const int settleMs =
-        settleAt > 0 && settleAt + 1 < args.size() ? args.at(settleAt + 1).toInt()
-        : idleMemory                               ? 5000
-                                                   : 2000;
+    int settleMs = idleMemory ? 5000 : 2000;
+    if (settleAt > 0 && settleAt + 1 < args.size()) {
+        settleMs = args.at(settleAt + 1).toInt();
+    }
     if (idleMemory) {
         const qsizetype runsAt = args.indexOf(QStringLiteral("--runs"));
         const int runs =

@@ -6,8 +6,8 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <utility>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace home_idle_memory {
@@ -27,8 +27,7 @@ double measure(const QString& program, int videos, int settleMs) {
     }
     for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
         if (line.startsWith(kChildLine)) {
-            return line.mid(qstrlen(kChildLine)).trimmed().toDouble() /
-                   1024.0;
+            return line.mid(qstrlen(kChildLine)).trimmed().toDouble() / 1024.0;
         }
     }
     return -1;

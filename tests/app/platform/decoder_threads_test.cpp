@@ -36,7 +36,9 @@ QVariantMap flagged(QVariantMap track, const QString& flag) {
     return track;
 }
 
-QVariantMap audio() { return {{u"type"_qs, u"audio"_qs}, {u"codec"_qs, u"aac"_qs}}; }
+QVariantMap audio() {
+    return {{u"type"_qs, u"audio"_qs}, {u"codec"_qs, u"aac"_qs}};
+}
 
 struct ThreadsCase {
     const char* name;
@@ -73,10 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {audio(), flagged(video(3000, 3000, 1, "mjpeg"), u"albumart"_qs)},
                     15,
                     0},
-        ThreadsCase{"StillImageIsNoVideo",
-                    {flagged(video(4000, 3000, 1, "png"), u"image"_qs)},
-                    15,
-                    0},
+        ThreadsCase{
+            "StillImageIsNoVideo", {flagged(video(4000, 3000, 1, "png"), u"image"_qs)}, 15, 0},
         ThreadsCase{"UnknownSizeLeavesMpvsAutomaticCount", {video(0, 0, 30, "h264")}, 15, 0},
         ThreadsCase{"AudioOnlyLeavesMpvsAutomaticCount", {audio()}, 15, 0},
         ThreadsCase{"OneProcessorKeepsTheMinimum", {video(320, 240, 25, "h264")}, 1, 2}),
