@@ -2,6 +2,7 @@
 #include "app/platform/decoder_threads.h"
 #include "app/platform/media_player.h"
 #include "app/platform/mpv_names.h"
+#include "tests/support/case_name.h"
 #include "tests/support/player_media_fixtures.h"
 #include "tests/support/run_task.h"
 
@@ -80,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         ThreadsCase{"UnknownSizeLeavesMpvsAutomaticCount", {video(0, 0, 30, "h264")}, 15, 0},
         ThreadsCase{"AudioOnlyLeavesMpvsAutomaticCount", {audio()}, 15, 0},
         ThreadsCase{"OneProcessorKeepsTheMinimum", {video(320, 240, 25, "h264")}, 1, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName{});
 
 QString decoderThreads(MediaPlayer& player) {
     return runTask(
