@@ -1,6 +1,5 @@
 #include "app/music/album_tag_editor_screen_state.h"
 
-#include "app/async/detach.h"
 #include "app/l10n/app_strings.h"
 #include "app/library/library_service.h"
 #include "app/music/music_library.h"
@@ -27,7 +26,7 @@ std::optional<QMap<TagField, QString>> fieldsOf(const QString& path) {
 
 AlbumTagEditorScreenState::AlbumTagEditorScreenState(QObject* parent)
     : TagEditorState({TagField::album, TagField::albumArtist, TagField::genre, TagField::year},
-                     parent) {}
+                     QStringLiteral("album tag editor"), parent) {}
 
 QString AlbumTagEditorScreenState::caption() const {
     if (saving()) {
@@ -38,64 +37,54 @@ QString AlbumTagEditorScreenState::caption() const {
 
 QCoro::Task<void> AlbumTagEditorScreenState::load() {
     const async::AliveToken alive = aliveToken();
-    try {
-        QList<MediaAssetPtr> album = m_given;
-        if (album.isEmpty()) {
-            for (const QString& id : m_songIds) {
-                auto finding = songWithId(id);
-                MediaAssetPtr song = co_await finding;
-                if (!alive.alive()) {
-                    co_return;
-                }
-                if (song) {
-                    album.append(std::move(song));
-                }
-            }
-        }
-        for (const MediaAssetPtr& song : album) {
-            if (canEditTags(*song)) {
-                m_songs.append(song);
-            }
-        }
-        Q_EMIT changed();
-        for (const MediaAssetPtr& song : std::as_const(m_songs)) {
-            if (allFilled()) {
-                break;
-            }
-            auto locating = song->file();
-            const std::optional<QString> path = co_await locating;
+    QList<MediaAssetPtr> album = m_given;
+    if (album.isEmpty()) {
+        for (const QString& id : m_songIds) {
+            auto finding = songWithId(id);
+            MediaAssetPtr song = co_await finding;
             if (!alive.alive()) {
                 co_return;
             }
-            if (!path) {
-                continue;
-            }
-            QFuture<std::optional<QMap<TagField, QString>>> reading =
-                QtConcurrent::run(&fieldsOf, *path);
-            const std::optional<QMap<TagField, QString>> fields = co_await reading;
-            if (!alive.alive()) {
-                co_return;
-            }
-            if (fields) {
-                fillEmpty(*fields);
+            if (song) {
+                album.append(std::move(song));
             }
         }
-        if (!m_songs.isEmpty()) {
-            co_await loadCurrentCover(m_songs.first()->id);
-        }
-    } catch (const std::exception& error) {
-        qCDebug(lcMusic) << "the album tag editor did not load:" << error.what();
     }
-    if (alive.alive()) {
-        endLoading();
+    for (const MediaAssetPtr& song : album) {
+        if (canEditTags(*song)) {
+            m_songs.append(song);
+        }
+    }
+    Q_EMIT changed();
+    for (const MediaAssetPtr& song : std::as_const(m_songs)) {
+        if (allFilled()) {
+            break;
+        }
+        auto locating = song->file();
+        const std::optional<QString> path = co_await locating;
+        if (!alive.alive()) {
+            co_return;
+        }
+        if (!path) {
+            continue;
+        }
+        QFuture<std::optional<QMap<TagField, QString>>> reading =
+            QtConcurrent::run(&fieldsOf, *path);
+        const std::optional<QMap<TagField, QString>> fields = co_await reading;
+        if (!alive.alive()) {
+            co_return;
+        }
+        if (fields) {
+            fillEmpty(*fields);
+        }
+    }
+    if (!m_songs.isEmpty()) {
+        co_await loadCurrentCover(m_songs.first()->id);
     }
 }
 
 void AlbumTagEditorScreenState::save() {
-    if (saving() || !canSave()) {
-        return;
-    }
-    async::detach(saveTask(), QStringLiteral("album tag save"));
+    startSave(QStringLiteral("album tag save"));
 }
 
 QCoro::Task<void> AlbumTagEditorScreenState::saveTask() {
