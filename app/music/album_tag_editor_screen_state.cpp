@@ -2,8 +2,6 @@
 
 #include "app/l10n/app_strings.h"
 #include "app/library/library_service.h"
-#include "app/music/music_library.h"
-#include "app/music/music_logging.h"
 #include "app/music/song_tag_file.h"
 #include "app/music/song_tag_writer.h"
 #include "app/music/tag_editing.h"
@@ -11,8 +9,6 @@
 #include <qcoro/qcorofuture.h>
 
 #include <QtConcurrent/QtConcurrentRun>
-
-#include <exception>
 
 namespace {
 
@@ -123,21 +119,10 @@ QCoro::Task<void> AlbumTagEditorScreenState::saveTask() {
         }
     }
     if (written > 0) {
-        try {
-            auto reloading = MusicLibrary::instance().load();
-            co_await reloading;
-        } catch (const std::exception& error) {
-            qCWarning(lcMusic) << "the library did not reload after a tag save:" << error.what();
-        }
+        auto reloading = reloadLibrary();
+        co_await reloading;
     }
-    if (!alive.alive()) {
-        co_return;
-    }
-    setSaving(false);
-    if (written > 0) {
-        showMessage(AppStrings::current().albumTagsSaved(written, int(songs.size())));
-        Q_EMIT closeRequested();
-    } else {
-        showMessage(AppStrings::current().tagsSaveFailed());
+    if (alive.alive()) {
+        finishSave(written > 0, AppStrings::current().albumTagsSaved(written, int(songs.size())));
     }
 }

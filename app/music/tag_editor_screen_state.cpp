@@ -2,16 +2,12 @@
 
 #include "app/l10n/app_strings.h"
 #include "app/library/library_service.h"
-#include "app/music/music_library.h"
-#include "app/music/music_logging.h"
 #include "app/music/song_tag_file.h"
 #include "app/music/song_tag_writer.h"
 
 #include <qcoro/qcorofuture.h>
 
 #include <QtConcurrent/QtConcurrentRun>
-
-#include <exception>
 
 namespace {
 
@@ -91,22 +87,10 @@ QCoro::Task<void> TagEditorScreenState::saveTask() {
         written = co_await writing;
     }
     if (written) {
-        // The library shows the new tags also when the editor was left meanwhile.
-        try {
-            auto reloading = MusicLibrary::instance().load();
-            co_await reloading;
-        } catch (const std::exception& error) {
-            qCWarning(lcMusic) << "the library did not reload after a tag save:" << error.what();
-        }
+        auto reloading = reloadLibrary();
+        co_await reloading;
     }
-    if (!alive.alive()) {
-        co_return;
-    }
-    setSaving(false);
-    if (written) {
-        showMessage(AppStrings::current().tagsSaved());
-        Q_EMIT closeRequested();
-    } else {
-        showMessage(AppStrings::current().tagsSaveFailed());
+    if (alive.alive()) {
+        finishSave(written, AppStrings::current().tagsSaved());
     }
 }

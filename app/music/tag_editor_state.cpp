@@ -106,6 +106,25 @@ void TagEditorState::startSave(const QString& taskName) {
     async::detach(saveTask(), taskName);
 }
 
+QCoro::Task<void> TagEditorState::reloadLibrary() {
+    try {
+        auto reloading = MusicLibrary::instance().load();
+        co_await reloading;
+    } catch (const std::exception& error) {
+        qCWarning(lcMusic) << "the library did not reload after a tag save:" << error.what();
+    }
+}
+
+void TagEditorState::finishSave(bool written, const QString& savedText) {
+    setSaving(false);
+    if (written) {
+        showMessage(savedText);
+        Q_EMIT closeRequested();
+    } else {
+        showMessage(AppStrings::current().tagsSaveFailed());
+    }
+}
+
 QMap<TagField, QString> TagEditorState::fieldTexts() const {
     QMap<TagField, QString> out;
     for (qsizetype i = 0; i < m_fields.size(); ++i) {

@@ -90,6 +90,12 @@ protected:
     virtual QCoro::Task<void> saveTask() = 0;
     // Starts saveTask as the detached task named so, unless a save runs or the screen cannot save.
     void startSave(const QString& taskName);
+    // After a write: reloads the library, so that its screens show the new tags also when the
+    // editor was left meanwhile. A failed reload is logged.
+    static QCoro::Task<void> reloadLibrary();
+    // Ends the save of the screen still shown: after a write the saved text and the page closes,
+    // else "Couldn't save the tags. The file is unchanged.".
+    void finishSave(bool written, const QString& savedText);
 
     QMap<TagField, QString> fieldTexts() const;
     // Each field that is still empty takes the text of the map, when it has one.
