@@ -16,8 +16,9 @@
 // Outside the test network the DLNA folder's figure is left out. Parts may be named to run only
 // those: network_screens [dlna] [webdav] [keys] [download].
 
+#include "bench/apache_peer.h"
 #include "bench/bench_figures.h"
-#include "peers/apache_dav.h"
+#include "bench/task_wait.h"
 #include "peers/upnp_peers.h"
 #include "tests/app/network/httplib_server.h"
 
@@ -89,23 +90,6 @@ void settle(int ms) {
     QElapsedTimer clock;
     clock.start();
     spin([&] { return clock.elapsed() >= ms; });
-}
-
-// Runs the task on this thread's event loop; its value, or none when it failed.
-template <class T> std::optional<T> wait(QCoro::Task<T> task) {
-    std::optional<T> value;
-    bool done = false;
-    auto runner = [](QCoro::Task<T> inner, std::optional<T>& out,
-                     bool& finished) -> QCoro::Task<void> {
-        try {
-            out.emplace(co_await inner);
-        } catch (const std::exception& error) {
-            std::fprintf(stderr, "failed: %s\n", error.what());
-        }
-        finished = true;
-    }(std::move(task), value, done);
-    spin([&] { return done; });
-    return value;
 }
 
 void print(const char* what, const bench::Figures& f, const char* goal) {
@@ -308,7 +292,7 @@ void dlnaFolderOpen(ScreenWindow& window) {
     for (int i = 0; i <= kRuns; ++i) {
         QElapsedTimer clock;
         clock.start();
-        const auto answer = wait(Upnp::browsePage(server, folder, 0));
+        const auto answer = bench::wait(Upnp::browsePage(server, folder, 0));
         if (!answer || answer->entries.size() != 100) {
             std::fprintf(stderr, "minidlna's first page did not come\n");
             return;
@@ -330,31 +314,20 @@ void dlnaFolderOpen(ScreenWindow& window) {
 }
 
 void webDavFolderOpen(ScreenWindow& window) {
-    testing_peers::ApacheDav apache;
+    const bench::ApachePeer apache;
     if (!apache.error().isEmpty()) {
         std::fprintf(stderr, "Apache did not start: %s\n", qPrintable(apache.error()));
         return;
     }
-    const QDir big(QDir(apache.davFolder()).filePath(u"big"_s));
-    for (int i = 0; i < 1000; ++i) {
-        const QString name =
-            i % 10 == 0 ? u"Folder %1/inside.mp4"_s.arg(i, 4, 10, QLatin1Char('0'))
-                        : u"Episode %1 – a song.mp3"_s.arg(i, 4, 10, QLatin1Char('0'));
-        testing_peers::ApacheDav::writeFile(big.filePath(name), QByteArray(i, 'x'));
-    }
-    WebDavServer server;
-    server.name = u"Apache"_s;
-    server.url = apache.url(u"/dav/"_s);
-    server.user = testing_peers::ApacheDav::user;
-    server.pass = testing_peers::ApacheDav::password;
-    const QUrl folder = apache.url(u"/dav/big/"_s);
+    const WebDavServer& server = apache.server();
+    const QUrl& folder = apache.folder();
     setNetworkScreenServicesForTesting(applicationNetworkScreenServices());
 
     std::vector<double> alone;
     for (int i = 0; i <= kRuns; ++i) {
         QElapsedTimer clock;
         clock.start();
-        const auto entries = wait(WebDav::list(server, folder));
+        const auto entries = bench::wait(WebDav::list(server, folder));
         if (!entries || entries->size() != 1000) {
             std::fprintf(stderr, "Apache's listing did not come whole\n");
             return;

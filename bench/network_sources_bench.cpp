@@ -10,11 +10,11 @@
 #include "app/network/m3u.h"
 #include "app/network/web_dav.h"
 
+#include "bench/apache_peer.h"
 #include "bench/bench_figures.h"
-#include "peers/apache_dav.h"
+#include "bench/task_wait.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -29,50 +29,20 @@
 
 namespace {
 
-// Runs the task on this thread's event loop; its value, or none when it failed.
-template <class T> std::optional<T> wait(QCoro::Task<T> task) {
-    std::optional<T> value;
-    bool done = false;
-    auto runner = [](QCoro::Task<T> inner, std::optional<T>& out,
-                     bool& finished) -> QCoro::Task<void> {
-        try {
-            out.emplace(co_await inner);
-        } catch (const std::exception& error) {
-            std::fprintf(stderr, "failed: %s\n", error.what());
-        }
-        finished = true;
-    }(std::move(task), value, done);
-    while (!done) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    }
-    return value;
-}
-
 bool benchListing() {
-    testing_peers::ApacheDav apache;
+    const bench::ApachePeer apache;
     if (!apache.error().isEmpty()) {
         std::fprintf(stderr, "Apache did not start: %s\n", qPrintable(apache.error()));
         return false;
     }
-    const QDir folder(QDir(apache.davFolder()).filePath(QStringLiteral("big")));
-    for (int i = 0; i < 1000; ++i) {
-        const QString name =
-            i % 10 == 0 ? QStringLiteral("Folder %1/inside.mp4").arg(i, 4, 10, QLatin1Char('0'))
-                        : QStringLiteral("Episode %1 – a song.mp3").arg(i, 4, 10, QLatin1Char('0'));
-        testing_peers::ApacheDav::writeFile(folder.filePath(name), QByteArray(i, 'x'));
-    }
-    WebDavServer server;
-    server.name = QStringLiteral("Apache");
-    server.url = apache.url(QStringLiteral("/dav/"));
-    server.user = testing_peers::ApacheDav::user;
-    server.pass = testing_peers::ApacheDav::password;
-    const QUrl big = apache.url(QStringLiteral("/dav/big/"));
+    const WebDavServer& server = apache.server();
+    const QUrl& big = apache.folder();
 
     std::vector<double> times;
     for (int run = 0; run < 52; ++run) {
         QElapsedTimer clock;
         clock.start();
-        const auto entries = wait(WebDav::list(server, big));
+        const auto entries = bench::wait(WebDav::list(server, big));
         const double elapsed = double(clock.nsecsElapsed()) / 1e6;
         if (!entries || entries->size() != 1000) {
             std::fprintf(stderr, "listing gave %lld entries\n",

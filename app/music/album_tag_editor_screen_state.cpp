@@ -1,10 +1,7 @@
 #include "app/music/album_tag_editor_screen_state.h"
 
-#include "app/async/detach.h"
 #include "app/l10n/app_strings.h"
 #include "app/library/library_service.h"
-#include "app/music/music_library.h"
-#include "app/music/music_logging.h"
 #include "app/music/song_tag_file.h"
 #include "app/music/song_tag_writer.h"
 #include "app/music/tag_editing.h"
@@ -12,8 +9,6 @@
 #include <qcoro/qcorofuture.h>
 
 #include <QtConcurrent/QtConcurrentRun>
-
-#include <exception>
 
 namespace {
 
@@ -27,7 +22,7 @@ std::optional<QMap<TagField, QString>> fieldsOf(const QString& path) {
 
 AlbumTagEditorScreenState::AlbumTagEditorScreenState(QObject* parent)
     : TagEditorState({TagField::album, TagField::albumArtist, TagField::genre, TagField::year},
-                     parent) {}
+                     QStringLiteral("album tag editor"), parent) {}
 
 QString AlbumTagEditorScreenState::caption() const {
     if (saving()) {
@@ -38,64 +33,54 @@ QString AlbumTagEditorScreenState::caption() const {
 
 QCoro::Task<void> AlbumTagEditorScreenState::load() {
     const async::AliveToken alive = aliveToken();
-    try {
-        QList<MediaAssetPtr> album = m_given;
-        if (album.isEmpty()) {
-            for (const QString& id : m_songIds) {
-                auto finding = songWithId(id);
-                MediaAssetPtr song = co_await finding;
-                if (!alive.alive()) {
-                    co_return;
-                }
-                if (song) {
-                    album.append(std::move(song));
-                }
-            }
-        }
-        for (const MediaAssetPtr& song : album) {
-            if (canEditTags(*song)) {
-                m_songs.append(song);
-            }
-        }
-        Q_EMIT changed();
-        for (const MediaAssetPtr& song : std::as_const(m_songs)) {
-            if (allFilled()) {
-                break;
-            }
-            auto locating = song->file();
-            const std::optional<QString> path = co_await locating;
+    QList<MediaAssetPtr> album = m_given;
+    if (album.isEmpty()) {
+        for (const QString& id : m_songIds) {
+            auto finding = songWithId(id);
+            MediaAssetPtr song = co_await finding;
             if (!alive.alive()) {
                 co_return;
             }
-            if (!path) {
-                continue;
-            }
-            QFuture<std::optional<QMap<TagField, QString>>> reading =
-                QtConcurrent::run(&fieldsOf, *path);
-            const std::optional<QMap<TagField, QString>> fields = co_await reading;
-            if (!alive.alive()) {
-                co_return;
-            }
-            if (fields) {
-                fillEmpty(*fields);
+            if (song) {
+                album.append(std::move(song));
             }
         }
-        if (!m_songs.isEmpty()) {
-            co_await loadCurrentCover(m_songs.first()->id);
-        }
-    } catch (const std::exception& error) {
-        qCDebug(lcMusic) << "the album tag editor did not load:" << error.what();
     }
-    if (alive.alive()) {
-        endLoading();
+    for (const MediaAssetPtr& song : album) {
+        if (canEditTags(*song)) {
+            m_songs.append(song);
+        }
+    }
+    Q_EMIT changed();
+    for (const MediaAssetPtr& song : std::as_const(m_songs)) {
+        if (allFilled()) {
+            break;
+        }
+        auto locating = song->file();
+        const std::optional<QString> path = co_await locating;
+        if (!alive.alive()) {
+            co_return;
+        }
+        if (!path) {
+            continue;
+        }
+        QFuture<std::optional<QMap<TagField, QString>>> reading =
+            QtConcurrent::run(&fieldsOf, *path);
+        const std::optional<QMap<TagField, QString>> fields = co_await reading;
+        if (!alive.alive()) {
+            co_return;
+        }
+        if (fields) {
+            fillEmpty(*fields);
+        }
+    }
+    if (!m_songs.isEmpty()) {
+        co_await loadCurrentCover(m_songs.first()->id);
     }
 }
 
 void AlbumTagEditorScreenState::save() {
-    if (saving() || !canSave()) {
-        return;
-    }
-    async::detach(saveTask(), QStringLiteral("album tag save"));
+    startSave(QStringLiteral("album tag save"));
 }
 
 QCoro::Task<void> AlbumTagEditorScreenState::saveTask() {
@@ -134,21 +119,10 @@ QCoro::Task<void> AlbumTagEditorScreenState::saveTask() {
         }
     }
     if (written > 0) {
-        try {
-            auto reloading = MusicLibrary::instance().load();
-            co_await reloading;
-        } catch (const std::exception& error) {
-            qCWarning(lcMusic) << "the library did not reload after a tag save:" << error.what();
-        }
+        auto reloading = reloadLibrary();
+        co_await reloading;
     }
-    if (!alive.alive()) {
-        co_return;
-    }
-    setSaving(false);
-    if (written > 0) {
-        showMessage(AppStrings::current().albumTagsSaved(written, int(songs.size())));
-        Q_EMIT closeRequested();
-    } else {
-        showMessage(AppStrings::current().tagsSaveFailed());
+    if (alive.alive()) {
+        finishSave(written > 0, AppStrings::current().albumTagsSaved(written, int(songs.size())));
     }
 }

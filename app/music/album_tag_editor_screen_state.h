@@ -42,10 +42,9 @@ public:
 
 protected:
     QCoro::Task<void> load() override;
+    QCoro::Task<void> saveTask() override;
 
 private:
-    QCoro::Task<void> saveTask();
-
     QStringList m_songIds;
     QList<MediaAssetPtr> m_given;
     QList<MediaAssetPtr> m_songs;

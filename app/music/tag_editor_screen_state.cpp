@@ -1,18 +1,13 @@
 #include "app/music/tag_editor_screen_state.h"
 
-#include "app/async/detach.h"
 #include "app/l10n/app_strings.h"
 #include "app/library/library_service.h"
-#include "app/music/music_library.h"
-#include "app/music/music_logging.h"
 #include "app/music/song_tag_file.h"
 #include "app/music/song_tag_writer.h"
 
 #include <qcoro/qcorofuture.h>
 
 #include <QtConcurrent/QtConcurrentRun>
-
-#include <exception>
 
 namespace {
 
@@ -34,56 +29,47 @@ ReadTags readTags(const QString& path) {
 } // namespace
 
 TagEditorScreenState::TagEditorScreenState(QObject* parent)
-    : TagEditorState(QList<TagField>(tag_field::all.begin(), tag_field::all.end()), parent) {}
+    : TagEditorState(QList<TagField>(tag_field::all.begin(), tag_field::all.end()),
+                     QStringLiteral("tag editor"), parent) {}
 
 QCoro::Task<void> TagEditorScreenState::load() {
     const async::AliveToken alive = aliveToken();
-    try {
-        if (!m_song) {
-            auto finding = songWithId(m_songId);
-            MediaAssetPtr song = co_await finding;
+    if (!m_song) {
+        auto finding = songWithId(m_songId);
+        MediaAssetPtr song = co_await finding;
+        if (!alive.alive()) {
+            co_return;
+        }
+        m_song = std::move(song);
+    }
+    if (m_song) {
+        auto locating = m_song->file();
+        const std::optional<QString> path = co_await locating;
+        if (path && alive.alive()) {
+            QFuture<ReadTags> reading = QtConcurrent::run(&readTags, *path);
+            const ReadTags read = co_await reading;
             if (!alive.alive()) {
                 co_return;
             }
-            m_song = std::move(song);
-        }
-        if (m_song) {
-            auto locating = m_song->file();
-            const std::optional<QString> path = co_await locating;
-            if (path && alive.alive()) {
-                QFuture<ReadTags> reading = QtConcurrent::run(&readTags, *path);
-                const ReadTags read = co_await reading;
-                if (!alive.alive()) {
-                    co_return;
+            m_fileName = read.name;
+            if (read.fields) {
+                m_readable = true;
+                QStringList texts;
+                for (const TagField field : tag_field::all) {
+                    texts.append(read.fields->value(field));
                 }
-                m_fileName = read.name;
-                if (read.fields) {
-                    m_readable = true;
-                    QStringList texts;
-                    for (const TagField field : tag_field::all) {
-                        texts.append(read.fields->value(field));
-                    }
-                    setTexts(std::move(texts));
-                }
+                setTexts(std::move(texts));
             }
         }
-        // An unreadable tag shows its text and no cover: no need to wait for the art.
-        if (m_readable && alive.alive()) {
-            co_await loadCurrentCover(m_song->id);
-        }
-    } catch (const std::exception& error) {
-        qCDebug(lcMusic) << "the tag editor did not load:" << error.what();
     }
-    if (alive.alive()) {
-        endLoading();
+    // An unreadable tag shows its text and no cover: no need to wait for the art.
+    if (m_readable && alive.alive()) {
+        co_await loadCurrentCover(m_song->id);
     }
 }
 
 void TagEditorScreenState::save() {
-    if (saving() || !canSave()) {
-        return;
-    }
-    async::detach(saveTask(), QStringLiteral("tag save"));
+    startSave(QStringLiteral("tag save"));
 }
 
 QCoro::Task<void> TagEditorScreenState::saveTask() {
@@ -101,22 +87,10 @@ QCoro::Task<void> TagEditorScreenState::saveTask() {
         written = co_await writing;
     }
     if (written) {
-        // The library shows the new tags also when the editor was left meanwhile.
-        try {
-            auto reloading = MusicLibrary::instance().load();
-            co_await reloading;
-        } catch (const std::exception& error) {
-            qCWarning(lcMusic) << "the library did not reload after a tag save:" << error.what();
-        }
+        auto reloading = reloadLibrary();
+        co_await reloading;
     }
-    if (!alive.alive()) {
-        co_return;
-    }
-    setSaving(false);
-    if (written) {
-        showMessage(AppStrings::current().tagsSaved());
-        Q_EMIT closeRequested();
-    } else {
-        showMessage(AppStrings::current().tagsSaveFailed());
+    if (alive.alive()) {
+        finishSave(written, AppStrings::current().tagsSaved());
     }
 }

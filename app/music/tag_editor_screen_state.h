@@ -32,10 +32,9 @@ public:
 
 protected:
     QCoro::Task<void> load() override;
+    QCoro::Task<void> saveTask() override;
 
 private:
-    QCoro::Task<void> saveTask();
-
     QString m_songId;
     MediaAssetPtr m_song;
     QString m_fileName;

@@ -7,12 +7,13 @@
 #include "app/music/cover_picker.h"
 #include "app/music/id3.h"
 #include "app/music/music_library.h"
+#include "app/music/music_logging.h"
 #include "app/music/tag_editing.h"
 
 #include <exception>
 
-TagEditorState::TagEditorState(QList<TagField> fields, QObject* parent)
-    : QObject(parent), m_fields(std::move(fields)) {
+TagEditorState::TagEditorState(QList<TagField> fields, QString name, QObject* parent)
+    : QObject(parent), m_fields(std::move(fields)), m_name(std::move(name)) {
     for (qsizetype i = 0; i < m_fields.size(); ++i) {
         m_texts.append(QString());
     }
@@ -82,7 +83,46 @@ void TagEditorState::removeCover() {
 }
 
 void TagEditorState::componentComplete() {
-    async::detach(load(), QStringLiteral("tag editor load"));
+    async::detach(runLoad(), QStringLiteral("tag editor load"));
+}
+
+QCoro::Task<void> TagEditorState::runLoad() {
+    const async::AliveToken alive = aliveToken();
+    try {
+        auto loading = load();
+        co_await loading;
+    } catch (const std::exception& error) {
+        qCDebug(lcMusic).noquote() << "the" << m_name << "did not load:" << error.what();
+    }
+    if (alive.alive()) {
+        endLoading();
+    }
+}
+
+void TagEditorState::startSave(const QString& taskName) {
+    if (m_saving || !canSave()) {
+        return;
+    }
+    async::detach(saveTask(), taskName);
+}
+
+QCoro::Task<void> TagEditorState::reloadLibrary() {
+    try {
+        auto reloading = MusicLibrary::instance().load();
+        co_await reloading;
+    } catch (const std::exception& error) {
+        qCWarning(lcMusic) << "the library did not reload after a tag save:" << error.what();
+    }
+}
+
+void TagEditorState::finishSave(bool written, const QString& savedText) {
+    setSaving(false);
+    if (written) {
+        showMessage(savedText);
+        Q_EMIT closeRequested();
+    } else {
+        showMessage(AppStrings::current().tagsSaveFailed());
+    }
 }
 
 QMap<TagField, QString> TagEditorState::fieldTexts() const {

@@ -46,8 +46,6 @@ public:
     // The size the current cover is asked for at.
     static constexpr int kArtSize = 300;
 
-    TagEditorState(QList<TagField> fields, QObject* parent);
-
     QStringList labels() const;
     const QStringList& texts() const { return m_texts; }
     int yearField() const { return int(m_fields.indexOf(TagField::year)); }
@@ -69,7 +67,7 @@ public:
     Q_INVOKABLE void changeCover();
     // Forgets the new cover and marks the cover for removal.
     Q_INVOKABLE void removeCover();
-    // Saves; nothing while a save runs.
+    // Saves; nothing while a save runs or when the screen cannot save.
     Q_INVOKABLE virtual void save() = 0;
 
     void classBegin() override {}
@@ -82,8 +80,22 @@ Q_SIGNALS:
     void closeRequested();
 
 protected:
-    // Runs once the component is complete (its arguments set).
+    // What the screen is, for its log lines ("tag editor").
+    TagEditorState(QList<TagField> fields, QString name, QObject* parent);
+
+    // Runs once the component is complete (its arguments set); it may throw, and returns early
+    // once the screen is gone. Loading ends after it, also when it failed.
     virtual QCoro::Task<void> load() = 0;
+    // The screen's save; startSave runs it.
+    virtual QCoro::Task<void> saveTask() = 0;
+    // Starts saveTask as the detached task named so, unless a save runs or the screen cannot save.
+    void startSave(const QString& taskName);
+    // After a write: reloads the library, so that its screens show the new tags also when the
+    // editor was left meanwhile. A failed reload is logged.
+    static QCoro::Task<void> reloadLibrary();
+    // Ends the save of the screen still shown: after a write the saved text and the page closes,
+    // else "Couldn't save the tags. The file is unchanged.".
+    void finishSave(bool written, const QString& savedText);
 
     QMap<TagField, QString> fieldTexts() const;
     // Each field that is still empty takes the text of the map, when it has one.
@@ -105,10 +117,12 @@ protected:
     async::AliveToken aliveToken() const { return m_alive.token(); }
 
 private:
+    QCoro::Task<void> runLoad();
     QCoro::Task<void> pickCover();
     void updateCoverUrl();
 
     QList<TagField> m_fields;
+    QString m_name;
     QStringList m_texts;
     std::optional<QByteArray> m_currentCover;
     std::optional<QByteArray> m_newCover;

@@ -4,6 +4,7 @@
 #include "support/qml_view_helpers.h"
 #include "support/run_task.h"
 #include "support/software_scene_graph.h"
+#include "support/stack_rest.h"
 
 #include <QCoreApplication>
 #include <QQmlComponent>
@@ -74,28 +75,8 @@ QQuickItem* StackPageTest::waitFor(const QString& name) {
     return find(name);
 }
 
-namespace {
-
-// The page stack of the scene: the item with a depth and a busy flag, found in the visual tree.
-QQuickItem* findStack(QQuickItem* item) {
-    if (item->metaObject()->indexOfProperty("depth") >= 0 &&
-        item->metaObject()->indexOfProperty("busy") >= 0) {
-        return item;
-    }
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = findStack(child)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
-} // namespace
-
 bool StackPageTest::waitForStackRest() {
-    QQuickItem* stack = findStack(window->contentItem());
-    return stack != nullptr && waitUntil([stack] { return !stack->property("busy").toBool(); },
-                                         std::chrono::seconds(10));
+    return testing_support::waitForStackRest(window->contentItem());
 }
 
 void StackPageTest::clickCentre(QQuickItem* item) {

@@ -257,7 +257,7 @@ TEST_F(AccountViewsTest, HiddenFoldersShowAndTheLastLeaves) {
     ASSERT_TRUE(waitUntil([&] { return visible(u"show_/v/a"_s); }));
     EXPECT_FALSE(visible(u"noHiddenFolders"_s));
     // The page slides in: click once it rests.
-    waitUntil([] { return false; }, std::chrono::milliseconds(600));
+    ASSERT_TRUE(waitForStackRest());
     click(u"show_/v/a"_s);
     ASSERT_TRUE(waitUntil([&] { return visible(u"noHiddenFolders"_s); }));
     EXPECT_EQ(find(u"show_/v/b"_s), nullptr);

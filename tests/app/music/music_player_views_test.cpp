@@ -21,6 +21,7 @@
 
 #include "support/find_item.h"
 #include "support/software_scene_graph.h"
+#include "support/stack_rest.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -94,7 +95,7 @@ protected:
                        controller().duration() > 0ms;
             },
             15s));
-        QTest::qWait(500); // the page transition
+        ASSERT_TRUE(testing_support::waitForStackRest(content()));
         settle();
     }
 

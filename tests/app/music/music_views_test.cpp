@@ -16,6 +16,7 @@
 
 #include "support/find_item.h"
 #include "support/software_scene_graph.h"
+#include "support/stack_rest.h"
 
 #include <QFile>
 #include <QImage>
@@ -147,7 +148,7 @@ TEST_F(MusicViewsTest, TheTabsShowTheSongsAlbumsAndGroupsAndATapPlays) {
     ASSERT_TRUE(waitUntil([&] { return Navigator::instance().depth() == 2; }));
     Navigator::instance().pop(); // the music player's page
     ASSERT_TRUE(waitUntil([&] { return Navigator::instance().depth() == 1; }));
-    QTest::qWait(500); // the page transition
+    ASSERT_TRUE(testing_support::waitForStackRest(content()));
 
     ASSERT_NO_FATAL_FAILURE(clickNamed(u"musicTab:1"_s));
     ASSERT_TRUE(waitUntil([&] { return tab_->tab() == MusicTabState::Albums; }));

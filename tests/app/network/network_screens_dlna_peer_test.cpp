@@ -3,11 +3,12 @@
 // to its end, and a tapped song goes to the player with the folder's songs. Only the player and
 // the page stack are scripted. Run through tests/peers/in_test_network.sh.
 
+#include "network_peer_fixture.h"
+
 #include "app/network/dlna_browse_screen_state.h"
 #include "app/network/network_routes.h"
 #include "app/network/network_screen_services.h"
 #include "app/network/network_tab_state.h"
-#include "peers/upnp_peers.h"
 
 #include "support/run_task.h"
 #include "support/temporary_preferences.h"
@@ -23,38 +24,21 @@ using testing_support::waitUntil;
 
 constexpr int kSongs = 250;
 
-struct Recorded {
-    QList<PlayItem> items;
-    int index = -1;
-    QList<QVariantMap> pushes;
-};
-
-QCoro::Task<void> play(Recorded* recorded, QList<PlayItem> items, int index) {
-    recorded->items = std::move(items);
-    recorded->index = index;
-    co_return;
-}
-
-QCoro::Task<QVariant> push(Recorded* recorded, QVariantMap properties) {
-    recorded->pushes.append(std::move(properties));
+QCoro::Task<QVariant> push(QList<QVariantMap>* pushes, QVariantMap properties) {
+    pushes->append(std::move(properties));
     co_return QVariant();
 }
 
 TEST(NetworkScreensDlnaPeer, TheTabFindsMinidlnaAndItsFolderPagesToItsEndAndPlays) {
-    ASSERT_EQ(qgetenv("VEXALUNE_TEST_NETWORK"), "1")
-        << "run through tests/peers/in_test_network.sh, never on a real network";
     UpnpPeers peers;
-    const QString failure = peers.start(kSongs);
-    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    ASSERT_NO_FATAL_FAILURE(network_test::startInTestNetwork(peers, kSongs));
     testing_support::TemporaryPreferences preferences;
 
-    Recorded recorded;
-    NetworkScreenServices services = applicationNetworkScreenServices();
-    services.play = [&recorded](QObject*, QList<PlayItem> items, int index) {
-        return play(&recorded, std::move(items), index);
-    };
-    services.push = [&recorded](QString, QVariantMap properties) {
-        return push(&recorded, std::move(properties));
+    network_test::Played played;
+    QList<QVariantMap> pushes;
+    NetworkScreenServices services = network_test::recordingPlays(played);
+    services.push = [&pushes](QString, QVariantMap properties) {
+        return push(&pushes, std::move(properties));
     };
     setNetworkScreenServicesForTesting(services);
 
@@ -68,8 +52,8 @@ TEST(NetworkScreensDlnaPeer, TheTabFindsMinidlnaAndItsFolderPagesToItsEndAndPlay
         }
         ASSERT_TRUE(found) << "minidlna was not found";
         tab.openDevice(peers.server().udn);
-        ASSERT_TRUE(waitUntil([&] { return recorded.pushes.size() == 1; }));
-        const auto route = recorded.pushes[0].value(u"route"_s).value<DlnaBrowseRoute>();
+        ASSERT_TRUE(waitUntil([&] { return pushes.size() == 1; }));
+        const auto route = pushes[0].value(u"route"_s).value<DlnaBrowseRoute>();
         EXPECT_EQ(route.objectId, u"0"_s);
 
         DlnaBrowseScreenState folder;
@@ -86,10 +70,10 @@ TEST(NetworkScreensDlnaPeer, TheTabFindsMinidlnaAndItsFolderPagesToItsEndAndPlay
         EXPECT_EQ(folder.entries().size(), kSongs);
 
         runTask(folder.runOpen(3));
-        ASSERT_EQ(recorded.items.size(), kSongs);
-        EXPECT_EQ(recorded.index, 3);
-        EXPECT_TRUE(recorded.items[3].isAudio());
-        EXPECT_EQ(recorded.items[3].uri(), folder.visible()[3].url);
+        ASSERT_EQ(played.items.size(), kSongs);
+        EXPECT_EQ(played.index, 3);
+        EXPECT_TRUE(played.items[3].isAudio());
+        EXPECT_EQ(played.items[3].uri(), folder.visible()[3].url);
     }
     setNetworkScreenServicesForTesting(std::nullopt);
     EXPECT_TRUE(peers.stop().isEmpty());

@@ -1,84 +1,38 @@
 // The WebDAV folder page and the channel list over the real clients: Apache mod_dav on loopback
 // for WebDAV, our own HTTP server on loopback for an IPTV list. Only the player is scripted.
 
-#include "httplib_server.h"
+#include "network_peer_fixture.h"
 
 #include "app/network/channel_list_screen_state.h"
 #include "app/network/network_routes.h"
 #include "app/network/network_screen_services.h"
 #include "app/network/web_dav_browse_screen_state.h"
-#include "peers/apache_dav.h"
 
 #include "support/run_task.h"
-
-#include <qcoro/qcoronetworkreply.h>
-
-#include <QDir>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace Qt::StringLiterals;
-using testing_peers::ApacheDav;
+using network_test::ApacheAlbum;
+using network_test::ChannelListServer;
+using network_test::statusOf;
 using testing_support::runTask;
 using testing_support::waitUntil;
 
-struct Played {
-    QList<PlayItem> items;
-    int index = -1;
-};
-
-QCoro::Task<void> record(Played* played, QList<PlayItem> items, int index) {
-    played->items = std::move(items);
-    played->index = index;
-    co_return;
-}
-
-// The HTTP status of a GET of the item's address with the item's own headers, as a player sends.
-int statusOf(const PlayItem& item) {
-    QNetworkAccessManager network;
-    QNetworkRequest request(*item.uri());
-    for (auto it = item.headers().cbegin(); it != item.headers().cend(); ++it) {
-        request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
-    }
-    QNetworkReply* reply = network.get(request);
-    runTask(qCoro(reply).waitForFinished(), std::chrono::seconds(20));
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    reply->deleteLater();
-    return status;
-}
-
 class NetworkScreensPeerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        NetworkScreenServices services = applicationNetworkScreenServices();
-        services.play = [this](QObject*, QList<PlayItem> items, int index) {
-            return record(&played, std::move(items), index);
-        };
-        setNetworkScreenServicesForTesting(services);
-    }
+    void SetUp() override { setNetworkScreenServicesForTesting(network_test::recordingPlays(played)); }
     void TearDown() override { setNetworkScreenServicesForTesting(std::nullopt); }
 
-    Played played;
+    network_test::Played played;
 };
 
 TEST_F(NetworkScreensPeerTest, AWebDavSongPlaysWithTheLoginThatApacheAccepts) {
-    ApacheDav apache;
+    ApacheAlbum apache;
     ASSERT_TRUE(apache.error().isEmpty()) << apache.error().toStdString();
-    const QDir dav(apache.davFolder());
-    ApacheDav::writeFile(dav.filePath(u"Album/01 one.mp3"_s), QByteArray(2000, 'a'));
-    ApacheDav::writeFile(dav.filePath(u"Album/02 two.mp3"_s), QByteArray(2000, 'b'));
-    ApacheDav::writeFile(dav.filePath(u"Album/clip.mp4"_s), QByteArray(2000, 'c'));
-    ApacheDav::writeFile(dav.filePath(u"Album/notes.txt"_s), "x");
-
-    WebDavServer server;
-    server.name = u"Apache"_s;
-    server.url = apache.url(u"/dav/"_s);
-    server.user = ApacheDav::user;
-    server.pass = ApacheDav::password;
+    const WebDavServer& server = apache.server();
     WebDavBrowseScreenState state;
     state.setRoute(
         QVariant::fromValue(WebDavBrowseRoute{server, apache.url(u"/dav/Album/"_s), u"Album"_s}));
@@ -102,20 +56,10 @@ TEST_F(NetworkScreensPeerTest, AWebDavSongPlaysWithTheLoginThatApacheAccepts) {
 }
 
 TEST_F(NetworkScreensPeerTest, AChannelListServedOnLoopbackIsFilteredAndTheFifthShownPlays) {
-    network_test::HttplibServer http;
-    std::string list = "#EXTM3U\n";
-    for (int i = 0; i < 20; ++i) {
-        list += "#EXTINF:-1 group-title=\"" + std::string(i % 2 ? "Sport" : "News") + "\"," +
-                (i % 4 == 1 ? "Match " : "Show ") + std::to_string(i) + "\nhttp://127.0.0.1:9/" +
-                std::to_string(i) + ".ts\n";
-    }
-    http.routes().Get("/tv.m3u", [&list](const httplib::Request&, httplib::Response& response) {
-        response.set_content(list, "audio/x-mpegurl");
-    });
-    http.start();
+    ChannelListServer http;
     ChannelListScreenState state;
     state.setRoute(
-        QVariant::fromValue(ChannelListRoute{u"TV"_s, http.url(u"/tv.m3u"_s), {}, std::nullopt}));
+        QVariant::fromValue(ChannelListRoute{u"TV"_s, http.listUrl(), {}, std::nullopt}));
     ASSERT_TRUE(waitUntil([&] { return !state.loading(); }, std::chrono::seconds(20)));
     ASSERT_FALSE(state.failed());
     EXPECT_EQ(state.channelCount(), 20);

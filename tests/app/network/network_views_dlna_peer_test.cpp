@@ -5,8 +5,9 @@
 // the UPnP client are the real ones. Any QML warning fails the test. Run through
 // tests/peers/in_test_network.sh.
 
+#include "network_peer_fixture.h"
+
 #include "app/network/network_screen_services.h"
-#include "peers/upnp_peers.h"
 
 #include "support/find_item.h"
 #include "support/run_task.h"
@@ -28,31 +29,12 @@ using testing_support::waitUntil;
 
 constexpr int kSongs = 250;
 
-struct Played {
-    QList<PlayItem> items;
-    int index = -1;
-    int calls = 0;
-};
-
-QCoro::Task<void> record(Played* played, QList<PlayItem> items, int index) {
-    played->items = std::move(items);
-    played->index = index;
-    ++played->calls;
-    co_return;
-}
-
 class NetworkViewsDlnaPeerTest : public testing_support::StackPageTest {
 protected:
     // Pages move in over a few hundred milliseconds.
     NetworkViewsDlnaPeerTest() { popupRest = std::chrono::milliseconds(400); }
 
-    void SetUp() override {
-        NetworkScreenServices services = applicationNetworkScreenServices();
-        services.play = [this](QObject*, QList<PlayItem> items, int index) {
-            return record(&played, std::move(items), index);
-        };
-        setNetworkScreenServicesForTesting(services);
-    }
+    void SetUp() override { setNetworkScreenServicesForTesting(network_test::recordingPlays(played)); }
 
     void TearDown() override {
         StackPageTest::TearDown();
@@ -67,15 +49,12 @@ protected:
     }
 
     testing_support::TemporaryPreferences prefs;
-    Played played;
+    network_test::Played played;
 };
 
 TEST_F(NetworkViewsDlnaPeerTest, ClicksOpenMinidlnaAndItsFolderWhichScrollsToItsEndAndPlays) {
-    ASSERT_EQ(qgetenv("VEXALUNE_TEST_NETWORK"), "1")
-        << "run through tests/peers/in_test_network.sh, never on a real network";
     UpnpPeers peers;
-    const QString failure = peers.start(kSongs);
-    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    ASSERT_NO_FATAL_FAILURE(network_test::startInTestNetwork(peers, kSongs));
 
     ASSERT_NO_FATAL_FAILURE(showPage("NetworkTab {}", QSize(900, 800), false));
     // The tab's own search on opening finds the server.

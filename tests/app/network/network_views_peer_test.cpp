@@ -5,21 +5,15 @@
 // the saved server list) is scripted; dialogs, page stack and fetches are the real ones. Any QML
 // warning fails the test.
 
-#include "httplib_server.h"
+#include "network_peer_fixture.h"
 
 #include "app/network/network_screen_services.h"
-#include "peers/apache_dav.h"
 
 #include "support/find_item.h"
 #include "support/run_task.h"
 #include "support/stack_page_test.h"
 #include "support/temporary_preferences.h"
 
-#include <qcoro/qcoronetworkreply.h>
-
-#include <QDir>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -29,24 +23,12 @@
 namespace {
 
 using namespace Qt::StringLiterals;
-using testing_peers::ApacheDav;
+using network_test::ApacheAlbum;
+using network_test::ChannelListServer;
+using network_test::statusOf;
 using testing_support::findVisibleItem;
 using testing_support::listRowAt;
-using testing_support::runTask;
 using testing_support::waitUntil;
-
-struct Played {
-    QList<PlayItem> items;
-    int index = -1;
-    int calls = 0;
-};
-
-QCoro::Task<void> record(Played* played, QList<PlayItem> items, int index) {
-    played->items = std::move(items);
-    played->index = index;
-    ++played->calls;
-    co_return;
-}
 
 QCoro::Task<bool> offTheLocalNetwork() {
     co_return false;
@@ -60,30 +42,13 @@ QCoro::Task<QList<WebDavServer>> savedServers(QList<WebDavServer> servers) {
     co_return servers;
 }
 
-// The HTTP status of a GET of the item's address with the item's own headers, as a player sends.
-int statusOf(const PlayItem& item) {
-    QNetworkAccessManager network;
-    QNetworkRequest request(*item.uri());
-    for (auto it = item.headers().cbegin(); it != item.headers().cend(); ++it) {
-        request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
-    }
-    QNetworkReply* reply = network.get(request);
-    runTask(qCoro(reply).waitForFinished(), std::chrono::seconds(20));
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    reply->deleteLater();
-    return status;
-}
-
 class NetworkViewsPeerTest : public testing_support::StackPageTest {
 protected:
     // Popups and pages move in over a few hundred milliseconds.
     NetworkViewsPeerTest() { popupRest = std::chrono::milliseconds(400); }
 
     void SetUp() override {
-        services = applicationNetworkScreenServices();
-        services.play = [this](QObject*, QList<PlayItem> items, int index) {
-            return record(&played, std::move(items), index);
-        };
+        services = network_test::recordingPlays(played);
         // Loopback only: the tab's search for media servers never reaches the machine's network.
         services.onLocalNetwork = offTheLocalNetwork;
         services.discover = noDevices;
@@ -114,28 +79,18 @@ protected:
 
     testing_support::TemporaryPreferences prefs;
     NetworkScreenServices services;
-    Played played;
+    network_test::Played played;
 };
 
 TEST_F(NetworkViewsPeerTest, ATypedChannelListIsFilteredByChipAndSearchAndTheFifthShownPlays) {
-    network_test::HttplibServer http;
-    std::string list = "#EXTM3U\n";
-    for (int i = 0; i < 20; ++i) {
-        list += "#EXTINF:-1 group-title=\"" + std::string(i % 2 ? "Sport" : "News") + "\"," +
-                (i % 4 == 1 ? "Match " : "Show ") + std::to_string(i) + "\nhttp://127.0.0.1:9/" +
-                std::to_string(i) + ".ts\n";
-    }
-    http.routes().Get("/tv.m3u", [&list](const httplib::Request&, httplib::Response& response) {
-        response.set_content(list, "audio/x-mpegurl");
-    });
-    http.start();
+    ChannelListServer http;
 
     ASSERT_NO_FATAL_FAILURE(show());
     click(u"openStreamUrl"_s);
     QQuickItem* field = waitForShown(u"streamUrlField"_s);
     ASSERT_NE(field, nullptr);
     ASSERT_TRUE(waitUntil([&] { return field->hasActiveFocus(); }));
-    typeText(http.url(u"/tv.m3u"_s).toString());
+    typeText(http.listUrl().toString());
     QTest::keyClick(window.get(), Qt::Key_Return);
 
     QQuickItem* channels = nullptr;
@@ -183,19 +138,9 @@ TEST_F(NetworkViewsPeerTest, ATypedChannelListIsFilteredByChipAndSearchAndTheFif
 }
 
 TEST_F(NetworkViewsPeerTest, AWebDavFolderOfApacheIsClickedThroughToASongThatPlaysWithItsLogin) {
-    ApacheDav apache;
+    ApacheAlbum apache;
     ASSERT_TRUE(apache.error().isEmpty()) << apache.error().toStdString();
-    const QDir dav(apache.davFolder());
-    ApacheDav::writeFile(dav.filePath(u"Album/01 one.mp3"_s), QByteArray(2000, 'a'));
-    ApacheDav::writeFile(dav.filePath(u"Album/02 two.mp3"_s), QByteArray(2000, 'b'));
-    ApacheDav::writeFile(dav.filePath(u"Album/clip.mp4"_s), QByteArray(2000, 'c'));
-    ApacheDav::writeFile(dav.filePath(u"Album/notes.txt"_s), "x");
-
-    WebDavServer server;
-    server.name = u"Apache"_s;
-    server.url = apache.url(u"/dav/"_s);
-    server.user = ApacheDav::user;
-    server.pass = ApacheDav::password;
+    const WebDavServer server = apache.server();
     // The saved list is scripted (the keychain has tests of its own); the listing is real.
     services.webDavServers = [server] { return savedServers({server}); };
     setNetworkScreenServicesForTesting(services);

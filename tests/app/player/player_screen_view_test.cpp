@@ -1,7 +1,7 @@
 // The player screen's view under the software renderer: the key table sent as key presses to
 // the window, the lock layer, the error view and the mouse cursor.
 
-#include "tests/app/player/player_screen_fixture.h"
+#include "tests/app/player/player_window_fixture.h"
 
 #include "app/library/scan/desktop_asset.h"
 #include "app/look/app_theme.h"
@@ -43,68 +43,27 @@ namespace {
 
 using testing_support::findItem;
 
-class PlayerScreenViewTest : public PlayerScreenTest {
+// The page in an 800 x 450 window, over the services that record the sheets asked for.
+class PlayerScreenViewTest : public PlayerWindowTest {
 protected:
     static void SetUpTestSuite() { testing_support::useSoftwareSceneGraph(); }
 
+    PlayerScreenViewTest() { windowSize = QSize(800, 450); }
+
     void SetUp() override {
-        PlayerScreenTest::SetUp();
-        const PlayerScreenServices shared = services();
-        PlayerScreenState::setSharedForTesting(handler.get(), &shared);
-    }
-
-    void TearDown() override {
-        closeRequests.reset();
-        page.reset();
-        window.reset();
-        engine.reset();
-        settle();
-        PlayerScreenState::setSharedForTesting(nullptr, nullptr);
-        PlayerScreenTest::TearDown();
-    }
-
-    void show(const QList<PlayItem>& items, int start = 0) {
-        engine = std::make_unique<QQmlEngine>();
-        engine->addImportPath(QStringLiteral("qrc:/"));
-        window = std::make_unique<QQuickWindow>();
-        window->resize(800, 450);
-        QQmlComponent component(engine.get());
-        component.setData("import QtQuick\nimport Vexalune\nPlayerScreen {}", QUrl());
-        ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
-        QObject* created = component.createWithInitialProperties(
-            {{QStringLiteral("items"), PlayerScreenState::itemsValue(items)},
-             {QStringLiteral("startIndex"), start}});
-        ASSERT_NE(created, nullptr) << component.errorString().toStdString();
-        page.reset(qobject_cast<QQuickItem*>(created));
-        ASSERT_NE(page, nullptr);
-        closeRequests = std::make_unique<QSignalSpy>(page.get(), SIGNAL(closeRequested()));
-        page->setParentItem(window->contentItem());
-        page->setSize(QSizeF(800, 450));
-        window->show();
-        window->requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        settle();
-        state = page->property("screenState").value<PlayerScreenState*>();
-        ASSERT_NE(state, nullptr);
+        PlayerWindowTest::SetUp();
+        share(services());
     }
 
     void key(Qt::Key k) {
         QTest::keyClick(window.get(), k);
         settle();
     }
-
-    std::unique_ptr<QQmlEngine> engine;
-    std::unique_ptr<QQuickWindow> window;
-    std::unique_ptr<QQuickItem> page;
-    // The page's requests to close (no page stack holds it here).
-    std::unique_ptr<QSignalSpy> closeRequests;
-    PlayerScreenState* state = nullptr;
 };
 
 TEST_F(PlayerScreenViewTest, TheKeysFocusHolderHasTheFocusWhenTheScreenShows) {
     ASSERT_NO_FATAL_FAILURE(show({video(QStringLiteral("/videos/a.mp4"))}));
-    QQuickItem* keys = findItem(page.get(), QStringLiteral("playerKeys"));
+    QQuickItem* keys = findItem(page, QStringLiteral("playerKeys"));
     ASSERT_NE(keys, nullptr);
     EXPECT_TRUE(keys->hasActiveFocus());
     EXPECT_FALSE(state->loading());
@@ -217,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PlayerScreenViewTest, TheControlsAndTheCursorHideAfterThreeSecondsAndComeBackWithTheMouse) {
     ASSERT_NO_FATAL_FAILURE(show({video(QStringLiteral("/videos/a.mp4"))}));
-    QQuickItem* controls = findItem(page.get(), QStringLiteral("controls"));
+    QQuickItem* controls = findItem(page, QStringLiteral("controls"));
     ASSERT_NE(controls, nullptr);
     QTest::mouseMove(window.get(), QPoint(100, 100));
     settle();
@@ -244,7 +203,7 @@ TEST_F(PlayerScreenViewTest, WhileLockedKeysStillActAndATapShowsTheUnlockButton)
     QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(400, 200));
     settle();
     EXPECT_TRUE(state->unlockVisible());
-    QQuickItem* unlock = findItem(page.get(), QStringLiteral("unlock"));
+    QQuickItem* unlock = findItem(page, QStringLiteral("unlock"));
     ASSERT_NE(unlock, nullptr);
     const QPointF centre = unlock->mapToScene(QPointF(unlock->width() / 2, unlock->height() / 2));
     QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
@@ -258,13 +217,13 @@ TEST_F(PlayerScreenViewTest, AFailedItemShowsTheErrorViewWithItsTexts) {
     fake->addMedia(item.id(), FakeMedia{.fails = true});
     ASSERT_NO_FATAL_FAILURE(show({item}));
     advance(800ms);
-    QQuickItem* error = findItem(page.get(), QStringLiteral("errorView"));
+    QQuickItem* error = findItem(page, QStringLiteral("errorView"));
     ASSERT_NE(error, nullptr);
     EXPECT_TRUE(error->isVisible());
-    QQuickItem* title = findItem(page.get(), QStringLiteral("errorTitle"));
+    QQuickItem* title = findItem(page, QStringLiteral("errorTitle"));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->property("text").toString(), QStringLiteral("Couldn't play this link"));
-    QQuickItem* spinner = findItem(page.get(), QStringLiteral("spinner"));
+    QQuickItem* spinner = findItem(page, QStringLiteral("spinner"));
     ASSERT_NE(spinner, nullptr);
     EXPECT_FALSE(spinner->isVisible());
 }
@@ -274,21 +233,21 @@ TEST_F(PlayerScreenViewTest, TheErrorViewTakesThePlaceOfTheCentreControls) {
     const PlayItem item = video(QStringLiteral("/videos/broken.mp4"));
     fake->addMedia(item.id(), FakeMedia{.fails = true});
     ASSERT_NO_FATAL_FAILURE(show({item}));
-    QQuickItem* centre = findItem(page.get(), QStringLiteral("centreControls"));
+    QQuickItem* centre = findItem(page, QStringLiteral("centreControls"));
     ASSERT_NE(centre, nullptr);
     advance(800ms);
     ASSERT_TRUE(state->errorVisible());
-    QQuickItem* error = findItem(page.get(), QStringLiteral("errorView"));
+    QQuickItem* error = findItem(page, QStringLiteral("errorView"));
     ASSERT_NE(error, nullptr);
     EXPECT_TRUE(error->isVisible());
     EXPECT_TRUE(state->controlsShown()) << "the failed state shows the controls";
     EXPECT_FALSE(centre->isVisible());
-    EXPECT_TRUE(findItem(page.get(), QStringLiteral("seekSlider"))->isVisible());
+    EXPECT_TRUE(findItem(page, QStringLiteral("seekSlider"))->isVisible());
 }
 
 TEST_F(PlayerScreenViewTest, ThePlayingScreenShowsTheCentreControls) {
     ASSERT_NO_FATAL_FAILURE(show({video(QStringLiteral("/videos/a.mp4"))}));
-    QQuickItem* centre = findItem(page.get(), QStringLiteral("centreControls"));
+    QQuickItem* centre = findItem(page, QStringLiteral("centreControls"));
     ASSERT_NE(centre, nullptr);
     EXPECT_FALSE(state->errorVisible());
     EXPECT_TRUE(centre->isVisible());
@@ -368,12 +327,12 @@ protected:
                           "}\n",
                           QUrl());
         ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
-        page.reset(qobject_cast<QQuickItem*>(component.create()));
-        ASSERT_NE(page, nullptr);
-        page->setParentItem(window->contentItem());
+        root.reset(qobject_cast<QQuickItem*>(component.create()));
+        ASSERT_NE(root, nullptr);
+        root->setParentItem(window->contentItem());
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        stack = findItem(page.get(), QStringLiteral("stack"));
+        stack = find(QStringLiteral("stack"));
         ASSERT_NE(stack, nullptr);
     }
 
@@ -480,8 +439,8 @@ TEST_F(PlayerClipViewTest, TheClipsProgressShowsWhileItIsCutAndGoesWithItsOutcom
     fake->jumpTo(9s);
     settle();
     state->controls()->cycleLoop();
-    QQuickItem* box = findItem(page.get(), QStringLiteral("clipProgress"));
-    QQuickItem* bar = findItem(page.get(), QStringLiteral("clipProgressBar"));
+    QQuickItem* box = findItem(page, QStringLiteral("clipProgress"));
+    QQuickItem* bar = findItem(page, QStringLiteral("clipProgressBar"));
     ASSERT_TRUE(box && bar);
     EXPECT_FALSE(box->isVisible());
 
@@ -528,7 +487,7 @@ TEST_F(PlayerGesturesViewTest, AMouseDragSeeksOnlyWhenReleased) {
     }
     settle();
     EXPECT_TRUE(state->gestures()->seeking());
-    EXPECT_TRUE(findItem(page.get(), QStringLiteral("seekIndicator")));
+    EXPECT_TRUE(findItem(page, QStringLiteral("seekIndicator")));
     EXPECT_EQ(seekCalls(), 0) << "only the preview follows the drag";
     QTest::mouseRelease(window.get(), Qt::LeftButton, {}, QPoint(500, 222));
     settle();
@@ -588,9 +547,9 @@ TEST_P(PlayerDragViewTest, TheControlsLeaveTheIndicatorUncovered) {
         settle(4);
     }
     settle();
-    EXPECT_TRUE(findItem(page.get(), QString::fromLatin1(drag.indicator)));
+    EXPECT_TRUE(findItem(page, QString::fromLatin1(drag.indicator)));
     EXPECT_FALSE(state->controlsShown()) << "the controls would cover the indicator";
-    QQuickItem* controls = findItem(page.get(), QStringLiteral("controls"));
+    QQuickItem* controls = findItem(page, QStringLiteral("controls"));
     ASSERT_NE(controls, nullptr);
     EXPECT_FALSE(controls->isEnabled());
     release(drag.to);
@@ -674,7 +633,7 @@ TEST_F(PlayerGesturesViewTest, ALongPressPlaysFasterUntilReleased) {
     ASSERT_TRUE(testing_support::waitUntil([&] { return state->gestures()->holding(); }, 3s));
     settle();
     EXPECT_DOUBLE_EQ(fake->state().rate, 2.0);
-    QQuickItem* pill = findItem(page.get(), QStringLiteral("holdPill"));
+    QQuickItem* pill = findItem(page, QStringLiteral("holdPill"));
     EXPECT_TRUE(pill);
     QTest::mouseRelease(window.get(), Qt::LeftButton, {}, QPoint(650, 150));
     settle();
@@ -686,72 +645,25 @@ TEST_F(PlayerGesturesViewTest, ALongPressPlaysFasterUntilReleased) {
 
 // ---- the menu in a window with its popup host ----
 
+// The real sheet presenter, over the window's popup host, in a window tall enough that the
+// whole menu shows without scrolling.
 class PlayerMenuViewTest : public PlayerScreenViewTest {
 protected:
+    PlayerMenuViewTest() { windowSize = QSize(800, 1400); }
+
     void SetUp() override {
         PlayerScreenViewTest::SetUp();
-        PlayerScreenServices shared = services();
-        // The real sheet presenter, over the window's popup host.
-        shared.showSheet = PlayerScreenServices::defaults().showSheet;
-        PlayerScreenState::setSharedForTesting(handler.get(), &shared);
-    }
-
-    void showWithHost(const QList<PlayItem>& items) {
-        engine = std::make_unique<QQmlEngine>();
-        engine->addImportPath(QStringLiteral("qrc:/"));
-        window = std::make_unique<QQuickWindow>();
-        // Tall enough that the whole menu shows without scrolling.
-        window->resize(800, 1400);
-        QQmlComponent component(engine.get());
-        component.setData("import QtQuick\nimport Vexalune\n"
-                          "Item { id: root; property var items\n"
-                          "  PlayerScreen { id: player; objectName: \"page\"; anchors.fill: parent;"
-                          " items: root.items }\n"
-                          "  GlassPopupHost { anchors.fill: parent; scene: player } }",
-                          QUrl());
-        ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
-        QObject* created = component.createWithInitialProperties(
-            {{QStringLiteral("items"), PlayerScreenState::itemsValue(items)}});
-        ASSERT_NE(created, nullptr) << component.errorString().toStdString();
-        page.reset(qobject_cast<QQuickItem*>(created));
-        page->setParentItem(window->contentItem());
-        page->setSize(QSizeF(800, 1400));
-        window->show();
-        window->requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        settle();
-        state = findItem(page.get(), QStringLiteral("page"))
-                    ->property("screenState")
-                    .value<PlayerScreenState*>();
-        ASSERT_NE(state, nullptr);
-    }
-
-    QQuickItem* waitForItem(const QString& name) {
-        QQuickItem* found = nullptr;
-        testing_support::waitUntil(
-            [&] {
-                found = findItem(window->contentItem(), name);
-                return found != nullptr && found->isVisible() && found->height() > 0;
-            },
-            3s);
-        return found;
-    }
-
-    void click(QQuickItem* item) {
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
-        settle();
+        share(windowServices());
     }
 };
 
 TEST_F(PlayerMenuViewTest, TheMenuShowsItsRowsActsInPlaceAndGivesTheKeysBack) {
-    ASSERT_NO_FATAL_FAILURE(showWithHost({video(QStringLiteral("/videos/a.mp4"), 600s)}));
+    ASSERT_NO_FATAL_FAILURE(show({video(QStringLiteral("/videos/a.mp4"), 600s)}));
     state->openMenu();
-    QQuickItem* aspect = waitForItem(QStringLiteral("menuAspect"));
+    QQuickItem* aspect = waitFor(QStringLiteral("menuAspect"));
     ASSERT_TRUE(aspect);
-    ASSERT_TRUE(waitForItem(QStringLiteral("menuBookmarks")));
-    EXPECT_FALSE(findItem(window->contentItem(), QStringLiteral("menuQueue"))->isVisible())
+    ASSERT_TRUE(waitFor(QStringLiteral("menuBookmarks")));
+    EXPECT_FALSE(find(QStringLiteral("menuQueue"))->isVisible())
         << "one item: no queue row";
     // Wait for the sheet to settle in place, then step the aspect.
     QTest::qWait(400);
@@ -762,7 +674,7 @@ TEST_F(PlayerMenuViewTest, TheMenuShowsItsRowsActsInPlaceAndGivesTheKeysBack) {
     QTest::keyClick(window.get(), Qt::Key_Escape);
     ASSERT_TRUE(testing_support::waitUntil([&] { return state->sheets()->openSheets() == 0; }, 3s));
     settle();
-    QQuickItem* keys = findItem(page.get(), QStringLiteral("playerKeys"));
+    QQuickItem* keys = findItem(page, QStringLiteral("playerKeys"));
     ASSERT_TRUE(testing_support::waitUntil([&] { return keys->hasActiveFocus(); }, 2s));
     QTest::keyClick(window.get(), Qt::Key_Space);
     settle();
@@ -770,18 +682,18 @@ TEST_F(PlayerMenuViewTest, TheMenuShowsItsRowsActsInPlaceAndGivesTheKeysBack) {
 }
 
 TEST_F(PlayerMenuViewTest, EachSheetOpensFromTheMenu) {
-    ASSERT_NO_FATAL_FAILURE(showWithHost({video(QStringLiteral("/videos/a.mp4"), 600s),
+    ASSERT_NO_FATAL_FAILURE(show({video(QStringLiteral("/videos/a.mp4"), 600s),
                                           video(QStringLiteral("/videos/b.mp4"), 600s)}));
     for (const char* sheetRow : {"menuQueue", "menuPicture", "menuBookmarks"}) {
         state->openMenu();
-        QQuickItem* row = waitForItem(QString::fromLatin1(sheetRow));
+        QQuickItem* row = waitFor(QString::fromLatin1(sheetRow));
         ASSERT_TRUE(row) << sheetRow;
         QTest::qWait(400);
         click(row);
         const char* content = std::string_view(sheetRow) == "menuQueue"     ? "queueRow1"
                               : std::string_view(sheetRow) == "menuPicture" ? "pictureReset"
                                                                             : "bookmarkAdd";
-        EXPECT_TRUE(waitForItem(QString::fromLatin1(content))) << sheetRow;
+        EXPECT_TRUE(waitFor(QString::fromLatin1(content))) << sheetRow;
         QTest::qWait(300);
         QTest::keyClick(window.get(), Qt::Key_Escape);
         ASSERT_TRUE(
@@ -790,11 +702,11 @@ TEST_F(PlayerMenuViewTest, EachSheetOpensFromTheMenu) {
         settle();
     }
     state->openMenu();
-    QQuickItem* sleep = waitForItem(QStringLiteral("menuSleep"));
+    QQuickItem* sleep = waitFor(QStringLiteral("menuSleep"));
     ASSERT_TRUE(sleep);
     QTest::qWait(400);
     click(sleep);
-    QQuickItem* thirty = waitForItem(QStringLiteral("sleep30"));
+    QQuickItem* thirty = waitFor(QStringLiteral("sleep30"));
     ASSERT_TRUE(thirty);
     QTest::qWait(400);
     click(thirty);
@@ -807,36 +719,36 @@ TEST_F(PlayerMenuViewTest, EachSheetOpensFromTheMenu) {
 }
 
 TEST_F(PlayerMenuViewTest, ARowThatLeadsElsewhereOpensItsSheetAsTheMenuSlidesAway) {
-    ASSERT_NO_FATAL_FAILURE(showWithHost({video(QStringLiteral("/videos/a.mp4"), 600s),
+    ASSERT_NO_FATAL_FAILURE(show({video(QStringLiteral("/videos/a.mp4"), 600s),
                                           video(QStringLiteral("/videos/b.mp4"), 600s)}));
     state->openMenu();
-    QQuickItem* row = waitForItem(QStringLiteral("menuQueue"));
+    QQuickItem* row = waitFor(QStringLiteral("menuQueue"));
     ASSERT_TRUE(row);
     QTest::qWait(400);
     const QPointF centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2));
     QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
     // Before any turn of the event loop: the queue sheet is there, the menu not yet gone.
-    EXPECT_TRUE(findItem(window->contentItem(), QStringLiteral("queueSheet")));
-    EXPECT_TRUE(findItem(window->contentItem(), QStringLiteral("playerMenu")));
+    EXPECT_TRUE(find(QStringLiteral("queueSheet")));
+    EXPECT_TRUE(find(QStringLiteral("playerMenu")));
     ASSERT_TRUE(testing_support::waitUntil([&] { return state->sheets()->openSheets() == 1; }, 3s))
         << "the menu closes under the queue sheet";
     settle();
-    EXPECT_TRUE(findItem(window->contentItem(), QStringLiteral("queueRow1")));
+    EXPECT_TRUE(find(QStringLiteral("queueRow1")));
     QTest::qWait(300);
     QTest::keyClick(window.get(), Qt::Key_Escape);
     ASSERT_TRUE(testing_support::waitUntil([&] { return state->sheets()->openSheets() == 0; }, 3s));
     settle();
-    QQuickItem* keys = findItem(page.get(), QStringLiteral("playerKeys"));
+    QQuickItem* keys = findItem(page, QStringLiteral("playerKeys"));
     EXPECT_TRUE(testing_support::waitUntil([&] { return keys->hasActiveFocus(); }, 2s));
 }
 
 // The pointer moving over the page while a sheet is open leaves the keys with the sheet.
 TEST_F(PlayerMenuViewTest, MouseMovementKeepsTheKeysWithAnOpenSheet) {
-    ASSERT_NO_FATAL_FAILURE(showWithHost({video(QStringLiteral("/videos/a.mp4"), 600s)}));
+    ASSERT_NO_FATAL_FAILURE(show({video(QStringLiteral("/videos/a.mp4"), 600s)}));
     state->openMenu();
-    ASSERT_TRUE(waitForItem(QStringLiteral("menuAspect")));
+    ASSERT_TRUE(waitFor(QStringLiteral("menuAspect")));
     QTest::qWait(400);
-    QQuickItem* keys = findItem(page.get(), QStringLiteral("playerKeys"));
+    QQuickItem* keys = findItem(page, QStringLiteral("playerKeys"));
     ASSERT_NE(keys, nullptr);
     ASSERT_FALSE(keys->hasActiveFocus());
     for (int step = 0; step < 10; ++step) {
@@ -858,9 +770,9 @@ TEST_F(PlayerMenuViewTest, MouseMovementKeepsTheKeysWithAnOpenSheet) {
 
 // The picture sheet's titles follow their sliders.
 TEST_F(PlayerMenuViewTest, ThePictureSheetsTitlesFollowTheirSliders) {
-    ASSERT_NO_FATAL_FAILURE(showWithHost({video(QStringLiteral("/videos/a.mp4"), 600s)}));
+    ASSERT_NO_FATAL_FAILURE(show({video(QStringLiteral("/videos/a.mp4"), 600s)}));
     QCoro::Task<void> shown = state->sheets()->act(PlayerMenu::PictureAndSync);
-    QQuickItem* slider = waitForItem(QStringLiteral("adjustment0"));
+    QQuickItem* slider = waitFor(QStringLiteral("adjustment0"));
     ASSERT_TRUE(slider);
     QTest::qWait(400);
     // Three quarters along: about +50.
@@ -869,7 +781,7 @@ TEST_F(PlayerMenuViewTest, ThePictureSheetsTitlesFollowTheirSliders) {
     settle();
     const int brightness = state->picture()->brightness();
     EXPECT_GT(brightness, 20);
-    QQuickItem* title = findItem(window->contentItem(), QStringLiteral("adjustmentTitle0"));
+    QQuickItem* title = find(QStringLiteral("adjustmentTitle0"));
     ASSERT_TRUE(title);
     EXPECT_EQ(title->property("text").toString(), QStringLiteral("Brightness  %1").arg(brightness));
     QTest::keyClick(window.get(), Qt::Key_Escape);

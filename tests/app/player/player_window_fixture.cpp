@@ -47,6 +47,8 @@ void PlayerWindowTest::SetUp() {
 }
 
 void PlayerWindowTest::TearDown() {
+    closeRequests.reset();
+    page = nullptr;
     root.reset();
     window.reset();
     engine.reset();
@@ -72,34 +74,38 @@ void PlayerWindowTest::share(const PlayerScreenServices& shared) {
     PlayerScreenState::setSharedForTesting(handler.get(), &shared);
 }
 
-void PlayerWindowTest::show(const QList<PlayItem>& items) {
+void PlayerWindowTest::show(const QList<PlayItem>& items, int start) {
     engine = std::make_unique<QQmlEngine>();
     engine->addImportPath(QStringLiteral("qrc:/"));
     if (failOnQmlWarnings) {
         testing_support::collectWarnings(engine.get(), qmlWarnings());
     }
     window = std::make_unique<QQuickWindow>();
-    window->resize(800, 600);
+    window->resize(windowSize);
     QQmlComponent component(engine.get());
     // The page over the window's scene, with the popup host beside it, as in the program.
     component.setData("import QtQuick\nimport Vexalune\n"
                       "Item {\n"
                       "  id: top\n"
                       "  property var items\n"
+                      "  property int startIndex\n"
                       "  property alias page: page\n"
                       "  Item { id: scene; anchors.fill: parent\n"
-                      "    PlayerScreen { id: page; anchors.fill: parent; items: top.items } }\n"
+                      "    PlayerScreen { id: page; anchors.fill: parent; items: top.items;\n"
+                      "                   startIndex: top.startIndex } }\n"
                       "  GlassPopupHost { anchors.fill: parent; scene: scene }\n"
                       "}",
                       QUrl());
     ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
     root.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
-        {{QStringLiteral("items"), PlayerScreenState::itemsValue(items)}})));
-    ASSERT_NE(root, nullptr);
-    QQuickItem* page = root->property("page").value<QQuickItem*>();
+        {{QStringLiteral("items"), PlayerScreenState::itemsValue(items)},
+         {QStringLiteral("startIndex"), start}})));
+    ASSERT_NE(root, nullptr) << component.errorString().toStdString();
+    page = root->property("page").value<QQuickItem*>();
     ASSERT_NE(page, nullptr);
+    closeRequests = std::make_unique<QSignalSpy>(page, SIGNAL(closeRequested()));
     root->setParentItem(window->contentItem());
-    root->setSize(QSizeF(800, 600));
+    root->setSize(QSizeF(windowSize));
     window->show();
     window->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));

@@ -10,6 +10,8 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
+#include <QSize>
 
 #include <chrono>
 #include <memory>
@@ -27,8 +29,9 @@ protected:
     // The services of the screens QML makes from here on.
     void share(const PlayerScreenServices& shared);
 
-    // The player page for the items in an 800 x 600 window, once the window is active.
-    void show(const QList<PlayItem>& items);
+    // The player page for the items, from the start index on, in a window of windowSize, once
+    // the window is active.
+    void show(const QList<PlayItem>& items, int start = 0);
 
     QQuickItem* find(const QString& name) const;
     // An item of that name that is visible.
@@ -45,10 +48,16 @@ protected:
 
     // Set before SetUp: whether a QML warning fails the test.
     bool failOnQmlWarnings = true;
+    // Set before show: the window's size.
+    QSize windowSize{800, 600};
 
     std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<QQuickWindow> window;
     std::unique_ptr<QQuickItem> root;
+    // The player page inside root.
+    QQuickItem* page = nullptr;
+    // The page's requests to close (no page stack holds it here).
+    std::unique_ptr<QSignalSpy> closeRequests;
     PlayerScreenState* state = nullptr;
 };
 
