@@ -53,7 +53,9 @@ TEST_P(DetailsView, ALongLocationWrapsOnlyAfterASlashAndCopiesAsItself) {
     view->setSource(QUrl(QStringLiteral("qrc:/home_views/DetailsHost.qml")));
     ASSERT_TRUE(view->rootObject()) << view->errors().value(0).toString().toStdString();
     view->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    // The dialog closes by its Escape shortcut, which only an active window receives.
+    view->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
 
     const QString location = AppStrings::current().detailLocation();
     const QVariantList rows{
