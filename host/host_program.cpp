@@ -13,6 +13,7 @@
 
 #include "app/async/detach.h"
 #include "app/platform/framework_errors.h"
+#include "app/platform/mpv_library.h"
 #include "app/player/audio_handler.h"
 
 #include <QDir>
@@ -114,6 +115,8 @@ int HostProgram::run(int argc, char** argv, const AppEntry& entry) {
     case InstanceGuard::Role::Secondary:
         break;
     }
+    // libmpv and the libraries it needs load on their own thread while the window is made.
+    mpv_library::startLoading();
 
     // The video item renders with libmpv's OpenGL API; a chosen Qt Quick backend (the
     // software one of headless test runs) is left alone.
