@@ -115,8 +115,6 @@ int HostProgram::run(int argc, char** argv, const AppEntry& entry) {
     case InstanceGuard::Role::Secondary:
         break;
     }
-    // libmpv and the libraries it needs load on their own thread while the window is made.
-    mpv_library::startLoading();
 
     // The video item renders with libmpv's OpenGL API; a chosen Qt Quick backend (the
     // software one of headless test runs) is left alone.
@@ -128,6 +126,9 @@ int HostProgram::run(int argc, char** argv, const AppEntry& entry) {
     {
         // Exceptions escaping an event handler become framework error reports.
         GuardedApplication application(argc, argv);
+        // libmpv and the libraries it needs load on their own thread while the window is made
+        // (after the platform plugin: the dynamic loader does one dlopen at a time).
+        mpv_library::startLoading();
         // libmpv refuses any numeric locale but "C"; the application object set the user's.
         std::setlocale(LC_NUMERIC, "C");
         QGuiApplication::setApplicationVersion(kVersion);
