@@ -85,5 +85,5 @@ private:
 // two agree), calling the function at `index` of the DeferredLibrary `library`.
 #define VEXALUNE_FORWARD(library, index, ret, name, params, args)                                  \
     extern "C" ret name params {                                                                   \
-        return reinterpret_cast<decltype(&::name)>((library).function(index)) args;               \
+        return reinterpret_cast<decltype(&::name)>((library).function(index)) args;                \
     }

@@ -16,7 +16,9 @@ constexpr char kAbsentSoname[] = "libvexalune-absent.so.0";
 constexpr const char* kMathFunctions[] = {"cos", "sin"};
 constexpr const char* kAbsentFunction[] = {"cos", "vexalune_absent_function"};
 
-std::string refuse(const std::vector<void*>&) { return "its version does not fit"; }
+std::string refuse(const std::vector<void*>&) {
+    return "its version does not fit";
+}
 
 struct FailedLoad {
     const char* name;
