@@ -15,23 +15,14 @@
 #include "app/uncaught_errors.h"
 #include "engine/engine_view.h"
 
-#include <mpv/client.h>
-
 #include <clocale>
 #include <memory>
-#include <stdexcept>
 
 namespace {
 
 // libmpv refuses to start under any numeric locale but "C", which the application object's
-// constructor has replaced with the user's; and it must be the client API we were built for.
-void initialiseMediaPlayback() {
-    std::setlocale(LC_NUMERIC, "C");
-    const unsigned long version = mpv_client_api_version();
-    if ((version >> 16) != (MPV_CLIENT_API_VERSION >> 16)) {
-        throw std::runtime_error("libmpv has an incompatible client API version");
-    }
-}
+// constructor has replaced with the user's. (Its client API version is checked as it loads.)
+void initialiseMediaPlayback() { std::setlocale(LC_NUMERIC, "C"); }
 
 // The preferences store of this process, unless one is already installed (tests).
 void openPreferences() {

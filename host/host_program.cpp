@@ -13,6 +13,7 @@
 
 #include "app/async/detach.h"
 #include "app/platform/framework_errors.h"
+#include "app/platform/mpv_library.h"
 #include "app/player/audio_handler.h"
 
 #include <QDir>
@@ -125,6 +126,9 @@ int HostProgram::run(int argc, char** argv, const AppEntry& entry) {
     {
         // Exceptions escaping an event handler become framework error reports.
         GuardedApplication application(argc, argv);
+        // libmpv and the libraries it needs load on their own thread while the window is made
+        // (after the platform plugin: the dynamic loader does one dlopen at a time).
+        mpv_library::startLoading();
         // libmpv refuses any numeric locale but "C"; the application object set the user's.
         std::setlocale(LC_NUMERIC, "C");
         QGuiApplication::setApplicationVersion(kVersion);
