@@ -22,10 +22,20 @@ static_assert(MPV_CLIENT_API_VERSION >> 16 == 2, "mpv_library::kSoname names ano
       (mpv_handle* ctx, uint64_t reply_userdata, mpv_node* args),                                  \
       (ctx, reply_userdata, args))                                                                 \
     X(mpv_handle*, mpv_create, (void), ())                                                         \
+    X(mpv_handle*, mpv_create_client, (mpv_handle* ctx, const char* name), (ctx, name))            \
+    X(void, mpv_destroy, (mpv_handle* ctx), (ctx))                                                 \
     X(const char*, mpv_error_string, (int error), (error))                                         \
+    X(void, mpv_free_node_contents, (mpv_node* node), (node))                                      \
+    X(int, mpv_get_property,                                                                       \
+      (mpv_handle* ctx, const char* name, mpv_format format, void* data),                          \
+      (ctx, name, format, data))                                                                   \
     X(int, mpv_get_property_async,                                                                 \
       (mpv_handle* ctx, uint64_t reply_userdata, const char* name, mpv_format format),             \
       (ctx, reply_userdata, name, format))                                                         \
+    X(int, mpv_hook_add,                                                                           \
+      (mpv_handle* ctx, uint64_t reply_userdata, const char* name, int priority),                  \
+      (ctx, reply_userdata, name, priority))                                                       \
+    X(int, mpv_hook_continue, (mpv_handle* ctx, uint64_t id), (ctx, id))                           \
     X(int, mpv_initialize, (mpv_handle* ctx), (ctx))                                               \
     X(int, mpv_observe_property,                                                                   \
       (mpv_handle* mpv, uint64_t reply_userdata, const char* name, mpv_format format),             \
@@ -56,7 +66,8 @@ static_assert(MPV_CLIENT_API_VERSION >> 16 == 2, "mpv_library::kSoname names ano
       (mpv_handle* ctx, void (*cb)(void* d), void* d),                                             \
       (ctx, cb, d))                                                                                \
     X(void, mpv_terminate_destroy, (mpv_handle* ctx), (ctx))                                       \
-    X(mpv_event*, mpv_wait_event, (mpv_handle* ctx, double timeout), (ctx, timeout))
+    X(mpv_event*, mpv_wait_event, (mpv_handle* ctx, double timeout), (ctx, timeout))               \
+    X(void, mpv_wakeup, (mpv_handle* ctx), (ctx))
 // clang-format on
 
 VEXALUNE_FUNCTION_TABLE(mpv_functions, VEXALUNE_MPV_FUNCTIONS)
