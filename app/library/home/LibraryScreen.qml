@@ -116,9 +116,18 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
 
-        MiniPlayer {
+        // Made when music first plays (it takes no space before), then kept.
+        Loader {
+            id: miniPlayer
             width: parent.width
-            keepClearOfInset: home.selecting
+            property bool wanted: false
+            readonly property bool playing: NowPlaying.active
+            onPlayingChanged: if (playing) wanted = true
+            Component.onCompleted: if (playing) wanted = true
+            active: wanted
+            sourceComponent: MiniPlayer {
+                keepClearOfInset: home.selecting
+            }
         }
 
         LiquidNavBar {
