@@ -8,9 +8,9 @@ import Vexalune
 // The home route, which frames the whole application: the four sections (the video library,
 // music, network sources, "Me") under the app bar and over the bottom bar of the mini player
 // and the section bar. Music and network are built at their first visit, "Me" right after the
-// first frame, and all are kept; the back key
-// (Escape, Alt+Left, the mouse's back button) goes through the screen's back order while the
-// home is the page shown.
+// first frame, the mini player when music first plays, and all are kept; the back key (Escape,
+// Alt+Left, the mouse's back button) goes through the screen's back order while the home is the
+// page shown.
 Item {
     id: screen
 
