@@ -66,9 +66,12 @@ QCoro::Task<void> appMain(QStringList args, engine::BinaryMessenger& messenger,
     // The desktop's media controls read the handler over MPRIS; without a session bus the
     // handler alone owns the shared player, as ever.
     setAudioHandler(std::make_unique<PlaybackAudioHandler>());
-    auto* mediaControls =
-        new MprisService(audioHandler(), QDBusConnection::sessionBus(), &audioHandler());
-    mediaControls->start();
+    // Nothing on screen needs the desktop's media controls: they start after the first frame.
+    view.afterFirstFrame([] {
+        auto* mediaControls =
+            new MprisService(audioHandler(), QDBusConnection::sessionBus(), &audioHandler());
+        mediaControls->start();
+    });
 
     view.setRootSource(QUrl(QStringLiteral("qrc:/Vexalune/Mirandel.qml")));
 }

@@ -2,6 +2,8 @@
 
 #include <QUrl>
 
+#include <functional>
+
 class QQmlEngine;
 
 namespace engine {
@@ -18,6 +20,11 @@ public:
     // Loads the root item from the given QML file; the host shows its window as soon as
     // the root item exists.
     virtual void setRootSource(const QUrl& source) = 0;
+
+    // Runs the work on the UI thread once the root item's first frame is on screen, for what the
+    // user cannot see or touch earlier: it then keeps off the start-up's critical path. A view
+    // that draws nothing (tests) runs it at once.
+    virtual void afterFirstFrame(std::function<void()> work) { work(); }
 };
 
 } // namespace engine

@@ -16,12 +16,15 @@
 #include "app/platform/mpv_library.h"
 #include "app/player/audio_handler.h"
 
+#include <QDBusConnection>
 #include <QDir>
+#include <QFontDatabase>
 #include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -135,6 +138,13 @@ int HostProgram::run(int argc, char** argv, const AppEntry& entry) {
         QGuiApplication::setDesktopFileName(kDesktopFileName);
         QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/vexalune/vexalune.svg")));
 
+        // Reads made beside the start; the pool waits for them before the application goes.
+        QThreadPool startupReads;
+        // The first frame's texts need the font database, which takes a while to read (all of
+        // the system's fonts through fontconfig); it is shared by all threads, so read beside
+        // the window's graphics set-up, it is ready or close to it when the texts ask.
+        startupReads.start([] { QFontDatabase::families(); });
+
         // A session's logout, Ctrl+C and a closed terminal quit as the window's close does.
         std::optional<QuitSignals> quitSignals;
         try {
@@ -152,6 +162,11 @@ int HostProgram::run(int argc, char** argv, const AppEntry& entry) {
             qCCritical(lcHost) << "cannot start the media workers:" << error.what();
             return 1;
         }
+        // Connecting to the session bus blocks (and without a bus, forks to try to launch one);
+        // the theme's portal reader and the media controls want it. Connected beside the
+        // application's loads and the QML's start, after the window's graphics set-up so the
+        // fork does not stall that, it is ready or close to it when they ask.
+        startupReads.start([] { QDBusConnection::sessionBus(); });
         QObject::connect(window.get(), &HostWindow::rootFailed, &application,
                          [](const QString& reason) {
                              endWithFatalReport(

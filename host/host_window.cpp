@@ -31,8 +31,11 @@ HostWindow::HostWindow(engine::BinaryMessenger& messenger, std::shared_ptr<Shell
                 rootFailed_ = true;
                 Q_EMIT rootFailed(QStringLiteral("the window cannot render: ") + message);
             });
-    titleBar_ = std::make_unique<TitleBarTheme>(*view_);
-    titleBar_->start();
+    // The title bar's colour scheme comes over the session bus: read once the first frame shows.
+    afterFirstFrame([this] {
+        titleBar_ = std::make_unique<TitleBarTheme>(*view_);
+        titleBar_->start();
+    });
     channelHost_ = std::make_unique<DesktopChannelHost>(messenger, std::move(shell), *control_);
     framesHost_ = std::make_unique<FramesChannelHost>(messenger);
     pipHost_ = std::make_unique<PipWindowHost>(messenger, *view_);
@@ -69,6 +72,10 @@ void HostWindow::onStatusChanged() {
         if (view_->rootObject()) {
             rootShown_ = true;
             view_->show();
+            // Queued from the render thread: by then the frame is on screen.
+            connect(view_.get(), &QQuickWindow::frameSwapped, this, &HostWindow::onFirstFrame,
+                    static_cast<Qt::ConnectionType>(Qt::QueuedConnection |
+                                                    Qt::SingleShotConnection));
             Q_EMIT rootShown();
             auto pending = std::move(pendingForwards_);
             for (const auto& [tag, payload] : pending) {
@@ -91,6 +98,26 @@ void HostWindow::onStatusChanged() {
     case QQuickView::Loading:
         break;
     }
+}
+
+void HostWindow::afterFirstFrame(std::function<void()> work) {
+    if (firstFrameShown_) {
+        work();
+        return;
+    }
+    afterFirstFrame_.push_back(std::move(work));
+}
+
+void HostWindow::onFirstFrame() {
+    if (firstFrameShown_ || !view_) {
+        return;
+    }
+    firstFrameShown_ = true;
+    auto pending = std::move(afterFirstFrame_);
+    for (const auto& work : pending) {
+        work();
+    }
+    Q_EMIT firstFrameShown();
 }
 
 bool HostWindow::handleForwardFrame(std::uint32_t tag, const QByteArray& payload) {

@@ -5,7 +5,8 @@
 // never renders, so the window shows with the application's first frame), painted in the
 // backdrop colour from the start so no white flash shows, with the frames channel host (seek
 // previews) and the picture-in-picture host (the window as a floating picture) beside it. Its title
-// bar follows the desktop's light or dark preference (TitleBarTheme). Forwards from other launches
+// bar follows the desktop's light or dark preference (TitleBarTheme), asked once the first frame
+// is on screen so the session bus stays off the start-up's critical path. Forwards from other launches
 // that arrive before then wait and are delivered once the window is shown.
 //
 // Owns the view and the two channel hosts; they go first at shutdown, so their workers
@@ -23,6 +24,7 @@
 #include <QSize>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -51,10 +53,13 @@ public:
     // engine::EngineView
     QQmlEngine* qmlEngine() override;
     void setRootSource(const QUrl& source) override;
+    void afterFirstFrame(std::function<void()> work) override;
 
     QQuickWindow& window();
     DesktopChannelHost* channelHost() const { return channelHost_.get(); }
 
+    // True once the root item's first frame is on screen.
+    bool isFirstFrameShown() const { return firstFrameShown_; }
     // True once the root item exists and the window was shown.
     bool isRootShown() const { return rootShown_; }
     // True once setRootSource was called.
@@ -71,12 +76,15 @@ public:
 Q_SIGNALS:
     // The window was shown with the root item.
     void rootShown();
+    // The root item's first frame is on screen (after rootShown).
+    void firstFrameShown();
     // The root item could not be created, or the window cannot render: the program cannot show
     // anything and should end. The reason is for the report.
     void rootFailed(const QString& reason);
 
 private:
     void onStatusChanged();
+    void onFirstFrame();
 
     std::unique_ptr<QQuickView> view_;
     std::unique_ptr<QtWindowControl> control_;
@@ -85,8 +93,10 @@ private:
     std::unique_ptr<FramesChannelHost> framesHost_;
     std::unique_ptr<PipWindowHost> pipHost_;
     std::vector<std::pair<std::uint32_t, QByteArray>> pendingForwards_;
+    std::vector<std::function<void()>> afterFirstFrame_;
     bool hasRootSource_ = false;
     bool rootShown_ = false;
+    bool firstFrameShown_ = false;
     bool rootFailed_ = false;
     bool workersEnded_ = true;
 };

@@ -12,6 +12,7 @@
 
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,27 @@ TEST_F(HostWindowTest, ShowsOnceTheRootItemExists) {
     EXPECT_TRUE(host->isRootShown());
     EXPECT_TRUE(host->window().isVisible());
     EXPECT_EQ(shown.count(), 1);
+}
+
+// Work kept for after the first frame waits for it, runs once, in the order it was given; work
+// given later runs at once.
+TEST_F(HostWindowTest, WorkAfterTheFirstFrameRunsOnceTheFrameIsOnScreen) {
+    std::vector<QString> ran;
+    host->afterFirstFrame([&] { ran.push_back(QStringLiteral("first")); });
+    host->afterFirstFrame([&] { ran.push_back(QStringLiteral("second")); });
+    QSignalSpy framed(host.get(), &HostWindow::firstFrameShown);
+    host->setRootSource(kRoot);
+    EXPECT_TRUE(ran.empty()) << "ran before the first frame";
+    ASSERT_TRUE(testing_support::waitUntil([&] { return host->isFirstFrameShown(); }));
+    EXPECT_EQ(ran, (std::vector<QString>{QStringLiteral("first"), QStringLiteral("second")}));
+    EXPECT_EQ(framed.count(), 1);
+    host->afterFirstFrame([&] { ran.push_back(QStringLiteral("late")); });
+    EXPECT_EQ(ran.size(), 3u);
+    // Later frames run nothing again.
+    host->window().update();
+    QTest::qWait(100);
+    EXPECT_EQ(ran.size(), 3u);
+    EXPECT_EQ(framed.count(), 1);
 }
 
 TEST_F(HostWindowTest, ARootThatCannotBeCreatedStaysHiddenAndIsReported) {

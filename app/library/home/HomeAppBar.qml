@@ -43,55 +43,20 @@ GlassPanel {
                 }
             }
 
-            Row {
+            // Made when a selection first starts, then kept: an empty start never shows it.
+            Loader {
                 id: selectionActions
                 visible: bar.home.selecting
                 anchors.right: parent.right
                 anchors.rightMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 4
 
-                Repeater {
-                    model: bar.home.selectionBar.controls
-                    delegate: ToolButton {
-                        id: control
-                        required property int index
-                        required property var modelData
-                        objectName: "selectionControl:" + control.modelData.text
-                        visible: !control.modelData.inMenu
-                        enabled: control.modelData.enabled
-                        contentItem: AppIcon {
-                            name: control.modelData.icon
-                            color: AppTheme.onSurface
-                            opacity: control.enabled ? 1 : 0.38
-                        }
-                        ToolTip.visible: hovered
-                        ToolTip.text: control.modelData.text
-                        onClicked: {
-                            if (control.modelData.opensMenu)
-                                selectionMenu.popup(control, 0, control.height);
-                            else
-                                bar.home.selectionBar.trigger(control.index);
-                        }
-                    }
-                }
-
-                Menu {
-                    id: selectionMenu
-                    objectName: "selectionMenu"
-                    Repeater {
-                        model: bar.home.selectionBar.controls
-                        delegate: MenuItem {
-                            id: entry
-                            required property int index
-                            required property var modelData
-                            objectName: "selectionEntry:" + entry.modelData.text
-                            visible: entry.modelData.inMenu
-                            height: visible ? implicitHeight : 0
-                            text: entry.modelData.text
-                            onTriggered: bar.home.selectionBar.trigger(entry.index)
-                        }
-                    }
+                readonly property bool wanted: bar.home.selecting
+                onWantedChanged: make()
+                Component.onCompleted: make()
+                function make() {
+                    if (wanted && !item && status !== Loader.Loading)
+                        setSource("HomeSelectionActions.qml", { home: bar.home });
                 }
             }
 
@@ -158,24 +123,32 @@ GlassPanel {
                     contentItem: AppIcon { name: "more_vert"; color: AppTheme.onSurface }
                     ToolTip.visible: hovered
                     ToolTip.text: AppStrings.moreTooltip
-                    onClicked: menu.open()
+                    // Made at its first opening.
+                    property Menu menu: null
+                    onClicked: {
+                        if (!more.menu)
+                            more.menu = viewMenu.createObject(more);
+                        more.menu.open();
+                    }
 
-                    Menu {
-                        id: menu
-                        y: more.height
-                        MenuItem {
-                            text: AppStrings.sortAction
-                            onTriggered: bar.home.pickSortOrder()
-                        }
-                        MenuItem {
-                            text: bar.home.listMode ? AppStrings.showAsGrid : AppStrings.showAsList
-                            onTriggered: bar.home.toggleListMode()
-                        }
-                        MenuItem {
-                            visible: !bar.home.listMode
-                            height: visible ? implicitHeight : 0
-                            text: AppStrings.gridColumnsAction
-                            onTriggered: bar.home.pickGridColumns()
+                    Component {
+                        id: viewMenu
+                        Menu {
+                            y: more.height
+                            MenuItem {
+                                text: AppStrings.sortAction
+                                onTriggered: bar.home.pickSortOrder()
+                            }
+                            MenuItem {
+                                text: bar.home.listMode ? AppStrings.showAsGrid : AppStrings.showAsList
+                                onTriggered: bar.home.toggleListMode()
+                            }
+                            MenuItem {
+                                visible: !bar.home.listMode
+                                height: visible ? implicitHeight : 0
+                                text: AppStrings.gridColumnsAction
+                                onTriggered: bar.home.pickGridColumns()
+                            }
                         }
                     }
                 }

@@ -7,9 +7,10 @@ import Vexalune
 
 // The home route, which frames the whole application: the four sections (the video library,
 // music, network sources, "Me") under the app bar and over the bottom bar of the mini player
-// and the section bar. Music and network are built at their first visit and kept; the back key
-// (Escape, Alt+Left, the mouse's back button) goes through the screen's back order while the
-// home is the page shown.
+// and the section bar. Music and network are built at their first visit, "Me" right after the
+// first frame, the mini player when music first plays, and all are kept; the back key (Escape,
+// Alt+Left, the mouse's back button) goes through the screen's back order while the home is the
+// page shown.
 Item {
     id: screen
 
@@ -37,32 +38,42 @@ Item {
                 bottomInset: bottomBar.height
             }
 
+            // Made from their files, not inline, so that their types load at the first visit
+            // rather than with the home screen.
             Loader {
                 active: home.musicBuilt
-                sourceComponent: MusicTab {
-                    bottomInset: bottomBar.height
-                    Component.onCompleted: home.setMusicTab(this)
+                source: "qrc:/Vexalune/music/MusicTab.qml"
+                onLoaded: {
+                    item.bottomInset = Qt.binding(function() { return bottomBar.height; });
+                    home.setMusicTab(item);
                 }
             }
 
             Loader {
                 active: home.networkBuilt
-                sourceComponent: NetworkTab {
-                    topInset: appBar.height
-                    reloadLibrary: function() { home.reloadLibrary(); }
+                source: "qrc:/Vexalune/network/NetworkTab.qml"
+                onLoaded: {
+                    item.topInset = Qt.binding(function() { return appBar.height; });
+                    item.reloadLibrary = function() { home.reloadLibrary(); };
                 }
             }
 
-            MeTab {
+            // The "Me" section is not in the first frame: it is made right after it, between
+            // frames, from its file (so its types load then too), and then kept like the others.
+            Loader {
                 id: meTab
-                topInset: appBar.height
-                bottomInset: bottomBar.height
-                videoCount: home.videoCount
-                totalBytes: home.totalBytes
-                playlistCount: home.playlistCount
-                favoriteCount: home.favoriteCount
-                openSettings: function() { home.openSettings(); }
-                reloadLibrary: function() { home.reloadLibrary(); }
+                asynchronous: true
+                source: "qrc:/Vexalune/account/MeTab.qml"
+                onLoaded: {
+                    item.topInset = Qt.binding(function() { return appBar.height; });
+                    item.bottomInset = Qt.binding(function() { return bottomBar.height; });
+                    item.videoCount = Qt.binding(function() { return home.videoCount; });
+                    item.totalBytes = Qt.binding(function() { return home.totalBytes; });
+                    item.playlistCount = Qt.binding(function() { return home.playlistCount; });
+                    item.favoriteCount = Qt.binding(function() { return home.favoriteCount; });
+                    item.openSettings = function() { home.openSettings(); };
+                    item.reloadLibrary = function() { home.reloadLibrary(); };
+                }
             }
         }
     }
@@ -105,9 +116,18 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
 
-        MiniPlayer {
+        // Made when music first plays (it takes no space before), then kept.
+        Loader {
+            id: miniPlayer
             width: parent.width
-            keepClearOfInset: home.selecting
+            property bool wanted: false
+            readonly property bool playing: NowPlaying.active
+            onPlayingChanged: if (playing) wanted = true
+            Component.onCompleted: if (playing) wanted = true
+            active: wanted
+            sourceComponent: MiniPlayer {
+                keepClearOfInset: home.selecting
+            }
         }
 
         LiquidNavBar {
@@ -127,7 +147,7 @@ Item {
 
     Connections {
         target: home
-        function onSettingsClosed() { meTab.settingsClosed(); }
+        function onSettingsClosed() { if (meTab.item) meTab.item.settingsClosed(); }
     }
 
     Shortcut {

@@ -152,6 +152,61 @@ TEST_F(HomeViews, AnEmptyLibraryShowsNoVideosFoundWithRefresh) {
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
 }
 
+// Off screen at the start, the "Me" section is made after the home's first frame; once there it
+// shows the library's counts and follows them.
+TEST_F(HomeViews, TheMeSectionIsMadeAfterTheStartAndShowsTheLibrarysCounts) {
+    env->library.videos = {video(QStringLiteral("a"), QStringLiteral("Alpha")),
+                           video(QStringLiteral("b"), QStringLiteral("Bravo"))};
+    show();
+    QQuickItem* videos = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        videos = findItem(view->contentItem(), QStringLiteral("statVideos"));
+        return videos && videos->property("value").toString() == QStringLiteral("2");
+    }));
+    env->library.videos.append(video(QStringLiteral("c"), QStringLiteral("Charlie")));
+    auto* home = view->rootObject()->findChild<LibraryScreenState*>();
+    ASSERT_TRUE(home);
+    home->reloadLibrary();
+    EXPECT_TRUE(waitUntil([&] { return videos->property("value").toString() == u"3"; }));
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+}
+
+// The view menu is made at its first opening; its entries act, and the same menu opens again.
+TEST_F(HomeViews, TheViewMenuIsMadeAtItsFirstOpeningAndKept) {
+    env->library.videos = {video(QStringLiteral("a"), QStringLiteral("Alpha"))};
+    show();
+    auto* home = view->rootObject()->findChild<LibraryScreenState*>();
+    ASSERT_TRUE(home);
+    ASSERT_TRUE(waitUntil([&] { return !home->loading(); }));
+    QQuickItem* button = findItem(view->contentItem(), QStringLiteral("viewMenuButton"));
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->property("menu").value<QObject*>(), nullptr) << "made before it was asked";
+    const auto click = [&](QQuickItem* item) {
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, centre.toPoint());
+    };
+    ASSERT_TRUE(waitUntil([&] { return button->isVisible() && button->width() > 0; }));
+    click(button);
+    QObject* menu = button->property("menu").value<QObject*>();
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(waitUntil([&] { return menu->property("opened").toBool(); }));
+    QQuickItem* entry = nullptr;
+    ASSERT_TRUE(QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry),
+                                          Q_ARG(int, 1)));
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->property("text").toString(), QStringLiteral("Show as list"));
+    ASSERT_FALSE(home->listMode());
+    click(entry);
+    ASSERT_TRUE(waitUntil([&] { return home->listMode(); }));
+    ASSERT_TRUE(waitUntil([&] { return !menu->property("visible").toBool(); }));
+
+    click(button);
+    EXPECT_EQ(button->property("menu").value<QObject*>(), menu);
+    ASSERT_TRUE(waitUntil([&] { return menu->property("opened").toBool(); }));
+    EXPECT_EQ(entry->property("text").toString(), QStringLiteral("Show as grid"));
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+}
+
 TEST_F(HomeViews, TappingATileOpensThePlayerWithThatVideo) {
     env->library.videos = {video(QStringLiteral("a"), QStringLiteral("Alpha")),
                            video(QStringLiteral("b"), QStringLiteral("Bravo"))};
