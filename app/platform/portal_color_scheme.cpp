@@ -71,14 +71,12 @@ void PortalColorScheme::onSettingChanged(const QString& settingsNamespace, const
         return;
     }
     changeSeen_ = true;
-    qCInfo(lcPortal) << "DEBUGX change" << value.variant();
     apply(value.variant());
 }
 
 void PortalColorScheme::apply(const QVariant& value) {
     bool ok = false;
     const uint scheme = unwrapped(value).toUInt(&ok);
-    qCInfo(lcPortal) << "DEBUGX apply" << value << scheme << ok;
     // No preference, light, and anything unknown read as light.
     const bool dark = ok && scheme == portal_names::preferDark;
     if (dark != dark_) {
