@@ -13,6 +13,7 @@
 
 #include "app/async/detach.h"
 #include "app/platform/framework_errors.h"
+#include "app/platform/startup_trace.h"
 #include "app/player/audio_handler.h"
 
 #include <QDir>
@@ -127,6 +128,7 @@ int HostProgram::run(int argc, char** argv, const AppEntry& entry) {
         GuardedApplication application(argc, argv);
         // libmpv refuses any numeric locale but "C"; the application object set the user's.
         std::setlocale(LC_NUMERIC, "C");
+        startup_trace::mark("application object");
         QGuiApplication::setApplicationVersion(kVersion);
         QGuiApplication::setDesktopFileName(kDesktopFileName);
         QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/vexalune/vexalune.svg")));
@@ -172,6 +174,7 @@ int HostProgram::run(int argc, char** argv, const AppEntry& entry) {
             });
         }
 
+        startup_trace::mark("window object");
         InstanceServer server([&window](std::uint32_t tag, const QByteArray& frame) {
             return window && window->handleForwardFrame(tag, frame);
         });

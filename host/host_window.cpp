@@ -8,6 +8,8 @@
 #include "host/platform/qt_window_control.h"
 #include "host/platform/title_bar_theme.h"
 
+#include "app/platform/startup_trace.h"
+
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -31,6 +33,15 @@ HostWindow::HostWindow(engine::BinaryMessenger& messenger, std::shared_ptr<Shell
                 rootFailed_ = true;
                 Q_EMIT rootFailed(QStringLiteral("the window cannot render: ") + message);
             });
+    // Render thread: the window's graphics and its first frame, for the start-up's marks.
+    connect(
+        view_.get(), &QQuickWindow::sceneGraphInitialized, this,
+        [] { startup_trace::mark("window graphics"); },
+        Qt::ConnectionType(Qt::DirectConnection | Qt::SingleShotConnection));
+    connect(
+        view_.get(), &QQuickWindow::frameSwapped, this,
+        [] { startup_trace::mark("window first frame"); },
+        Qt::ConnectionType(Qt::DirectConnection | Qt::SingleShotConnection));
     titleBar_ = std::make_unique<TitleBarTheme>(*view_);
     titleBar_->start();
     channelHost_ = std::make_unique<DesktopChannelHost>(messenger, std::move(shell), *control_);
@@ -69,6 +80,7 @@ void HostWindow::onStatusChanged() {
         if (view_->rootObject()) {
             rootShown_ = true;
             view_->show();
+            startup_trace::mark("window shown");
             Q_EMIT rootShown();
             auto pending = std::move(pendingForwards_);
             for (const auto& [tag, payload] : pending) {

@@ -1,4 +1,5 @@
 #include "app/platform/mpv_window_output.h"
+#include "app/platform/startup_trace.h"
 
 #include "app/platform/mpv_core.h"
 
@@ -85,7 +86,9 @@ public:
             {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_OPENGL)},
             {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &glInit},
             {MPV_RENDER_PARAM_INVALID, nullptr}};
+        startup_trace::mark("render context create");
         const int error = mpv_render_context_create(&entry->context, core->handle(), params);
+        startup_trace::mark("render context made");
         const MpvCore* key = core.get();
         if (error < 0) {
             qCWarning(lcPlayer) << "libmpv render context failed:" << mpv_error_string(error);

@@ -6,6 +6,7 @@
 #include "app/library/grid/video_grid.h"
 #include "app/library/home/app_library_environment.h"
 #include "app/network/stream_history_store.h"
+#include "app/platform/startup_trace.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -59,6 +60,7 @@ void LibraryScreenState::start() {
         return;
     }
     m_started = true;
+    startup_trace::mark("home state start");
     const async::AliveToken alive = m_alive.token();
 
     // The view settings, each applied when it arrives.
@@ -561,6 +563,7 @@ QCoro::Task<void> LibraryScreenState::playLaunchMedia() {
 }
 
 void LibraryScreenState::playOpened(const PlayItem& item) {
+    startup_trace::mark("home plays opened item");
     m_env->popToRoot();
     if (item.uri()) {
         const QString text = PlayItem::idOf(*item.uri());
