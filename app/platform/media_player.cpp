@@ -803,7 +803,9 @@ void MediaPlayer::videoOutputAttached() {
     startup_trace::mark("video output attached");
     ++m_outputsAttached;
     Q_EMIT videoOutputsChanged();
-    if (m_outputsAttached == 1 && !m_disposed && m_handle != nullptr && m_config.vo == QLatin1String(names::value::libmpv)) {
+    const bool switchedEarly = m_core && m_core->takeOutputSwitchedEarly();
+    if (m_outputsAttached == 1 && !switchedEarly && !m_disposed && m_handle != nullptr &&
+        m_config.vo == QLatin1String(names::value::libmpv)) {
         sendSetText(QString::fromLatin1(names::option::vo),
                     QString::fromLatin1(names::value::libmpv));
     }
@@ -811,6 +813,12 @@ void MediaPlayer::videoOutputAttached() {
 
 void MediaPlayer::videoOutputExpected(bool expected) {
     m_outputsExpected = std::max(0, m_outputsExpected + (expected ? 1 : -1));
+    // The item that made the render context went before it attached: back to the null output.
+    if (!expected && m_outputsAttached == 0 && m_core && m_core->takeOutputSwitchedEarly() &&
+        !m_disposed && m_handle != nullptr) {
+        sendSetText(QString::fromLatin1(names::option::vo),
+                    QString::fromLatin1(names::value::null));
+    }
     Q_EMIT videoOutputsChanged();
 }
 

@@ -2,6 +2,7 @@
 #include "app/platform/startup_trace.h"
 
 #include "app/platform/mpv_core.h"
+#include "app/platform/mpv_names.h"
 
 #include <mpv/render_gl.h>
 
@@ -106,6 +107,14 @@ public:
                 },
                 entry.get());
             post([key](MpvWindowOutput* output) { Q_EMIT output->contextReady(key); });
+            // Only an item showing the core renders it, and that item attaches the output
+            // once the UI thread hears of the context: the core starts its video output now.
+            if (core->config().vo == QLatin1String(mpv_names::value::libmpv)) {
+                const char* vo = mpv_names::value::libmpv;
+                core->markOutputSwitchedEarly();
+                mpv_set_property_async(core->handle(), 0, mpv_names::option::vo, MPV_FORMAT_STRING,
+                                       &vo);
+            }
         }
         mpv_render_context* made = entry->context;
         std::lock_guard lock(m_mutex);
