@@ -3,6 +3,7 @@
 #include "app/platform/media_player.h"
 #include "app/platform/mpv_core.h"
 #include "app/platform/mpv_window_output.h"
+#include "app/platform/shown_pictures.h"
 #include "app/platform/startup_trace.h"
 
 #include <mpv/render_gl.h>
@@ -211,6 +212,7 @@ void MpvVideoItem::onFrameRendered(bool newVideo) {
     if (newVideo) {
         if (m_videoFramesRendered == 0) {
             startup_trace::mark("video item first picture");
+            ShownPictures::instance().firstPictureShown();
         }
         ++m_videoFramesRendered;
     }

@@ -17,117 +17,127 @@ Item {
     property var result
 
     readonly property bool isTopPage: StackView.view ? StackView.status === StackView.Active : true
+    // For the parts in the content's loader, whose own "home" properties hide the id there.
+    readonly property LibraryScreenState homeState: home
 
     LibraryScreenState {
         id: home
     }
 
-    // Everything the bars lie over; they blur it.
-    Item {
-        id: content
+    // The sections and the bars. A launch with a file builds them after the launch item's
+    // first picture (LibraryScreenState.contentShown).
+    Loader {
         anchors.fill: parent
+        active: home.contentShown
+        sourceComponent: Item {
+            // Everything the bars lie over; they blur it.
+            Item {
+                id: content
+                anchors.fill: parent
 
-        StackLayout {
-            anchors.fill: parent
-            currentIndex: home.sectionIndex
+                StackLayout {
+                    anchors.fill: parent
+                    currentIndex: home.sectionIndex
 
-            LibrarySection {
-                home: home
-                topInset: appBar.height
-                bottomInset: bottomBar.height
-            }
+                    LibrarySection {
+                        home: screen.homeState
+                        topInset: appBar.height
+                        bottomInset: bottomBar.height
+                    }
 
-            Loader {
-                active: home.musicBuilt
-                sourceComponent: MusicTab {
-                    bottomInset: bottomBar.height
-                    Component.onCompleted: home.setMusicTab(this)
+                    Loader {
+                        active: home.musicBuilt
+                        sourceComponent: MusicTab {
+                            bottomInset: bottomBar.height
+                            Component.onCompleted: home.setMusicTab(this)
+                        }
+                    }
+
+                    Loader {
+                        active: home.networkBuilt
+                        sourceComponent: NetworkTab {
+                            topInset: appBar.height
+                            reloadLibrary: function() { home.reloadLibrary(); }
+                        }
+                    }
+
+                    MeTab {
+                        id: meTab
+                        topInset: appBar.height
+                        bottomInset: bottomBar.height
+                        videoCount: home.videoCount
+                        totalBytes: home.totalBytes
+                        playlistCount: home.playlistCount
+                        favoriteCount: home.favoriteCount
+                        openSettings: function() { home.openSettings(); }
+                        reloadLibrary: function() { home.reloadLibrary(); }
+                    }
                 }
             }
 
-            Loader {
-                active: home.networkBuilt
-                sourceComponent: NetworkTab {
-                    topInset: appBar.height
-                    reloadLibrary: function() { home.reloadLibrary(); }
+            // The floating button of the Folders and Playlists tabs.
+            RoundButton {
+                id: newButton
+                objectName: "newButton"
+                visible: home.newButton !== 0
+                anchors.right: parent.right
+                anchors.rightMargin: 24
+                anchors.bottom: bottomBar.top
+                anchors.bottomMargin: 16
+                width: 56
+                height: 56
+                highlighted: true
+                // The style gives the icon its colour.
+                contentItem: AppIcon {
+                    name: home.newButton === 1 ? "create_new_folder" : "playlist_add"
+                    color: newButton.icon.color
+                }
+                ToolTip.visible: hovered
+                ToolTip.text: home.newButton === 1 ? AppStrings.createNewFolder : AppStrings.newPlaylist
+                onClicked: home.newButton === 1 ? home.foldersTab.createFolder()
+                                                : home.playlistsTab.createPlaylist()
+            }
+
+            HomeAppBar {
+                id: appBar
+                visible: home.sectionIndex !== 1
+                anchors.left: parent.left
+                anchors.right: parent.right
+                height: visible ? implicitHeight : 0
+                home: screen.homeState
+            }
+
+            Column {
+                id: bottomBar
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+
+                MiniPlayer {
+                    width: parent.width
+                    keepClearOfInset: home.selecting
+                }
+
+                LiquidNavBar {
+                    width: parent.width
+                    visible: !home.selecting
+                    height: visible ? implicitHeight : 0
+                    index: home.sectionIndex
+                    onSelect: (chosen) => home.openSection(chosen)
+                    items: [
+                        { icon: "video_library", activeIcon: "video_library", label: AppStrings.sectionVideo },
+                        { icon: "music_note", activeIcon: "music_note", label: AppStrings.sectionMusic },
+                        { icon: "lan", activeIcon: "lan", label: AppStrings.sectionNetwork },
+                        { icon: "person_outline", activeIcon: "person", label: AppStrings.sectionMe }
+                    ]
                 }
             }
 
-            MeTab {
-                id: meTab
-                topInset: appBar.height
-                bottomInset: bottomBar.height
-                videoCount: home.videoCount
-                totalBytes: home.totalBytes
-                playlistCount: home.playlistCount
-                favoriteCount: home.favoriteCount
-                openSettings: function() { home.openSettings(); }
-                reloadLibrary: function() { home.reloadLibrary(); }
+            Connections {
+                target: home
+                function onSettingsClosed() { meTab.settingsClosed(); }
             }
         }
-    }
-
-    // The floating button of the Folders and Playlists tabs.
-    RoundButton {
-        id: newButton
-        objectName: "newButton"
-        visible: home.newButton !== 0
-        anchors.right: parent.right
-        anchors.rightMargin: 24
-        anchors.bottom: bottomBar.top
-        anchors.bottomMargin: 16
-        width: 56
-        height: 56
-        highlighted: true
-        // The style gives the icon its colour.
-        contentItem: AppIcon {
-            name: home.newButton === 1 ? "create_new_folder" : "playlist_add"
-            color: newButton.icon.color
-        }
-        ToolTip.visible: hovered
-        ToolTip.text: home.newButton === 1 ? AppStrings.createNewFolder : AppStrings.newPlaylist
-        onClicked: home.newButton === 1 ? home.foldersTab.createFolder()
-                                        : home.playlistsTab.createPlaylist()
-    }
-
-    HomeAppBar {
-        id: appBar
-        visible: home.sectionIndex !== 1
-        anchors.left: parent.left
-        anchors.right: parent.right
-        height: visible ? implicitHeight : 0
-        home: home
-    }
-
-    Column {
-        id: bottomBar
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-
-        MiniPlayer {
-            width: parent.width
-            keepClearOfInset: home.selecting
-        }
-
-        LiquidNavBar {
-            width: parent.width
-            visible: !home.selecting
-            height: visible ? implicitHeight : 0
-            index: home.sectionIndex
-            onSelect: (chosen) => home.openSection(chosen)
-            items: [
-                { icon: "video_library", activeIcon: "video_library", label: AppStrings.sectionVideo },
-                { icon: "music_note", activeIcon: "music_note", label: AppStrings.sectionMusic },
-                { icon: "lan", activeIcon: "lan", label: AppStrings.sectionNetwork },
-                { icon: "person_outline", activeIcon: "person", label: AppStrings.sectionMe }
-            ]
-        }
-    }
-
-    Connections {
-        target: home
-        function onSettingsClosed() { meTab.settingsClosed(); }
     }
 
     Shortcut {
