@@ -509,20 +509,18 @@ QCoro::Task<void> MediaPlayer::open(const QString& location, OpenOptions options
         options.start && options.start->count() > 0 ? options.start : std::nullopt;
     std::optional<Preload> preloaded = std::exchange(m_preload, std::nullopt);
     supersedeOpen();
-    if (preloaded && preloaded->target == *target && preloaded->start == start &&
-        headerLines->isEmpty()) {
-        // The item is loading already (paused, without headers): this open waits for that load
-        // as for its own, and only says whether it plays. The video output it may still wait
-        // for comes as a switch of the running item's output.
-        int pause = options.play ? 0 : 1;
-        sendSet(names::property::pause, MPV_FORMAT_FLAG, &pause);
-        PlayerReply<void> reply;
-        m_open = OpenWait{.replyId = preloaded->replyId, .entry = preloaded->entry, .reply = reply};
+    // The item is loading already (paused, without headers): this open waits for that load as
+    // for its own, keeps it paused while the video output is awaited (so sound and picture
+    // start together), and then only says whether it plays.
+    const bool takeOver = preloaded && preloaded->target == *target &&
+                          preloaded->start == start && headerLines->isEmpty();
+    PlayerReply<void> takenOver;
+    if (takeOver) {
+        m_open =
+            OpenWait{.replyId = preloaded->replyId, .entry = preloaded->entry, .reply = takenOver};
         if (preloaded->entry && m_loadedEntry == preloaded->entry) {
             handleFileLoaded();
         }
-        co_await reply;
-        co_return;
     }
     if (awaitsVideoOutput()) {
         const quint64 ticket = m_openTicket;
@@ -547,6 +545,12 @@ QCoro::Task<void> MediaPlayer::open(const QString& location, OpenOptions options
             throw MediaPlayerError(Reason::Superseded,
                                    "a newer request replaced the item before it opened");
         }
+    }
+    if (takeOver) {
+        int pause = options.play ? 0 : 1;
+        sendSet(names::property::pause, MPV_FORMAT_FLAG, &pause);
+        co_await takenOver;
+        co_return;
     }
 
     PlayerReply<void> reply;

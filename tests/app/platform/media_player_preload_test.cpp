@@ -17,6 +17,17 @@ using testing_support::waitUntil;
 
 namespace {
 
+// Runs the task on the event loop; `failure` keeps how it ended.
+QCoro::Task<void> recordEnd(QCoro::Task<void> task, bool& done,
+                            std::optional<MediaPlayerError::Reason>& failure) {
+    try {
+        co_await std::move(task);
+    } catch (const MediaPlayerError& error) {
+        failure = error.reason();
+    }
+    done = true;
+}
+
 struct PreloadCase {
     const char* name;
     std::optional<std::chrono::milliseconds> preloadStart;
@@ -51,10 +62,20 @@ TEST_P(Preload, IsTakenOverOnlyByTheOpenOfTheSameItem) {
     if (c.stopBetween) {
         runTask(player.stop());
     }
-    // A video item waits for its render context: a taken-over load does not wait for it.
+    // The page's video item waits for its render context; meanwhile the item stays paused.
     player.videoOutputExpected(true);
-    runTask(player.open(c.otherFile ? other : clip,
-                        OpenOptions{.start = c.openStart, .headers = {}, .play = true}));
+    bool done = false;
+    std::optional<MediaPlayerError::Reason> failure;
+    QCoro::Task<void> opening =
+        recordEnd(player.open(c.otherFile ? other : clip,
+                              OpenOptions{.start = c.openStart, .headers = {}, .play = true}),
+                  done, failure);
+    waitUntil([] { return false; }, 150ms);
+    EXPECT_FALSE(done) << "the open waits for the expected output";
+    EXPECT_FALSE(player.state().playing) << "sound does not start before the picture can";
+    player.videoOutputExpected(false); // the item's render context failed or the item went
+    ASSERT_TRUE(waitUntil([&] { return done; }, 10s));
+    EXPECT_FALSE(failure.has_value());
     EXPECT_EQ(player.state().entry == preloaded, c.takenOver);
     ASSERT_EQ(player.state().playlist.entries.size(), 1);
     EXPECT_EQ(player.state().playlist.entries.at(0).location, c.otherFile ? other : clip);
@@ -63,7 +84,6 @@ TEST_P(Preload, IsTakenOverOnlyByTheOpenOfTheSameItem) {
     if (c.openStart) {
         EXPECT_GE(player.state().position, *c.openStart - 100ms);
     }
-    player.videoOutputExpected(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Preload, ::testing::ValuesIn(kPreloadCases),
