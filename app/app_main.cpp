@@ -7,7 +7,9 @@
 #include "app/library/scan/desktop_media.h"
 #include "app/look/app_theme.h"
 #include "app/platform/preferences.h"
+#include "app/platform/startup_trace.h"
 #include "app/player/audio_handler.h"
+#include "app/player/launch_preload.h"
 #include "app/player/mpris_service.h"
 #include "app/player/playback_audio_handler.h"
 #include "app/player/player_prefs.h"
@@ -36,6 +38,7 @@ void openPreferences() {
 
 QCoro::Task<void> appMain(QStringList args, engine::BinaryMessenger& messenger,
                           engine::EngineView& view) {
+    startup_trace::mark("appMain");
     openPreferences();
     // Keeps the launch files and answers the host's "openFiles" from here on.
     DesktopMedia::init(args, messenger);
@@ -59,13 +62,18 @@ QCoro::Task<void> appMain(QStringList args, engine::BinaryMessenger& messenger,
     co_await theme;
     co_await prefs;
     co_await account;
+    startup_trace::mark("loads done");
 
     // Crash reporting reads the back end's availability that AccountService::init recorded.
     co_await UncaughtErrors::logUncaught(CrashReports::init(), QStringLiteral("CrashReports.init"));
 
     // The desktop's media controls read the handler over MPRIS; without a session bus the
     // handler alone owns the shared player, as ever.
+    startup_trace::mark("crash reports done");
     setAudioHandler(std::make_unique<PlaybackAudioHandler>());
+    startup_trace::mark("handler made");
+    // A launch video starts loading now, beside the pages' build.
+    launch_preload::start(audioHandler());
     // Nothing on screen needs the desktop's media controls: they start after the first frame.
     view.afterFirstFrame([] {
         auto* mediaControls =
@@ -73,5 +81,7 @@ QCoro::Task<void> appMain(QStringList args, engine::BinaryMessenger& messenger,
         mediaControls->start();
     });
 
+    startup_trace::mark("root source");
     view.setRootSource(QUrl(QStringLiteral("qrc:/Vexalune/Mirandel.qml")));
+    startup_trace::mark("root built");
 }

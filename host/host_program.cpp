@@ -14,6 +14,7 @@
 #include "app/async/detach.h"
 #include "app/platform/framework_errors.h"
 #include "app/platform/mpv_library.h"
+#include "app/platform/startup_trace.h"
 #include "app/player/audio_handler.h"
 
 #include <QDBusConnection>
@@ -134,6 +135,7 @@ int HostProgram::run(int argc, char** argv, const AppEntry& entry) {
         mpv_library::startLoading();
         // libmpv refuses any numeric locale but "C"; the application object set the user's.
         std::setlocale(LC_NUMERIC, "C");
+        startup_trace::mark("application object");
         QGuiApplication::setApplicationVersion(kVersion);
         QGuiApplication::setDesktopFileName(kDesktopFileName);
         QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/vexalune/vexalune.svg")));
@@ -191,6 +193,7 @@ int HostProgram::run(int argc, char** argv, const AppEntry& entry) {
             });
         }
 
+        startup_trace::mark("window object");
         InstanceServer server([&window](std::uint32_t tag, const QByteArray& frame) {
             return window && window->handleForwardFrame(tag, frame);
         });

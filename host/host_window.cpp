@@ -8,6 +8,8 @@
 #include "host/platform/qt_window_control.h"
 #include "host/platform/title_bar_theme.h"
 
+#include "app/platform/startup_trace.h"
+
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -31,6 +33,15 @@ HostWindow::HostWindow(engine::BinaryMessenger& messenger, std::shared_ptr<Shell
                 rootFailed_ = true;
                 Q_EMIT rootFailed(QStringLiteral("the window cannot render: ") + message);
             });
+    // Render thread: the window's graphics and its first frame, for the start-up's marks.
+    connect(
+        view_.get(), &QQuickWindow::sceneGraphInitialized, this,
+        [] { startup_trace::mark("window graphics"); },
+        Qt::ConnectionType(Qt::DirectConnection | Qt::SingleShotConnection));
+    connect(
+        view_.get(), &QQuickWindow::frameSwapped, this,
+        [] { startup_trace::mark("window first frame"); },
+        Qt::ConnectionType(Qt::DirectConnection | Qt::SingleShotConnection));
     // The title bar's colour scheme comes over the session bus: read once the first frame shows.
     afterFirstFrame([this] {
         titleBar_ = std::make_unique<TitleBarTheme>(*view_);
@@ -72,6 +83,7 @@ void HostWindow::onStatusChanged() {
         if (view_->rootObject()) {
             rootShown_ = true;
             view_->show();
+            startup_trace::mark("window shown");
             // Queued from the render thread: by then the frame is on screen.
             connect(view_.get(), &QQuickWindow::frameSwapped, this, &HostWindow::onFirstFrame,
                     static_cast<Qt::ConnectionType>(Qt::QueuedConnection |

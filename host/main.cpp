@@ -1,5 +1,6 @@
 // Process entry of the desktop program: everything else is in the host and app libraries.
 #include "app/app_main.h"
+#include "app/platform/startup_trace.h"
 #include "engine/binary_messenger.h"
 #include "engine/engine_view.h"
 #include "host/host_program.h"
@@ -20,4 +21,7 @@ QCoro::Task<void> startApplication(QStringList arguments, engine::BinaryMessenge
 
 } // namespace
 
-int main(int argc, char** argv) { return HostProgram::run(argc, argv, startApplication); }
+int main(int argc, char** argv) {
+    startup_trace::mark("main");
+    return HostProgram::run(argc, argv, startApplication);
+}

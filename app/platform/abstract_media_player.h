@@ -39,6 +39,13 @@ public:
 
     // Opens a local path, a file: URL or a URL of an allowed scheme (see MediaInputCheck).
     virtual QCoro::Task<void> open(const QString& location, OpenOptions options = {}) = 0;
+    // Starts loading an item paused, ahead of the open() that will ask for it with the same
+    // location, start and no headers: that open takes the running load over instead of starting
+    // again. Any other open, or stop(), drops it. Players without such a head start ignore it.
+    virtual void preload(const QString& location, std::optional<std::chrono::milliseconds> start) {
+        Q_UNUSED(location);
+        Q_UNUSED(start);
+    }
     // Appends an entry to the playlist (played next, gaplessly); gives its playlist entry id.
     virtual QCoro::Task<qint64> append(const QString& location) = 0;
     // Removes the playlist entry at the index.

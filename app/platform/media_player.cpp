@@ -3,6 +3,7 @@
 #include "app/platform/media_input_check.h"
 #include "app/platform/media_player_error.h"
 #include "app/platform/mpv_core.h"
+#include "app/platform/startup_trace.h"
 #include "app/platform/mpv_names.h"
 #include "app/platform/mpv_node_builder.h"
 #include "app/platform/mpv_observed_properties.h"
@@ -54,7 +55,10 @@ MediaPlayer::MediaPlayer(const MediaPlayerConfig& config, QObject* parent)
     : MediaPlayer(
           [&config] {
               MpvCore::ensureCNumericLocale();
-              return MpvCore::create(config);
+              startup_trace::mark("core create");
+              auto core = MpvCore::create(config);
+              startup_trace::mark("core made");
+              return core;
           }(),
           parent) {}
 
@@ -296,6 +300,7 @@ void MediaPlayer::handlePropertyChange(quint64 id, const mpv_event_property& pro
 }
 
 void MediaPlayer::handleFileLoaded() {
+    startup_trace::mark("file loaded");
     m_loadedEntry = m_startedEntry;
     if (!m_open || !m_open->entry || m_open->entry != m_loadedEntry) {
         return;
@@ -326,6 +331,15 @@ void MediaPlayer::handleFileLoaded() {
 
 void MediaPlayer::handleEndFile(const mpv_event_end_file& end) {
     m_loadingSpan = false;
+    if (m_preload && m_preload->entry == end.playlist_entry_id) {
+        // A playlist file goes on as its first entry; otherwise the open loads it again and
+        // reports what ended it.
+        if (end.reason == MPV_END_FILE_REASON_REDIRECT && end.playlist_insert_num_entries > 0) {
+            m_preload->entry = end.playlist_insert_id;
+        } else {
+            m_preload.reset();
+        }
+    }
     if (m_open && m_open->entry == end.playlist_entry_id) {
         using Reason = MediaPlayerError::Reason;
         std::exception_ptr failure;
@@ -454,6 +468,7 @@ PlayerReply<void> MediaPlayer::sendSetText(const QString& name, const QString& v
 
 void MediaPlayer::supersedeOpen() {
     ++m_openTicket;
+    m_preload.reset();
     if (m_open) {
         PlayerReply<void> reply = std::move(m_open->reply);
         m_open.reset();
@@ -489,7 +504,24 @@ QCoro::Task<void> MediaPlayer::open(const QString& location, OpenOptions options
     if (!headerLines) {
         throw MediaPlayerError(Reason::Refused, "a request header holds a line break or NUL");
     }
+    // Per-file, a start at 0 is no start.
+    const std::optional<std::chrono::milliseconds> start =
+        options.start && options.start->count() > 0 ? options.start : std::nullopt;
+    std::optional<Preload> preloaded = std::exchange(m_preload, std::nullopt);
     supersedeOpen();
+    // The item is loading already (paused, without headers): this open waits for that load as
+    // for its own, keeps it paused while the video output is awaited (so sound and picture
+    // start together), and then only says whether it plays.
+    const bool takeOver = preloaded && preloaded->target == *target &&
+                          preloaded->start == start && headerLines->isEmpty();
+    PlayerReply<void> takenOver;
+    if (takeOver) {
+        m_open =
+            OpenWait{.replyId = preloaded->replyId, .entry = preloaded->entry, .reply = takenOver};
+        if (preloaded->entry && m_loadedEntry == preloaded->entry) {
+            handleFileLoaded();
+        }
+    }
     if (awaitsVideoOutput()) {
         const quint64 ticket = m_openTicket;
         const QPointer<MediaPlayer> self(this);
@@ -513,6 +545,12 @@ QCoro::Task<void> MediaPlayer::open(const QString& location, OpenOptions options
             throw MediaPlayerError(Reason::Superseded,
                                    "a newer request replaced the item before it opened");
         }
+    }
+    if (takeOver) {
+        int pause = options.play ? 0 : 1;
+        sendSet(names::property::pause, MPV_FORMAT_FLAG, &pause);
+        co_await takenOver;
+        co_return;
     }
 
     PlayerReply<void> reply;
@@ -538,11 +576,24 @@ QCoro::Task<void> MediaPlayer::open(const QString& location, OpenOptions options
     mpv_set_property_async(m_handle, headerId, names::property::httpHeaderFields, MPV_FORMAT_NODE,
                            &headers);
 
+    int sent = 0;
+    const quint64 openId = sendLoadfile(*target, start, sent);
+    if (sent < 0) {
+        reply.fail(rejected(sent));
+    } else {
+        m_open = OpenWait{.replyId = openId, .entry = std::nullopt, .reply = reply};
+    }
+    co_await reply;
+}
+
+quint64 MediaPlayer::sendLoadfile(const QString& target,
+                                  std::optional<std::chrono::milliseconds> start, int& sent) {
+    MpvNodeBuilder builder;
     // Per-file options reset the track choices of the previous item.
     std::vector<std::pair<QString, mpv_node>> perFile;
-    if (options.start && options.start->count() > 0) {
+    if (start) {
         perFile.emplace_back(QString::fromLatin1(names::value::start),
-                             builder.string(secondsText(*options.start)));
+                             builder.string(secondsText(*start)));
     }
     perFile.emplace_back(QString::fromLatin1(names::property::aid),
                          builder.string(QString::fromLatin1(names::value::autoValue)));
@@ -552,38 +603,67 @@ QCoro::Task<void> MediaPlayer::open(const QString& location, OpenOptions options
                          builder.string(QString::fromLatin1(names::value::no)));
     mpv_node loadfile = builder.array({
         builder.string(QString::fromLatin1(names::command::loadfile)),
-        builder.string(*target),
+        builder.string(target),
         builder.string(QString::fromLatin1(names::command::replace)),
         builder.map(perFile),
     });
-    const quint64 openId = m_nextReplyId; // registerReply below takes exactly this id
-    const quint64 registered = registerReply([this, openId](const mpv_event& event) {
-        if (!m_open || m_open->replyId != openId) {
-            return; // superseded or failed already
-        }
-        std::optional<qint64> entry = event.error >= 0 ? entryIdOf(event) : std::nullopt;
-        if (!entry) {
-            PlayerReply<void> failed = std::move(m_open->reply);
-            m_open.reset();
-            failed.fail(isDisposal(event)
-                            ? disposed()
-                            : rejected(event.error < 0 ? event.error : MPV_ERROR_GENERIC));
-            return;
-        }
-        m_open->entry = entry;
-        if (m_loadedEntry == entry) {
-            handleFileLoaded();
-        }
-    });
-    Q_ASSERT(registered == openId);
-    m_open = OpenWait{.replyId = openId, .entry = std::nullopt, .reply = reply};
-    const int sent = mpv_command_node_async(m_handle, openId, &loadfile);
+    const quint64 replyId = m_nextReplyId; // registerReply below takes exactly this id
+    const quint64 registered = registerReply(
+        [this, replyId](const mpv_event& event) { loadfileAnswered(replyId, event); });
+    Q_ASSERT(registered == replyId);
+    startup_trace::mark("loadfile");
+    sent = mpv_command_node_async(m_handle, replyId, &loadfile);
     if (sent < 0) {
-        m_replies.erase(openId);
-        m_open.reset();
-        reply.fail(rejected(sent));
+        m_replies.erase(replyId);
     }
-    co_await reply;
+    return replyId;
+}
+
+void MediaPlayer::loadfileAnswered(quint64 replyId, const mpv_event& event) {
+    std::optional<qint64> entry = event.error >= 0 ? entryIdOf(event) : std::nullopt;
+    if (m_preload && m_preload->replyId == replyId) {
+        // Refused: the open that comes loads the item itself and reports what fails.
+        if (entry) {
+            m_preload->entry = entry;
+        } else {
+            m_preload.reset();
+        }
+        return;
+    }
+    if (!m_open || m_open->replyId != replyId) {
+        return; // superseded or failed already
+    }
+    if (!entry) {
+        PlayerReply<void> failed = std::move(m_open->reply);
+        m_open.reset();
+        failed.fail(isDisposal(event) ? disposed()
+                                      : rejected(event.error < 0 ? event.error : MPV_ERROR_GENERIC));
+        return;
+    }
+    m_open->entry = entry;
+    if (m_loadedEntry == entry) {
+        handleFileLoaded();
+    }
+}
+
+void MediaPlayer::preload(const QString& location, std::optional<std::chrono::milliseconds> start) {
+    const std::optional<QString> target = MediaInputCheck::playerLocation(location);
+    if (m_disposed || m_handle == nullptr || !target) {
+        return; // the open reports it
+    }
+    supersedeOpen();
+    int pause = 1;
+    sendSet(names::property::pause, MPV_FORMAT_FLAG, &pause);
+    MpvNodeBuilder builder;
+    mpv_node headers = builder.strings(QStringList());
+    sendSet(names::property::httpHeaderFields, MPV_FORMAT_NODE, &headers);
+    const std::optional<std::chrono::milliseconds> from =
+        start && start->count() > 0 ? start : std::nullopt;
+    int sent = 0;
+    const quint64 replyId = sendLoadfile(*target, from, sent);
+    if (sent >= 0) {
+        m_preload = Preload{.target = *target, .start = from, .replyId = replyId, .entry = {}};
+    }
 }
 
 QCoro::Task<qint64> MediaPlayer::append(const QString& location) {
@@ -724,9 +804,12 @@ QCoro::Task<QVariant> MediaPlayer::command(const QStringList& args) {
 }
 
 void MediaPlayer::videoOutputAttached() {
+    startup_trace::mark("video output attached");
     ++m_outputsAttached;
     Q_EMIT videoOutputsChanged();
-    if (m_outputsAttached == 1 && !m_disposed && m_handle != nullptr && m_config.vo == QLatin1String(names::value::libmpv)) {
+    const bool switchedEarly = m_core && m_core->takeOutputSwitchedEarly();
+    if (m_outputsAttached == 1 && !switchedEarly && !m_disposed && m_handle != nullptr &&
+        m_config.vo == QLatin1String(names::value::libmpv)) {
         sendSetText(QString::fromLatin1(names::option::vo),
                     QString::fromLatin1(names::value::libmpv));
     }
@@ -734,6 +817,12 @@ void MediaPlayer::videoOutputAttached() {
 
 void MediaPlayer::videoOutputExpected(bool expected) {
     m_outputsExpected = std::max(0, m_outputsExpected + (expected ? 1 : -1));
+    // The item that made the render context went before it attached: back to the null output.
+    if (!expected && m_outputsAttached == 0 && m_core && m_core->takeOutputSwitchedEarly() &&
+        !m_disposed && m_handle != nullptr) {
+        sendSetText(QString::fromLatin1(names::option::vo),
+                    QString::fromLatin1(names::value::null));
+    }
     Q_EMIT videoOutputsChanged();
 }
 

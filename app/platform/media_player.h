@@ -39,6 +39,7 @@ public:
     const MediaPlayerState& state() const override { return m_state; }
 
     QCoro::Task<void> open(const QString& location, OpenOptions options = {}) override;
+    void preload(const QString& location, std::optional<std::chrono::milliseconds> start) override;
     QCoro::Task<qint64> append(const QString& location) override;
     QCoro::Task<void> removeAt(int index) override;
     QCoro::Task<void> play() override;
@@ -111,6 +112,12 @@ private:
     bool refuseIfDisposed(PlayerReply<QVariant>& reply);
 
     void supersedeOpen();
+    // Sends the loadfile of an item (replacing the current one) with the per-file options of an
+    // open; gives the reply id its answer comes under, and in `sent` libmpv's error when it
+    // refused the request (then no answer comes).
+    quint64 sendLoadfile(const QString& target, std::optional<std::chrono::milliseconds> start,
+                         int& sent);
+    void loadfileAnswered(quint64 replyId, const mpv_event& event);
     void failAllPending();
     void setPlaying();
     void setBuffering();
@@ -130,6 +137,14 @@ private:
     std::unordered_map<quint64, ReplyHandler> m_replies;
     quint64 m_nextReplyId = 1000; // below: observed property ids
     std::optional<OpenWait> m_open;
+    // A load started by preload() that no open has taken over yet.
+    struct Preload {
+        QString target;
+        std::optional<std::chrono::milliseconds> start;
+        quint64 replyId = 0;
+        std::optional<qint64> entry;
+    };
+    std::optional<Preload> m_preload;
     std::optional<qint64> m_startedEntry;
     std::optional<qint64> m_loadedEntry;
     bool m_paused = false;

@@ -12,6 +12,7 @@
 
 #include <QLoggingCategory>
 
+#include <atomic>
 #include <memory>
 
 Q_DECLARE_LOGGING_CATEGORY(lcPlayer)
@@ -34,6 +35,13 @@ public:
     mpv_handle* handle() const { return m_handle.get(); }
     const MediaPlayerConfig& config() const { return m_config; }
 
+    // The window's render thread switched the core to libmpv's render API the moment its render
+    // context came up, ahead of the UI thread's attach (which a first frame can hold back for
+    // hundreds of milliseconds): set there, taken by the player when it attaches the output or
+    // learns that no item will.
+    void markOutputSwitchedEarly() { m_switchedEarly.store(true); }
+    bool takeOutputSwitchedEarly() { return m_switchedEarly.exchange(false); }
+
 private:
     MpvCore(MpvHandle handle, MediaPlayerConfig config,
             std::unique_ptr<MpvDecoderThreadsHook> decoderThreads)
@@ -44,4 +52,5 @@ private:
     MediaPlayerConfig m_config;
     // Declared after the handle: stopped before the core is (libmpv waits for its clients).
     std::unique_ptr<MpvDecoderThreadsHook> m_decoderThreads;
+    std::atomic<bool> m_switchedEarly{false};
 };

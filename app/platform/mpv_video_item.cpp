@@ -3,6 +3,8 @@
 #include "app/platform/media_player.h"
 #include "app/platform/mpv_core.h"
 #include "app/platform/mpv_window_output.h"
+#include "app/platform/shown_pictures.h"
+#include "app/platform/startup_trace.h"
 
 #include <mpv/render_gl.h>
 
@@ -47,6 +49,10 @@ public:
         if (!m_core || !m_contexts) {
             return;
         }
+        if (!m_traced) {
+            m_traced = true;
+            startup_trace::mark("video item first render");
+        }
         mpv_render_context* context = MpvWindowOutput::acquire(*m_contexts, m_core);
         if (context == nullptr) {
             return;
@@ -62,6 +68,10 @@ public:
         // new one or redraws the last.
         const bool newVideo = (mpv_render_context_update(context) & MPV_RENDER_UPDATE_FRAME) != 0;
         mpv_render_context_render(context, params);
+        if (newVideo && !m_tracedPicture) {
+            m_tracedPicture = true;
+            startup_trace::mark("video item rendered a picture");
+        }
         if (m_guard) {
             m_guard->post([newVideo](MpvVideoItem* item) { item->onFrameRendered(newVideo); });
         }
@@ -71,6 +81,8 @@ private:
     std::shared_ptr<MpvVideoItem::UpdateGuard> m_guard;
     std::shared_ptr<MpvCore> m_core;
     std::shared_ptr<MpvWindowOutput::Contexts> m_contexts;
+    bool m_traced = false;
+    bool m_tracedPicture = false;
 };
 
 MpvVideoItem::MpvVideoItem(QQuickItem* parent)
@@ -198,6 +210,10 @@ void MpvVideoItem::endExpectation() {
 void MpvVideoItem::onFrameRendered(bool newVideo) {
     ++m_framesRendered;
     if (newVideo) {
+        if (m_videoFramesRendered == 0) {
+            startup_trace::mark("video item first picture");
+            ShownPictures::instance().firstPictureShown();
+        }
         ++m_videoFramesRendered;
     }
     Q_EMIT frameRendered();

@@ -1,6 +1,8 @@
 #include "app/platform/mpv_window_output.h"
+#include "app/platform/startup_trace.h"
 
 #include "app/platform/mpv_core.h"
+#include "app/platform/mpv_names.h"
 
 #include <mpv/render_gl.h>
 
@@ -85,7 +87,9 @@ public:
             {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_OPENGL)},
             {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &glInit},
             {MPV_RENDER_PARAM_INVALID, nullptr}};
+        startup_trace::mark("render context create");
         const int error = mpv_render_context_create(&entry->context, core->handle(), params);
+        startup_trace::mark("render context made");
         const MpvCore* key = core.get();
         if (error < 0) {
             qCWarning(lcPlayer) << "libmpv render context failed:" << mpv_error_string(error);
@@ -103,6 +107,14 @@ public:
                 },
                 entry.get());
             post([key](MpvWindowOutput* output) { Q_EMIT output->contextReady(key); });
+            // Only an item showing the core renders it, and that item attaches the output
+            // once the UI thread hears of the context: the core starts its video output now.
+            if (core->config().vo == QLatin1String(mpv_names::value::libmpv)) {
+                const char* vo = mpv_names::value::libmpv;
+                core->markOutputSwitchedEarly();
+                mpv_set_property_async(core->handle(), 0, mpv_names::option::vo, MPV_FORMAT_STRING,
+                                       &vo);
+            }
         }
         mpv_render_context* made = entry->context;
         std::lock_guard lock(m_mutex);

@@ -1,4 +1,5 @@
 #include "app/player/player_screen_state.h"
+#include "app/platform/startup_trace.h"
 
 #include "app/async/detach.h"
 #include "app/l10n/app_strings.h"
@@ -218,6 +219,7 @@ void PlayerScreenState::start() {
         return;
     }
     m_started = true;
+    startup_trace::mark("player screen start");
     m_inputs.lock();
     m_queue.reset(m_inputs.items(), m_inputs.startIndex());
     m_settings->loadRepeat();

@@ -74,12 +74,23 @@ public:
     void refuseSubtitle(const QString& path) { m_refusedSubtitles.append(path); }
     // The names of the operations called, in order ("open", "play", "seek"...).
     const QStringList& calls() const { return m_calls; }
+    // The head starts asked for (preload), in order; the fake loads nothing for them.
+    struct Preload {
+        QString location;
+        std::optional<std::chrono::milliseconds> start;
+    };
+    const QList<Preload>& preloads() const { return m_preloads; }
     // Players made by createIndependent that still exist.
     QList<FakeMediaPlayer*> independents() const;
     bool isDisposed() const { return m_disposed; }
 
     const MediaPlayerState& state() const override { return m_state; }
     QCoro::Task<void> open(const QString& location, OpenOptions options = {}) override;
+    void preload(const QString& location,
+                 std::optional<std::chrono::milliseconds> start) override {
+        m_calls.append(QStringLiteral("preload"));
+        m_preloads.append(Preload{location, start});
+    }
     QCoro::Task<qint64> append(const QString& location) override;
     QCoro::Task<void> removeAt(int index) override;
     QCoro::Task<void> play() override;
@@ -143,6 +154,7 @@ private:
     QStringList m_refusedFilters;
     QStringList m_refusedSubtitles;
     QStringList m_calls;
+    QList<Preload> m_preloads;
     QList<QPointer<FakeMediaPlayer>> m_independents;
 };
 

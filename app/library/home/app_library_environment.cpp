@@ -28,8 +28,10 @@
 #include "app/library/stores/view_preference.h"
 #include "app/look/snackbars.h"
 #include "app/network/stream_history_store.h"
+#include "app/platform/shown_pictures.h"
 #include "app/shell/navigator.h"
 
+#include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotimer.h>
 
 #include <QPointer>
@@ -303,6 +305,20 @@ bool AppLibraryEnvironment::uiTest() {
 QCoro::Task<std::optional<PlayItem>> AppLibraryEnvironment::takeLaunchMedia() {
     auto taking = IntentService::takeLaunchMedia();
     co_return co_await taking;
+}
+
+bool AppLibraryEnvironment::launchPending() {
+    return DesktopMedia::active() && IntentService::fromPaths(DesktopMedia::launchFiles());
+}
+
+QCoro::Task<void> AppLibraryEnvironment::launchPictureShown() {
+    // Longer than any local file's first picture takes; a song or a failed item has none.
+    constexpr std::chrono::milliseconds kLongest{3000};
+    ShownPictures& pictures = ShownPictures::instance();
+    if (pictures.count() > 0) {
+        co_return;
+    }
+    co_await qCoro(&pictures, &ShownPictures::firstPicture, kLongest);
 }
 
 std::unique_ptr<QObject>

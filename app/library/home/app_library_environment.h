@@ -76,6 +76,8 @@ public:
     bool uiTest() override;
 
     QCoro::Task<std::optional<PlayItem>> takeLaunchMedia() override;
+    bool launchPending() override;
+    QCoro::Task<void> launchPictureShown() override;
     std::unique_ptr<QObject>
     subscribeOpened(std::function<void(const PlayItem&)> listener) override;
     void recordStream(QString url, std::optional<QString> name) override;

@@ -128,6 +128,11 @@ public:
     // ---- files opened from outside ----
     // The item of the launch, handed out once.
     virtual QCoro::Task<std::optional<PlayItem>> takeLaunchMedia() = 0;
+    // A launch item waits to be taken (without taking it).
+    virtual bool launchPending() { return false; }
+    // Completes once the launch item's page has shown its first picture, or after a time that
+    // such a picture would have taken (an item that fails, a song).
+    virtual QCoro::Task<void> launchPictureShown() { co_return; }
     // Delivers every item opened from now on to the listener until the returned subscription is
     // deleted; errors of the stream are ignored.
     virtual std::unique_ptr<QObject>

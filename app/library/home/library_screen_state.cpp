@@ -6,6 +6,7 @@
 #include "app/library/grid/video_grid.h"
 #include "app/library/home/app_library_environment.h"
 #include "app/network/stream_history_store.h"
+#include "app/platform/startup_trace.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -34,6 +35,8 @@ LibraryScreenState::LibraryScreenState(std::shared_ptr<LibraryScreenEnvironment>
               [env = m_env] { return env->now(); }),
       m_lastResumeReload(m_env->now()), m_foldersTab(*this, this), m_playlistsTab(*this, this),
       m_favoritesTab(*this, this), m_selectionBar(*this, this) {
+    // Known before QML builds the content, which it would otherwise build at once.
+    m_contentShown = !m_env->launchPending();
     m_videosModel.setHeroPrefix(QStringLiteral("all"));
     m_continueModel.setHeroPrefix(QStringLiteral("continue"));
     for (QObject* part :
@@ -59,6 +62,7 @@ void LibraryScreenState::start() {
         return;
     }
     m_started = true;
+    startup_trace::mark("home state start");
     const async::AliveToken alive = m_alive.token();
 
     // The view settings, each applied when it arrives.
@@ -82,8 +86,13 @@ void LibraryScreenState::start() {
             }
         }(this, alive, m_env),
         QStringLiteral("home grid columns"));
-    // The tab listener is setVideoTab. Then the first load.
-    reloadLibrary();
+    // The tab listener is setVideoTab. Then the first load, after the launch item's picture
+    // when there is one.
+    if (!m_contentShown) {
+        async::detach(showContentAfterLaunch(), QStringLiteral("home content after launch"));
+    } else {
+        reloadLibrary();
+    }
     // "Resumed" is the window becoming active.
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::applicationStateChanged, this,
@@ -98,6 +107,25 @@ void LibraryScreenState::start() {
 }
 
 // ---- frame ----
+
+QCoro::Task<void> LibraryScreenState::showContentAfterLaunch() {
+    const async::AliveToken alive = m_alive.token();
+    auto env = m_env;
+    co_await env->launchPictureShown();
+    if (alive.alive()) {
+        showContent();
+    }
+}
+
+void LibraryScreenState::showContent() {
+    if (m_contentShown) {
+        return;
+    }
+    startup_trace::mark("home content");
+    m_contentShown = true;
+    Q_EMIT changed();
+    reloadLibrary();
+}
 
 bool LibraryScreenState::mayCloseHome() const {
     return m_sections.index() == 0 && !searching() && !selecting();
@@ -556,11 +584,21 @@ QCoro::Task<void> LibraryScreenState::playLaunchMedia() {
     auto env = m_env;
     const std::optional<PlayItem> item = co_await env->takeLaunchMedia();
     if (item && alive.alive()) {
-        playOpened(*item);
+        // Completes when the item's page has closed: the home is shown again, with its content.
+        auto playing = playOpenedItem(*item);
+        co_await playing;
+        if (alive.alive()) {
+            showContent();
+        }
     }
 }
 
 void LibraryScreenState::playOpened(const PlayItem& item) {
+    async::detach(playOpenedItem(item), QStringLiteral("home play opened item"));
+}
+
+QCoro::Task<void> LibraryScreenState::playOpenedItem(PlayItem item) {
+    startup_trace::mark("home plays opened item");
     m_env->popToRoot();
     if (item.uri()) {
         const QString text = PlayItem::idOf(*item.uri());
@@ -575,8 +613,9 @@ void LibraryScreenState::playOpened(const PlayItem& item) {
     // Opened from outside: the picture comes first, without the page fade.
     PlayOptions options;
     options.immediate = true;
-    async::detach(m_env->playItems(this, {item}, 0, options),
-                  QStringLiteral("home play opened item"));
+    auto env = m_env;
+    auto playing = env->playItems(this, {item}, 0, options);
+    co_await playing;
 }
 
 QCoro::Task<void> LibraryScreenState::offerUpdate() {

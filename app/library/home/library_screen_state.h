@@ -53,6 +53,7 @@ class LibraryScreenState : public QObject, public QQmlParserStatus, public HomeT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
 
+    Q_PROPERTY(bool contentShown READ contentShown NOTIFY changed FINAL)
     Q_PROPERTY(int sectionIndex READ sectionIndex NOTIFY changed FINAL)
     Q_PROPERTY(bool musicBuilt READ musicBuilt NOTIFY changed FINAL)
     Q_PROPERTY(bool networkBuilt READ networkBuilt NOTIFY changed FINAL)
@@ -107,6 +108,11 @@ public:
     // The creation sequence: view settings, first load, lifecycle, opened files, update offer.
     // QML runs it when the component is complete; tests call it.
     Q_INVOKABLE void start();
+
+    // Whether the screen's content (sections, bars) is built. A launch with a file builds it,
+    // and loads the library, only once the launch item has shown its first picture or its page
+    // has closed, so that picture comes first; otherwise from the start.
+    bool contentShown() const { return m_contentShown; }
 
     // ---- frame ----
     int sectionIndex() const { return m_sections.index(); }
@@ -266,12 +272,17 @@ Q_SIGNALS:
 
 private:
     void listenForOpenWith();
+    void showContent();
+    // Plays an item opened from outside; completes when its page has closed.
+    QCoro::Task<void> playOpenedItem(PlayItem item);
+    QCoro::Task<void> showContentAfterLaunch();
     void applyLoaded(LibrarySnapshot loaded);
     // Hands the derived lists to the models and the tabs, and tells the view.
     void publish();
 
     std::shared_ptr<LibraryScreenEnvironment> m_env;
     bool m_started = false;
+    bool m_contentShown = true;
 
     HomeSections m_sections;
     int m_videoTab = 0;

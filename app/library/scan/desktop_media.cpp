@@ -540,6 +540,10 @@ QStringList DesktopMedia::takeLaunchFiles() {
     return std::exchange(_state().launchFiles, {});
 }
 
+QStringList DesktopMedia::launchFiles() {
+    return _state().launchFiles;
+}
+
 OpenedFiles& DesktopMedia::opened() {
     MediaState& state = _state();
     if (!state.opened) {

@@ -68,6 +68,8 @@ public:
 
     // The launch files, handed out once: later calls give an empty list.
     static QStringList takeLaunchFiles();
+    // The launch files not yet handed out, left in place.
+    static QStringList launchFiles();
 
     // The lists of paths forwarded by a second launch, kept until somebody listens.
     static OpenedFiles& opened();

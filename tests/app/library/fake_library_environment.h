@@ -59,8 +59,17 @@ public:
     int viewGridColumns = 0;
 
     std::optional<PlayItem> launchItem;
+    // The launch item's first picture: shown when the gate opens (open unless a test closes it
+    // by putting a new gate here).
+    std::shared_ptr<testing_support::Gate> launchPicture = [] {
+        auto gate = std::make_shared<testing_support::Gate>();
+        gate->open();
+        return gate;
+    }();
     // playItems opens the pages as the program does (through the navigator) besides recording.
     bool openPlayerPages = false;
+    // Otherwise, when set, the played item's page stays open until this gate opens.
+    std::shared_ptr<testing_support::Gate> pageOpen;
     std::function<void(const PlayItem&)> openedListener;
     int subscriptions = 0;
     QList<std::pair<QString, std::optional<QString>>> streamsRecorded;
@@ -301,6 +310,11 @@ public:
         launchItem.reset();
         co_return item;
     }
+    bool launchPending() override { return launchItem.has_value(); }
+    QCoro::Task<void> launchPictureShown() override {
+        std::shared_ptr<testing_support::Gate> gate = launchPicture;
+        co_await gate->wait();
+    }
     std::unique_ptr<QObject>
     subscribeOpened(std::function<void(const PlayItem&)> listener) override {
         ++subscriptions;
@@ -318,6 +332,8 @@ public:
         played.append(Played{items, {}, index, options});
         if (openPlayerPages) {
             co_await ::playItems(context, std::move(items), index, std::move(options));
+        } else if (std::shared_ptr<testing_support::Gate> page = pageOpen) {
+            co_await page->wait();
         }
     }
     QCoro::Task<void> playVideos(QObject*, QList<MediaAssetPtr> videos, int index,

@@ -3,6 +3,7 @@
 #include "app/platform/media_input_check.h"
 #include "app/platform/media_player.h"
 #include "app/platform/media_player_error.h"
+#include "app/platform/mpv_core.h"
 #include "app/platform/mpv_names.h"
 #include "tests/support/case_name.h"
 #include "tests/support/player_media_fixtures.h"
@@ -527,6 +528,48 @@ TEST(MediaPlayerVideoOutput, TheCoreLeavesTheRenderApiOnlyWhenItsLastItemGoes) {
     player.videoOutputAttached();
     EXPECT_EQ(vo(), QStringLiteral("libmpv"));
 }
+
+// The window's render thread switches a core to the render API as soon as the item's render
+// context exists; the item then attaches, or goes before it could.
+struct EarlySwitchCase {
+    const char* name;
+    bool switchedEarly;
+    bool attached;
+    const char* voAfterTheExpectationEnds;
+};
+
+const EarlySwitchCase kEarlySwitch[] = {
+    {"TheItemAttachesAndTheCoreKeepsTheRenderApi", true, true, "libmpv"},
+    {"TheItemWentBeforeAttachingAndTheCoreGoesBackToTheNullOutput", true, false, "null"},
+    {"NoEarlySwitchLeavesTheNullOutput", false, false, "null"},
+};
+
+class EarlySwitch : public ::testing::TestWithParam<EarlySwitchCase> {};
+
+TEST_P(EarlySwitch, LeavesTheOutputThatTheItemsOnScreenNeed) {
+    const EarlySwitchCase& c = GetParam();
+    MediaPlayer player(drawnThroughAnItem());
+    const auto vo = [&] { return runTask(player.propertyText(QStringLiteral("vo"))); };
+    player.videoOutputExpected(true);
+    if (c.switchedEarly) {
+        // What MpvWindowOutput does on the render thread.
+        player.core()->markOutputSwitchedEarly();
+        runTask(player.setPropertyText(QStringLiteral("vo"), QStringLiteral("libmpv")));
+    }
+    if (c.attached) {
+        player.videoOutputAttached();
+    }
+    player.videoOutputExpected(false);
+    EXPECT_EQ(vo(), QString::fromLatin1(c.voAfterTheExpectationEnds));
+    if (c.attached) {
+        player.videoOutputDetached();
+        EXPECT_EQ(vo(), QStringLiteral("null")) << "the last item went";
+    }
+    EXPECT_FALSE(player.core()->takeOutputSwitchedEarly()) << "the player took the mark";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EarlySwitch, ::testing::ValuesIn(kEarlySwitch),
+                         testing_support::CaseName{});
 
 TEST(MediaPlayerVideoOutput, AStopWhileAnOpenWaitsForTheOutputSupersedesIt) {
     MediaPlayer player(drawnThroughAnItem());

@@ -321,6 +321,35 @@ TEST_F(HomeViews, TheLaunchFileOpensThePlayerPageAtStart) {
     ASSERT_TRUE(waitUntil([&] { return env->played.size() == 1; }));
 }
 
+// The launch file's player page comes before the home's content; back from it, the home shows
+// its content and its library.
+TEST_F(HomeViews, TheLaunchFilesPageComesBeforeTheHomeContentWhichBackShows) {
+    FakePlayerPage player(QStringLiteral("/v/launch.mkv"));
+    env->launchItem = PlayItem::network(QUrl::fromLocalFile(QStringLiteral("/v/launch.mkv")));
+    env->openPlayerPages = true;
+    env->launchPicture = std::make_shared<testing_support::Gate>();
+    env->library.videos = {video(QStringLiteral("/v/a.mkv"), QStringLiteral("Alpha")),
+                           video(QStringLiteral("/v/b.mkv"), QStringLiteral("Bravo")),
+                           video(QStringLiteral("/v/c.mkv"), QStringLiteral("Charlie"))};
+
+    show();
+    auto* stack =
+        qobject_cast<QQuickItem*>(findItem(view->contentItem(), QStringLiteral("navigator")));
+    ASSERT_TRUE(stack);
+    ASSERT_TRUE(waitUntil([&] { return stack->property("depth").toInt() == 2; }));
+    EXPECT_FALSE(findItem(view->contentItem(), QStringLiteral("newButton")))
+        << "the home's content was built before the launch item's picture";
+    EXPECT_EQ(env->loads, 0);
+
+    auto* page = stack->property("currentItem").value<QQuickItem*>();
+    ASSERT_NO_FATAL_FAILURE(FakePlayerPage::close(page));
+    ASSERT_TRUE(waitUntil([&] { return stack->property("depth").toInt() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return grid() && grid()->property("count").toInt() == 3; }))
+        << "back from the launch page, the home shows its library";
+    EXPECT_TRUE(findItem(view->contentItem(), QStringLiteral("newButton")));
+    EXPECT_EQ(env->loads, 1);
+}
+
 // Every tile of a grid row is as tall as the row the grid gives it, titles of two lines and the
 // size line included, and the tiles with their gaps fill the row from margin to margin.
 TEST_F(HomeViews, GridTilesFillTheirRowAndTheirTextFitsTheRowHeight) {

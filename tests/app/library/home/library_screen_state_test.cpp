@@ -500,6 +500,74 @@ TEST_F(LibraryScreenStateTest, TheLaunchItemPlaysOnceAtStart) {
     EXPECT_EQ(env->subscriptions, 1);
 }
 
+// ---- the content of a launch with a file ----
+
+enum class AfterStart { Nothing, LaunchPicture, LaunchPageClosed };
+
+struct LaunchContentCase {
+    const char* name;
+    bool launchItem;
+    AfterStart after;
+    bool contentAtStart;
+    bool contentAfter;
+};
+
+const LaunchContentCase kLaunchContent[] = {
+    {"WithoutALaunchItemItIsBuiltAtOnce", false, AfterStart::Nothing, true, true},
+    {"ALaunchItemHoldsItBackUntilItsPicture", true, AfterStart::Nothing, false, false},
+    {"TheLaunchItemsFirstPictureBringsIt", true, AfterStart::LaunchPicture, false, true},
+    {"TheLaunchPageClosedBeforeItsPictureBringsIt", true, AfterStart::LaunchPageClosed, false,
+     true},
+};
+
+class LaunchContent : public LibraryScreenStateTest,
+                      public ::testing::WithParamInterface<LaunchContentCase> {};
+
+TEST_P(LaunchContent, IsBuiltAndLoadedOnlyWhenThePictureNoLongerWaitsForIt) {
+    const LaunchContentCase& c = GetParam();
+    if (c.launchItem) {
+        env->launchItem = PlayItem::network(QUrl::fromLocalFile(QStringLiteral("/v/launch.mkv")));
+    }
+    env->launchPicture = std::make_shared<Gate>();
+    env->pageOpen = std::make_shared<Gate>();
+    state = std::make_unique<LibraryScreenState>(env);
+    EXPECT_EQ(state->contentShown(), c.contentAtStart) << "known before QML builds the content";
+    state->start();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(state->contentShown(), c.contentAtStart);
+    EXPECT_EQ(env->loads, c.contentAtStart ? 1 : 0);
+    EXPECT_EQ(env->played.size(), c.launchItem ? 1 : 0) << "the launch item plays at once";
+    switch (c.after) {
+    case AfterStart::Nothing:
+        break;
+    case AfterStart::LaunchPicture:
+        env->launchPicture->open();
+        break;
+    case AfterStart::LaunchPageClosed:
+        env->pageOpen->open();
+        break;
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(state->contentShown(), c.contentAfter);
+    if (c.contentAfter) {
+        EXPECT_TRUE(waitUntil([&] { return !state->loading(); }));
+        EXPECT_EQ(env->loads, 1) << "one first load, whatever brought the content";
+        EXPECT_EQ(state->videoCount(), 3);
+    } else {
+        EXPECT_EQ(env->loads, 0);
+        EXPECT_TRUE(state->loading()) << "the skeleton stays until the content is built";
+    }
+    // A later trigger changes nothing.
+    env->launchPicture->open();
+    env->pageOpen->open();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(state->contentShown());
+    EXPECT_TRUE(waitUntil([&] { return env->loads == 1 && !state->loading(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LaunchContent, ::testing::ValuesIn(kLaunchContent),
+                         testing_support::CaseName{});
+
 // ---- update offer ----
 
 TEST_F(LibraryScreenStateTest, WithUiTestNoUpdateCheckRuns) {
