@@ -16,15 +16,26 @@ Item {
     property real bottomInset: 0
 
     readonly property MusicTabState tabState: musicState
-    // False until the section's first frame is shown: until then only the bar, its title and the
-    // songs' rows are made, and the tabs, the bar's buttons, the shortcuts and the play bar come
-    // a frame later in the room kept for them, so that the rows show as soon as they can.
+    // False until the section's first frame has taken its rows: until then only the bar, its
+    // title and the songs' rows are made, and the tabs, the bar's buttons, the shortcuts and the
+    // play bar come in the next frame, in the room kept for them, so that the rows show as soon
+    // as they can.
     property bool complete: false
+    property int framesBegun: 0
 
+    // Each frame emits afterAnimating on this thread before it lays its items out, so the second
+    // one begins once the first has taken the rows. (frameSwapped comes from the render thread.)
     Connections {
         target: tab.Window.window
         enabled: !tab.complete
-        function onFrameSwapped() { tab.complete = true; }
+        function onAfterAnimating() {
+            tab.framesBegun += 1;
+            if (tab.framesBegun >= 2) {
+                tab.complete = true;
+            } else {
+                tab.Window.window.update();
+            }
+        }
     }
 
     function handleBack(): bool {
