@@ -62,6 +62,7 @@ Item {
                     artSize: 400
                     radius: 12
                     placeholder: "album"
+                    resizing: true
                 }
                 Text {
                     width: parent.width

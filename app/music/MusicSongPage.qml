@@ -12,6 +12,9 @@ Item {
     property bool refreshable: false
     property real bottomInset: 0
     property Component extraHeader: null
+    property real extraHeaderRoom: 0
+    // As SongList's: false keeps the room of the header and the play bar until they are made.
+    property bool decorated: true
     property string emptyIcon
     property string emptyTitle
     property string emptyMessage
@@ -20,16 +23,20 @@ Item {
 
     signal refreshRequested()
 
-    EmptyState {
-        anchors.fill: parent
-        anchors.bottomMargin: page.bottomInset
-        visible: page.songs.count === 0
-        icon: page.emptyIcon
-        title: page.emptyTitle
-        message: page.emptyMessage
-        actionLabel: page.emptyActionLabel
-        action: page.emptyAction
-        onDragEnded: if (page.refreshable && verticalOvershoot < -64) page.refreshRequested()
+    // Made while the list is empty (a repeater of none or one: Qt 6.4's Loader refuses to make a
+    // bound component).
+    Repeater {
+        model: page.songs.count === 0 ? 1 : 0
+        EmptyState {
+            anchors.fill: parent
+            anchors.bottomMargin: page.bottomInset
+            icon: page.emptyIcon
+            title: page.emptyTitle
+            message: page.emptyMessage
+            actionLabel: page.emptyActionLabel
+            action: page.emptyAction
+            onDragEnded: if (page.refreshable && verticalOvershoot < -64) page.refreshRequested()
+        }
     }
 
     SongList {
@@ -40,6 +47,8 @@ Item {
         sectioned: page.sectioned
         refreshable: page.refreshable
         extraHeader: page.extraHeader
+        extraHeaderRoom: page.extraHeaderRoom
+        decorated: page.decorated
         bottomInset: page.bottomInset
         onRefreshRequested: page.refreshRequested()
     }

@@ -16,6 +16,27 @@ Item {
     property real bottomInset: 0
 
     readonly property MusicTabState tabState: musicState
+    // False until the section's first frame has taken its rows: until then only the bar, its
+    // title and the songs' rows are made, and the tabs, the bar's buttons, the shortcuts and the
+    // play bar come in the next frame, in the room kept for them, so that the rows show as soon
+    // as they can.
+    property bool complete: false
+    property int framesBegun: 0
+
+    // Each frame emits afterAnimating on this thread before it lays its items out, so the second
+    // one begins once the first has taken the rows. (frameSwapped comes from the render thread.)
+    Connections {
+        target: tab.Window.window
+        enabled: !tab.complete
+        function onAfterAnimating() {
+            tab.framesBegun += 1;
+            if (tab.framesBegun >= 2) {
+                tab.complete = true;
+            } else {
+                tab.Window.window.update();
+            }
+        }
+    }
 
     function handleBack(): bool {
         return musicState.handleBack();
@@ -66,98 +87,101 @@ Item {
             }
         }
 
-        Row {
+        Loader {
             id: actions
             visible: musicState.ready && !musicState.selection.active
             anchors.right: parent.right
             anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 4
+            active: tab.complete
+            sourceComponent: Row {
+                spacing: 4
 
-            ToolButton {
-                objectName: "musicSearchButton"
-                contentItem: AppIcon {
-                    name: musicState.searching ? "close" : "search"
-                    color: AppTheme.onSurface
+                ToolButton {
+                    objectName: "musicSearchButton"
+                    contentItem: AppIcon {
+                        name: musicState.searching ? "close" : "search"
+                        color: AppTheme.onSurface
+                    }
+                    ToolTip.visible: hovered
+                    ToolTip.text: AppStrings.searchTooltip
+                    onClicked: musicState.toggleSearch()
                 }
-                ToolTip.visible: hovered
-                ToolTip.text: AppStrings.searchTooltip
-                onClicked: musicState.toggleSearch()
-            }
-            ToolButton {
-                objectName: "musicSortButton"
-                visible: !musicState.searching
-                contentItem: AppIcon { name: "sort"; color: AppTheme.onSurface }
-                ToolTip.visible: hovered
-                ToolTip.text: AppStrings.sortAction
-                onClicked: musicState.pickSort()
-            }
-            ToolButton {
-                id: more
-                objectName: "musicMoreButton"
-                visible: !musicState.searching
-                contentItem: AppIcon { name: "more_vert"; color: AppTheme.onSurface }
-                ToolTip.visible: hovered
-                ToolTip.text: AppStrings.moreTooltip
-                onClicked: {
-                    moreMenu.active = true;
-                    moreMenu.item.popup(more, 0, more.height);
+                ToolButton {
+                    objectName: "musicSortButton"
+                    visible: !musicState.searching
+                    contentItem: AppIcon { name: "sort"; color: AppTheme.onSurface }
+                    ToolTip.visible: hovered
+                    ToolTip.text: AppStrings.sortAction
+                    onClicked: musicState.pickSort()
                 }
+                ToolButton {
+                    id: more
+                    objectName: "musicMoreButton"
+                    visible: !musicState.searching
+                    contentItem: AppIcon { name: "more_vert"; color: AppTheme.onSurface }
+                    ToolTip.visible: hovered
+                    ToolTip.text: AppStrings.moreTooltip
+                    onClicked: {
+                        moreMenu.active = true;
+                        moreMenu.item.popup(more, 0, more.height);
+                    }
 
-                // Made at the first click.
-                Loader {
-                    id: moreMenu
-                    active: false
-                    sourceComponent: Menu {
-                        objectName: "musicMoreMenu"
-                        MenuItem {
-                            text: AppStrings.refreshAction
-                            onTriggered: musicState.refresh()
-                        }
-                        MenuItem {
-                            objectName: "importPlaylist"
-                            text: AppStrings.importPlaylistM3u
-                            onTriggered: musicState.importPlaylist()
-                        }
-                        MenuItem {
-                            objectName: "hideShort"
-                            text: AppStrings.hideShortClips
-                            checkable: true
-                            checked: musicState.hideShort
-                            onTriggered: musicState.toggleHideShort()
-                        }
-                        MenuItem {
-                            objectName: "hideRecordings"
-                            text: AppStrings.hideCallRecordings
-                            checkable: true
-                            checked: musicState.hideRecordings
-                            onTriggered: musicState.toggleHideRecordings()
-                        }
-                        MenuItem {
-                            objectName: "excludedFolders"
-                            visible: musicState.excludedFolders.length > 0
-                            height: visible ? implicitHeight : 0
-                            text: AppStrings.hiddenMusicFolders(musicState.excludedFolders.length)
-                            onTriggered: musicState.showExcludedFolders()
-                        }
-                        MenuItem {
-                            objectName: "splitArtists"
-                            text: AppStrings.splitArtistsOption
-                            checkable: true
-                            checked: musicState.splitArtists
-                            onTriggered: musicState.toggleSplitArtists()
-                        }
-                        MenuItem {
-                            text: AppStrings.replayGainOption
-                            checkable: true
-                            checked: musicState.replayGain
-                            onTriggered: musicState.toggleReplayGain()
-                        }
-                        MenuItem {
-                            text: AppStrings.pauseFadeOption
-                            checkable: true
-                            checked: musicState.fade
-                            onTriggered: musicState.toggleFade()
+                    // Made at the first click.
+                    Loader {
+                        id: moreMenu
+                        active: false
+                        sourceComponent: Menu {
+                            objectName: "musicMoreMenu"
+                            MenuItem {
+                                text: AppStrings.refreshAction
+                                onTriggered: musicState.refresh()
+                            }
+                            MenuItem {
+                                objectName: "importPlaylist"
+                                text: AppStrings.importPlaylistM3u
+                                onTriggered: musicState.importPlaylist()
+                            }
+                            MenuItem {
+                                objectName: "hideShort"
+                                text: AppStrings.hideShortClips
+                                checkable: true
+                                checked: musicState.hideShort
+                                onTriggered: musicState.toggleHideShort()
+                            }
+                            MenuItem {
+                                objectName: "hideRecordings"
+                                text: AppStrings.hideCallRecordings
+                                checkable: true
+                                checked: musicState.hideRecordings
+                                onTriggered: musicState.toggleHideRecordings()
+                            }
+                            MenuItem {
+                                objectName: "excludedFolders"
+                                visible: musicState.excludedFolders.length > 0
+                                height: visible ? implicitHeight : 0
+                                text: AppStrings.hiddenMusicFolders(musicState.excludedFolders.length)
+                                onTriggered: musicState.showExcludedFolders()
+                            }
+                            MenuItem {
+                                objectName: "splitArtists"
+                                text: AppStrings.splitArtistsOption
+                                checkable: true
+                                checked: musicState.splitArtists
+                                onTriggered: musicState.toggleSplitArtists()
+                            }
+                            MenuItem {
+                                text: AppStrings.replayGainOption
+                                checkable: true
+                                checked: musicState.replayGain
+                                onTriggered: musicState.toggleReplayGain()
+                            }
+                            MenuItem {
+                                text: AppStrings.pauseFadeOption
+                                checkable: true
+                                checked: musicState.fade
+                                onTriggered: musicState.toggleFade()
+                            }
                         }
                     }
                 }
@@ -177,26 +201,29 @@ Item {
         }
     }
 
-    TabBar {
+    Loader {
         id: tabBar
-        objectName: "musicTabBar"
         visible: musicState.ready && !musicState.showResults
         anchors.top: bar.bottom
         anchors.left: parent.left
         anchors.right: parent.right
         height: visible ? 48 : 0
         z: 1
-        currentIndex: musicState.tab
-        onCurrentIndexChanged: musicState.tab = currentIndex
+        active: tab.complete
+        sourceComponent: TabBar {
+            objectName: "musicTabBar"
+            currentIndex: musicState.tab
+            onCurrentIndexChanged: musicState.tab = currentIndex
 
-        Repeater {
-            model: tab.tabLabels
-            delegate: TabButton {
-                required property int index
-                required property string modelData
-                objectName: "musicTab:" + index
-                text: modelData
-                width: implicitWidth + 16
+            Repeater {
+                model: tab.tabLabels
+                delegate: TabButton {
+                    required property int index
+                    required property string modelData
+                    objectName: "musicTab:" + index
+                    text: modelData
+                    width: implicitWidth + 16
+                }
             }
         }
     }
@@ -253,6 +280,8 @@ Item {
                     emptyActionLabel: AppStrings.refreshAction
                     emptyAction: function() { musicState.refresh(); }
                     extraHeader: shortcuts
+                    extraHeaderRoom: 96
+                    decorated: tab.complete
                     onRefreshRequested: musicState.refresh()
                 }
             }

@@ -14,8 +14,17 @@ Item {
     property real radius: 8
     property string placeholder: "music_note"
     property bool round: false
+    // A box whose size follows its container's (the album grid's tiles): its corners are rounded
+    // by a shader as it is drawn. Any other box is square and keeps its size, so its picture comes
+    // with its corners already rounded when it is decoded (no shader for every cover of a list).
+    property bool resizing: false
 
     readonly property bool shown: art.status === Image.Ready && art.implicitWidth > 0
+    readonly property bool shaded: cover.resizing && cover.shown
+                                   && GraphicsInfo.api !== GraphicsInfo.Software
+    // The corner in thousandths of the side, as the picture's decoding rounds it.
+    readonly property int corner: cover.resizing || cover.width <= 0 ? 0
+        : cover.round ? 500 : Math.round(1000 * cover.radius / cover.width)
 
     Rectangle {
         anchors.fill: parent
@@ -39,27 +48,36 @@ Item {
         // The art cache is the one that keeps covers (its bound and forgetting hold).
         cache: false
         fillMode: Image.PreserveAspectCrop
-        source: MusicArt.sourceFor(cover.songId, cover.artSize, MusicArt.revision)
-        // Drawn through the rounding shader where the renderer has one; it stays in the scene
-        // (transparent, not invisible) so its texture keeps being updated for the shader.
-        opacity: rounded.active ? 0 : (cover.shown ? 1 : 0)
+        // None before the box has its size (the corner follows it).
+        source: cover.width > 0 ? MusicArt.sourceFor(cover.songId, cover.artSize, MusicArt.revision,
+                                                     cover.corner)
+                                : ""
+        // A resizing cover is drawn through the rounding shader where the renderer has one; the
+        // picture stays in the scene (transparent, not invisible) so its texture keeps being
+        // updated for the shader.
+        opacity: cover.shaded ? 0 : (cover.shown ? 1 : 0)
     }
 
-    ShaderEffect {
-        id: rounded
-        objectName: "coverRounding"
-        readonly property bool active: GraphicsInfo.api !== GraphicsInfo.Software && cover.shown
-        anchors.fill: parent
-        visible: active
-        property variant pictureSource: art
-        property vector2d itemSize: Qt.vector2d(width, height)
-        property real radius: cover.round ? width / 2 : cover.radius
-        readonly property real pictureAspect: art.implicitHeight > 0
-                                              ? art.implicitWidth / art.implicitHeight : 1
-        readonly property real itemAspect: height > 0 ? width / height : 1
-        property vector4d crop: pictureAspect > itemAspect
-            ? Qt.vector4d((1 - itemAspect / pictureAspect) / 2, 0, itemAspect / pictureAspect, 1)
-            : Qt.vector4d(0, (1 - pictureAspect / itemAspect) / 2, 1, pictureAspect / itemAspect)
-        fragmentShader: "qrc:/Vexalune/library/grid/shaders/rounded_picture.frag.qsb"
+    // Made for a resizing cover only (a repeater of none or one: Qt 6.4's Loader refuses to make
+    // a bound component).
+    Repeater {
+        model: cover.resizing ? 1 : 0
+        ShaderEffect {
+            objectName: "coverRounding"
+            anchors.fill: parent
+            visible: cover.shaded
+            property variant pictureSource: art
+            property vector2d itemSize: Qt.vector2d(width, height)
+            property real radius: cover.round ? width / 2 : cover.radius
+            readonly property real pictureAspect: art.implicitHeight > 0
+                                                  ? art.implicitWidth / art.implicitHeight : 1
+            readonly property real itemAspect: height > 0 ? width / height : 1
+            property vector4d crop: pictureAspect > itemAspect
+                ? Qt.vector4d((1 - itemAspect / pictureAspect) / 2, 0,
+                              itemAspect / pictureAspect, 1)
+                : Qt.vector4d(0, (1 - pictureAspect / itemAspect) / 2, 1,
+                              pictureAspect / itemAspect)
+            fragmentShader: "qrc:/Vexalune/library/grid/shaders/rounded_picture.frag.qsb"
+        }
     }
 }

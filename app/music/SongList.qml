@@ -1,4 +1,5 @@
 pragma ComponentBehavior: Bound
+import QtQml
 import QtQuick
 import QtQuick.Controls
 import Vexalune
@@ -14,6 +15,11 @@ Item {
     property bool sectioned: false
     property bool refreshable: false
     property Component extraHeader: null
+    // While false, the header and the play bar are not made yet and their room is kept (the
+    // header's as `extraHeaderRoom`), so the rows stand where they will stay: a section that
+    // wants its rows drawn first makes them a frame later.
+    property bool decorated: true
+    property real extraHeaderRoom: 0
     property real bottomInset: 0
     // A playlist's list: the menu offers "Remove from playlist".
     property bool inPlaylist: false
@@ -30,34 +36,47 @@ Item {
         id: top
         width: parent.width
 
+        Item {
+            width: parent.width
+            height: list.decorated || list.extraHeader === null ? 0 : list.extraHeaderRoom
+        }
         Loader {
             width: parent.width
-            active: list.extraHeader !== null
+            active: list.extraHeader !== null && list.decorated
             sourceComponent: list.extraHeader
         }
 
-        Row {
+        // Made once decorated (a repeater of none or one: Qt 6.4's Loader refuses to make a bound
+        // component).
+        Item {
             visible: list.songs.count > 0
+            width: parent.width
             height: visible ? 56 : 0
-            x: 16
-            spacing: 12
-            readonly property real buttonWidth: (list.width - 32 - spacing) / 2
+            Repeater {
+                model: list.decorated ? 1 : 0
+                Row {
+                    height: 56
+                    x: 16
+                    spacing: 12
+                    readonly property real buttonWidth: (list.width - 32 - spacing) / 2
 
-            Button {
-                objectName: "playAll"
-                width: parent.buttonWidth
-                anchors.verticalCenter: parent.verticalCenter
-                highlighted: true
-                text: AppStrings.playAllTooltip
-                onClicked: list.songs.playAll()
-            }
-            Button {
-                objectName: "shuffleAll"
-                width: parent.buttonWidth
-                anchors.verticalCenter: parent.verticalCenter
-                flat: true
-                text: AppStrings.shuffle
-                onClicked: list.songs.shuffleAll()
+                    Button {
+                        objectName: "playAll"
+                        width: parent.buttonWidth
+                        anchors.verticalCenter: parent.verticalCenter
+                        highlighted: true
+                        text: AppStrings.playAllTooltip
+                        onClicked: list.songs.playAll()
+                    }
+                    Button {
+                        objectName: "shuffleAll"
+                        width: parent.buttonWidth
+                        anchors.verticalCenter: parent.verticalCenter
+                        flat: true
+                        text: AppStrings.shuffle
+                        onClicked: list.songs.shuffleAll()
+                    }
+                }
             }
         }
     }
@@ -95,14 +114,21 @@ Item {
             selecting: list.selecting
             onTapped: list.songs.tap(index)
             onLongPressed: list.songs.longPress(index)
-            onMenuRequested: (at) => songMenu.openAt(at, index, favorite, editable)
+            onMenuRequested: (at) => {
+                songMenu.active = true;
+                (songMenu.object as SongMenu).openAt(at, index, favorite, editable);
+            }
         }
     }
 
-    SongMenu {
+    // Made when it first opens.
+    Instantiator {
         id: songMenu
-        songs: list.songs
-        inPlaylist: list.inPlaylist
-        onRemoveRequested: (row) => list.removeRequested(row)
+        active: false
+        SongMenu {
+            songs: list.songs
+            inPlaylist: list.inPlaylist
+            onRemoveRequested: (row) => list.removeRequested(row)
+        }
     }
 }

@@ -6,6 +6,9 @@ import Vexalune
 // One song of a song list: the cover (with a check while selected, else an equaliser or pause
 // mark on the current song), the title (in the primary colour for the current song), the heart
 // of a favourite before the subtitle, and, outside a selection, the song menu's button.
+// A list makes a screenful of these at once, so a row holds only what every row shows; the marks,
+// the heart and the button's hover layer and tool tip are made for the rows that show them (by
+// repeaters of none or one: Qt 6.4's Loader refuses to make a bound component).
 Rectangle {
     id: row
 
@@ -42,75 +45,95 @@ Rectangle {
     SongCover {
         id: cover
         x: 16
-        anchors.verticalCenter: parent.verticalCenter
+        y: 8
         width: 48
         height: 48
         songId: row.songId
         artSize: 160
 
-        Rectangle {
-            anchors.fill: parent
-            radius: 8
-            visible: row.selected || row.current
-            color: Qt.rgba(0, 0, 0, 0.55)
-            AppIcon {
-                anchors.centerIn: parent
-                name: row.selected ? "check" : row.playing ? "equalizer" : "pause"
-                color: "white"
+        Repeater {
+            model: row.selected || row.current ? 1 : 0
+            Rectangle {
+                anchors.fill: parent
+                radius: 8
+                color: Qt.rgba(0, 0, 0, 0.55)
+                AppIcon {
+                    anchors.centerIn: parent
+                    name: row.selected ? "check" : row.playing ? "equalizer" : "pause"
+                    color: "white"
+                }
             }
         }
     }
 
-    Column {
-        anchors.left: cover.right
-        anchors.leftMargin: 16
-        anchors.right: trailing.left
-        anchors.rightMargin: 8
-        anchors.verticalCenter: parent.verticalCenter
-        spacing: 2
+    // The title over the subtitle, centred as a column would centre them.
+    Text {
+        id: titleText
+        x: 80
+        y: Math.round((row.height - height - 2 - subtitleText.height) / 2)
+        width: menuButton.x - 8 - x
+        text: row.title
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        color: row.current ? AppTheme.primary : AppTheme.onSurface
+        font.pixelSize: 16
+        font.weight: row.current ? Font.DemiBold : Font.Normal
+    }
 
-        Text {
-            width: parent.width
-            text: row.title
-            elide: Text.ElideRight
-            color: row.current ? AppTheme.primary : AppTheme.onSurface
-            font.pixelSize: 16
-            font.weight: row.current ? Font.DemiBold : Font.Normal
-        }
-        Row {
-            width: parent.width
-            spacing: 4
-            AppIcon {
-                visible: row.favorite
-                anchors.verticalCenter: parent.verticalCenter
-                name: "favorite"
-                size: 14
-                color: AppTheme.primary
-            }
-            Text {
-                width: parent.width - (row.favorite ? 18 : 0)
-                text: row.subtitle
-                elide: Text.ElideRight
-                color: AppTheme.onSurfaceVariant
-                font.pixelSize: 13
-            }
+    Repeater {
+        model: row.favorite ? 1 : 0
+        AppIcon {
+            x: titleText.x
+            anchors.verticalCenter: subtitleText.verticalCenter
+            name: "favorite"
+            size: 14
+            color: AppTheme.primary
         }
     }
 
-    Row {
-        id: trailing
-        anchors.right: parent.right
-        anchors.rightMargin: 4
-        anchors.verticalCenter: parent.verticalCenter
+    Text {
+        id: subtitleText
+        x: titleText.x + (row.favorite ? 18 : 0)
+        y: titleText.y + titleText.height + 2
+        width: titleText.width - (row.favorite ? 18 : 0)
+        text: row.subtitle
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        color: AppTheme.onSurfaceVariant
+        font.pixelSize: 13
+    }
+
+    // The song menu's button, drawn as a tool button: a round layer under the mouse and the
+    // "More" tool tip.
+    Item {
+        id: menuButton
+        objectName: "songMenu:" + row.index
         visible: !row.selecting
-        width: visible ? implicitWidth : 0
+        x: visible ? row.width - 4 - width : row.width - 4
+        y: 12
+        width: 40
+        height: 40
 
-        ToolButton {
-            id: menuButton
-            objectName: "songMenu:" + row.index
-            contentItem: AppIcon { name: "more_vert"; color: AppTheme.onSurfaceVariant }
-            ToolTip.visible: hovered
-            ToolTip.text: AppStrings.moreTooltip
+        Repeater {
+            model: menuMouse.containsMouse || menuMouse.pressed ? 1 : 0
+            Rectangle {
+                anchors.fill: parent
+                radius: 20
+                color: AppTheme.onSurface
+                opacity: menuMouse.pressed ? 0.12 : 0.08
+                ToolTip.visible: menuMouse.containsMouse
+                ToolTip.text: AppStrings.moreTooltip
+            }
+        }
+        AppIcon {
+            anchors.centerIn: parent
+            name: "more_vert"
+            color: AppTheme.onSurfaceVariant
+        }
+        MouseArea {
+            id: menuMouse
+            anchors.fill: parent
+            hoverEnabled: true
             onClicked: row.menuRequested(menuButton)
         }
     }

@@ -30,6 +30,6 @@ int MusicArt::revision() const {
     return MusicArtCache::instance().revision();
 }
 
-QUrl MusicArt::sourceFor(const QString& songId, int size, int revision) {
-    return MusicArtImageProvider::sourceFor(songId, size, revision);
+QUrl MusicArt::sourceFor(const QString& songId, int size, int revision, int corner) {
+    return MusicArtImageProvider::sourceFor(songId, size, revision, corner);
 }

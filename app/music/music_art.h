@@ -26,7 +26,9 @@ public:
     static MusicArt* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
 
     int revision() const;
-    Q_INVOKABLE static QUrl sourceFor(const QString& songId, int size, int revision);
+    // `corner`: the picture's corners rounded by that many thousandths of its side (0: square).
+    Q_INVOKABLE static QUrl sourceFor(const QString& songId, int size, int revision,
+                                      int corner = 0);
 
 Q_SIGNALS:
     void revisionChanged();

@@ -18,6 +18,8 @@ struct MusicArtJob {
     // The song's id and the art size in pixels.
     QString songId;
     int size = 0;
+    // The rounding of the decoded picture's corners, in thousandths of its side (0: square).
+    int corner = 0;
 
     // Set by the reader when the cover is no longer wanted (its row left the screen).
     std::atomic<bool> cancelled{false};

@@ -1,6 +1,7 @@
 #include "app/music/music_art_response.h"
 
 #include "app/music/music_art_cache.h"
+#include "app/music/music_art_image_provider.h"
 
 #include <QImage>
 #include <QQuickTextureFactory>
@@ -35,7 +36,8 @@ QQuickTextureFactory* MusicArtResponse::textureFactory() const {
     if (image.isNull()) {
         return nullptr;
     }
-    return QQuickTextureFactory::textureFactoryForImage(image);
+    return QQuickTextureFactory::textureFactoryForImage(
+        MusicArtImageProvider::rounded(image, m_job->corner));
 }
 
 void MusicArtResponse::cancel() {

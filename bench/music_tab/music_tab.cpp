@@ -40,6 +40,8 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <memory>
 
@@ -140,6 +142,21 @@ QQuickItem* firstList(QQuickItem* item) {
     return nullptr;
 }
 
+// Whether the window holds a list of that many rows with rows made in its frame.
+bool showsRows(QQuickView& view, int rows) {
+    QQuickItem* list = firstList(view.contentItem());
+    auto* content = list ? list->property("contentItem").value<QQuickItem*>() : nullptr;
+    if (!content || list->property("count").toInt() != rows) {
+        return false;
+    }
+    const QRectF frame = list->mapRectToScene(list->boundingRect());
+    const QList<QQuickItem*> made = content->childItems();
+    return std::any_of(made.begin(), made.end(), [&](QQuickItem* row) {
+        return row->isVisible() && row->height() > 0 &&
+               frame.intersects(row->mapRectToScene(row->boundingRect()));
+    });
+}
+
 // Waits while the window goes on drawing frames.
 void settle(int ms) {
     QElapsedTimer clock;
@@ -155,21 +172,34 @@ Opened open(QQuickView& view, bool bare, int rows) {
     settle(300);
     QQuickItem* root = view.rootObject();
     root->setProperty("rows", rows);
-    bool drawn = false;
-    const auto drawing = QObject::connect(&view, &QQuickWindow::frameSwapped, [&] {
-        if (bare) {
-            drawn = firstList(view.contentItem()) != nullptr;
-            return;
-        }
-        auto* state = root->findChild<MusicTabState*>();
-        drawn = state && state->songs()->count() == rows;
-    });
+    // What the window synchronises (the GUI thread waits meanwhile, so the items hold still)
+    // is what the next swapped frame shows.
+    std::atomic<bool> synced = false;
+    std::atomic<bool> drawn = false;
+    double drawnMs = 0;
     QElapsedTimer clock;
+    const auto syncing = QObject::connect(
+        &view, &QQuickWindow::afterSynchronizing, &view,
+        [&] { synced = showsRows(view, rows); }, Qt::DirectConnection);
+    // Timed as the frame is swapped, not when this thread next wakes.
+    const auto drawing = QObject::connect(
+        &view, &QQuickWindow::frameSwapped, &view,
+        [&] {
+            if (synced && !drawn) {
+                drawnMs = bench::elapsedMs(clock);
+                drawn = true;
+            }
+        },
+        Qt::DirectConnection);
     clock.start();
     root->setProperty("shown", bare ? u"bare"_s : u"tab"_s);
-    spin([&] { return drawn; });
+    spin([&] { return drawn.load(); });
+    if (!drawn) {
+        std::fprintf(stderr, "the rows were never drawn\n");
+    }
     Opened result;
-    result.openMs = bench::elapsedMs(clock);
+    result.openMs = drawnMs;
+    QObject::disconnect(syncing);
     QObject::disconnect(drawing);
     const auto closing = qScopeGuard([&] {
         root->setProperty("shown", QString());

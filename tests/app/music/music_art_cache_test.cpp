@@ -160,6 +160,38 @@ TEST(MusicArtAddress, ASongsPathTravelsWhole) {
     EXPECT_EQ(MusicArtImageProvider::songOf(id), (std::pair{path, 160}));
     EXPECT_EQ(MusicArtImageProvider::songOf(u"!!/160/0"_s), std::nullopt);
     EXPECT_TRUE(MusicArtImageProvider::sourceFor(u""_s, 160, 0).isEmpty());
+    EXPECT_EQ(MusicArtImageProvider::cornerOf(id), 0);
+
+    // A corner travels after the revision and leaves the song and size as they were.
+    const QString rounded =
+        MusicArtImageProvider::sourceFor(path, 160, 3, 167).toString().section(
+            u"image://music-art/"_s, 1);
+    EXPECT_EQ(MusicArtImageProvider::songOf(rounded), (std::pair{path, 160}));
+    EXPECT_EQ(MusicArtImageProvider::cornerOf(rounded), 167);
+    EXPECT_EQ(MusicArtImageProvider::cornerOf(u"x/160/0/900"_s), MusicArtImageProvider::kCircle);
+}
+
+// A wide picture rounded for a square box: its centred square, clear at the corners.
+TEST(MusicArtRounding, CropsToTheCentredSquareAndClearsTheCorners) {
+    QImage wide(120, 60, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 30; x < 90; ++x) {
+            wide.setPixel(x, y, qRgb(0, 0, 255));
+        }
+    }
+    const QImage out = MusicArtImageProvider::rounded(wide, 167);
+    ASSERT_EQ(out.size(), QSize(60, 60));
+    EXPECT_EQ(qAlpha(out.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(out.pixel(59, 59)), 0);
+    EXPECT_EQ(out.pixel(30, 30), qRgb(0, 0, 255));
+    EXPECT_EQ(out.pixel(30, 0), qRgb(0, 0, 255)); // an edge's middle stays
+    EXPECT_EQ(out.pixel(1, 30), qRgb(0, 0, 255));
+    // A circle clears more than a rounded square does at the same spot.
+    EXPECT_EQ(qAlpha(MusicArtImageProvider::rounded(wide, 500).pixel(6, 6)), 0);
+    EXPECT_EQ(qAlpha(out.pixel(6, 6)), 255);
+    // No corner: the picture as it is.
+    EXPECT_EQ(MusicArtImageProvider::rounded(wide, 0), wide);
 }
 
 // The real host's thumbnail job over the desktop channel.

@@ -375,13 +375,40 @@ TEST_F(MusicViewsTest, ACoverShowsTheSongsEmbeddedPicture) {
     ASSERT_TRUE(waitUntil([&] { return coverShown() == 1; }, 20s));
     QTest::qWait(300);
     EXPECT_EQ(coverShown(), 1);
-    // These views draw in software, without the shader that rounds a cover on a GPU: at least
-    // the shader file it names must be one the program holds, or no cover shows there at all.
-    QQuickItem* rounding = item(u"coverRounding"_s);
-    ASSERT_NE(rounding, nullptr);
-    const QUrl shader = rounding->property("fragmentShader").toUrl();
-    EXPECT_TRUE(QFile::exists(u":"_s + shader.path())) << qPrintable(shader.toString());
+    // A row's cover comes with its corners rounded in the picture itself: blue inside, the
+    // row's background at a corner, whatever draws the window.
+    QQuickItem* art = nullptr;
+    std::function<void(QQuickItem*)> find = [&](QQuickItem* at) {
+        if (at->objectName() == u"coverArt" && at->isVisible() && at->implicitWidth() > 0) {
+            art = at;
+        }
+        for (QQuickItem* child : at->childItems()) {
+            find(child);
+        }
+    };
+    find(content());
+    ASSERT_NE(art, nullptr);
+    const QImage window = view_->grabWindow();
+    const QRectF box = art->mapRectToScene(art->boundingRect());
+    const qreal scale = window.width() / qreal(view_->width());
+    // Blue within what the picture's JPEG keeps of it.
+    const auto blueAt = [&](QPointF at) {
+        const QColor c = window.pixelColor((at * scale).toPoint());
+        return c.blue() > 200 && c.red() < 60 && c.green() < 60;
+    };
+    EXPECT_TRUE(blueAt(box.center()));
+    EXPECT_FALSE(blueAt(box.topLeft() + QPointF(1, 1)));
+    EXPECT_FALSE(blueAt(box.bottomRight() - QPointF(2, 2)));
+    EXPECT_TRUE(blueAt(box.topLeft() + QPointF(8, 8))); // inside the rounding
     snap(u"cover"_s);
+
+    // The album grid's covers, which change size with the window, are rounded by a shader on a
+    // GPU: at least the shader file it names must be one the program holds, or no cover shows
+    // there at all.
+    ASSERT_NO_FATAL_FAILURE(clickNamed(u"musicTab:1"_s));
+    ASSERT_TRUE(waitUntil([&] { return item(u"coverRounding"_s) != nullptr; }));
+    const QUrl shader = item(u"coverRounding"_s)->property("fragmentShader").toUrl();
+    EXPECT_TRUE(QFile::exists(u":"_s + shader.path())) << qPrintable(shader.toString());
     EXPECT_THAT(warnings_, ::testing::IsEmpty());
 }
 
