@@ -2,6 +2,7 @@
 // asks for the same item, and left behind by any other open or a stop.
 #include "app/platform/media_player.h"
 #include "app/platform/media_player_error.h"
+#include "tests/app/platform/media_player_task_end.h"
 #include "tests/support/case_name.h"
 #include "tests/support/player_media_fixtures.h"
 #include "tests/support/run_task.h"
@@ -11,22 +12,12 @@
 #include <optional>
 
 using namespace std::chrono_literals;
+using media_player_tests::recordEnd;
 using testing_support::PlayerMediaFixtures;
 using testing_support::runTask;
 using testing_support::waitUntil;
 
 namespace {
-
-// Runs the task on the event loop; `failure` keeps how it ended.
-QCoro::Task<void> recordEnd(QCoro::Task<void> task, bool& done,
-                            std::optional<MediaPlayerError::Reason>& failure) {
-    try {
-        co_await std::move(task);
-    } catch (const MediaPlayerError& error) {
-        failure = error.reason();
-    }
-    done = true;
-}
 
 struct PreloadCase {
     const char* name;

@@ -5,6 +5,7 @@
 #include "app/platform/media_player_error.h"
 #include "app/platform/mpv_core.h"
 #include "app/platform/mpv_names.h"
+#include "tests/app/platform/media_player_task_end.h"
 #include "tests/support/case_name.h"
 #include "tests/support/player_media_fixtures.h"
 #include "tests/support/run_task.h"
@@ -30,6 +31,7 @@
 #include <cstring>
 
 using namespace std::chrono_literals;
+using media_player_tests::recordEnd;
 using testing_support::PlayerMediaFixtures;
 using testing_support::runTask;
 using testing_support::waitUntil;
@@ -481,17 +483,6 @@ namespace {
 
 MediaPlayerConfig drawnThroughAnItem() {
     return MediaPlayerConfig{.vo = QStringLiteral("libmpv"), .ao = {}};
-}
-
-// Runs the task on the event loop; `failure` keeps how it ended.
-QCoro::Task<void> recordEnd(QCoro::Task<void> task, bool& done,
-                            std::optional<MediaPlayerError::Reason>& failure) {
-    try {
-        co_await std::move(task);
-    } catch (const MediaPlayerError& error) {
-        failure = error.reason();
-    }
-    done = true;
 }
 
 TEST(MediaPlayerVideoOutput, AnOpenWaitsForAnExpectedOutputAndGoesOnWhenNoneIsExpected) {
