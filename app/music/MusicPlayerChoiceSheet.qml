@@ -15,6 +15,9 @@ Item {
 
     signal done(var value)
 
+    // The screen's state may go before the sheet does (music stopping closes both).
+    readonly property color accent: screen ? screen.theme.primary : "transparent"
+
     implicitHeight: column.implicitHeight + 24
 
     Connections {
@@ -44,7 +47,7 @@ Item {
                 required property var modelData
                 objectName: "choice" + index
                 text: modelData.label
-                accent: sheet.screen.theme.primary
+                accent: sheet.accent
                 trailingIcon: modelData.checked ? "check" : ""
                 onClicked: sheet.done(index)
             }

@@ -16,7 +16,8 @@ Item {
 
     signal done(var value)
 
-    readonly property color accent: screen.theme.primary
+    // The screen's state may go before the sheet does (music stopping closes both).
+    readonly property color accent: screen ? screen.theme.primary : "transparent"
     readonly property int rowHeight: 68
     readonly property int headerHeight: 48
     // The row being dragged by its handle, how far, and where it would be dropped.

@@ -13,6 +13,9 @@ Item {
 
     signal done(var value)
 
+    // The screen's state may go before the sheet does (music stopping closes both).
+    readonly property color accent: screen ? screen.theme.primary : "transparent"
+
     // Read once (calls, not bindings): the sheet does not follow the timer while it shows.
     readonly property string remaining: sheet.screen.sleepRemainingText()
     readonly property bool timerOff: sheet.screen.sleepTimerOff()
@@ -49,13 +52,13 @@ Item {
                 height: parent.height
                 verticalAlignment: Text.AlignVCenter
                 text: sheet.remaining
-                color: sheet.screen.theme.primary
+                color: sheet.accent
             }
         }
         PlayerSheetRow {
             objectName: "sleepOff"
             text: AppStrings.sleepOff
-            accent: sheet.screen.theme.primary
+            accent: sheet.accent
             trailingIcon: sheet.timerOff ? "check" : ""
             onClicked: {
                 sheet.screen.chooseSleepOff();
@@ -82,7 +85,7 @@ Item {
         PlayerSheetRow {
             objectName: "sleepAtEnd"
             text: AppStrings.sleepAtSongEnd
-            accent: sheet.screen.theme.primary
+            accent: sheet.accent
             trailingIcon: sheet.atEnd ? "check" : ""
             onClicked: {
                 sheet.screen.chooseSleepAtEnd();

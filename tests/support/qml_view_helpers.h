@@ -6,6 +6,7 @@
 #include <QQmlEngine>
 #include <QQmlError>
 #include <QQuickView>
+#include <QSignalSpy>
 #include <QStringList>
 #include <QTest>
 #include <QUrl>
@@ -49,6 +50,20 @@ inline void endView(std::unique_ptr<QQuickView>& view, std::chrono::milliseconds
         QTest::qWait(100);
     }
     view.reset();
+}
+
+// Asks the window for frames until that many more have been drawn; false when one does not come
+// within 5 s. Counted, not awaited one by one: under the threaded render loop a frame may be
+// swapped on the render thread before the wait begins, and QSignalSpy::wait then returns early.
+inline bool drawFrames(QQuickWindow& window, int frames) {
+    QSignalSpy drawn(&window, &QQuickWindow::frameSwapped);
+    for (int frame = 0; frame < frames; ++frame) {
+        window.update();
+        if (!QTest::qWaitFor([&] { return drawn.count() > frame; }, 5000)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace testing_support

@@ -39,7 +39,6 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -238,11 +237,7 @@ protected:
         // drawn after the item showed, it may still sit under a sibling (the snackbar's action
         // under its close button), so the click waits for such a frame (two, as one may have
         // been on its way already).
-        QSignalSpy drawn(view_.get(), &QQuickWindow::frameSwapped);
-        for (int frame = 0; frame < 2; ++frame) {
-            view_->update();
-            ASSERT_TRUE(drawn.wait(5000)) << "no frame was drawn";
-        }
+        ASSERT_TRUE(testing_support::drawFrames(*view_, 2)) << "no frame was drawn";
         click(found, button);
     }
     void clickTile(const QString& title, Qt::MouseButton button = Qt::LeftButton) {

@@ -42,7 +42,6 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -259,11 +258,7 @@ protected:
 
     // Frames drawn, so rows and columns have placed their children.
     void settle(int frames = 2) {
-        QSignalSpy drawn(view_.get(), &QQuickWindow::frameSwapped);
-        for (int frame = 0; frame < frames; ++frame) {
-            view_->update();
-            ASSERT_TRUE(drawn.wait(5000)) << "no frame was drawn";
-        }
+        ASSERT_TRUE(testing_support::drawFrames(*view_, frames)) << "no frame was drawn";
     }
     QPointF centre(QQuickItem* target) {
         return target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
