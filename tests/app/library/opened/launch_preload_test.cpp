@@ -12,6 +12,8 @@
 #include "support/case_name.h"
 #include "support/fake_media_player.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -81,6 +83,11 @@ TEST_P(LaunchPreload, StartsTheLaunchVideoAsItsPlayerPageWillOpenIt) {
         }));
     }
     EXPECT_EQ(DesktopMedia::takeLaunchFiles(), launchFiles) << "the home still takes them";
+    // The fake answers the set on the event loop and the reply resumes its request on the next
+    // turn: both run before the player goes, so the detached request ends.
+    for (int turn = 0; turn < 3; ++turn) {
+        QCoreApplication::processEvents();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LaunchPreload, ::testing::ValuesIn(kPreloadCases),
