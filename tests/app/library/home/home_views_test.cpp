@@ -348,6 +348,10 @@ TEST_F(HomeViews, TheLaunchFilesPageComesBeforeTheHomeContentWhichBackShows) {
         << "back from the launch page, the home shows its library";
     EXPECT_TRUE(findItem(view->contentItem(), QStringLiteral("newButton")));
     EXPECT_EQ(env->loads, 1);
+    // The picture's wait ends too (the program's ends by itself within seconds), so nothing is
+    // left waiting when the view goes.
+    env->launchPicture->open();
+    EXPECT_TRUE(waitUntil([&] { return env->launchPicture->waiting() == 0; }));
 }
 
 // Every tile of a grid row is as tall as the row the grid gives it, titles of two lines and the
