@@ -142,6 +142,8 @@ void MediaPlayer::handleEvent(const mpv_event& event) {
         m_startedEntry = start.playlist_entry_id;
         m_state.entry = start.playlist_entry_id;
         m_loadingSpan = true;
+        m_stopRequested = false;
+        m_stoppedFile = false;
         QPointer<MediaPlayer> self(this);
         setCompleted(false);
         if (self) {
@@ -331,6 +333,18 @@ void MediaPlayer::handleFileLoaded() {
 
 void MediaPlayer::handleEndFile(const mpv_event_end_file& end) {
     m_loadingSpan = false;
+    if (m_stopRequested && end.reason == MPV_END_FILE_REASON_STOP) {
+        // Decoding, sound and the file are closed by now: the player has stopped, though the
+        // core only goes idle once its video output is down (a frame in flight can hold that
+        // for tens of milliseconds).
+        m_stopRequested = false;
+        m_stoppedFile = true;
+        QPointer<MediaPlayer> self(this);
+        setPlaying();
+        if (!self) {
+            return;
+        }
+    }
     if (m_preload && m_preload->entry == end.playlist_entry_id) {
         // A playlist file goes on as its first entry; otherwise the open loads it again and
         // reports what ended it.
@@ -478,7 +492,7 @@ void MediaPlayer::supersedeOpen() {
 }
 
 void MediaPlayer::setPlaying() {
-    publish(m_state.playing, !m_paused && !m_idle && !m_eofReached,
+    publish(m_state.playing, !m_paused && !m_idle && !m_eofReached && !m_stoppedFile,
             &AbstractMediaPlayer::playingChanged);
 }
 
@@ -762,6 +776,7 @@ QCoro::Task<void> MediaPlayer::addSubtitle(const QString& location, SubtitleSele
 
 QCoro::Task<void> MediaPlayer::stop() {
     supersedeOpen();
+    m_stopRequested = !m_idle;
     PlayerReply<QVariant> reply = sendCommand({QString::fromLatin1(names::command::stop)});
     co_await reply;
 }

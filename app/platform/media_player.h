@@ -150,6 +150,10 @@ private:
     bool m_paused = false;
     bool m_idle = true;
     bool m_eofReached = false;
+    // A stop was asked for and its file has not ended yet; the file ended by it (libmpv then
+    // still tears its video output down before it says it is idle).
+    bool m_stopRequested = false;
+    bool m_stoppedFile = false;
     bool m_pausedForCache = false;
     bool m_loadingSpan = false;
     bool m_disposed = false;

@@ -183,6 +183,18 @@ TEST_P(MediaPlayerContract, StopIsNoCompletionAndFailsAPendingOpen) {
     EXPECT_FALSE(state().playing);
 }
 
+TEST_P(MediaPlayerContract, AStoppedPlayerPlaysTheNextOpen) {
+    runTask(player().open(harness->clip(), OpenOptions{.start = {}, .headers = {}, .play = true}));
+    ASSERT_TRUE(harness->waitFor([&] { return state().playing; }));
+    runTask(player().stop());
+    ASSERT_TRUE(harness->waitFor([&] { return !state().playing; }));
+    runTask(player().open(harness->clip(), OpenOptions{.start = {}, .headers = {}, .play = true}));
+    ASSERT_TRUE(harness->waitFor([&] { return state().playing; }));
+    runTask(player().stop());
+    runTask(player().open(harness->clip(), OpenOptions{.start = {}, .headers = {}, .play = true}));
+    EXPECT_TRUE(harness->waitFor([&] { return state().playing; })) << "a stop right before";
+}
+
 TEST_P(MediaPlayerContract, PlayAtTheEndStartsTheItemAgain) {
     runTask(
         player().open(harness->clip(), OpenOptions{.start = 2700ms, .headers = {}, .play = true}));
