@@ -16,11 +16,12 @@ export ASAN_OPTIONS="abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # Mesa and libmpv leak a little at exit with no frame of ours; only those are suppressed.
 export LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp:print_suppressions=0"
-# Tests needing a display get one X server for the whole run; the others run offscreen. The run
-# has a session bus of its own, as a desktop session does: without one, libdbus would start a
-# bus for each program that asks by forking from a threaded process, and under the sanitizers
-# such a fork's child can hang on a lock another thread held (the asker then waits for ever).
-dbus-run-session -- xvfb-run -a -s "-screen 0 1280x800x24" \
+# No session bus (tests that need one start a private bus): without an address, libdbus tries to
+# start a bus by forking from a threaded program, and under the sanitizers such a fork's child
+# can hang on a lock another thread held, so the program asking waits for ever.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/vexalune-test-bus"
+# Tests needing a display get one X server for the whole run; the others run offscreen.
+xvfb-run -a -s "-screen 0 1280x800x24" \
     ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 300
 
 # Fuzz targets: a short run each, so a crash or hang on garbage input fails the suite.
