@@ -6,6 +6,7 @@
 #include "app/library/actions/file_ops_service.h"
 #include "app/library/scan/desktop_media.h"
 #include "app/look/app_theme.h"
+#include "app/platform/media_player.h"
 #include "app/platform/preferences.h"
 #include "app/platform/startup_trace.h"
 #include "app/player/audio_handler.h"
@@ -24,7 +25,9 @@ namespace {
 
 // libmpv refuses to start under any numeric locale but "C", which the application object's
 // constructor has replaced with the user's. (Its client API version is checked as it loads.)
-void initialiseMediaPlayback() { std::setlocale(LC_NUMERIC, "C"); }
+void initialiseMediaPlayback() {
+    std::setlocale(LC_NUMERIC, "C");
+}
 
 // The preferences store of this process, unless one is already installed (tests).
 void openPreferences() {
@@ -70,10 +73,15 @@ QCoro::Task<void> appMain(QStringList args, engine::BinaryMessenger& messenger,
     // The desktop's media controls read the handler over MPRIS; without a session bus the
     // handler alone owns the shared player, as ever.
     startup_trace::mark("crash reports done");
-    setAudioHandler(std::make_unique<PlaybackAudioHandler>());
+    // The shared player's core waits for libmpv; a start that plays nothing makes it after the
+    // first frame, off this thread.
+    std::unique_ptr<MediaPlayer> sharedPlayer = MediaPlayer::madeOnFirstUse();
+    MediaPlayer* player = sharedPlayer.get();
+    setAudioHandler(std::make_unique<PlaybackAudioHandler>(std::move(sharedPlayer)));
     startup_trace::mark("handler made");
     // A launch video starts loading now, beside the pages' build.
     launch_preload::start(audioHandler());
+    view.afterFirstFrame([player] { player->prepareCore(); });
     // Nothing on screen needs the desktop's media controls: they start after the first frame.
     view.afterFirstFrame([] {
         auto* mediaControls =

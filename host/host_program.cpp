@@ -19,8 +19,8 @@
 
 #include <QDBusConnection>
 #include <QDir>
-#include <QFontDatabase>
 #include <QFile>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QQuickWindow>
@@ -130,9 +130,17 @@ int HostProgram::run(int argc, char** argv, const AppEntry& entry) {
     {
         // Exceptions escaping an event handler become framework error reports.
         GuardedApplication application(argc, argv);
-        // libmpv and the libraries it needs load on their own thread while the window is made
-        // (after the platform plugin: the dynamic loader does one dlopen at a time).
-        mpv_library::startLoading();
+        // libmpv and the libraries it needs load on their own thread: with files to play while
+        // the window is made (after the platform plugin: the dynamic loader does one dlopen at a
+        // time), otherwise after the first frame, so the window's graphics driver does not
+        // queue behind them.
+        const bool filesToPlay =
+            std::any_of(arguments.cbegin(), arguments.cend(), [](const QString& a) {
+                return !a.isEmpty() && !a.startsWith(QLatin1Char('-'));
+            });
+        if (filesToPlay) {
+            mpv_library::startLoading();
+        }
         // libmpv refuses any numeric locale but "C"; the application object set the user's.
         std::setlocale(LC_NUMERIC, "C");
         startup_trace::mark("application object");
@@ -194,6 +202,9 @@ int HostProgram::run(int argc, char** argv, const AppEntry& entry) {
         }
 
         startup_trace::mark("window object");
+        if (!filesToPlay) {
+            window->afterFirstFrame([] { mpv_library::startLoading(); });
+        }
         InstanceServer server([&window](std::uint32_t tag, const QByteArray& frame) {
             return window && window->handleForwardFrame(tag, frame);
         });

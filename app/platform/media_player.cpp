@@ -3,11 +3,11 @@
 #include "app/platform/media_input_check.h"
 #include "app/platform/media_player_error.h"
 #include "app/platform/mpv_core.h"
-#include "app/platform/startup_trace.h"
 #include "app/platform/mpv_names.h"
 #include "app/platform/mpv_node_builder.h"
 #include "app/platform/mpv_observed_properties.h"
 #include "app/platform/mpv_values.h"
+#include "app/platform/startup_trace.h"
 
 #include <QMetaObject>
 #include <QTimer>
@@ -40,6 +40,28 @@ std::exception_ptr rejected(int code) {
     return error(MediaPlayerError::Reason::Rejected, mpv_error_string(code));
 }
 
+using MadeCore = std::pair<std::shared_ptr<MpvCore>, std::string>;
+
+std::shared_ptr<MpvCore> makeCore(const MediaPlayerConfig& config) {
+    MpvCore::ensureCNumericLocale();
+    startup_trace::mark("core create");
+    auto core = MpvCore::create(config);
+    startup_trace::mark("core made");
+    return core;
+}
+
+// Starting a core loads its outputs; that happens off the UI thread.
+QFuture<MadeCore> startCore(const MediaPlayerConfig& config) {
+    MpvCore::ensureCNumericLocale();
+    return QtConcurrent::run([config]() -> MadeCore {
+        try {
+            return {makeCore(config), {}};
+        } catch (const std::exception& e) {
+            return {nullptr, e.what()};
+        }
+    });
+}
+
 std::exception_ptr disposed() {
     return error(MediaPlayerError::Reason::Disposed, "the player was disposed of");
 }
@@ -52,15 +74,51 @@ bool isDisposal(const mpv_event& event) {
 } // namespace
 
 MediaPlayer::MediaPlayer(const MediaPlayerConfig& config, QObject* parent)
-    : MediaPlayer(
-          [&config] {
-              MpvCore::ensureCNumericLocale();
-              startup_trace::mark("core create");
-              auto core = MpvCore::create(config);
-              startup_trace::mark("core made");
-              return core;
-          }(),
-          parent) {}
+    : MediaPlayer(makeCore(config), parent) {}
+
+MediaPlayer::MediaPlayer(MadeOnFirstUse, const MediaPlayerConfig& config, QObject* parent)
+    : AbstractMediaPlayer(parent), m_config(config), m_coreDeferred(true) {}
+
+std::unique_ptr<MediaPlayer> MediaPlayer::madeOnFirstUse(const MediaPlayerConfig& config) {
+    return std::unique_ptr<MediaPlayer>(new MediaPlayer(MadeOnFirstUse{}, config, nullptr));
+}
+
+void MediaPlayer::prepareCore() {
+    if (m_coreDeferred && !m_disposed && !m_preparing.isValid()) {
+        m_preparing = startCore(m_config);
+    }
+}
+
+bool MediaPlayer::ensureCore() {
+    if (m_handle != nullptr) {
+        return true;
+    }
+    if (!m_coreDeferred || m_disposed) {
+        return false;
+    }
+    m_coreDeferred = false;
+    std::shared_ptr<MpvCore> core;
+    if (m_preparing.isValid()) {
+        // Waits only when the player is wanted while its worker still makes the core.
+        const MadeCore made = m_preparing.result();
+        m_preparing = {};
+        if (!made.first) {
+            throw std::runtime_error(made.second);
+        }
+        core = made.first;
+    } else {
+        core = makeCore(m_config);
+    }
+    m_core = std::move(core);
+    m_handle = m_core->handle();
+    attach();
+    return true;
+}
+
+std::shared_ptr<MpvCore> MediaPlayer::core() {
+    ensureCore();
+    return m_core;
+}
 
 MediaPlayer::MediaPlayer(std::shared_ptr<MpvCore> core, QObject* parent)
     : AbstractMediaPlayer(parent), m_core(std::move(core)), m_handle(m_core->handle()),
@@ -421,7 +479,7 @@ PlayerReply<QVariant> MediaPlayer::sendCommand(const QStringList& args) {
 }
 
 bool MediaPlayer::refuseIfDisposed(PlayerReply<QVariant>& reply) {
-    if (m_disposed || m_handle == nullptr) {
+    if (!ensureCore()) {
         reply.fail(disposed());
         return true;
     }
@@ -453,7 +511,7 @@ PlayerReply<QVariant> MediaPlayer::sendCommandNode(mpv_node& node) {
 
 PlayerReply<void> MediaPlayer::sendSet(const char* name, mpv_format format, void* data) {
     PlayerReply<void> reply;
-    if (m_disposed || m_handle == nullptr) {
+    if (!ensureCore()) {
         reply.fail(disposed());
         return reply;
     }
@@ -507,7 +565,7 @@ void MediaPlayer::setCompleted(bool completed) {
 
 QCoro::Task<void> MediaPlayer::open(const QString& location, OpenOptions options) {
     using Reason = MediaPlayerError::Reason;
-    if (m_disposed || m_handle == nullptr) {
+    if (!ensureCore()) {
         throw MediaPlayerError(Reason::Disposed, "the player was disposed of");
     }
     const std::optional<QString> target = MediaInputCheck::playerLocation(location);
@@ -526,8 +584,8 @@ QCoro::Task<void> MediaPlayer::open(const QString& location, OpenOptions options
     // The item is loading already (paused, without headers): this open waits for that load as
     // for its own, keeps it paused while the video output is awaited (so sound and picture
     // start together), and then only says whether it plays.
-    const bool takeOver = preloaded && preloaded->target == *target &&
-                          preloaded->start == start && headerLines->isEmpty();
+    const bool takeOver = preloaded && preloaded->target == *target && preloaded->start == start &&
+                          headerLines->isEmpty();
     PlayerReply<void> takenOver;
     if (takeOver) {
         m_open =
@@ -650,8 +708,9 @@ void MediaPlayer::loadfileAnswered(quint64 replyId, const mpv_event& event) {
     if (!entry) {
         PlayerReply<void> failed = std::move(m_open->reply);
         m_open.reset();
-        failed.fail(isDisposal(event) ? disposed()
-                                      : rejected(event.error < 0 ? event.error : MPV_ERROR_GENERIC));
+        failed.fail(isDisposal(event)
+                        ? disposed()
+                        : rejected(event.error < 0 ? event.error : MPV_ERROR_GENERIC));
         return;
     }
     m_open->entry = entry;
@@ -662,7 +721,7 @@ void MediaPlayer::loadfileAnswered(quint64 replyId, const mpv_event& event) {
 
 void MediaPlayer::preload(const QString& location, std::optional<std::chrono::milliseconds> start) {
     const std::optional<QString> target = MediaInputCheck::playerLocation(location);
-    if (m_disposed || m_handle == nullptr || !target) {
+    if (!target || !ensureCore()) {
         return; // the open reports it
     }
     supersedeOpen();
@@ -788,7 +847,7 @@ QCoro::Task<void> MediaPlayer::setPropertyText(const QString& name, const QStrin
 
 QCoro::Task<QString> MediaPlayer::propertyText(const QString& name) {
     PlayerReply<QString> reply;
-    if (m_disposed || m_handle == nullptr) {
+    if (!ensureCore()) {
         reply.fail(disposed());
     } else {
         const quint64 id = registerReply([reply](const mpv_event& event) mutable {
@@ -849,26 +908,12 @@ bool MediaPlayer::awaitsVideoOutput() const {
 void MediaPlayer::videoOutputDetached() {
     m_outputsAttached = std::max(0, m_outputsAttached - 1);
     Q_EMIT videoOutputsChanged();
-    if (m_outputsAttached == 0 && !m_disposed && m_handle != nullptr && m_config.vo == QLatin1String(names::value::libmpv)) {
+    if (m_outputsAttached == 0 && !m_disposed && m_handle != nullptr &&
+        m_config.vo == QLatin1String(names::value::libmpv)) {
         sendSetText(QString::fromLatin1(names::option::vo),
                     QString::fromLatin1(names::value::null));
     }
 }
-
-namespace {
-using MadeCore = std::pair<std::shared_ptr<MpvCore>, std::string>;
-
-// Starting a core loads its outputs; that happens off the UI thread.
-QFuture<MadeCore> startCore(const MediaPlayerConfig& config) {
-    return QtConcurrent::run([config]() -> MadeCore {
-        try {
-            return {MpvCore::create(config), {}};
-        } catch (const std::exception& e) {
-            return {nullptr, e.what()};
-        }
-    });
-}
-} // namespace
 
 QCoro::Task<std::unique_ptr<AbstractMediaPlayer>> MediaPlayer::createIndependent() {
     MpvCore::ensureCNumericLocale();

@@ -4,7 +4,9 @@
 // share of one MpvCore; lives on the UI thread. libmpv's wakeup callback only queues a call into
 // this object, which then drains mpv_wait_event(..., 0) on the event loop; every request is an
 // asynchronous libmpv call whose reply completes the request's task. Nothing here blocks the UI
-// thread except destroying a player that was not disposed of (it then waits for its core).
+// thread except destroying a player that was not disposed of (it then waits for its core) and
+// the first request to a player made on first use (it makes the core, or waits for the worker
+// making it).
 //
 // Teardown order: the video item's renderer frees its render context on the render thread and
 // lets go of the core; dispose() (or the destructor) lets go of it here; the last one destroys
@@ -16,6 +18,7 @@
 
 #include <mpv/client.h>
 
+#include <QFuture>
 #include <QPointer>
 
 #include <atomic>
@@ -23,7 +26,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
+#include <utility>
 
 class MpvCore;
 
@@ -34,7 +39,15 @@ public:
     // Creates and starts a core at once (on this thread). Throws std::runtime_error when libmpv
     // refuses to start.
     explicit MediaPlayer(const MediaPlayerConfig& config = {}, QObject* parent = nullptr);
+    // A player whose core is made when something first asks the player for anything (on this
+    // thread, waiting for prepareCore's worker when that runs), so a start that plays nothing
+    // never waits for libmpv. The first request throws std::runtime_error when libmpv refuses
+    // to start.
+    static std::unique_ptr<MediaPlayer> madeOnFirstUse(const MediaPlayerConfig& config = {});
     ~MediaPlayer() override;
+
+    // Starts making the core on a worker when it is made on first use and not made yet.
+    void prepareCore();
 
     const MediaPlayerState& state() const override { return m_state; }
 
@@ -62,8 +75,9 @@ public:
     QCoro::Task<QString> propertyText(const QString& name) override;
     QCoro::Task<QVariant> command(const QStringList& args) override;
 
-    // The core, for the video item's renderer; null once disposed of.
-    std::shared_ptr<MpvCore> core() const { return m_core; }
+    // The core, for the video item's renderer (made now when it is made on first use); null
+    // once disposed of.
+    std::shared_ptr<MpvCore> core();
     const MediaPlayerConfig& config() const { return m_config; }
 
     // Called by a video item once its window has the core's render context, and when the item
@@ -129,9 +143,16 @@ private:
         PlayerReply<void> reply;
     };
 
+    struct MadeOnFirstUse {};
+    MediaPlayer(MadeOnFirstUse, const MediaPlayerConfig& config, QObject* parent);
+    // Makes the core of a player made on first use; false once disposed of.
+    bool ensureCore();
+
     std::shared_ptr<MpvCore> m_core;
     mpv_handle* m_handle = nullptr;
     MediaPlayerConfig m_config;
+    bool m_coreDeferred = false; // made on first use, and not made yet
+    QFuture<std::pair<std::shared_ptr<MpvCore>, std::string>> m_preparing;
     MediaPlayerState m_state;
     std::shared_ptr<std::atomic<bool>> m_drainQueued = std::make_shared<std::atomic<bool>>(false);
     std::unordered_map<quint64, ReplyHandler> m_replies;
@@ -160,5 +181,5 @@ private:
     std::optional<PlayerReply<void>> m_disposeReply;
     int m_outputsExpected = 0;
     int m_outputsAttached = 0; // video items drawing the core (one but for a page's change)
-    quint64 m_openTicket = 0; // raised by every open and supersedeOpen: a waiting open is stale
+    quint64 m_openTicket = 0;  // raised by every open and supersedeOpen: a waiting open is stale
 };

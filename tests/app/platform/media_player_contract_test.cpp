@@ -35,10 +35,20 @@ public:
     virtual bool waitFor(const std::function<bool()>& predicate, milliseconds limit = 15s) = 0;
 };
 
+// The player with its core made at once, or (madeOnFirstUse) by the first request, or by a
+// worker started before it (prepared).
 class LibmpvHarness : public Harness {
 public:
-    LibmpvHarness() : m_player(MediaPlayerConfig{.vo = QStringLiteral("null"), .ao = {}}) {}
-    AbstractMediaPlayer& player() override { return m_player; }
+    enum class Core { AtOnce, OnFirstUse, Prepared };
+    explicit LibmpvHarness(Core core) {
+        const MediaPlayerConfig config{.vo = QStringLiteral("null"), .ao = {}};
+        m_player = core == Core::AtOnce ? std::make_unique<MediaPlayer>(config)
+                                        : MediaPlayer::madeOnFirstUse(config);
+        if (core == Core::Prepared) {
+            m_player->prepareCore();
+        }
+    }
+    AbstractMediaPlayer& player() override { return *m_player; }
     QString clip(bool other) override {
         return other ? PlayerMediaFixtures::instance().song(3)
                      : PlayerMediaFixtures::instance().clip(3);
@@ -49,7 +59,7 @@ public:
     }
 
 private:
-    MediaPlayer m_player;
+    std::unique_ptr<MediaPlayer> m_player;
 };
 
 class FakeHarness : public Harness {
@@ -247,8 +257,14 @@ TEST_P(MediaPlayerContract, RequestsAfterDisposalFail) {
 
 INSTANTIATE_TEST_SUITE_P(
     Backends, MediaPlayerContract,
-    ::testing::Values(Backend{"Libmpv", [] { return std::make_unique<LibmpvHarness>(); }},
-                      Backend{"Fake", [] { return std::make_unique<FakeHarness>(); }}),
+    ::testing::Values(
+        Backend{"Libmpv",
+                [] { return std::make_unique<LibmpvHarness>(LibmpvHarness::Core::AtOnce); }},
+        Backend{"LibmpvMadeOnFirstUse",
+                [] { return std::make_unique<LibmpvHarness>(LibmpvHarness::Core::OnFirstUse); }},
+        Backend{"LibmpvPrepared",
+                [] { return std::make_unique<LibmpvHarness>(LibmpvHarness::Core::Prepared); }},
+        Backend{"Fake", [] { return std::make_unique<FakeHarness>(); }}),
     testing_support::CaseName{});
 
 } // namespace

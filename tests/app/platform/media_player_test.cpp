@@ -259,6 +259,18 @@ INSTANTIATE_TEST_SUITE_P(
                       LocationCase{"LineBreak", u"/a\n/b"_qs, false}),
     testing_support::CaseName{});
 
+TEST(MediaPlayer, APlayerMadeOnFirstUseAndDisposedOfUnusedNeverMakesItsCore) {
+    std::unique_ptr<MediaPlayer> player = MediaPlayer::madeOnFirstUse(silent());
+    runTask(player->dispose());
+    EXPECT_EQ(player->core(), nullptr);
+    try {
+        runTask(player->open(PlayerMediaFixtures::instance().clip(2), paused()));
+        ADD_FAILURE() << "a disposed player opened";
+    } catch (const MediaPlayerError& error) {
+        EXPECT_EQ(error.reason(), MediaPlayerError::Reason::Disposed);
+    }
+}
+
 TEST(MediaPlayer, SecondCorePlaysAlongsideTheFirstAndIsDisposedOf) {
     MediaPlayer player(silent());
     std::unique_ptr<AbstractMediaPlayer> tail = runTask(player.createIndependent());
