@@ -42,8 +42,8 @@ std::exception_ptr rejected(int code) {
 
 using MadeCore = std::pair<std::shared_ptr<MpvCore>, std::string>;
 
+// Any thread; the numeric locale is made "C" on the UI thread before.
 std::shared_ptr<MpvCore> makeCore(const MediaPlayerConfig& config) {
-    MpvCore::ensureCNumericLocale();
     startup_trace::mark("core create");
     auto core = MpvCore::create(config);
     startup_trace::mark("core made");
@@ -74,7 +74,12 @@ bool isDisposal(const mpv_event& event) {
 } // namespace
 
 MediaPlayer::MediaPlayer(const MediaPlayerConfig& config, QObject* parent)
-    : MediaPlayer(makeCore(config), parent) {}
+    : MediaPlayer(
+          [&config] {
+              MpvCore::ensureCNumericLocale();
+              return makeCore(config);
+          }(),
+          parent) {}
 
 MediaPlayer::MediaPlayer(MadeOnFirstUse, const MediaPlayerConfig& config, QObject* parent)
     : AbstractMediaPlayer(parent), m_config(config), m_coreDeferred(true) {}
@@ -107,6 +112,7 @@ bool MediaPlayer::ensureCore() {
         }
         core = made.first;
     } else {
+        MpvCore::ensureCNumericLocale();
         core = makeCore(m_config);
     }
     m_core = std::move(core);
@@ -916,7 +922,6 @@ void MediaPlayer::videoOutputDetached() {
 }
 
 QCoro::Task<std::unique_ptr<AbstractMediaPlayer>> MediaPlayer::createIndependent() {
-    MpvCore::ensureCNumericLocale();
     QFuture<MadeCore> starting = startCore(m_config);
     MadeCore made = co_await starting;
     if (!made.first) {
