@@ -6,10 +6,17 @@
 // count 5 s after the picture, paused by a Space key (xdotool) where that is installed.
 // The peers come from scripts/install-bench-peers.sh. Run it under xvfb-run from the release build:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/launch_to_picture
-//       build/release/host/vexalune [runs, default 10] [--only name,name]
+//       build/release/host/vexalune [runs, default 10] [--only name,name] [--4k-hevc10]
+//       [--slow-path]
+// --4k-hevc10 makes the clip 3840x2160 HEVC Main 10 (10 s). --slow-path hands every player a
+// named pipe instead of the file (Matroska, which needs no seeking), fed only 3 s after the
+// player opens it and then at 256 KB/s, as a sleeping disk or a slow mount would; it also times
+// our window's first frame and, taking turns, an empty start's, so our UI can be held to the
+// empty start while the file is slow.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -17,11 +24,15 @@
 
 #include <xcb/xcb.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -46,12 +57,18 @@ constexpr int kTolerance = 32;
 constexpr auto kGiveUp = std::chrono::seconds(30);
 constexpr auto kMemoryAfter = std::chrono::seconds(5);
 
+constexpr auto kSlowFirstByte = std::chrono::seconds(3);
+constexpr int kSlowBytesPerSecond = 256 * 1024;
+
 struct Player {
     std::string name;
     QString program;
-    QStringList arguments; // the clip is appended
-    std::string skipped;   // why it does not run, when it does not
+    QStringList arguments;    // the clip is appended
+    std::string skipped;      // why it does not run, when it does not
+    bool ours = false;        // prints "first-frame" when asked (VEXALUNE_QUIT_AFTER_FIRST_FRAME)
+    bool withoutFile = false; // an empty start, timed to its first frame only
     std::vector<double> times;
+    std::vector<double> firstFrames; // ours: to the window's first frame
     std::vector<double> rssMb;
     std::vector<int> threads;
     int failures = 0;
@@ -109,20 +126,36 @@ struct Screen {
     }
 };
 
-std::optional<QString> makeClip(const QString& folder) {
-    const QString path = QDir(folder).filePath(QStringLiteral("solid.mp4"));
+struct ClipKind {
+    bool hevc10At4k = false;
+    bool matroska = false; // for a pipe: no seeking to find the index
+};
+
+std::optional<QString> makeClip(const QString& folder, ClipKind kind) {
+    const QString path = QDir(folder).filePath(kind.matroska ? QStringLiteral("solid.mkv")
+                                                             : QStringLiteral("solid.mp4"));
+    const QString colour =
+        QStringLiteral("color=c=0x%1%2%3:s=%4:r=30:d=%5")
+            .arg(kRed, 2, 16, QLatin1Char('0'))
+            .arg(kGreen, 2, 16, QLatin1Char('0'))
+            .arg(kBlue, 2, 16, QLatin1Char('0'))
+            .arg(kind.hevc10At4k ? QStringLiteral("3840x2160") : QStringLiteral("1920x1080"))
+            .arg(kind.hevc10At4k ? 10 : 30);
+    QStringList arguments{QStringLiteral("-v"),    QStringLiteral("error"), QStringLiteral("-f"),
+                          QStringLiteral("lavfi"), QStringLiteral("-i"),    colour};
+    if (kind.hevc10At4k) {
+        arguments << QStringLiteral("-c:v") << QStringLiteral("libx265")
+                  << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p10le")
+                  << QStringLiteral("-x265-params") << QStringLiteral("log-level=error:keyint=60");
+    } else {
+        arguments << QStringLiteral("-c:v") << QStringLiteral("libx264")
+                  << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p") << QStringLiteral("-g")
+                  << QStringLiteral("60");
+    }
+    arguments << QStringLiteral("-y") << path;
     QProcess ffmpeg;
     ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
-                  QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("color=c=0x%1%2%3:s=1920x1080:r=30:d=30")
-                      .arg(kRed, 2, 16, QLatin1Char('0'))
-                      .arg(kGreen, 2, 16, QLatin1Char('0'))
-                      .arg(kBlue, 2, 16, QLatin1Char('0')),
-                  QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"),
-                  QStringLiteral("yuv420p"), QStringLiteral("-g"), QStringLiteral("60"),
-                  QStringLiteral("-y"), path});
+    ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
     if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitCode() != 0) {
         std::fprintf(stderr, "ffmpeg failed: %s\n", ffmpeg.readAll().constData());
         return std::nullopt;
@@ -165,8 +198,49 @@ void stop(pid_t pid) {
     waitpid(pid, nullptr, 0);
 }
 
-// One launch: from the start of the process to the picture; the memory 5 s after it.
-void runOnce(Player& player, const QString& clip, Screen& screen, bool canPause) {
+// Feeds a file into a named pipe as a slow source would: waits for the reader, then for
+// kSlowFirstByte, then writes at kSlowBytesPerSecond. Ends with the file, the reader's end, or
+// `stop`.
+void feedSlowly(const std::string& pipe, const std::string& file, const std::atomic<bool>& stop) {
+    int out = -1;
+    while (!stop && out < 0) {
+        out = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK); // ENXIO until a reader opens it
+        if (out < 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    if (out < 0) {
+        return;
+    }
+    fcntl(out, F_SETFL, fcntl(out, F_GETFL) & ~O_NONBLOCK);
+    const auto firstByte = Clock::now() + kSlowFirstByte;
+    while (!stop && Clock::now() < firstByte) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    QFile source(QString::fromStdString(file));
+    if (source.open(QIODevice::ReadOnly)) {
+        constexpr int kChunk = 16 * 1024;
+        const auto pause = std::chrono::microseconds(1'000'000LL * kChunk / kSlowBytesPerSecond);
+        while (!stop) {
+            const QByteArray chunk = source.read(kChunk);
+            if (chunk.isEmpty() || ::write(out, chunk.constData(), size_t(chunk.size())) < 0) {
+                break; // the end, or the reader went (EPIPE)
+            }
+            std::this_thread::sleep_for(pause);
+        }
+    }
+    ::close(out);
+}
+
+bool printedFirstFrame(const std::string& log) {
+    QFile output(QString::fromStdString(log));
+    return output.open(QIODevice::ReadOnly) && output.readAll().contains("first-frame\n");
+}
+
+// One launch: from the start of the process to the picture (and for ours, when asked, to the
+// window's first frame); the memory 5 s after the picture. With `slow` the player gets a pipe
+// fed slowly with the clip.
+void runOnce(Player& player, const QString& clip, Screen& screen, bool canPause, bool slow) {
     QTemporaryDir home;
     const QString runtime = home.filePath(QStringLiteral("run"));
     QDir().mkpath(runtime);
@@ -190,12 +264,35 @@ void runOnce(Player& player, const QString& clip, Screen& screen, bool canPause)
     environment.push_back("XDG_CACHE_HOME=" + base + "/cache");
     environment.push_back("XDG_STATE_HOME=" + base + "/state");
     environment.push_back("XDG_RUNTIME_DIR=" + runtime.toStdString());
+    const bool timeFirstFrame = player.ours && (slow || player.withoutFile);
+    if (timeFirstFrame) {
+        // Prints "first-frame" at the window's first frame; the quit it asks for comes later
+        // than the run ends.
+        environment.push_back("VEXALUNE_QUIT_AFTER_FIRST_FRAME=600000");
+    }
 
     std::vector<std::string> argv{player.program.toStdString()};
     for (const QString& argument : player.arguments) {
         argv.push_back(argument.toStdString());
     }
-    argv.push_back(clip.toStdString());
+    std::atomic<bool> stopFeeding{false};
+    std::thread feeder;
+    if (!player.withoutFile) {
+        if (slow) {
+            const std::string pipe = base + "/slow.mkv";
+            mkfifo(pipe.c_str(), 0600);
+            feeder = std::thread(feedSlowly, pipe, clip.toStdString(), std::cref(stopFeeding));
+            argv.push_back(pipe);
+        } else {
+            argv.push_back(clip.toStdString());
+        }
+    }
+    const auto endFeeding = qScopeGuard([&] {
+        stopFeeding = true;
+        if (feeder.joinable()) {
+            feeder.join();
+        }
+    });
     std::vector<char*> argPointers;
     for (auto& argument : argv) {
         argPointers.push_back(argument.data());
@@ -226,9 +323,19 @@ void runOnce(Player& player, const QString& clip, Screen& screen, bool canPause)
 
     const int points = static_cast<int>(screen.points.size());
     std::optional<Clock::time_point> shown;
+    std::optional<Clock::time_point> firstFrame;
     bool ended = false;
     while (Clock::now() - started < kGiveUp) {
-        if (screen.covered() == points) {
+        if (timeFirstFrame && !firstFrame && printedFirstFrame(log)) {
+            firstFrame = Clock::now();
+            if (player.withoutFile) {
+                player.firstFrames.push_back(
+                    std::chrono::duration<double, std::milli>(*firstFrame - started).count());
+                stop(pid);
+                return;
+            }
+        }
+        if (!player.withoutFile && screen.covered() == points) {
             shown = Clock::now();
             break;
         }
@@ -253,6 +360,10 @@ void runOnce(Player& player, const QString& clip, Screen& screen, bool canPause)
         return;
     }
     player.times.push_back(std::chrono::duration<double, std::milli>(*shown - started).count());
+    if (firstFrame) {
+        player.firstFrames.push_back(
+            std::chrono::duration<double, std::milli>(*firstFrame - started).count());
+    }
 
     if (canPause) {
         // The pointer over the video: without a window manager the keyboard follows it.
@@ -288,13 +399,22 @@ int main(int argc, char** argv) {
     }
     int runs = 10;
     QStringList only;
+    ClipKind kind;
+    bool slow = false;
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
             only = QString::fromLocal8Bit(argv[++i]).split(u',');
+        } else if (std::strcmp(argv[i], "--4k-hevc10") == 0) {
+            kind.hevc10At4k = true;
+        } else if (std::strcmp(argv[i], "--slow-path") == 0) {
+            slow = true;
+            kind.matroska = true;
         } else {
             runs = std::max(1, std::atoi(argv[i]));
         }
     }
+    // A feeder's write to a pipe whose reader went must fail, not end the benchmark.
+    signal(SIGPIPE, SIG_IGN);
 
     Screen screen;
     if (!screen.open()) {
@@ -302,7 +422,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     QTemporaryDir folder;
-    const std::optional<QString> clip = makeClip(folder.path());
+    const std::optional<QString> clip = makeClip(folder.path(), kind);
     if (!clip) {
         return 1;
     }
@@ -311,7 +431,15 @@ int main(int argc, char** argv) {
     Player vexalune;
     vexalune.name = "Vexalune";
     vexalune.program = QFile::decodeName(argv[1]);
-    players.push_back(std::move(vexalune));
+    vexalune.ours = true;
+    players.push_back(vexalune);
+    Player emptyStart = vexalune;
+    emptyStart.name = "Vexalune no file";
+    emptyStart.withoutFile = true;
+    if (!slow) {
+        emptyStart.skipped = "only with --slow-path";
+    }
+    players.push_back(std::move(emptyStart));
     const auto peer = [&](std::string name, const QString& command, QStringList arguments) {
         Player player;
         player.name = std::move(name);
@@ -345,15 +473,17 @@ int main(int argc, char** argv) {
     for (int run = 0; run < runs; ++run) {
         for (Player& player : players) {
             if (player.skipped.empty()) {
-                runOnce(player, *clip, screen, canPause);
+                runOnce(player, *clip, screen, canPause, slow);
             }
         }
         std::fprintf(stderr, "run %d of %d done\n", run + 1, runs);
     }
 
-    std::printf("launch with a file to its first picture on screen, fresh home (%d runs each, "
-                "players alternating); memory 5 s after the picture, %s\n",
-                runs, canPause ? "paused" : "playing (no xdotool to pause it)");
+    std::printf("launch with a file (%s%s) to its first picture on screen, fresh home (%d runs "
+                "each, players alternating); memory 5 s after the picture, %s\n",
+                kind.hevc10At4k ? "3840x2160 HEVC Main 10" : "1920x1080 H.264",
+                slow ? ", through a pipe fed 3 s late at 256 KB/s" : "", runs,
+                canPause ? "paused" : "playing (no xdotool to pause it)");
     std::printf("%-16s %9s %9s %9s %12s %10s %8s\n", "player", "median ms", "min ms", "max ms",
                 "ours/theirs", "VmRSS MB", "threads");
     const double ours = median(players.front().times);
@@ -361,6 +491,9 @@ int main(int argc, char** argv) {
         if (!player.skipped.empty()) {
             std::printf("%-16s skipped: %s\n", player.name.c_str(), player.skipped.c_str());
             continue;
+        }
+        if (player.withoutFile) {
+            continue; // its first frame is in the lines below
         }
         if (player.times.empty()) {
             std::printf("%-16s no picture in %d runs\n", player.name.c_str(), runs);
@@ -375,6 +508,19 @@ int main(int argc, char** argv) {
             std::printf("  (%d runs without a picture)", player.failures);
         }
         std::printf("\n");
+    }
+    if (slow) {
+        const std::vector<double>& withFile = players.at(0).firstFrames;
+        const std::vector<double>& empty = players.at(1).firstFrames;
+        if (!withFile.empty() && !empty.empty()) {
+            std::printf("our window's first frame: with the slow file %.0f ms (%.0f-%.0f), empty "
+                        "start %.0f ms (%.0f-%.0f), ratio %.2f (goal: within the empty start)\n",
+                        median(withFile), *std::min_element(withFile.begin(), withFile.end()),
+                        *std::max_element(withFile.begin(), withFile.end()), median(empty),
+                        *std::min_element(empty.begin(), empty.end()),
+                        *std::max_element(empty.begin(), empty.end()),
+                        median(withFile) / median(empty));
+        }
     }
     return 0;
 }
