@@ -12,7 +12,12 @@ cmake --build --preset asan -j "$jobs"
 
 # Leak detection is on by default; tests that render turn it off for themselves (Mesa unloads
 # its drivers before the leak check, so their leaks cannot be suppressed by name).
-export ASAN_OPTIONS="abort_on_error=0"
+# The sanitizer's tracking of dynamic TLS (the blocks of libraries opened with dlopen, libmpv's
+# among them) guesses a block's bounds from the glibc 2.19 layout when the block's address is 16
+# past a page, which it can be for the small blocks glibc now takes from malloc: the leak check
+# then reads a made-up range and dies ("Tracer caught signal 11"). Without the tracking, the
+# blocks are still reached as heap chunks through the thread's DTV.
+export ASAN_OPTIONS="abort_on_error=0:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # Mesa and libmpv leak a little at exit with no frame of ours; only those are suppressed.
 export LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp:print_suppressions=0"
