@@ -284,6 +284,9 @@ QList<MediaAssetPtr> MusicLibrary::recentSongs() const {
 
 QList<MediaAssetPtr> MusicLibrary::favoriteSongs() const {
     QList<MediaAssetPtr> favorites;
+    if (m_favorites.isEmpty()) {
+        return favorites;
+    }
     for (const MediaAssetPtr& song : m_songs) {
         if (m_favorites.contains(song->id)) {
             favorites.append(song);

@@ -52,9 +52,9 @@ void SongListModel::setSongs(QList<MediaAssetPtr> songs, SongText section, SongT
     }
     if (newCount - head - tail > 0) {
         beginInsertRows({}, int(head), int(newCount - tail - 1));
-        for (qsizetype i = head; i < newCount - tail; ++i) {
-            m_songs.insert(i, songs[i]);
-        }
+        // The head and tail kept are the same songs, so the new list is what the model holds
+        // now (a shared copy, not one insertion per row).
+        m_songs = songs;
         endInsertRows();
     }
     // The kept rows take the new assets and texts (tags may have changed).

@@ -3,8 +3,8 @@ import QtQuick.Controls
 import Vexalune
 
 // The music section, or a bare list of the same rows (64 pixels, a title and a line under it),
-// or nothing, for bench/music_tab. `shown` chooses ("tab", "bare" or ""); `rows` is the bare
-// list's row count.
+// or what the home screen has made before a section opens, or nothing, for bench/music_tab.
+// `shown` chooses ("tab", "bare", "home" or ""); `rows` is the bare list's row count.
 Item {
     id: root
     width: 900
@@ -17,6 +17,31 @@ Item {
         anchors.fill: parent
         active: root.shown === "tab"
         sourceComponent: MusicTab { objectName: "musicTab" }
+    }
+
+    // The home screen's bar (buttons with icons, its strings and theme) and its sections' swipe
+    // view, made before any section opens.
+    Loader {
+        anchors.fill: parent
+        active: root.shown === "home"
+        sourceComponent: Item {
+            Rectangle {
+                width: parent.width
+                height: 64
+                color: AppTheme.surface
+                Text { x: 24; text: AppStrings.sectionMusic; color: AppTheme.onSurface }
+                ToolButton {
+                    anchors.right: parent.right
+                    contentItem: AppIcon { name: "search"; color: AppTheme.onSurface }
+                }
+            }
+            SwipeView {
+                y: 64
+                width: parent.width
+                height: parent.height - 64
+                Item {}
+            }
+        }
     }
 
     Loader {

@@ -11,7 +11,9 @@
 //    JPEG, so this is the section's own work: the request, the decode, the upload; goal
 //    <= 300 ms for 20 covers).
 // All in one window, as the home screen opens the section in its own; a bare list is shown and
-// dropped first, so that neither side pays the window's and the engine's first start.
+// dropped first, so that neither side pays the window's and the engine's first start, and so are
+// the shared types the home screen has always made before one of its sections opens (its bar's
+// buttons, icons, strings and theme, its sections' swipe view).
 // Run it from the release build:
 //   xvfb-run -a -s "-screen 0 1280x1600x24" build/release/bench/music_tab
 
@@ -245,6 +247,16 @@ Opened open(QQuickView& view, bool bare, int rows) {
     return result;
 }
 
+// Makes and drops what the home screen shows before any of its sections opens.
+void showHomeTypes(QQuickView& view) {
+    QQuickItem* root = view.rootObject();
+    root->setProperty("shown", u"home"_s);
+    settle(300);
+    root->setProperty("shown", QString());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    settle(300);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -298,6 +310,7 @@ int main(int argc, char** argv) {
 
         if (count == 10000) {
             open(view, true, int(library.songs().size())); // the window's and engine's start
+            showHomeTypes(view);
         }
         const Opened tab = open(view, false, int(library.songs().size()));
         const Opened bare = open(view, true, int(library.songs().size()));
