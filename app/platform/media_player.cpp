@@ -50,16 +50,19 @@ std::shared_ptr<MpvCore> makeCore(const MediaPlayerConfig& config) {
     return core;
 }
 
+// The core, or why libmpv refused to start it; any thread, as makeCore.
+MadeCore tryMakeCore(const MediaPlayerConfig& config) {
+    try {
+        return {makeCore(config), {}};
+    } catch (const std::exception& e) {
+        return {nullptr, e.what()};
+    }
+}
+
 // Starting a core loads its outputs; that happens off the UI thread.
 QFuture<MadeCore> startCore(const MediaPlayerConfig& config) {
     MpvCore::ensureCNumericLocale();
-    return QtConcurrent::run([config]() -> MadeCore {
-        try {
-            return {makeCore(config), {}};
-        } catch (const std::exception& e) {
-            return {nullptr, e.what()};
-        }
-    });
+    return QtConcurrent::run([config] { return tryMakeCore(config); });
 }
 
 std::exception_ptr disposed() {
@@ -102,23 +105,31 @@ bool MediaPlayer::ensureCore() {
         return false;
     }
     m_coreDeferred = false;
-    std::shared_ptr<MpvCore> core;
+    MadeCore made;
     if (m_preparing.isValid()) {
         // Waits only when the player is wanted while its worker still makes the core.
-        const MadeCore made = m_preparing.result();
+        made = m_preparing.result();
         m_preparing = {};
-        if (!made.first) {
-            throw std::runtime_error(made.second);
-        }
-        core = made.first;
     } else {
         MpvCore::ensureCNumericLocale();
-        core = makeCore(m_config);
+        made = tryMakeCore(m_config);
     }
-    m_core = std::move(core);
+    if (!made.first) {
+        // Called from any request, so a core that did not start fails the requests (with
+        // libmpv's reason) instead of throwing through callers that do not expect it.
+        qCWarning(lcPlayer) << "the player could not start:" << made.second.c_str();
+        m_coreFailure = made.second.empty() ? std::string("libmpv could not start") : made.second;
+        return false;
+    }
+    m_core = std::move(made.first);
     m_handle = m_core->handle();
     attach();
     return true;
+}
+
+std::exception_ptr MediaPlayer::unavailable() const {
+    return m_coreFailure.empty() ? disposed()
+                                 : error(MediaPlayerError::Reason::Rejected, m_coreFailure);
 }
 
 std::shared_ptr<MpvCore> MediaPlayer::core() {
@@ -486,7 +497,7 @@ PlayerReply<QVariant> MediaPlayer::sendCommand(const QStringList& args) {
 
 bool MediaPlayer::refuseIfDisposed(PlayerReply<QVariant>& reply) {
     if (!ensureCore()) {
-        reply.fail(disposed());
+        reply.fail(unavailable());
         return true;
     }
     return false;
@@ -518,7 +529,7 @@ PlayerReply<QVariant> MediaPlayer::sendCommandNode(mpv_node& node) {
 PlayerReply<void> MediaPlayer::sendSet(const char* name, mpv_format format, void* data) {
     PlayerReply<void> reply;
     if (!ensureCore()) {
-        reply.fail(disposed());
+        reply.fail(unavailable());
         return reply;
     }
     const quint64 id = registerReply([reply](const mpv_event& event) mutable {
@@ -572,7 +583,7 @@ void MediaPlayer::setCompleted(bool completed) {
 QCoro::Task<void> MediaPlayer::open(const QString& location, OpenOptions options) {
     using Reason = MediaPlayerError::Reason;
     if (!ensureCore()) {
-        throw MediaPlayerError(Reason::Disposed, "the player was disposed of");
+        std::rethrow_exception(unavailable());
     }
     const std::optional<QString> target = MediaInputCheck::playerLocation(location);
     if (!target) {
@@ -854,7 +865,7 @@ QCoro::Task<void> MediaPlayer::setPropertyText(const QString& name, const QStrin
 QCoro::Task<QString> MediaPlayer::propertyText(const QString& name) {
     PlayerReply<QString> reply;
     if (!ensureCore()) {
-        reply.fail(disposed());
+        reply.fail(unavailable());
     } else {
         const quint64 id = registerReply([reply](const mpv_event& event) mutable {
             if (isDisposal(event)) {

@@ -23,6 +23,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,8 +42,8 @@ public:
     explicit MediaPlayer(const MediaPlayerConfig& config = {}, QObject* parent = nullptr);
     // A player whose core is made when something first asks the player for anything (on this
     // thread, waiting for prepareCore's worker when that runs), so a start that plays nothing
-    // never waits for libmpv. The first request throws std::runtime_error when libmpv refuses
-    // to start.
+    // never waits for libmpv. When libmpv refuses to start, every request fails with a
+    // MediaPlayerError (Rejected) giving libmpv's reason.
     static std::unique_ptr<MediaPlayer> madeOnFirstUse(const MediaPlayerConfig& config = {});
     ~MediaPlayer() override;
 
@@ -145,13 +146,17 @@ private:
 
     struct MadeOnFirstUse {};
     MediaPlayer(MadeOnFirstUse, const MediaPlayerConfig& config, QObject* parent);
-    // Makes the core of a player made on first use; false once disposed of.
+    // Makes the core of a player made on first use; false once disposed of or when the core did
+    // not start.
     bool ensureCore();
+    // The failure of a request the player cannot serve: disposed of, or its core did not start.
+    std::exception_ptr unavailable() const;
 
     std::shared_ptr<MpvCore> m_core;
     mpv_handle* m_handle = nullptr;
     MediaPlayerConfig m_config;
     bool m_coreDeferred = false; // made on first use, and not made yet
+    std::string m_coreFailure;   // why the core made on first use did not start
     QFuture<std::pair<std::shared_ptr<MpvCore>, std::string>> m_preparing;
     MediaPlayerState m_state;
     std::shared_ptr<std::atomic<bool>> m_drainQueued = std::make_shared<std::atomic<bool>>(false);

@@ -271,6 +271,37 @@ TEST(MediaPlayer, APlayerMadeOnFirstUseAndDisposedOfUnusedNeverMakesItsCore) {
     }
 }
 
+// A core that does not start (here: a video output option libmpv refuses) fails every request with
+// libmpv's reason, whether the first request makes it or a worker made it before.
+TEST(MediaPlayer, APlayerMadeOnFirstUseWhoseCoreDoesNotStartFailsItsRequests) {
+    for (const bool prepared : {false, true}) {
+        SCOPED_TRACE(prepared ? "made by a worker" : "made by the first request");
+        MediaPlayerConfig config = silent();
+        config.vo = u"null:no-such-suboption=1"_qs;
+        std::unique_ptr<MediaPlayer> player = MediaPlayer::madeOnFirstUse(config);
+        if (prepared) {
+            player->prepareCore();
+        }
+        const auto reasonOf = [](auto task) {
+            try {
+                runTask(std::move(task));
+            } catch (const MediaPlayerError& error) {
+                EXPECT_NE(std::string(error.what()).find("option vo"), std::string::npos)
+                    << error.what();
+                return error.reason();
+            }
+            ADD_FAILURE() << "a request of a player without a core succeeded";
+            return MediaPlayerError::Reason::Disposed;
+        };
+        EXPECT_EQ(reasonOf(player->open(PlayerMediaFixtures::instance().clip(2), paused())),
+                  MediaPlayerError::Reason::Rejected);
+        EXPECT_EQ(reasonOf(player->setVolume(40)), MediaPlayerError::Reason::Rejected);
+        EXPECT_EQ(reasonOf(player->propertyText(u"pause"_qs)), MediaPlayerError::Reason::Rejected);
+        EXPECT_EQ(player->core(), nullptr);
+        runTask(player->dispose());
+    }
+}
+
 TEST(MediaPlayer, SecondCorePlaysAlongsideTheFirstAndIsDisposedOf) {
     MediaPlayer player(silent());
     std::unique_ptr<AbstractMediaPlayer> tail = runTask(player.createIndependent());
