@@ -21,7 +21,7 @@ namespace testing_support {
 namespace {
 
 // Three ports free at this moment, all different. The emulator may still lose one to another
-// program before it binds it: it then exits, and start() tries other ports.
+// program before it binds it: start() then tries other ports.
 std::array<quint16, 3> freePorts() {
     std::array<QTcpServer, 3> probes;
     std::array<quint16, 3> ports{};
@@ -56,7 +56,7 @@ QString AuthEmulator::start() {
         return u"no temporary folder"_s;
     }
     QString lastError;
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
         const std::array<quint16, 3> ports = freePorts();
         m_port = ports[0];
         const QJsonObject emulators{
@@ -91,13 +91,18 @@ QString AuthEmulator::start() {
             return m_process.errorString();
         }
         // Node starts slowly on a loaded machine: up to a minute. Ready is what our own process
-        // says (an answer on the port could come from another program that holds it).
+        // says (an answer on the port could come from another program that holds it). An
+        // emulator that lost its port to another program (EADDRINUSE, shown only as this
+        // error) still says it is ready, and the port then answers for another test's emulator.
         QByteArray& output = m_output;
         output.clear();
         QDeadlineTimer deadline(60000);
         while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
             m_process.waitForReadyRead(200);
             output += m_process.readAll();
+            if (output.contains("An unexpected error has occurred")) {
+                break;
+            }
             if (output.contains("All emulators ready") &&
                 call("GET",
                      u"/emulator/v1/projects/%1/config"_s.arg(QString::fromLatin1(kProjectId)))
