@@ -71,15 +71,24 @@ Item {
                 width: 44
                 height: 44
 
+                // The star's glow: a larger black star under it, drawn with the text material
+                // every label uses (an outline style would need a shader of its own, and each
+                // shader costs the graphics driver memory).
                 AppIcon {
+                    anchors.centerIn: star
+                    name: "star"
+                    size: 28
+                    color: Qt.rgba(0, 0, 0, 0.3)
+                }
+
+                AppIcon {
+                    id: star
                     anchors.top: parent.top
                     anchors.right: parent.right
                     anchors.margins: 6
                     name: tile.favorite ? "star" : "star_border"
                     size: 22
                     color: tile.favorite ? "#FFC107" : Qt.rgba(1, 1, 1, 0.7)
-                    style: Text.Outline
-                    styleColor: Qt.rgba(0, 0, 0, 0.3)
                 }
 
                 MouseArea {

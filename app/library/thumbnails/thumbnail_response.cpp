@@ -3,7 +3,6 @@
 #include "app/library/thumbnails/thumbnail_requests.h"
 #include "app/library/thumbnails/thumbnail_texture.h"
 
-#include <QImage>
 
 ThumbnailResponse::ThumbnailResponse(std::shared_ptr<ThumbnailJob> job) : m_job(std::move(job)) {
     {
@@ -27,26 +26,9 @@ QQuickTextureFactory* ThumbnailResponse::textureFactory() const {
         std::lock_guard lock(m_job->mutex);
         picture = m_job->picture;
     }
-    QImage image;
-    if (picture) {
-        image.loadFromData(*picture, "JPEG");
-        if (image.isNull()) {
-            // Not a JPEG after all: let Qt guess the format.
-            image.loadFromData(*picture);
-        }
-    }
-    if (image.isNull()) {
-        // No picture: an image of no size, which the view tells from a picture (an error would be
-        // logged by Qt Quick for every such tile).
-        return nullptr;
-    }
-    if (m_job->requestedSize.isValid() && !m_job->requestedSize.isEmpty() &&
-        (image.width() > m_job->requestedSize.width() ||
-         image.height() > m_job->requestedSize.height())) {
-        image = image.scaled(m_job->requestedSize, Qt::KeepAspectRatioByExpanding,
-                             Qt::SmoothTransformation);
-    }
-    return new ThumbnailTexture(std::move(image));
+    // No picture: an image of no size, which the view tells from a picture (an error would be
+    // logged by Qt Quick for every such tile).
+    return picture ? ThumbnailTexture::decode(std::move(*picture), m_job->requestedSize) : nullptr;
 }
 
 void ThumbnailResponse::cancel() {
