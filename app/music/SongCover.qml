@@ -18,6 +18,9 @@ Item {
     // by a shader as it is drawn. Any other box is square and keeps its size, so its picture comes
     // with its corners already rounded when it is decoded (no shader for every cover of a list).
     property bool resizing: false
+    // While set, no picture is asked for: a list that draws its rows first asks for their covers
+    // a frame later (each request and decode would hold up the rows' first frame).
+    property bool deferred: false
 
     readonly property bool shown: art.status === Image.Ready && art.implicitWidth > 0
     readonly property bool shaded: cover.resizing && cover.shown
@@ -49,9 +52,9 @@ Item {
         cache: false
         fillMode: Image.PreserveAspectCrop
         // None before the box has its size (the corner follows it).
-        source: cover.width > 0 ? MusicArt.sourceFor(cover.songId, cover.artSize, MusicArt.revision,
-                                                     cover.corner)
-                                : ""
+        source: cover.width > 0 && !cover.deferred
+                ? MusicArt.sourceFor(cover.songId, cover.artSize, MusicArt.revision, cover.corner)
+                : ""
         // A resizing cover is drawn through the rounding shader where the renderer has one; the
         // picture stays in the scene (transparent, not invisible) so its texture keeps being
         // updated for the shader.

@@ -16,8 +16,9 @@ Item {
     property bool refreshable: false
     property Component extraHeader: null
     // While false, the header and the play bar are not made yet and their room is kept (the
-    // header's as `extraHeaderRoom`), so the rows stand where they will stay: a section that
-    // wants its rows drawn first makes them a frame later.
+    // header's as `extraHeaderRoom`), so the rows stand where they will stay, and the rows'
+    // covers are not asked for: a section that wants its rows drawn first makes them a frame
+    // later.
     property bool decorated: true
     property real extraHeaderRoom: 0
     property real bottomInset: 0
@@ -112,6 +113,7 @@ Item {
         delegate: SongRow {
             width: view.width
             selecting: list.selecting
+            coverDeferred: !list.decorated
             onTapped: list.songs.tap(index)
             onLongPressed: list.songs.longPress(index)
             onMenuRequested: (at) => {

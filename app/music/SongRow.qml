@@ -23,6 +23,8 @@ Rectangle {
     required property bool editable
 
     property bool selecting: false
+    // The cover's picture is not asked for yet (SongCover.deferred).
+    property bool coverDeferred: false
 
     signal tapped()
     signal longPressed()
@@ -50,6 +52,7 @@ Rectangle {
         height: 48
         songId: row.songId
         artSize: 160
+        deferred: row.coverDeferred
 
         Repeater {
             model: row.selected || row.current ? 1 : 0

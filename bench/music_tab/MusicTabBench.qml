@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Vexalune
 
 // The music section, or a bare list of the same rows (64 pixels, a title and a line under it),
-// or what the home screen has made before a section opens, or nothing, for bench/music_tab.
+// or the home screen, or nothing, for bench/music_tab.
 // `shown` chooses ("tab", "bare", "home" or ""); `rows` is the bare list's row count.
 Item {
     id: root
@@ -19,27 +19,30 @@ Item {
         sourceComponent: MusicTab { objectName: "musicTab" }
     }
 
-    // The home screen's bar (buttons with icons, its strings and theme) and its sections' swipe
-    // view, made before any section opens.
+    // The home screen as the window's root has it (backdrop, page stack, pages host), which the
+    // program always shows and draws before one of its sections opens.
     Loader {
         anchors.fill: parent
         active: root.shown === "home"
         sourceComponent: Item {
-            Rectangle {
-                width: parent.width
-                height: 64
-                color: AppTheme.surface
-                Text { x: 24; text: AppStrings.sectionMusic; color: AppTheme.onSurface }
-                ToolButton {
-                    anchors.right: parent.right
-                    contentItem: AppIcon { name: "search"; color: AppTheme.onSurface }
+            Item {
+                id: frame
+                anchors.fill: parent
+                GlassBackground {
+                    anchors.fill: parent
+                    StackView {
+                        id: navigator
+                        anchors.fill: parent
+                        initialItem: LibraryScreen {}
+                    }
                 }
             }
-            SwipeView {
-                y: 64
-                width: parent.width
-                height: parent.height - 64
-                Item {}
+            NavigatorHost {
+                stack: navigator
+            }
+            GlassPopupHost {
+                anchors.fill: parent
+                scene: frame
             }
         }
     }

@@ -10,15 +10,18 @@
 //    the window shown (the stand-in host answers every song's art at once with the same 160 px
 //    JPEG, so this is the section's own work: the request, the decode, the upload; goal
 //    <= 300 ms for 20 covers).
-// All in one window, as the home screen opens the section in its own; a bare list is shown and
-// dropped first, so that neither side pays the window's and the engine's first start, and so are
-// the shared types the home screen has always made before one of its sections opens (its bar's
-// buttons, icons, strings and theme, its sections' swipe view).
+// All in one window, as the home screen opens the section in its own. The window first shows
+// and drops the home screen over 200 videos, which the program has always drawn before one of
+// its sections opens (and so that neither side pays the window's and the engine's first start);
+// then at 10,000 songs the bare list and the section are each opened for the first time, at
+// 50,000 for the second.
 // Run it from the release build:
 //   xvfb-run -a -s "-screen 0 1280x1600x24" build/release/bench/music_tab
 
+#include "app/library/home/library_screen_state.h"
 #include "app/library/scan/desktop_media.h"
 #include "app/library/scan/desktop_media_keys.h"
+#include "app/library/thumbnails/thumbnail_cache.h"
 #include "app/music/music_controller.h"
 #include "app/music/music_library.h"
 #include "app/music/music_tab_state.h"
@@ -27,6 +30,7 @@
 #include "engine/local_messenger_pair.h"
 
 #include "bench/bench_figures.h"
+#include "bench/library_bench_environment.h"
 #include "support/fake_desktop_host.h"
 
 #include <QBuffer>
@@ -78,6 +82,8 @@ QString makeSongs(const QTemporaryDir& root, int count) {
 constexpr int kWidth = 900;
 constexpr int kHeight = 760;
 constexpr int kTallHeight = 1500;
+// The videos of the home screen shown before the section.
+constexpr int kHomeVideos = 200;
 
 struct Opened {
     double openMs = 0;
@@ -166,6 +172,14 @@ void settle(int ms) {
     spin([&] { return clock.elapsed() > ms; }, ms + 1000);
 }
 
+// Drops what the window shows and lets it draw nothing for a while.
+void hide(QQuickView& view) {
+    view.rootObject()->setProperty("shown", QString());
+    // The loader's item goes by a deferred delete, which only the top event loop runs.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    settle(300);
+}
+
 // In the one window of the run, as the home screen opens the section in its window: the time
 // from asking for the section (or the bare list) to the first frame that shows its rows, then
 // ten flings and the covers; then the window shows nothing again.
@@ -203,12 +217,7 @@ Opened open(QQuickView& view, bool bare, int rows) {
     result.openMs = drawnMs;
     QObject::disconnect(syncing);
     QObject::disconnect(drawing);
-    const auto closing = qScopeGuard([&] {
-        root->setProperty("shown", QString());
-        // The loader's item goes by a deferred delete, which only the top event loop runs.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        settle(300);
-    });
+    const auto closing = qScopeGuard([&] { hide(view); });
 
     QQuickItem* list = firstList(view.contentItem());
     if (!list) {
@@ -247,14 +256,12 @@ Opened open(QQuickView& view, bool bare, int rows) {
     return result;
 }
 
-// Makes and drops what the home screen shows before any of its sections opens.
-void showHomeTypes(QQuickView& view) {
-    QQuickItem* root = view.rootObject();
-    root->setProperty("shown", u"home"_s);
+// Shows and drops the home screen (with a library of videos), which the program has always
+// shown, with its bars, tabs, tiles and their texts and icons, before one of its sections opens.
+void showHome(QQuickView& view) {
+    view.rootObject()->setProperty("shown", u"home"_s);
     settle(300);
-    root->setProperty("shown", QString());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    settle(300);
+    hide(view);
 }
 
 } // namespace
@@ -279,6 +286,10 @@ int main(int argc, char** argv) {
     DesktopMedia::setCacheFolderForTesting(QDir(root.path()).filePath(u"cache"_s));
     DesktopMedia::init({}, pair.app());
     Preferences::instance().setStringList(DesktopMediaKeys::kVideoFolders, {});
+    LibraryScreenState::setDefaultEnvironmentForTesting(
+        std::make_shared<library_bench::BenchEnvironment>(kHomeVideos));
+    library_bench::BenchThumbnails thumbnails;
+    ThumbnailCache::setSource(&thumbnails);
 
     std::printf("songs   open(ms) bare(ms) ratio  key p50(ms) key p95(ms) key worst(ms)  "
                 "fling p95(ms) bare p95(ms) ratio  covers(ms) of\n");
@@ -309,11 +320,11 @@ int main(int argc, char** argv) {
         spin([&] { return loaded; });
 
         if (count == 10000) {
-            open(view, true, int(library.songs().size())); // the window's and engine's start
-            showHomeTypes(view);
+            showHome(view); // and the window's and the engine's start
         }
-        const Opened tab = open(view, false, int(library.songs().size()));
+        // At 10,000 the first opening of each, at 50,000 a later one.
         const Opened bare = open(view, true, int(library.songs().size()));
+        const Opened tab = open(view, false, int(library.songs().size()));
 
         MusicTabState state;
         state.toggleSearch();
@@ -335,6 +346,8 @@ int main(int argc, char** argv) {
         MusicLibrary::setInstanceForTesting(nullptr);
         MusicController::setInstanceForTesting(nullptr);
     }
+    ThumbnailCache::setSource(nullptr);
+    LibraryScreenState::setDefaultEnvironmentForTesting(nullptr);
     DesktopMedia::resetForTesting();
     Preferences::setInstance(nullptr);
     return 0;
