@@ -4,8 +4,8 @@
 #include "app/look/tonal_palette.h"
 
 #include "support/case_name.h"
+#include "support/encoded_image.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 
@@ -359,11 +359,7 @@ INSTANTIATE_TEST_SUITE_P(Accents, SchemeFromSeed, ::testing::ValuesIn(schemeCase
 
 // Encoded pictures for the scheme from an image.
 QByteArray encoded(const QImage& image, const char* format) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
+    return testing_support::encodedImage(image, format);
 }
 
 QImage filled(QColor colour, QSize size = QSize(200, 120)) {

@@ -20,6 +20,7 @@
 #include "music_items.h"
 #include "qt_print.h"
 
+#include "support/encoded_image.h"
 #include "support/fake_screen_saver.h"
 #include "support/lyrics_api_server.h"
 #include "support/media_fixtures.h"
@@ -27,7 +28,6 @@
 #include "support/run_task.h"
 #include "support/temporary_preferences.h"
 
-#include <QBuffer>
 #include <QDBusConnection>
 #include <QFile>
 #include <QImage>
@@ -94,11 +94,7 @@ CastTarget tv() {
 QByteArray jpeg(QColor colour) {
     QImage image(96, 96, QImage::Format_RGB32);
     image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 90);
-    return bytes;
+    return testing_support::encodedImage(image, "JPEG", 90);
 }
 
 class NowPlayingOnMpv : public ::testing::Test {

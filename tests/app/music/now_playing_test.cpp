@@ -13,10 +13,10 @@
 #include "music_items.h"
 #include "qt_print.h"
 
+#include "support/encoded_image.h"
 #include "support/run_task.h"
 
 #include <QAbstractItemModelTester>
-#include <QBuffer>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -33,11 +33,7 @@ namespace {
 QByteArray pngArt(QColor colour) {
     QImage image(16, 16, QImage::Format_RGB32);
     image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return testing_support::encodedImage(image, "PNG");
 }
 
 // Counts every notifier of an object by its signal's name.

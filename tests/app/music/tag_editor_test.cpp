@@ -21,13 +21,13 @@
 #include "qt_print.h"
 #include "song_fixtures.h"
 
+#include "support/encoded_image.h"
 #include "support/fake_pickers.h"
 #include "support/find_item.h"
 #include "support/gate.h"
 #include "support/software_scene_graph.h"
 #include "support/unprivileged_rerun.h"
 
-#include <QBuffer>
 #include <QCryptographicHash>
 #include <QImage>
 #include <QImageReader>
@@ -100,11 +100,7 @@ QByteArray audioHash(const QByteArray& file) {
 }
 
 QByteArray encoded(const QImage& image, const char* format, int quality = -1) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format, quality);
-    return bytes;
+    return testing_support::encodedImage(image, format, quality);
 }
 
 // A picture of noise, which no encoder makes small.

@@ -5,6 +5,7 @@
 #include "app/library/thumbnails/thumbnail_requests.h"
 #include "app/library/thumbnails/thumbnail_source.h"
 
+#include "support/encoded_image.h"
 #include "support/find_item.h"
 #include "support/gate.h"
 #include "support/qml_view_helpers.h"
@@ -12,7 +13,6 @@
 #include "support/software_scene_graph.h"
 #include "tests/app/library/test_assets.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -32,11 +32,7 @@ using testing_support::waitUntil;
 QByteArray redJpeg() {
     QImage image(400, 225, QImage::Format_RGB32);
     image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
-    return bytes;
+    return testing_support::encodedImage(image, "JPEG");
 }
 
 // Answers "cached" and "late" with a picture ("late" once its gate opens) and anything else

@@ -3,9 +3,9 @@
 // texture again, as a scene graph made anew asks.
 #include "app/library/thumbnails/thumbnail_texture.h"
 
+#include "support/encoded_image.h"
 #include "support/software_scene_graph.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QQuickWindow>
 #include <QSGTexture>
@@ -17,14 +17,6 @@
 
 namespace {
 
-QByteArray encoded(const QImage& image, const char* format) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
 QImage redPicture() {
     QImage image(400, 225, QImage::Format_RGB32);
     image.fill(Qt::red);
@@ -32,7 +24,7 @@ QImage redPicture() {
 }
 
 TEST(ThumbnailTexture, DecodesAtMostAtTheSizeAskedFor) {
-    const QByteArray jpeg = encoded(redPicture(), "JPEG");
+    const QByteArray jpeg = testing_support::encodedImage(redPicture(), "JPEG");
     struct Case {
         const char* what;
         QByteArray bytes;
@@ -44,7 +36,7 @@ TEST(ThumbnailTexture, DecodesAtMostAtTheSizeAskedFor) {
         {"no size", jpeg, QSize(), QSize(400, 225)},
         // Covers the box asked for, keeping its shape.
         {"a narrower box", jpeg, QSize(90, 90), QSize(160, 90)},
-        {"a PNG", encoded(redPicture(), "PNG"), QSize(200, 113), QSize(200, 113)},
+        {"a PNG", testing_support::encodedImage(redPicture(), "PNG"), QSize(200, 113), QSize(200, 113)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -68,7 +60,7 @@ TEST(ThumbnailTexture, GivesItsPictureAndTextureAgainAfterItsFirstTexture) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.isSceneGraphInitialized(); }));
 
     const std::unique_ptr<ThumbnailTexture> texture(
-        ThumbnailTexture::decode(encoded(redPicture(), "JPEG"), QSize(160, 90)));
+        ThumbnailTexture::decode(testing_support::encodedImage(redPicture(), "JPEG"), QSize(160, 90)));
     ASSERT_TRUE(texture);
     for (int made = 0; made < 2; ++made) {
         SCOPED_TRACE(made);

@@ -7,10 +7,10 @@
 #include "app/music/deck/music_backdrop.h"
 #include "app/music/deck/music_deck_state.h"
 
+#include "support/encoded_image.h"
 #include "support/run_task.h"
 #include "support/software_scene_graph.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
@@ -53,11 +53,7 @@ QByteArray pngArt() {
     gradient.setColorAt(1, QColor(0x30, 0x40, 0xC0));
     painter.fillRect(image.rect(), gradient);
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return testing_support::encodedImage(image, "PNG");
 }
 
 class MusicDeckViewTest : public ::testing::Test {
