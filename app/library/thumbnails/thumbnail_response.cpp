@@ -3,7 +3,6 @@
 #include "app/library/thumbnails/thumbnail_requests.h"
 #include "app/library/thumbnails/thumbnail_texture.h"
 
-
 ThumbnailResponse::ThumbnailResponse(std::shared_ptr<ThumbnailJob> job) : m_job(std::move(job)) {
     {
         std::lock_guard lock(m_job->mutex);

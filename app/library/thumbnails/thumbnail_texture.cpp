@@ -25,8 +25,8 @@ QImage ThumbnailTexture::decoded(const QByteArray& bytes, QSize requestedSize) {
     }
     if (!image.isNull() && requestedSize.isValid() && !requestedSize.isEmpty() &&
         (image.width() > requestedSize.width() || image.height() > requestedSize.height())) {
-        image = image.scaled(requestedSize, Qt::KeepAspectRatioByExpanding,
-                             Qt::SmoothTransformation);
+        image =
+            image.scaled(requestedSize, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     }
     return image;
 }

@@ -36,7 +36,8 @@ TEST(ThumbnailTexture, DecodesAtMostAtTheSizeAskedFor) {
         {"no size", jpeg, QSize(), QSize(400, 225)},
         // Covers the box asked for, keeping its shape.
         {"a narrower box", jpeg, QSize(90, 90), QSize(160, 90)},
-        {"a PNG", testing_support::encodedImage(redPicture(), "PNG"), QSize(200, 113), QSize(200, 113)},
+        {"a PNG", testing_support::encodedImage(redPicture(), "PNG"), QSize(200, 113),
+         QSize(200, 113)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -59,8 +60,8 @@ TEST(ThumbnailTexture, GivesItsPictureAndTextureAgainAfterItsFirstTexture) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.isSceneGraphInitialized(); }));
 
-    const std::unique_ptr<ThumbnailTexture> texture(
-        ThumbnailTexture::decode(testing_support::encodedImage(redPicture(), "JPEG"), QSize(160, 90)));
+    const std::unique_ptr<ThumbnailTexture> texture(ThumbnailTexture::decode(
+        testing_support::encodedImage(redPicture(), "JPEG"), QSize(160, 90)));
     ASSERT_TRUE(texture);
     for (int made = 0; made < 2; ++made) {
         SCOPED_TRACE(made);
