@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Vexalune
 
 // The window's root as the program has it (backdrop, page stack with the home screen, pages
-// host), for the benchmark.
+// host), for this benchmark and for bench/music_tab, which shows it before the music section.
 Item {
     id: root
     width: 1280

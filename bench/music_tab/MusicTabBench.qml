@@ -19,32 +19,12 @@ Item {
         sourceComponent: MusicTab { objectName: "musicTab" }
     }
 
-    // The home screen as the window's root has it (backdrop, page stack, pages host), which the
-    // program always shows and draws before one of its sections opens.
+    // The home screen as the window's root has it (home_grid's), which the program always shows
+    // and draws before one of its sections opens.
     Loader {
         anchors.fill: parent
         active: root.shown === "home"
-        sourceComponent: Item {
-            Item {
-                id: frame
-                anchors.fill: parent
-                GlassBackground {
-                    anchors.fill: parent
-                    StackView {
-                        id: navigator
-                        anchors.fill: parent
-                        initialItem: LibraryScreen {}
-                    }
-                }
-            }
-            NavigatorHost {
-                stack: navigator
-            }
-            GlassPopupHost {
-                anchors.fill: parent
-                scene: frame
-            }
-        }
+        source: "qrc:/home_grid/HomeGrid.qml"
     }
 
     Loader {
