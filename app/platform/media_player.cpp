@@ -611,6 +611,7 @@ QCoro::Task<void> MediaPlayer::open(const QString& location, OpenOptions options
             handleFileLoaded();
         }
     }
+    startOutputAhead();
     if (awaitsVideoOutput()) {
         const quint64 ticket = m_openTicket;
         const QPointer<MediaPlayer> self(this);
@@ -659,11 +660,13 @@ QCoro::Task<void> MediaPlayer::open(const QString& location, OpenOptions options
         if (m_open) {
             m_open.reset();
         }
+        m_requestHeaders = true; // what the core holds now is unknown
         sendCommand({QString::fromLatin1(names::command::stop)});
         reply.fail(rejected(event.error));
     });
     mpv_set_property_async(m_handle, headerId, names::property::httpHeaderFields, MPV_FORMAT_NODE,
                            &headers);
+    m_requestHeaders = !headerLines->isEmpty();
 
     int sent = 0;
     const quint64 openId = sendLoadfile(*target, start, sent);
@@ -858,8 +861,22 @@ QCoro::Task<void> MediaPlayer::stop() {
 }
 
 QCoro::Task<void> MediaPlayer::setPropertyText(const QString& name, const QString& value) {
+    const bool headers = name == QLatin1String(names::property::httpHeaderFields);
+    // Only this player sets the request headers: clearing headers the core does not hold
+    // changes nothing, and is answered at once instead of after a turn of libmpv's events (a
+    // player page's load clears them before its open, while the page is still being made).
+    if (headers && value.isEmpty() && !m_requestHeaders && !m_disposed && m_handle != nullptr) {
+        co_return;
+    }
     PlayerReply<void> reply = sendSetText(name, value);
+    if (headers) {
+        m_requestHeaders = true; // unknown until libmpv answers
+    }
+    const QPointer<MediaPlayer> self(this);
     co_await reply;
+    if (headers && self) {
+        m_requestHeaders = !value.isEmpty();
+    }
 }
 
 QCoro::Task<QString> MediaPlayer::propertyText(const QString& name) {
@@ -919,7 +936,21 @@ void MediaPlayer::videoOutputExpected(bool expected) {
 
 bool MediaPlayer::awaitsVideoOutput() const {
     return m_config.vo == QLatin1String(names::value::libmpv) && m_outputsExpected > 0 &&
-           m_outputsAttached == 0;
+           m_outputsAttached == 0 && !(m_core && m_core->hasRenderContext());
+}
+
+void MediaPlayer::startOutputAhead() {
+    // An item that will show the core is on its way into a window, and a window already holds
+    // the core's render context (a player page taking over from the last one): the video output
+    // starts now, so the file loads while the page is made instead of after it joins its window.
+    // libmpv holds the first picture until the item draws it.
+    if (m_config.vo == QLatin1String(names::value::libmpv) && m_outputsExpected > 0 &&
+        m_outputsAttached == 0 && m_core && m_core->hasRenderContext() &&
+        !m_core->outputSwitchedEarly() && !m_disposed && m_handle != nullptr) {
+        m_core->markOutputSwitchedEarly();
+        sendSetText(QString::fromLatin1(names::option::vo),
+                    QString::fromLatin1(names::value::libmpv));
+    }
 }
 
 void MediaPlayer::videoOutputDetached() {

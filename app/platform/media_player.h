@@ -110,6 +110,7 @@ private:
     }
     MediaPlayer(std::shared_ptr<MpvCore> core, QObject* parent);
     bool awaitsVideoOutput() const;
+    void startOutputAhead();
     void attach();
     void scheduleDrain();
     void drainEvents();
@@ -184,6 +185,9 @@ private:
     bool m_loadingSpan = false;
     bool m_disposed = false;
     std::optional<PlayerReply<void>> m_disposeReply;
+    // Whether the core may hold request headers (libmpv starts with none; only this player sets
+    // them).
+    bool m_requestHeaders = false;
     int m_outputsExpected = 0;
     int m_outputsAttached = 0; // video items drawing the core (one but for a page's change)
     quint64 m_openTicket = 0;  // raised by every open and supersedeOpen: a waiting open is stale

@@ -35,12 +35,20 @@ public:
     mpv_handle* handle() const { return m_handle.get(); }
     const MediaPlayerConfig& config() const { return m_config; }
 
-    // The window's render thread switched the core to libmpv's render API the moment its render
-    // context came up, ahead of the UI thread's attach (which a first frame can hold back for
-    // hundreds of milliseconds): set there, taken by the player when it attaches the output or
-    // learns that no item will.
+    // The core was switched to libmpv's render API ahead of the UI thread's attach: by the
+    // window's render thread the moment its render context came up (a first frame can hold the
+    // attach back for hundreds of milliseconds), or by the player opening a file for an item on
+    // its way into a window that holds the context. Taken by the player when it attaches the
+    // output or learns that no item will.
     void markOutputSwitchedEarly() { m_switchedEarly.store(true); }
     bool takeOutputSwitchedEarly() { return m_switchedEarly.exchange(false); }
+    bool outputSwitchedEarly() const { return m_switchedEarly.load(); }
+
+    // Whether a window holds a render context of the core (libmpv allows one at a time): counted
+    // by the windows' render threads as they make and free it, read on the UI thread.
+    void renderContextMade() { m_renderContexts.fetch_add(1); }
+    void renderContextFreed() { m_renderContexts.fetch_sub(1); }
+    bool hasRenderContext() const { return m_renderContexts.load() > 0; }
 
 private:
     MpvCore(MpvHandle handle, MediaPlayerConfig config,
@@ -53,4 +61,5 @@ private:
     // Declared after the handle: stopped before the core is (libmpv waits for its clients).
     std::unique_ptr<MpvDecoderThreadsHook> m_decoderThreads;
     std::atomic<bool> m_switchedEarly{false};
+    std::atomic<int> m_renderContexts{0};
 };

@@ -133,8 +133,10 @@ void MpvVideoItem::setWindow(QQuickWindow* window) {
         disconnect(connection);
     }
     m_outputConnections.clear();
+    // An expectation held stays through the move (attaching ends it): dropped and taken again,
+    // it would switch a core that started its output ahead of the item back to the null one and
+    // then on again, each switch making libmpv reopen the decoder of the file being loaded.
     detach();
-    endExpectation();
     m_output = output;
     if (output != nullptr) {
         m_outputConnections = {

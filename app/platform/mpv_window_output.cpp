@@ -115,6 +115,9 @@ public:
                 mpv_set_property_async(core->handle(), 0, mpv_names::option::vo, MPV_FORMAT_STRING,
                                        &vo);
             }
+            // Counted after the early switch is marked: a player that sees the context switches
+            // the output itself only when nobody has.
+            core->renderContextMade();
         }
         mpv_render_context* made = entry->context;
         std::lock_guard lock(m_mutex);
@@ -151,6 +154,7 @@ private:
         for (const std::unique_ptr<Entry>& entry : gone) {
             if (entry->context != nullptr) {
                 mpv_render_context_free(entry->context); // no update callback after this
+                entry->core->renderContextFreed();
             }
         }
         // The cores' shares go after their contexts (gone's end).

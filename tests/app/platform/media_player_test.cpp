@@ -190,6 +190,32 @@ TEST(MediaPlayer, HeaderValueWithACommaReachesTheServerIntact) {
     }
 }
 
+// Clearing request headers that the core does not hold is answered at once (no turn of
+// libmpv's events); once an item's headers are set, a clear goes to libmpv and takes them away.
+TEST(MediaPlayer, ClearingHeadersIsAnsweredAtOnceOnlyWhenNoneAreSet) {
+    RecordingServer server(fileBytes(PlayerMediaFixtures::instance().song(3)));
+    MediaPlayer player(silent());
+    const QString name = u"http-header-fields"_qs;
+    EXPECT_TRUE(player.setPropertyText(name, QString()).isReady());
+
+    runTask(player.open(
+        server.url(u"song.mp3"_qs),
+        OpenOptions{.start = {}, .headers = {{u"Referer"_qs, u"http://a/"_qs}}, .play = false}));
+    QCoro::Task<void> clearing = player.setPropertyText(name, QString());
+    EXPECT_FALSE(clearing.isReady()) << "a clear of set headers was answered without libmpv";
+    runTask(std::move(clearing));
+    EXPECT_EQ(runTask(player.propertyText(name)), QString());
+    EXPECT_TRUE(player.setPropertyText(name, QString()).isReady());
+
+    // An item opened without headers leaves none to clear.
+    runTask(player.open(
+        server.url(u"again.mp3"_qs),
+        OpenOptions{.start = {}, .headers = {{u"Referer"_qs, u"http://b/"_qs}}, .play = false}));
+    runTask(player.open(server.url(u"third.mp3"_qs), paused()));
+    EXPECT_TRUE(player.setPropertyText(name, QString()).isReady());
+    EXPECT_EQ(runTask(player.propertyText(name)), QString());
+}
+
 struct HeaderCase {
     const char* name;
     QString key;

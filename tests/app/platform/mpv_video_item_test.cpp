@@ -169,6 +169,52 @@ TEST_F(MpvVideoItemTest, TheNextItemInTheWindowIsThePlayersOutputBeforeItsFirstF
         << shown(160, 200).name().toStdString();
 }
 
+// The video output libmpv is running, "null" for none.
+QString currentOutput(MediaPlayer& player) {
+    try {
+        return runTask(player.mpv()->propertyText(QStringLiteral("current-vo")));
+    } catch (const std::exception&) {
+        return QStringLiteral("null");
+    }
+}
+
+// A new page's item has the player before the page is in the window; the window already holds
+// the core's render context, so the player's open starts the video output at once instead of
+// waiting for the item to join the window. An item that never joins gives the output back.
+TEST_F(MpvVideoItemTest, TheNextPagesItemStartsTheOutputBeforeItJoinsTheWindow) {
+    video->setPlayer(player.get());
+    runTask(player->open(PlayerMediaFixtures::instance().redOverBlueClip(3)));
+    ASSERT_TRUE(waitUntil([&] { return video->videoFramesRendered() > 0; }, 10s));
+    runTask(player->stop());
+    delete video;
+    video = nullptr;
+
+    auto next = std::make_unique<MpvVideoItem>();
+    next->setSize(QSizeF(320, 240));
+    next->setPlayer(player.get());
+    EXPECT_FALSE(next->attached());
+    runTask(player->open(PlayerMediaFixtures::instance().redClip(3),
+                         OpenOptions{.start = {}, .headers = {}, .play = false}));
+    EXPECT_TRUE(waitUntil([&] { return currentOutput(*player) == u"libmpv"; }, 5s))
+        << "the open waited for the item: " << currentOutput(*player).toStdString();
+    next->setParentItem(window->contentItem());
+    EXPECT_TRUE(next->attached());
+    ASSERT_TRUE(waitUntil([&] { return next->videoFramesRendered() > 0; }, 10s));
+    EXPECT_TRUE(waitUntil([&] { return isRed(shown(160, 200)); }, 5s))
+        << shown(160, 200).name().toStdString();
+
+    // Another page's item that goes before it joins the window: the output goes with it.
+    next.reset();
+    auto lost = std::make_unique<MpvVideoItem>();
+    lost->setPlayer(player.get());
+    runTask(player->open(PlayerMediaFixtures::instance().redOverBlueClip(3),
+                         OpenOptions{.start = {}, .headers = {}, .play = false}));
+    ASSERT_TRUE(waitUntil([&] { return currentOutput(*player) == u"libmpv"; }, 5s));
+    lost.reset();
+    EXPECT_TRUE(waitUntil([&] { return currentOutput(*player) == u"null"; }, 5s))
+        << currentOutput(*player).toStdString();
+}
+
 // A window's render contexts let go of their cores: once their player and items have gone (the
 // window's next frame), and when the window goes.
 TEST_F(MpvVideoItemTest, TheWindowLetsGoOfACoreNobodyElseHolds) {
