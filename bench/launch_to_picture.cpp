@@ -46,6 +46,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+double msBetween(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
 // The clip's colour and how far a read pixel may stray from it (YUV 4:2:0 and back, scaling,
 // and the players' choice of colour matrix: mpv without a configuration draws 208,41,145, the
 // others 221,63,147).
@@ -328,8 +332,7 @@ void runOnce(Player& player, const QString& clip, Screen& screen, bool canPause,
         if (timeFirstFrame && !firstFrame && printedFirstFrame(log)) {
             firstFrame = Clock::now();
             if (player.withoutFile) {
-                player.firstFrames.push_back(
-                    std::chrono::duration<double, std::milli>(*firstFrame - started).count());
+                player.firstFrames.push_back(msBetween(started, *firstFrame));
                 stop(pid);
                 return;
             }
@@ -358,10 +361,9 @@ void runOnce(Player& player, const QString& clip, Screen& screen, bool canPause,
         }
         return;
     }
-    player.times.push_back(std::chrono::duration<double, std::milli>(*shown - started).count());
+    player.times.push_back(msBetween(started, *shown));
     if (firstFrame) {
-        player.firstFrames.push_back(
-            std::chrono::duration<double, std::milli>(*firstFrame - started).count());
+        player.firstFrames.push_back(msBetween(started, *firstFrame));
     }
 
     if (canPause) {

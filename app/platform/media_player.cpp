@@ -861,11 +861,13 @@ QCoro::Task<void> MediaPlayer::stop() {
 }
 
 QCoro::Task<void> MediaPlayer::setPropertyText(const QString& name, const QString& value) {
+    // Read before the first suspension: the caller's name and value need not outlive it.
     const bool headers = name == QLatin1String(names::property::httpHeaderFields);
+    const bool clears = value.isEmpty();
     // Only this player sets the request headers: clearing headers the core does not hold
     // changes nothing, and is answered at once instead of after a turn of libmpv's events (a
     // player page's load clears them before its open, while the page is still being made).
-    if (headers && value.isEmpty() && !m_requestHeaders && !m_disposed && m_handle != nullptr) {
+    if (headers && clears && !m_requestHeaders && !m_disposed && m_handle != nullptr) {
         co_return;
     }
     PlayerReply<void> reply = sendSetText(name, value);
@@ -875,7 +877,7 @@ QCoro::Task<void> MediaPlayer::setPropertyText(const QString& name, const QStrin
     const QPointer<MediaPlayer> self(this);
     co_await reply;
     if (headers && self) {
-        m_requestHeaders = !value.isEmpty();
+        m_requestHeaders = !clears;
     }
 }
 
