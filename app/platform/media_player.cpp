@@ -936,9 +936,13 @@ void MediaPlayer::videoOutputExpected(bool expected) {
     Q_EMIT videoOutputsChanged();
 }
 
-bool MediaPlayer::awaitsVideoOutput() const {
+bool MediaPlayer::outputExpectedNotAttached() const {
     return m_config.vo == QLatin1String(names::value::libmpv) && m_outputsExpected > 0 &&
-           m_outputsAttached == 0 && !(m_core && m_core->hasRenderContext());
+           m_outputsAttached == 0;
+}
+
+bool MediaPlayer::awaitsVideoOutput() const {
+    return outputExpectedNotAttached() && !(m_core && m_core->hasRenderContext());
 }
 
 void MediaPlayer::startOutputAhead() {
@@ -946,8 +950,7 @@ void MediaPlayer::startOutputAhead() {
     // the core's render context (a player page taking over from the last one): the video output
     // starts now, so the file loads while the page is made instead of after it joins its window.
     // libmpv holds the first picture until the item draws it.
-    if (m_config.vo == QLatin1String(names::value::libmpv) && m_outputsExpected > 0 &&
-        m_outputsAttached == 0 && m_core && m_core->hasRenderContext() &&
+    if (outputExpectedNotAttached() && m_core && m_core->hasRenderContext() &&
         !m_core->outputSwitchedEarly() && !m_disposed && m_handle != nullptr) {
         m_core->markOutputSwitchedEarly();
         sendSetText(QString::fromLatin1(names::option::vo),

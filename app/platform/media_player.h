@@ -109,6 +109,8 @@ private:
         Q_EMIT(this->*changed)(field);
     }
     MediaPlayer(std::shared_ptr<MpvCore> core, QObject* parent);
+    // An item expects to show the core and none draws it yet.
+    bool outputExpectedNotAttached() const;
     bool awaitsVideoOutput() const;
     void startOutputAhead();
     void attach();
