@@ -83,23 +83,54 @@ QCoro::Task<void> CastSession::startOnRenderer(QUrl url, QString mimeType, micro
         co_return;
     }
     // Renderers drop a seek until their stream runs, hence the wait; stop ends it at once.
-    QTimer delay;
-    delay.setSingleShot(true);
-    // A coarse timer may fire up to 5 % early; the renderer gets its full 2 s.
-    delay.setTimerType(Qt::PreciseTimer);
-    seekDelay_ = &delay;
-    delay.start(options_.seekDelay);
-    co_await delay;
-    seekDelay_ = nullptr;
+    co_await wait(options_.seekDelay);
     if (stopped_) {
         co_return;
     }
-    try {
-        co_await Upnp::seek(renderer, duration_cast<milliseconds>(position));
-    } catch (const std::exception&) {
-        // The cast goes on from the beginning.
-        qCDebug(lcCast) << "the renderer did not seek to the start position";
+    co_await seekOnRenderer(renderer, duration_cast<milliseconds>(position));
+}
+
+QCoro::Task<void> CastSession::seekOnRenderer(UpnpDevice renderer, milliseconds target) {
+    // A renderer whose stream does not run yet (a slow start, a loaded machine) takes the seek
+    // and plays from the beginning all the same: seek again while it stands short of the target.
+    for (int attempt = 1;; ++attempt) {
+        bool reached = false;
+        try {
+            co_await Upnp::seek(renderer, target);
+            if (stopped_) {
+                co_return;
+            }
+            const std::optional<milliseconds> at = co_await Upnp::position(renderer);
+            // A renderer that gives no time is taken at its word.
+            reached = !at || *at + seekSlack >= target;
+        } catch (const std::exception&) {
+            // Some renderers refuse a seek, or the position during one, while their stream
+            // starts.
+        }
+        if (stopped_ || reached) {
+            co_return;
+        }
+        if (attempt == seekAttempts) {
+            // The cast goes on from where the renderer stands.
+            qCDebug(lcCast) << "the renderer did not seek to the start position";
+            co_return;
+        }
+        co_await wait(options_.seekRetryDelay);
+        if (stopped_) {
+            co_return;
+        }
     }
+}
+
+QCoro::Task<void> CastSession::wait(milliseconds time) {
+    QTimer delay;
+    delay.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early; the renderer gets its full time.
+    delay.setTimerType(Qt::PreciseTimer);
+    pendingWait_ = &delay;
+    delay.start(time);
+    co_await delay;
+    pendingWait_ = nullptr;
 }
 
 QCoro::Task<void> CastSession::play() {
@@ -129,8 +160,8 @@ QCoro::Task<void> CastSession::control(bool resume) {
 QCoro::Task<void> CastSession::stop() {
     const std::shared_ptr<CastSession> self = shared_from_this();
     stopped_ = true;
-    if (seekDelay_) {
-        seekDelay_->start(0);
+    if (pendingWait_) {
+        pendingWait_->start(0);
     }
     try {
         if (session_) {

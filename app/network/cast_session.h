@@ -3,7 +3,8 @@
 // One cast of what plays here to a receiver: start() hands the media to the target (a local
 // file through the session's LocalMediaServer, a stream by its own URL), then play(), pause()
 // and stop() drive it. A DLNA renderer gets SetAVTransportURI and Play, and a start position
-// beyond 5 s as a Seek 2 s later; a Chromecast gets a ChromecastSession that loads the media at
+// beyond 5 s as a Seek 2 s later, sent again (a few times, a second apart) while the renderer's
+// position stands short of it; a Chromecast gets a ChromecastSession that loads the media at
 // the position.
 //
 // Held in a std::shared_ptr (make it with std::make_shared): every running call keeps the
@@ -33,6 +34,8 @@
 struct CastSessionOptions {
     // The wait between Play and the Seek to the start position on a renderer.
     std::chrono::milliseconds seekDelay{2000};
+    // The wait before a Seek is sent again.
+    std::chrono::milliseconds seekRetryDelay{1000};
     ChromecastSessionLimits chromecastLimits;
     // The connection routine of the Chromecast session; empty: its own TLS connection.
     ChromecastSession::Connector chromecastConnector;
@@ -42,6 +45,9 @@ class CastSession : public std::enable_shared_from_this<CastSession> {
 public:
     // Renderers seek to a start position only beyond this.
     static constexpr std::chrono::microseconds seekThreshold{5000000};
+    // Seeks sent at most, and how far short of the target a renderer may stand after one.
+    static constexpr int seekAttempts = 4;
+    static constexpr std::chrono::milliseconds seekSlack{2000};
 
     CastSession(CastTarget target, std::unique_ptr<LocalMediaServer> server,
                 CastSessionOptions options = {});
@@ -74,13 +80,16 @@ public:
 private:
     QCoro::Task<void> startOnRenderer(QUrl url, QString mimeType,
                                       std::chrono::microseconds position, QString title);
+    QCoro::Task<void> seekOnRenderer(UpnpDevice renderer, std::chrono::milliseconds target);
+    // Waits the time; stop ends the wait at once.
+    QCoro::Task<void> wait(std::chrono::milliseconds time);
     QCoro::Task<void> control(bool resume);
 
     CastTarget target_;
     std::unique_ptr<LocalMediaServer> server_;
     CastSessionOptions options_;
     std::unique_ptr<ChromecastSession> session_;
-    QTimer* seekDelay_ = nullptr; // the wait before the late Seek, while it runs
+    QTimer* pendingWait_ = nullptr; // the wait before a Seek, while it runs
     bool rendererReached_ = false;
     bool stopped_ = false;
 };

@@ -195,18 +195,22 @@ QList<DlnaEntry> DlnaFormat::parseDidl(const QString& text) {
 }
 
 milliseconds DlnaFormat::parseDuration(const std::optional<QString>& text) {
+    return readDuration(text).value_or(milliseconds(0));
+}
+
+std::optional<milliseconds> DlnaFormat::readDuration(const std::optional<QString>& text) {
     if (!text) {
-        return milliseconds(0);
+        return std::nullopt;
     }
     const QStringList parts = trimText(*text).split(u':');
     if (parts.size() != 3) {
-        return milliseconds(0);
+        return std::nullopt;
     }
     const auto hours = readWhole(parts[0]);
     const auto minutes = readWhole(parts[1]);
     const auto seconds = readSeconds(parts[2]);
     if (!hours || !minutes || !seconds) {
-        return milliseconds(0);
+        return std::nullopt;
     }
     qint64 total = 0;
     qint64 hourMs = 0;
@@ -215,7 +219,7 @@ milliseconds DlnaFormat::parseDuration(const std::optional<QString>& text) {
         __builtin_mul_overflow(*minutes, qint64{60000}, &minuteMs) ||
         __builtin_add_overflow(hourMs, minuteMs, &total) ||
         __builtin_add_overflow(total, *seconds, &total)) {
-        return milliseconds(0);
+        return std::nullopt;
     }
     return milliseconds(total);
 }

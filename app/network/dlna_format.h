@@ -31,6 +31,8 @@ public:
     // H:MM:SS with an optional fraction, rounded to milliseconds; zero when it cannot be read,
     // and for negative, non-finite or overflowing parts.
     static std::chrono::milliseconds parseDuration(const std::optional<QString>& text);
+    // The same reading, none where parseDuration gives zero for text it cannot read.
+    static std::optional<std::chrono::milliseconds> readDuration(const std::optional<QString>& text);
 
     // H:MM:SS with unpadded hours, fractions dropped; a negative duration is 0:00:00.
     static QString formatDuration(std::chrono::milliseconds duration);

@@ -223,6 +223,14 @@ QCoro::Task<void> Upnp::seek(UpnpDevice device, milliseconds position) {
     co_await _transport(std::move(device), action::seek, std::move(arguments));
 }
 
+QCoro::Task<std::optional<milliseconds>> Upnp::position(UpnpDevice device) {
+    using namespace UpnpNames;
+    const XmlElement answer =
+        co_await _transport(std::move(device), action::getPositionInfo, UpnpArguments());
+    const auto relTime = answer.firstDescendant(element::relTime);
+    co_return readDuration(relTime ? std::optional(relTime->content()) : std::nullopt);
+}
+
 QCoro::Task<XmlElement> Upnp::_transport(UpnpDevice device, QString action,
                                          UpnpArguments arguments) {
     if (!device.avTransport) {

@@ -74,6 +74,9 @@ public:
     static QCoro::Task<void> pause(UpnpDevice device);
     static QCoro::Task<void> stop(UpnpDevice device);
     static QCoro::Task<void> seek(UpnpDevice device, std::chrono::milliseconds position);
+    // GetPositionInfo's RelTime: where the renderer plays, none when it gives no time
+    // ("NOT_IMPLEMENTED"); fails as the other actions do.
+    static QCoro::Task<std::optional<std::chrono::milliseconds>> position(UpnpDevice device);
     // An AVTransport action: InstanceID "0" first, then the arguments.
     static QCoro::Task<XmlElement> _transport(UpnpDevice device, QString action,
                                               UpnpArguments arguments);

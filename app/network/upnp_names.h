@@ -112,6 +112,7 @@ inline const QString friendlyName = QStringLiteral("friendlyName");
 inline const QString result = QStringLiteral("Result");
 inline const QString numberReturned = QStringLiteral("NumberReturned");
 inline const QString totalMatches = QStringLiteral("TotalMatches");
+inline const QString relTime = QStringLiteral("RelTime");
 inline const QString container = QStringLiteral("container");
 inline const QString item = QStringLiteral("item");
 inline const QString title = QStringLiteral("title");

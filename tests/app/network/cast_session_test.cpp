@@ -76,6 +76,9 @@ public:
             const QString name =
                 QString::fromLatin1(soapAction.mid(soapAction.lastIndexOf('#') + 1).chopped(1));
             actions_.append({name, request.body, clock_.elapsed()});
+            if (name == UpnpNames::action::getPositionInfo && !positions_.isEmpty()) {
+                return HttpAnswer::xml(positionAnswer(positions_.takeFirst()), 200);
+            }
             return HttpAnswer::xml(kOk, failing_.value(name, 200));
         });
     }
@@ -85,6 +88,8 @@ public:
                           UpnpService{kAvt, http_->url("/ctl/avt")}};
     }
     void fail(const QString& action, int status) { failing_.insert(action, status); }
+    // The RelTime of the next GetPositionInfo answers, one each; then an answer without one.
+    void reportPositions(QStringList relTimes) { positions_ = std::move(relTimes); }
     // Stops answering at all: its port is closed.
     void die() { http_.reset(); }
 
@@ -110,6 +115,15 @@ private:
     QElapsedTimer clock_;
     QList<Action> actions_;
     QMap<QString, int> failing_;
+    QStringList positions_;
+
+    static QByteArray positionAnswer(const QString& relTime) {
+        return "<?xml version=\"1.0\"?><s:Envelope "
+               "xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>"
+               "<u:GetPositionInfoResponse xmlns:u=\"urn:schemas-upnp-org:service:AVTransport:1\">"
+               "<Track>1</Track><RelTime>" +
+               relTime.toUtf8() + "</RelTime></u:GetPositionInfoResponse></s:Body></s:Envelope>";
+    }
 };
 
 // The text of a task's failure of type E.
@@ -145,6 +159,7 @@ protected:
     static CastSessionOptions quick() {
         CastSessionOptions options;
         options.seekDelay = milliseconds(150);
+        options.seekRetryDelay = milliseconds(100);
         return options;
     }
 
@@ -353,6 +368,81 @@ TEST_F(RendererCast, AFailingSeekIsIgnoredAndStopCancelsAPendingOne) {
     pause(milliseconds(200));
     EXPECT_EQ(renderer.names(), (QStringList{UpnpNames::action::setAvTransportUri,
                                              UpnpNames::action::play, UpnpNames::action::stop}));
+}
+
+struct SeekCheckCase {
+    const char* name;
+    QStringList relTimes;   // the renderer's answers to GetPositionInfo, in turn
+    int positionStatus;     // its status for GetPositionInfo once they are used up
+    qsizetype seeks;
+};
+
+class RendererSeekCheck : public CastFixture, public testing::WithParamInterface<SeekCheckCase> {};
+
+TEST_P(RendererSeekCheck, SeeksAgainWhileTheRendererStandsShortOfTheTarget) {
+    RecordingRenderer renderer;
+    renderer.reportPositions(GetParam().relTimes);
+    renderer.fail(UpnpNames::action::getPositionInfo, GetParam().positionStatus);
+    auto session = sessionFor(CastTarget::forDlna(renderer.device()), quick());
+    EXPECT_NO_THROW(
+        runTask(session->start(clip_, microseconds(90000000), QStringLiteral("t"), std::nullopt)));
+
+    QList<qint64> seeks;
+    for (const RecordingRenderer::Action& action : renderer.actions()) {
+        if (action.name == UpnpNames::action::seek) {
+            EXPECT_TRUE(action.body.contains("<Target>0:01:30</Target>"));
+            seeks.append(action.at);
+        }
+    }
+    EXPECT_EQ(seeks.size(), GetParam().seeks) << renderer.names().join(u' ').toStdString();
+    for (qsizetype i = 1; i < seeks.size(); ++i) {
+        EXPECT_GE(seeks[i] - seeks[i - 1], 95);
+    }
+    // Every seek is followed by a look at the position, and nothing comes after the last.
+    EXPECT_EQ(renderer.names().count(UpnpNames::action::getPositionInfo), GetParam().seeks);
+    EXPECT_EQ(renderer.names().last(), UpnpNames::action::getPositionInfo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RendererSeekCheck,
+    testing::Values(
+        SeekCheckCase{"reached_at_once", {QStringLiteral("0:01:30.200")}, 200, 1},
+        SeekCheckCase{"within_two_seconds_short", {QStringLiteral("0:01:28")}, 200, 1},
+        SeekCheckCase{"no_time_given", {QStringLiteral("NOT_IMPLEMENTED")}, 200, 1},
+        SeekCheckCase{"reached_on_the_third_seek",
+                      {QStringLiteral("0:00:00"), QStringLiteral("0:00:01.5"),
+                       QStringLiteral("0:01:31")},
+                      200,
+                      3},
+        SeekCheckCase{"never_reached",
+                      {QStringLiteral("0:00:00"), QStringLiteral("0:00:01"),
+                       QStringLiteral("0:00:02"), QStringLiteral("0:00:03"),
+                       QStringLiteral("0:00:04")},
+                      200,
+                      CastSession::seekAttempts},
+        SeekCheckCase{"position_refused", {}, 500, CastSession::seekAttempts}),
+    CaseName{});
+
+TEST_F(RendererCast, StopEndsTheWaitBeforeASeekIsSentAgain) {
+    RecordingRenderer renderer;
+    renderer.reportPositions({QStringLiteral("0:00:00"), QStringLiteral("0:00:00")});
+    CastSessionOptions options = quick();
+    options.seekRetryDelay = milliseconds(5000);
+    auto session = sessionFor(CastTarget::forDlna(renderer.device()), options);
+    auto starting =
+        session->start(clip_, microseconds(60000000), QStringLiteral("t"), std::nullopt);
+    ASSERT_TRUE(waitUntil(
+        [&] { return renderer.action(UpnpNames::action::getPositionInfo).has_value(); }));
+    QElapsedTimer clock;
+    clock.start();
+    runTask(session->stop());
+    runTask(std::move(starting));
+    EXPECT_LT(clock.elapsed(), 1000);
+    pause(milliseconds(200));
+    EXPECT_EQ(renderer.names(),
+              (QStringList{UpnpNames::action::setAvTransportUri, UpnpNames::action::play,
+                           UpnpNames::action::seek, UpnpNames::action::getPositionInfo,
+                           UpnpNames::action::stop}));
 }
 
 TEST_F(RendererCast, AStreamIsCastByItsUrlWithoutTheServer) {

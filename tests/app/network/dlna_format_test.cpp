@@ -325,19 +325,22 @@ TEST(DidlAudio, AnAudioMimeTypeMakesAnAudioEntry) {
 struct DurationCase {
     const char* name;
     std::optional<QString> text;
-    qint64 ms;
+    std::optional<qint64> ms; // none: not a duration
     friend void PrintTo(const DurationCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class Duration : public testing::TestWithParam<DurationCase> {};
 
 TEST_P(Duration, ReadsHoursMinutesAndSecondsRoundedToMilliseconds) {
-    EXPECT_EQ(Upnp::parseDuration(GetParam().text).count(), GetParam().ms);
+    EXPECT_EQ(Upnp::parseDuration(GetParam().text).count(), GetParam().ms.value_or(0));
+    const auto read = Upnp::readDuration(GetParam().text);
+    EXPECT_EQ(read ? std::optional(read->count()) : std::nullopt, GetParam().ms);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Duration,
     testing::Values(
+        DurationCase{"zero", QStringLiteral("0:00:00"), 0},
         DurationCase{"minutes_and_seconds", QStringLiteral("0:45:07"), 2707000},
         DurationCase{"fraction_rounds_half_up", QStringLiteral("1:02:03.4567"), 3723457},
         DurationCase{"exact_half_rounds_up", QStringLiteral("0:00:05.0005"), 5001},
@@ -348,19 +351,19 @@ INSTANTIATE_TEST_SUITE_P(
         DurationCase{"exponent_seconds", QStringLiteral("0:00:1e1"), 10000},
         DurationCase{"largest_hours", QStringLiteral("2562047788015:00:00"),
                      2562047788015LL * 3600000},
-        DurationCase{"two_parts", QStringLiteral("45:07"), 0},
-        DurationCase{"four_parts", QStringLiteral("0:0:45:07"), 0},
-        DurationCase{"empty", QString(), 0}, DurationCase{"none", std::nullopt, 0},
-        DurationCase{"negative_hours", QStringLiteral("-1:00:00"), 0},
-        DurationCase{"negative_minutes", QStringLiteral("0:-1:00"), 0},
-        DurationCase{"negative_seconds", QStringLiteral("0:00:-1"), 0},
-        DurationCase{"nan_seconds", QStringLiteral("0:00:nan"), 0},
-        DurationCase{"infinite_seconds", QStringLiteral("0:00:inf"), 0},
-        DurationCase{"huge_seconds", QStringLiteral("0:00:1e300"), 0},
-        DurationCase{"overflowing_hours", QStringLiteral("2562047788016:00:00"), 0},
-        DurationCase{"hours_past_64_bits", QStringLiteral("99999999999999999999:00:00"), 0},
-        DurationCase{"fractional_minutes", QStringLiteral("0:1.5:00"), 0},
-        DurationCase{"letters", QStringLiteral("a:b:c"), 0}),
+        DurationCase{"two_parts", QStringLiteral("45:07"), std::nullopt},
+        DurationCase{"four_parts", QStringLiteral("0:0:45:07"), std::nullopt},
+        DurationCase{"empty", QString(), std::nullopt}, DurationCase{"none", std::nullopt, std::nullopt},
+        DurationCase{"negative_hours", QStringLiteral("-1:00:00"), std::nullopt},
+        DurationCase{"negative_minutes", QStringLiteral("0:-1:00"), std::nullopt},
+        DurationCase{"negative_seconds", QStringLiteral("0:00:-1"), std::nullopt},
+        DurationCase{"nan_seconds", QStringLiteral("0:00:nan"), std::nullopt},
+        DurationCase{"infinite_seconds", QStringLiteral("0:00:inf"), std::nullopt},
+        DurationCase{"huge_seconds", QStringLiteral("0:00:1e300"), std::nullopt},
+        DurationCase{"overflowing_hours", QStringLiteral("2562047788016:00:00"), std::nullopt},
+        DurationCase{"hours_past_64_bits", QStringLiteral("99999999999999999999:00:00"), std::nullopt},
+        DurationCase{"fractional_minutes", QStringLiteral("0:1.5:00"), std::nullopt},
+        DurationCase{"letters", QStringLiteral("a:b:c"), std::nullopt}),
     testing_support::CaseName{});
 
 TEST(FormatDuration, WritesUnpaddedHoursAndDropsFractions) {
