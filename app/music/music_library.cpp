@@ -219,7 +219,31 @@ void MusicLibrary::arrange() {
     }
     MusicSortLabel::sort(m_sort, shown, m_keys);
     m_songs = std::move(shown);
+    revise();
+}
+
+void MusicLibrary::revise() {
     ++m_revision;
+    prebuildGroupings();
+}
+
+void MusicLibrary::prebuildGroupings() {
+    if (m_prebuilt.isRunning()) {
+        return;
+    }
+    m_prebuiltRevision = m_revision;
+    m_prebuilt = QtConcurrent::run([songs = m_songs, keys = m_keys, split = m_splitArtists,
+                                    albumsKey = albumsKey(), artistsKey = artistsKey()] {
+        QHash<QString, QList<SongGroup>> built;
+        built.insert(albumsKey, groupByAlbum(songs, keys));
+        built.insert(artistsKey, groupByArtist(songs, keys, split));
+        return built;
+    });
+    m_prebuilt.then(this, [this](const QHash<QString, QList<SongGroup>>&) {
+        if (m_prebuiltRevision != m_revision) {
+            prebuildGroupings();
+        }
+    });
 }
 
 template <class Build> QList<SongGroup> MusicLibrary::grouped(const QString& key, Build build) {
@@ -228,21 +252,38 @@ template <class Build> QList<SongGroup> MusicLibrary::grouped(const QString& key
         m_groupCacheRevision = m_revision;
     }
     auto cached = m_groupCache.constFind(key);
+    if (cached == m_groupCache.cend() && m_prebuiltRevision == m_revision &&
+        m_prebuilt.isValid()) {
+        // The worker's build of this arrangement, waited for if it still runs.
+        const QHash<QString, QList<SongGroup>> built = m_prebuilt.result();
+        for (auto group = built.cbegin(); group != built.cend(); ++group) {
+            if (!m_groupCache.contains(group.key())) {
+                m_groupCache.insert(group.key(), group.value());
+            }
+        }
+        cached = m_groupCache.constFind(key);
+    }
     if (cached == m_groupCache.cend()) {
         cached = m_groupCache.insert(key, build());
     }
     return *cached;
 }
 
+QString MusicLibrary::albumsKey() const {
+    return QStringLiteral("album|") + AppStrings::current().unknownAlbum();
+}
+
+QString MusicLibrary::artistsKey() const {
+    return QStringLiteral("artist|") + AppStrings::current().unknownArtist() +
+           (m_splitArtists ? QStringLiteral("|true") : QStringLiteral("|false"));
+}
+
 QList<SongGroup> MusicLibrary::albums() {
-    return grouped(QStringLiteral("album|") + AppStrings::current().unknownAlbum(),
-                   [this] { return groupByAlbum(m_songs, m_keys); });
+    return grouped(albumsKey(), [this] { return groupByAlbum(m_songs, m_keys); });
 }
 
 QList<SongGroup> MusicLibrary::artists() {
-    const QString key = QStringLiteral("artist|") + AppStrings::current().unknownArtist() +
-                        (m_splitArtists ? QStringLiteral("|true") : QStringLiteral("|false"));
-    return grouped(key, [this] { return groupByArtist(m_songs, m_keys, m_splitArtists); });
+    return grouped(artistsKey(), [this] { return groupByArtist(m_songs, m_keys, m_splitArtists); });
 }
 
 QList<SongGroup> MusicLibrary::genres() {
@@ -464,7 +505,7 @@ void MusicLibrary::setHideRecordings(bool on) {
 void MusicLibrary::setSplitArtists(bool on) {
     m_splitArtists = on;
     // The artist groups change; the cache is emptied with the others.
-    ++m_revision;
+    revise();
     Q_EMIT changed();
     storeWrite("the split-artists option", [&] { MusicPrefs::setSplitArtists(on); });
 }

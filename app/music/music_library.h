@@ -8,7 +8,9 @@
 // Owns: the songs and rows of the last load that applied, their sort and filter keys (worked out
 // once per load), the options, the contents of the music stores as last read, and the groupings
 // of the current arrangement. One instance for the life of the application, made at first use
-// (tests install their own). UI thread.
+// (tests install their own). UI thread; after each change of the arrangement a worker builds the
+// album and artist groupings (the search's first keystroke reads both) from copies, and their
+// first use takes the worker's build instead of making them again.
 //
 // Loads may overlap (a refresh, changed music folders, saved tags): each takes a generation, and
 // after every wait a load that a newer one superseded applies nothing. Setters change the state
@@ -27,6 +29,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QFuture>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -149,6 +152,13 @@ private:
     void arrange();
     bool isExcluded(const MediaAsset& song) const;
     template <class Build> QList<SongGroup> grouped(const QString& key, Build build);
+    // The cache keys of the album and artist groupings as the options stand.
+    QString albumsKey() const;
+    QString artistsKey() const;
+    // Moves the revision on and has a worker build the new arrangement's album and artist
+    // groupings (one worker at a time: a change while it runs starts the next when it ends).
+    void revise();
+    void prebuildGroupings();
 
     bool m_loading = true;
     bool m_denied = false;
@@ -174,6 +184,8 @@ private:
     int m_revision = 0;
     QHash<QString, QList<SongGroup>> m_groupCache;
     int m_groupCacheRevision = -1;
+    QFuture<QHash<QString, QList<SongGroup>>> m_prebuilt;
+    int m_prebuiltRevision = -1;
 
     async::Generation m_loads;
     // Last: dies first, so a load resuming after the library is gone touches nothing.

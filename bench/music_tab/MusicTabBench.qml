@@ -2,9 +2,10 @@ import QtQuick
 import QtQuick.Controls
 import Vexalune
 
-// The music section, or a bare list of the same rows (64 pixels, a title and a line under it),
-// or the home screen, or nothing, for bench/music_tab.
-// `shown` chooses ("tab", "bare", "home" or ""); `rows` is the bare list's row count.
+// The music section, a bare list of the section's own song rows over `songs`, a bare list of
+// plain rows of their size (64 pixels, a box, a title and a line under it), the home screen, or
+// nothing, for bench/music_tab.
+// `shown` chooses ("tab", "songRows", "bare", "home" or ""); `rows` is the plain list's count.
 Item {
     id: root
     width: 900
@@ -12,6 +13,7 @@ Item {
 
     property string shown: ""
     property int rows: 0
+    property SongListModel songs: null
 
     Loader {
         anchors.fill: parent
@@ -25,6 +27,20 @@ Item {
         anchors.fill: parent
         active: root.shown === "home"
         source: "qrc:/home_grid/HomeGrid.qml"
+    }
+
+    // Drawn as the section draws its rows in its first frame: covers asked for a frame later.
+    Loader {
+        anchors.fill: parent
+        active: root.shown === "songRows"
+        sourceComponent: ListView {
+            objectName: "songRowsList"
+            model: root.songs
+            delegate: SongRow {
+                width: ListView.view.width
+                coverDeferred: true
+            }
+        }
     }
 
     Loader {

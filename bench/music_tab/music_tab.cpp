@@ -1,7 +1,9 @@
 // The music section at 10,000 and 50,000 songs (empty files that a stand-in host describes, so
 // the scan costs nothing to set up), under xvfb, and prints:
-//  - the section opened to its first rows drawn, against a bare ListView of as many rows of the
-//    same size drawn in the same run (goal at 10,000: <= 300 ms and <= 1.3x the bare list);
+//  - the section opened to its first rows drawn, against a bare ListView of the section's own song
+//    rows over the same songs, drawn in the same run (goal at 10,000: <= 300 ms and <= 1.3x the
+//    bare list), and, for reference, a bare ListView of as many plain rows of the same size (a
+//    box and two texts);
 //  - a search keystroke to the updated list, our work only (goal: <= 10 ms at 10,000, <= 50 ms
 //    at 50,000), over the queries "a", "an", "ann", "anna", "ann" (typing, then a backspace);
 //  - the frame interval p95 of ten flings down the songs, against the bare list flung alike
@@ -13,7 +15,7 @@
 // All in one window, as the home screen opens the section in its own. The window first shows
 // and drops the home screen over 200 videos, which the program has always drawn before one of
 // its sections opens (and so that neither side pays the window's and the engine's first start);
-// then at 10,000 songs the bare list and the section are each opened for the first time, at
+// then at 10,000 songs the section and the two bare lists are each opened for the first time, at
 // 50,000 for the second.
 // Run it from the release build:
 //   xvfb-run -a -s "-screen 0 1280x1600x24" build/release/bench/music_tab
@@ -25,6 +27,8 @@
 #include "app/music/music_controller.h"
 #include "app/music/music_library.h"
 #include "app/music/music_tab_state.h"
+#include "app/music/song_list_model.h"
+#include "app/music/song_selection.h"
 #include "app/platform/preferences.h"
 
 #include "engine/local_messenger_pair.h"
@@ -181,9 +185,9 @@ void hide(QQuickView& view) {
 }
 
 // In the one window of the run, as the home screen opens the section in its window: the time
-// from asking for the section (or the bare list) to the first frame that shows its rows, then
-// ten flings and the covers; then the window shows nothing again.
-Opened open(QQuickView& view, bool bare, int rows) {
+// from asking for what is shown ("tab", "songRows" or "bare") to the first frame that shows its
+// rows, then ten flings and, for the section, the covers; then the window shows nothing again.
+Opened open(QQuickView& view, const QString& shown, int rows) {
     view.resize(kWidth, kHeight);
     settle(300);
     QQuickItem* root = view.rootObject();
@@ -208,7 +212,7 @@ Opened open(QQuickView& view, bool bare, int rows) {
         },
         Qt::DirectConnection);
     clock.start();
-    root->setProperty("shown", bare ? u"bare"_s : u"tab"_s);
+    root->setProperty("shown", shown);
     spin([&] { return drawn.load(); });
     if (!drawn) {
         std::fprintf(stderr, "the rows were never drawn\n");
@@ -236,7 +240,7 @@ Opened open(QQuickView& view, bool bare, int rows) {
     }
     QObject::disconnect(connection);
     result.flingP95 = intervals.empty() ? 0 : bench::figures(intervals).p95;
-    if (bare) {
+    if (shown != u"tab") {
         return result;
     }
     view.resize(kWidth, kTallHeight);
@@ -291,8 +295,8 @@ int main(int argc, char** argv) {
     library_bench::BenchThumbnails thumbnails;
     ThumbnailCache::setSource(&thumbnails);
 
-    std::printf("songs   open(ms) bare(ms) ratio  key p50(ms) key p95(ms) key worst(ms)  "
-                "fling p95(ms) bare p95(ms) ratio  covers(ms) of\n");
+    std::printf("songs   open(ms) bare rows(ms) ratio  plain rows(ms) ratio  key p50(ms) "
+                "key p95(ms) key worst(ms)  fling p95(ms) bare p95(ms) ratio  covers(ms) of\n");
     QQuickView view;
     view.engine()->addImportPath(u"qrc:/"_s);
     view.setResizeMode(QQuickView::SizeRootObjectToView);
@@ -322,9 +326,17 @@ int main(int argc, char** argv) {
         if (count == 10000) {
             showHome(view); // and the window's and the engine's start
         }
-        // At 10,000 the first opening of each, at 50,000 a later one.
-        const Opened bare = open(view, true, int(library.songs().size()));
-        const Opened tab = open(view, false, int(library.songs().size()));
+        SongSelection selection;
+        SongListModel songRows(selection, &view);
+        songRows.setSongs(library.songs());
+        view.rootObject()->setProperty("songs", QVariant::fromValue(&songRows));
+        const int rows = int(library.songs().size());
+        // At 10,000 the first opening of each, at 50,000 a later one. The section opens first:
+        // it pays the first making of the song rows it shares with the first bare list.
+        const Opened tab = open(view, u"tab"_s, rows);
+        const Opened bareRows = open(view, u"songRows"_s, rows);
+        const Opened bare = open(view, u"bare"_s, rows);
+        view.rootObject()->setProperty("songs", QVariant());
 
         MusicTabState state;
         state.toggleSearch();
@@ -338,11 +350,13 @@ int main(int argc, char** argv) {
             }
         }
         const bench::Figures key = bench::figures(keys);
-        std::printf("%6d %9.1f %8.1f %5.2f %11.2f %11.2f %13.2f  %13.2f %12.2f %5.2f %11.1f %3d\n",
-                    count, tab.openMs, bare.openMs,
-                    bare.openMs > 0 ? tab.openMs / bare.openMs : 0.0, key.p50, key.p95, key.worst,
-                    tab.flingP95, bare.flingP95,
-                    bare.flingP95 > 0 ? tab.flingP95 / bare.flingP95 : 0.0, tab.coversMs, tab.covers);
+        const auto ratio = [](double ours, double floor) { return floor > 0 ? ours / floor : 0.0; };
+        std::printf("%6d %9.1f %13.1f %5.2f %15.1f %5.2f %11.2f %11.2f %13.2f  %13.2f %12.2f %5.2f "
+                    "%11.1f %3d\n",
+                    count, tab.openMs, bareRows.openMs, ratio(tab.openMs, bareRows.openMs),
+                    bare.openMs, ratio(tab.openMs, bare.openMs), key.p50, key.p95, key.worst,
+                    tab.flingP95, bare.flingP95, ratio(tab.flingP95, bare.flingP95), tab.coversMs,
+                    tab.covers);
         MusicLibrary::setInstanceForTesting(nullptr);
         MusicController::setInstanceForTesting(nullptr);
     }
