@@ -231,6 +231,11 @@ void MusicLibrary::prebuildGroupings() {
     if (m_prebuilt.isRunning()) {
         return;
     }
+    // A use while the last worker ran may have built this arrangement's groupings already.
+    if (m_groupCacheRevision == m_revision && m_groupCache.contains(albumsKey()) &&
+        m_groupCache.contains(artistsKey())) {
+        return;
+    }
     m_prebuiltRevision = m_revision;
     m_prebuilt = QtConcurrent::run([songs = m_songs, keys = m_keys, split = m_splitArtists,
                                     albumsKey = albumsKey(), artistsKey = artistsKey()] {
