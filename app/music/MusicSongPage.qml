@@ -21,6 +21,8 @@ Item {
     property string emptyActionLabel
     property var emptyAction: null
 
+    readonly property ListView view: songList.view
+
     signal refreshRequested()
 
     // Made while the list is empty (a repeater of none or one: Qt 6.4's Loader refuses to make a
@@ -40,6 +42,7 @@ Item {
     }
 
     SongList {
+        id: songList
         anchors.fill: parent
         visible: page.songs.count > 0
         songs: page.songs

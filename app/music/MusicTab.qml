@@ -38,6 +38,14 @@ Item {
         }
     }
 
+    // The songs' first rows are made now, as part of the opening: left to the view, they would
+    // wait for the first frame's polish, which Qt starts from a timer (5 ms on X11).
+    Component.onCompleted: {
+        const page = songsPage.item as MusicSongPage;
+        if (page)
+            page.view.forceLayout();
+    }
+
     function handleBack(): bool {
         return musicState.handleBack();
     }
@@ -269,6 +277,7 @@ Item {
 
             // Songs
             Lazy {
+                id: songsPage
                 sourceComponent: MusicSongPage {
                     songs: musicState.songs
                     selecting: musicState.selection.active

@@ -16,7 +16,10 @@
 // and drops the home screen over 200 videos, which the program has always drawn before one of
 // its sections opens (and so that neither side pays the window's and the engine's first start);
 // then at 10,000 songs the section and the two bare lists are each opened for the first time, at
-// 50,000 for the second.
+// 50,000 for the second. Whichever opens first in a process pays what Qt and the graphics driver
+// make at their first use and keep (the song rows' types, glyphs, shader variants), so the run
+// first times each one's first opening at 10,000 in a process of its own, five of each, the
+// order rotating; the section's goal is measured there.
 // Run it from the release build:
 //   xvfb-run -a -s "-screen 0 1280x1600x24" build/release/bench/music_tab
 
@@ -44,6 +47,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QProcess>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -186,8 +190,8 @@ void hide(QQuickView& view) {
 
 // In the one window of the run, as the home screen opens the section in its window: the time
 // from asking for what is shown ("tab", "songRows" or "bare") to the first frame that shows its
-// rows, then ten flings and, for the section, the covers; then the window shows nothing again.
-Opened open(QQuickView& view, const QString& shown, int rows) {
+// rows, which stay shown.
+double timeOpening(QQuickView& view, const QString& shown, int rows) {
     view.resize(kWidth, kHeight);
     settle(300);
     QQuickItem* root = view.rootObject();
@@ -217,10 +221,16 @@ Opened open(QQuickView& view, const QString& shown, int rows) {
     if (!drawn) {
         std::fprintf(stderr, "the rows were never drawn\n");
     }
-    Opened result;
-    result.openMs = drawnMs;
     QObject::disconnect(syncing);
     QObject::disconnect(drawing);
+    return drawnMs;
+}
+
+// The opening's time, then ten flings and, for the section, the covers; then the window shows
+// nothing again.
+Opened open(QQuickView& view, const QString& shown, int rows) {
+    Opened result;
+    result.openMs = timeOpening(view, shown, rows);
     const auto closing = qScopeGuard([&] { hide(view); });
 
     QQuickItem* list = firstList(view.contentItem());
@@ -268,6 +278,53 @@ void showHome(QQuickView& view) {
     hide(view);
 }
 
+// The times of first openings at 10,000 songs, each in a process of its own (this program,
+// asked for that one opening), rotating the order of the section and the two bare lists.
+struct FirstOpenings {
+    std::vector<double> tab;
+    std::vector<double> songRows;
+    std::vector<double> bare;
+};
+
+double firstOpeningInItsOwnProcess(const QString& shown) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {u"--first-opening"_s, shown});
+    if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit ||
+        child.exitCode() != 0) {
+        std::fprintf(stderr, "the first opening of %s failed\n", qPrintable(shown));
+        return 0;
+    }
+    return child.readAllStandardOutput().trimmed().toDouble();
+}
+
+FirstOpenings firstOpenings(int rounds) {
+    FirstOpenings found;
+    const std::vector<std::pair<QString, std::vector<double>*>> kinds{
+        {u"tab"_s, &found.tab}, {u"songRows"_s, &found.songRows}, {u"bare"_s, &found.bare}};
+    for (int round = 0; round < rounds; ++round) {
+        for (size_t k = 0; k < kinds.size(); ++k) {
+            const auto& [shown, times] = kinds[(k + round) % kinds.size()];
+            times->push_back(firstOpeningInItsOwnProcess(shown));
+        }
+    }
+    return found;
+}
+
+// "12.3 (11.0-14.1)": the median, the least and the most.
+QByteArray spread(const std::vector<double>& times) {
+    if (times.empty()) {
+        return "-";
+    }
+    const auto [least, most] = std::minmax_element(times.begin(), times.end());
+    return QByteArray::number(bench::median(times), 'f', 1) + " (" +
+           QByteArray::number(*least, 'f', 1) + "-" + QByteArray::number(*most, 'f', 1) + ")";
+}
+
+double ratio(double ours, double floor) {
+    return floor > 0 ? ours / floor : 0.0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -295,8 +352,27 @@ int main(int argc, char** argv) {
     library_bench::BenchThumbnails thumbnails;
     ThumbnailCache::setSource(&thumbnails);
 
-    std::printf("songs   open(ms) bare rows(ms) ratio  plain rows(ms) ratio  key p50(ms) "
-                "key p95(ms) key worst(ms)  fling p95(ms) bare p95(ms) ratio  covers(ms) of\n");
+    // Asked for by the run itself, in a process of its own: one first opening, its time printed.
+    const QStringList arguments = QCoreApplication::arguments();
+    const qsizetype asked = arguments.indexOf(u"--first-opening"_s);
+    const QString firstOpening = asked > 0 ? arguments.value(asked + 1) : QString();
+    if (firstOpening.isEmpty()) {
+        constexpr int kRounds = 5;
+        const FirstOpenings first = firstOpenings(kRounds);
+        const double tab = bench::median(first.tab);
+        std::printf("first openings at 10,000 songs, each in a process of its own after the home "
+                    "screen, %d each, ms, median (min-max):\n"
+                    "  section %s, bare list of its song rows %s: %.2fx; bare list of plain rows "
+                    "%s: %.2fx\n",
+                    kRounds, spread(first.tab).constData(), spread(first.songRows).constData(),
+                    ratio(tab, bench::median(first.songRows)), spread(first.bare).constData(),
+                    ratio(tab, bench::median(first.bare)));
+        std::printf("in this process (10,000: the first openings, the section first; 50,000: "
+                    "later ones):\n");
+        std::printf("songs   open(ms) bare rows(ms) ratio  plain rows(ms) ratio  key p50(ms) "
+                    "key p95(ms) key worst(ms)  fling p95(ms) bare p95(ms) ratio  covers(ms) "
+                    "of\n");
+    }
     QQuickView view;
     view.engine()->addImportPath(u"qrc:/"_s);
     view.setResizeMode(QQuickView::SizeRootObjectToView);
@@ -314,6 +390,10 @@ int main(int argc, char** argv) {
         MusicController::setInstanceForTesting(&controller);
         MusicLibrary library;
         MusicLibrary::setInstanceForTesting(&library);
+        const auto instances = qScopeGuard([] {
+            MusicLibrary::setInstanceForTesting(nullptr);
+            MusicController::setInstanceForTesting(nullptr);
+        });
         // A first load fills the probe cache, so the opening measures the section, not the scan
         // of the stand-in.
         bool loaded = false;
@@ -331,8 +411,15 @@ int main(int argc, char** argv) {
         songRows.setSongs(library.songs());
         view.rootObject()->setProperty("songs", QVariant::fromValue(&songRows));
         const int rows = int(library.songs().size());
+        if (!firstOpening.isEmpty()) {
+            std::printf("%.3f\n", timeOpening(view, firstOpening, rows));
+            hide(view);
+            view.rootObject()->setProperty("songs", QVariant());
+            break;
+        }
         // At 10,000 the first opening of each, at 50,000 a later one. The section opens first:
-        // it pays the first making of the song rows it shares with the first bare list.
+        // it pays the first making of the song rows it shares with the first bare list (what the
+        // first openings in their own processes leave out).
         const Opened tab = open(view, u"tab"_s, rows);
         const Opened bareRows = open(view, u"songRows"_s, rows);
         const Opened bare = open(view, u"bare"_s, rows);
@@ -350,15 +437,12 @@ int main(int argc, char** argv) {
             }
         }
         const bench::Figures key = bench::figures(keys);
-        const auto ratio = [](double ours, double floor) { return floor > 0 ? ours / floor : 0.0; };
         std::printf("%6d %9.1f %13.1f %5.2f %15.1f %5.2f %11.2f %11.2f %13.2f  %13.2f %12.2f %5.2f "
                     "%11.1f %3d\n",
                     count, tab.openMs, bareRows.openMs, ratio(tab.openMs, bareRows.openMs),
                     bare.openMs, ratio(tab.openMs, bare.openMs), key.p50, key.p95, key.worst,
                     tab.flingP95, bare.flingP95, ratio(tab.flingP95, bare.flingP95), tab.coversMs,
                     tab.covers);
-        MusicLibrary::setInstanceForTesting(nullptr);
-        MusicController::setInstanceForTesting(nullptr);
     }
     ThumbnailCache::setSource(nullptr);
     LibraryScreenState::setDefaultEnvironmentForTesting(nullptr);
