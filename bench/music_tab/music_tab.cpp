@@ -58,6 +58,7 @@
 #include <atomic>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -286,16 +287,21 @@ struct FirstOpenings {
     std::vector<double> bare;
 };
 
-double firstOpeningInItsOwnProcess(const QString& shown) {
+// Nothing when the child failed or drew no rows (it says why on the shared error output).
+std::optional<double> firstOpeningInItsOwnProcess(const QString& shown) {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), {u"--first-opening"_s, shown});
-    if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit ||
-        child.exitCode() != 0) {
+    bool read = false;
+    const double ms = child.waitForFinished(120000) &&
+                              child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0
+                          ? child.readAllStandardOutput().trimmed().toDouble(&read)
+                          : 0;
+    if (!read || !(ms > 0)) {
         std::fprintf(stderr, "the first opening of %s failed\n", qPrintable(shown));
-        return 0;
+        return std::nullopt;
     }
-    return child.readAllStandardOutput().trimmed().toDouble();
+    return ms;
 }
 
 FirstOpenings firstOpenings(int rounds) {
@@ -305,20 +311,23 @@ FirstOpenings firstOpenings(int rounds) {
     for (int round = 0; round < rounds; ++round) {
         for (size_t k = 0; k < kinds.size(); ++k) {
             const auto& [shown, times] = kinds[(k + round) % kinds.size()];
-            times->push_back(firstOpeningInItsOwnProcess(shown));
+            if (const std::optional<double> ms = firstOpeningInItsOwnProcess(shown)) {
+                times->push_back(*ms);
+            }
         }
     }
     return found;
 }
 
-// "12.3 (11.0-14.1)": the median, the least and the most.
+// "12.3 (11.0-14.1) of 5": the median, the least, the most and how many.
 QByteArray spread(const std::vector<double>& times) {
     if (times.empty()) {
-        return "-";
+        return "none";
     }
     const auto [least, most] = std::minmax_element(times.begin(), times.end());
     return QByteArray::number(bench::median(times), 'f', 1) + " (" +
-           QByteArray::number(*least, 'f', 1) + "-" + QByteArray::number(*most, 'f', 1) + ")";
+           QByteArray::number(*least, 'f', 1) + "-" + QByteArray::number(*most, 'f', 1) +
+           ") of " + QByteArray::number(qsizetype(times.size()));
 }
 
 double ratio(double ours, double floor) {
@@ -361,7 +370,7 @@ int main(int argc, char** argv) {
         const FirstOpenings first = firstOpenings(kRounds);
         const double tab = bench::median(first.tab);
         std::printf("first openings at 10,000 songs, each in a process of its own after the home "
-                    "screen, %d each, ms, median (min-max):\n"
+                    "screen, %d asked of each, ms, median (min-max) of those drawn:\n"
                     "  section %s, bare list of its song rows %s: %.2fx; bare list of plain rows "
                     "%s: %.2fx\n",
                     kRounds, spread(first.tab).constData(), spread(first.songRows).constData(),
@@ -383,6 +392,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     view.show();
+    int exitCode = 0;
     for (const int count : {10000, 50000}) {
         Preferences::instance().setStringList(DesktopMediaKeys::kMusicFolders,
                                               {makeSongs(root, count)});
@@ -412,7 +422,12 @@ int main(int argc, char** argv) {
         view.rootObject()->setProperty("songs", QVariant::fromValue(&songRows));
         const int rows = int(library.songs().size());
         if (!firstOpening.isEmpty()) {
-            std::printf("%.3f\n", timeOpening(view, firstOpening, rows));
+            const double ms = timeOpening(view, firstOpening, rows);
+            if (ms > 0) {
+                std::printf("%.3f\n", ms);
+            } else {
+                exitCode = 1;
+            }
             hide(view);
             view.rootObject()->setProperty("songs", QVariant());
             break;
@@ -448,5 +463,5 @@ int main(int argc, char** argv) {
     LibraryScreenState::setDefaultEnvironmentForTesting(nullptr);
     DesktopMedia::resetForTesting();
     Preferences::setInstance(nullptr);
-    return 0;
+    return exitCode;
 }
