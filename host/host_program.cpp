@@ -4,6 +4,7 @@
 #include "host/host_window.h"
 #include "host/media_worker.h"
 #include "host/platform/forward_payload.h"
+#include "host/platform/graphics_driver_warmup.h"
 #include "host/platform/host_log.h"
 #include "host/platform/instance_guard.h"
 #include "host/platform/instance_protocol.h"
@@ -154,6 +155,8 @@ int HostProgram::run(int argc, char** argv, const AppEntry& entry) {
         // the system's fonts through fontconfig); it is shared by all threads, so read beside
         // the window's graphics set-up, it is ready or close to it when the texts ask.
         startupReads.start([] { QFontDatabase::families(); });
+        // The graphics driver loads beside the window's and the QML's build.
+        graphics_driver_warmup::start(startupReads);
 
         // A session's logout, Ctrl+C and a closed terminal quit as the window's close does.
         std::optional<QuitSignals> quitSignals;

@@ -2,31 +2,10 @@
 
 #include "app/look/look_log.h"
 
+#include "app/platform/opengl_renderer_name.h"
+
 #include <QJSEngine>
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
-#include <QOpenGLFunctions>
 #include <QQuickWindow>
-
-namespace {
-
-// The GL_RENDERER of a context like the windows' ones, or empty when none can be made.
-QByteArray openGlRendererName() {
-    QOffscreenSurface surface;
-    surface.setFormat(QSurfaceFormat::defaultFormat());
-    surface.create();
-    QOpenGLContext context;
-    context.setFormat(QSurfaceFormat::defaultFormat());
-    if (!surface.isValid() || !context.create() || !context.makeCurrent(&surface)) {
-        return {};
-    }
-    const auto* name = reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER));
-    QByteArray result(name != nullptr ? name : "");
-    context.doneCurrent();
-    return result;
-}
-
-} // namespace
 
 GlassEffects::GlassEffects() {
     // The software backend is chosen by name (QT_QUICK_BACKEND or setSceneGraphBackend), which
@@ -37,16 +16,16 @@ GlassEffects::GlassEffects() {
                                                            : QQuickWindow::graphicsApi();
     m_shaders = supportsShaders(api);
     const QByteArray override = qgetenv("VEXALUNE_GLASS");
-    // Asked only where the answer matters: making a context costs a few milliseconds.
+    // Asked only where the answer matters: the first context loads the driver.
     const QByteArray wish = override.trimmed().toLower();
     const QByteArray renderer =
         api == QSGRendererInterface::OpenGL && wish != "flat" && wish != "blur"
-            ? openGlRendererName()
+            ? opengl_renderer_name::get()
             : QByteArray();
     m_blur = chooseBlur(api, override, isSoftwareRasteriser(renderer));
-    qCInfo(lcLook) << "glass blur" << (m_blur ? "on" : "off (translucent fill)")
-                      << "shader filters" << (m_shaders ? "on" : "off")
-                      << (renderer.isEmpty() ? "" : renderer.constData());
+    qCInfo(lcLook) << "glass blur" << (m_blur ? "on" : "off (translucent fill)") << "shader filters"
+                   << (m_shaders ? "on" : "off")
+                   << (renderer.isEmpty() ? "" : renderer.constData());
 }
 
 GlassEffects& GlassEffects::instance() {
