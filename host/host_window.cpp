@@ -3,6 +3,7 @@
 #include "host/desktop_channel_host.h"
 #include "host/frames_channel_host.h"
 #include "host/pip_window_host.h"
+#include "host/platform/default_font_family.h"
 #include "host/platform/host_log.h"
 #include "host/platform/instance_protocol.h"
 #include "host/platform/qt_window_control.h"
@@ -69,6 +70,7 @@ void HostWindow::setRootSource(const QUrl& source) {
         return;
     }
     hasRootSource_ = true;
+    default_font_family::pinToResolvedFace();
     view_->setSource(source);
     // A compiled or local root is ready at once; a remote one reports through statusChanged.
     onStatusChanged();
