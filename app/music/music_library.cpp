@@ -75,7 +75,14 @@ QList<MediaAssetPtr> largestFirst(const QList<MediaAssetPtr>& songs, qsizetype c
 
 } // namespace
 
-MusicLibrary::MusicLibrary(QObject* parent) : QObject(parent) {}
+MusicLibrary::MusicLibrary(QObject* parent) : QObject(parent) {
+    // The arrangement may have changed while the worker built the last one's groupings.
+    connect(&m_prebuiltWatcher, &QFutureWatcherBase::finished, this, [this] {
+        if (m_prebuiltRevision != m_revision) {
+            prebuildGroupings();
+        }
+    });
+}
 
 MusicLibrary::~MusicLibrary() {
     if (g_installed == this) {
@@ -244,11 +251,7 @@ void MusicLibrary::prebuildGroupings() {
         built.insert(artistsKey, groupByArtist(songs, keys, split));
         return built;
     });
-    m_prebuilt.then(this, [this](const QHash<QString, QList<SongGroup>>&) {
-        if (m_prebuiltRevision != m_revision) {
-            prebuildGroupings();
-        }
-    });
+    m_prebuiltWatcher.setFuture(m_prebuilt);
 }
 
 template <class Build> QList<SongGroup> MusicLibrary::grouped(const QString& key, Build build) {
@@ -257,8 +260,7 @@ template <class Build> QList<SongGroup> MusicLibrary::grouped(const QString& key
         m_groupCacheRevision = m_revision;
     }
     auto cached = m_groupCache.constFind(key);
-    if (cached == m_groupCache.cend() && m_prebuiltRevision == m_revision &&
-        m_prebuilt.isValid()) {
+    if (cached == m_groupCache.cend() && m_prebuiltRevision == m_revision && m_prebuilt.isValid()) {
         // The worker's build of this arrangement, waited for if it still runs.
         const QHash<QString, QList<SongGroup>> built = m_prebuilt.result();
         for (auto group = built.cbegin(); group != built.cend(); ++group) {

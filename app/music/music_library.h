@@ -30,6 +30,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -185,6 +186,8 @@ private:
     QHash<QString, QList<SongGroup>> m_groupCache;
     int m_groupCacheRevision = -1;
     QFuture<QHash<QString, QList<SongGroup>>> m_prebuilt;
+    // Tells this thread when the worker ends; going with the library, it tells nothing after.
+    QFutureWatcher<QHash<QString, QList<SongGroup>>> m_prebuiltWatcher;
     int m_prebuiltRevision = -1;
 
     async::Generation m_loads;

@@ -14,9 +14,12 @@
 #include "support/run_task.h"
 #include "support/temporary_preferences.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +129,26 @@ TEST_F(MusicLibraryOverlapTest, ALoadOutlivingItsLibraryTouchesNothing) {
     runTask(std::move(*load));
     EXPECT_TRUE(controller_.infoUpdates.isEmpty());
     EXPECT_TRUE(controller_.restored.isEmpty());
+}
+
+TEST_F(MusicLibraryOverlapTest, ALibraryGoneBeforeItsGroupingsWorkerEndsIsNotTouchedByIt) {
+    runTask(DesktopMedia::setFolders({folderOf(u"Songs"_s, {u"a.mp3"_s, u"b.mp3"_s})}, true));
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    QSemaphore release;
+    {
+        MusicLibrary doomed;
+        runTask(doomed.load());
+        pool.waitForDone();
+        // Every worker busy, so the groupings' build of the next change waits for one.
+        for (int i = 0; i < pool.maxThreadCount(); ++i) {
+            pool.start([&release] { release.acquire(); });
+        }
+        doomed.setSplitArtists(true);
+    }
+    // The build runs, and ends, after its library went.
+    release.release(pool.maxThreadCount());
+    EXPECT_TRUE(pool.waitForDone(10000));
+    QCoreApplication::processEvents();
 }
 
 } // namespace
