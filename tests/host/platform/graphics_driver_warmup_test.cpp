@@ -21,6 +21,16 @@
 #include <future>
 #include <thread>
 
+#if defined(__SANITIZE_ADDRESS__)
+// Mesa unloads its driver before LeakSanitizer looks, so the driver's small leak at exit for the
+// worker's thread has no frame of a loaded library on the fast unwinder's short stack. The full
+// unwinder reaches Mesa's GLX library, which the suppressions name; leak detection stays on for
+// the code under test.
+extern "C" const char* __asan_default_options() {
+    return "fast_unwind_on_malloc=0";
+}
+#endif
+
 namespace {
 
 bool onX11() {
