@@ -131,17 +131,6 @@ int HostProgram::run(int argc, char** argv, const AppEntry& entry) {
     {
         // Exceptions escaping an event handler become framework error reports.
         GuardedApplication application(argc, argv);
-        // libmpv and the libraries it needs load on their own thread: with files to play while
-        // the window is made (after the platform plugin: the dynamic loader does one dlopen at a
-        // time), otherwise after the first frame, so the window's graphics driver does not
-        // queue behind them.
-        const bool filesToPlay =
-            std::any_of(arguments.cbegin(), arguments.cend(), [](const QString& a) {
-                return !a.isEmpty() && !a.startsWith(QLatin1Char('-'));
-            });
-        if (filesToPlay) {
-            mpv_library::startLoading();
-        }
         // libmpv refuses any numeric locale but "C"; the application object set the user's.
         std::setlocale(LC_NUMERIC, "C");
         startup_trace::mark("application object");
@@ -204,6 +193,18 @@ int HostProgram::run(int argc, char** argv, const AppEntry& entry) {
             });
         }
 
+        // libmpv and the libraries it needs load on their own thread: with files to play while
+        // the pages are built, otherwise after the first frame, so the window's graphics driver
+        // does not queue behind them. Started after the window object: while the loader maps
+        // and relocates them (well over 100 ms), every dlopen, new thread and thread-local
+        // object of this thread waits, and the window starts the first threads.
+        const bool filesToPlay =
+            std::any_of(arguments.cbegin(), arguments.cend(), [](const QString& a) {
+                return !a.isEmpty() && !a.startsWith(QLatin1Char('-'));
+            });
+        if (filesToPlay) {
+            mpv_library::startLoading();
+        }
         startup_trace::mark("window object");
         if (!filesToPlay) {
             window->afterFirstFrame([] { mpv_library::startLoading(); });

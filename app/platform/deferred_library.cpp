@@ -36,8 +36,8 @@ const std::string& DeferredLibrary::load() {
     return m_error;
 }
 
-// Runs once, outside the mutex: dlopen holds the loader's own lock while it relocates, so other
-// threads' dlopen calls wait for it, but nothing else does.
+// Runs once, outside the mutex: dlopen holds the loader's own locks while it relocates, so other
+// threads' dlopen calls, thread starts and first thread-local objects wait for it.
 void DeferredLibrary::open() {
     std::string error;
     std::vector<void*> functions;
