@@ -21,14 +21,9 @@ namespace {
 constexpr char kSkipProbe[] = "QT_OPENGL_NO_SANITY_CHECK";
 
 bool rendersWithOpenGlOnX11() {
-    if (QQuickWindow::graphicsApi() != QSGRendererInterface::OpenGL ||
-        !qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) {
-        return false;
-    }
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    // No platform named: Qt picks X11 wherever there is an X display.
-    return platform.isEmpty() ? !qEnvironmentVariableIsEmpty("DISPLAY")
-                              : platform.startsWith("xcb");
+    return QQuickWindow::graphicsApi() == QSGRendererInterface::OpenGL &&
+           qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") &&
+           QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
 } // namespace
