@@ -51,6 +51,7 @@ HostWindow::HostWindow(engine::BinaryMessenger& messenger, std::shared_ptr<Shell
     channelHost_ = std::make_unique<DesktopChannelHost>(messenger, std::move(shell), *control_);
     framesHost_ = std::make_unique<FramesChannelHost>(messenger);
     pipHost_ = std::make_unique<PipWindowHost>(messenger, *view_);
+    defaultFont_ = new DefaultFontFamily(*view_);
 }
 
 HostWindow::~HostWindow() {
@@ -70,7 +71,7 @@ void HostWindow::setRootSource(const QUrl& source) {
         return;
     }
     hasRootSource_ = true;
-    default_font_family::pinToResolvedFace();
+    defaultFont_->pin();
     view_->setSource(source);
     // A compiled or local root is ready at once; a remote one reports through statusChanged.
     onStatusChanged();
@@ -87,9 +88,9 @@ void HostWindow::onStatusChanged() {
             view_->show();
             startup_trace::mark("window shown");
             // Queued from the render thread: by then the frame is on screen.
-            connect(view_.get(), &QQuickWindow::frameSwapped, this, &HostWindow::onFirstFrame,
-                    static_cast<Qt::ConnectionType>(Qt::QueuedConnection |
-                                                    Qt::SingleShotConnection));
+            connect(
+                view_.get(), &QQuickWindow::frameSwapped, this, &HostWindow::onFirstFrame,
+                static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
             Q_EMIT rootShown();
             auto pending = std::move(pendingForwards_);
             for (const auto& [tag, payload] : pending) {

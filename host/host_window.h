@@ -6,8 +6,8 @@
 // backdrop colour from the start so no white flash shows, with the frames channel host (seek
 // previews) and the picture-in-picture host (the window as a floating picture) beside it. Its title
 // bar follows the desktop's light or dark preference (TitleBarTheme), asked once the first frame
-// is on screen so the session bus stays off the start-up's critical path. Forwards from other launches
-// that arrive before then wait and are delivered once the window is shown.
+// is on screen so the session bus stays off the start-up's critical path. Forwards from other
+// launches that arrive before then wait and are delivered once the window is shown.
 //
 // Owns the view and the two channel hosts; they go first at shutdown, so their workers
 // are stopped and joined while the view still exists. UI thread only.
@@ -29,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+class DefaultFontFamily;
 class DesktopChannelHost;
 class FramesChannelHost;
 class PipWindowHost;
@@ -92,6 +93,8 @@ private:
     std::unique_ptr<DesktopChannelHost> channelHost_;
     std::unique_ptr<FramesChannelHost> framesHost_;
     std::unique_ptr<PipWindowHost> pipHost_;
+    // Owned by the view.
+    DefaultFontFamily* defaultFont_ = nullptr;
     std::vector<std::pair<std::uint32_t, QByteArray>> pendingForwards_;
     std::vector<std::function<void()>> afterFirstFrame_;
     bool hasRootSource_ = false;

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 
-#include <functional>
 #include <future>
 
 // The OpenGL renderer's name (GL_RENDERER) of this process's display, which decides whether a

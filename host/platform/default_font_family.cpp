@@ -1,15 +1,39 @@
 #include "host/platform/default_font_family.h"
 
+#include <QEvent>
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QWindow>
 
-void default_font_family::pinToResolvedFace() {
-    QFont font = QGuiApplication::font();
+DefaultFontFamily::DefaultFontFamily(QWindow& window) : QObject(&window) {
+    window.installEventFilter(this);
+}
+
+void DefaultFontFamily::pin() {
+    apply(QGuiApplication::font());
+}
+
+QFont DefaultFontFamily::resolved(const QFont& font) {
+    QFont pinned = font;
     const QString face = QFontInfo(font).family();
-    if (face.isEmpty() || face == font.family()) {
-        return;
+    if (!face.isEmpty()) {
+        pinned.setFamily(face);
     }
-    font.setFamily(face);
-    QGuiApplication::setFont(font);
+    return pinned;
+}
+
+void DefaultFontFamily::apply(const QFont& font) {
+    const QFont pinned = resolved(font);
+    if (pinned != QGuiApplication::font()) {
+        QGuiApplication::setFont(pinned);
+    }
+}
+
+bool DefaultFontFamily::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ThemeChange) {
+        apply(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    }
+    return QObject::eventFilter(watched, event);
 }
