@@ -26,15 +26,16 @@ bool rendersWithOpenGlOnX11() {
            QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
+// The application's Xlib display, or none off X11.
+Display* x11Display() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr ? x11->display() : nullptr;
+}
+
 } // namespace
 
 void graphics_driver_warmup::start(QThreadPool& pool) {
-    if (!rendersWithOpenGlOnX11()) {
-        return;
-    }
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    Display* display = x11 != nullptr ? x11->display() : nullptr;
-    if (display == nullptr) {
+    if (!rendersWithOpenGlOnX11() || x11Display() == nullptr) {
         return;
     }
     // Qt decides whether to render on a thread of its own by first making a test context on this
@@ -56,9 +57,8 @@ void graphics_driver_warmup::start(QThreadPool& pool) {
     // display.
     auto name = std::make_shared<std::promise<QByteArray>>();
     opengl_renderer_name::provide(name->get_future().share());
-    const int screen = DefaultScreen(display);
-    pool.start([display, screen, name] {
-        const QByteArray renderer = readRendererName(display, screen);
+    pool.start([name] {
+        const QByteArray renderer = readRendererName();
         startup_trace::mark("graphics driver ready");
         if (renderer.isEmpty()) {
             qCInfo(lcHost) << "no OpenGL context could be made on the display beside the start";
@@ -69,7 +69,12 @@ void graphics_driver_warmup::start(QThreadPool& pool) {
 
 // Making the context loads the driver and sets the screen up, which Qt's window and render thread
 // then find done.
-QByteArray graphics_driver_warmup::readRendererName(Display* display, int screen) {
+QByteArray graphics_driver_warmup::readRendererName() {
+    Display* display = x11Display();
+    if (display == nullptr) {
+        return {};
+    }
+    const int screen = DefaultScreen(display);
     const int attributes[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT,
                               None};
     int count = 0;

@@ -3,7 +3,6 @@
 #include <QByteArray>
 
 class QThreadPool;
-struct _XDisplay;
 
 // The window's OpenGL driver (on a software renderer, a large library and its compiler) loads
 // and sets itself up the first time anything asks GLX about the display, and the first context
@@ -14,8 +13,8 @@ namespace graphics_driver_warmup {
 // After the application object, before the window: starts the load on a task of `pool`.
 void start(QThreadPool& pool);
 
-// GL_RENDERER of a context made on a 1x1 pixel buffer of the display's `screen`, from any thread;
-// empty when none can be made.
-QByteArray readRendererName(_XDisplay* display, int screen);
+// GL_RENDERER of a context made on a 1x1 pixel buffer of the application's X display (its
+// default screen), from any thread; empty when none can be made or the display is not X11.
+QByteArray readRendererName();
 
 } // namespace graphics_driver_warmup

@@ -15,8 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-
 #include <atomic>
 #include <future>
 #include <thread>
@@ -63,12 +61,8 @@ TEST(GraphicsDriverWarmup, TheWorkerReadsTheRendererAndQtStillRendersOnItsOwnThr
     EXPECT_FALSE(name.isEmpty());
     EXPECT_EQ(name, rendererOfQtContext());
     // The read itself, on a thread of its own as the worker makes it.
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    ASSERT_NE(x11, nullptr);
-    std::future<QByteArray> offThread = std::async(std::launch::async, [x11] {
-        return graphics_driver_warmup::readRendererName(x11->display(),
-                                                        DefaultScreen(x11->display()));
-    });
+    std::future<QByteArray> offThread =
+        std::async(std::launch::async, [] { return graphics_driver_warmup::readRendererName(); });
     EXPECT_EQ(offThread.get(), name);
 
     QQuickWindow window;
