@@ -140,12 +140,13 @@ int HostProgram::run(int argc, char** argv, const AppEntry& entry) {
 
         // Reads made beside the start; the pool waits for them before the application goes.
         QThreadPool startupReads;
+        // The graphics driver loads beside the window's and the QML's build. First: it changes
+        // the environment for a moment, which no other thread of ours may be reading then.
+        graphics_driver_warmup::start(startupReads);
         // The first frame's texts need the font database, which takes a while to read (all of
         // the system's fonts through fontconfig); it is shared by all threads, so read beside
         // the window's graphics set-up, it is ready or close to it when the texts ask.
         startupReads.start([] { QFontDatabase::families(); });
-        // The graphics driver loads beside the window's and the QML's build.
-        graphics_driver_warmup::start(startupReads);
 
         // A session's logout, Ctrl+C and a closed terminal quit as the window's close does.
         std::optional<QuitSignals> quitSignals;
