@@ -7,12 +7,14 @@
 // The peers come from scripts/install-bench-peers.sh. Run it under xvfb-run from the release build:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/launch_to_picture
 //       build/release/host/vexalune [runs, default 10] [--only name,name] [--4k-hevc10]
-//       [--slow-path]
+//       [--slow-path] [--kept-caches]
 // --4k-hevc10 makes the clip 3840x2160 HEVC Main 10 (10 s). --slow-path hands every player a
 // named pipe instead of the file (Matroska, which needs no seeking), fed only 3 s after the
 // player opens it and then at 256 KB/s, as a sleeping disk or a slow mount would; it also times
 // our window's first frame and, taking turns, an empty start's, so our UI can be held to the
-// empty start while the file is slow.
+// empty start while the file is slow. --kept-caches gives each player a cache folder
+// (XDG_CACHE_HOME, where Mesa and Qt keep their compiled shaders) kept across its runs and filled
+// by an untimed launch first, as a user's later launches find it; the home is still fresh.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -243,7 +245,9 @@ bool printedFirstFrame(const std::string& log) {
 // One launch: from the start of the process to the picture (and for ours, when asked, to the
 // window's first frame); the memory 5 s after the picture. With `slow` the player gets a pipe
 // fed slowly with the clip.
-void runOnce(Player& player, const QString& clip, Screen& screen, bool canPause, bool slow) {
+// cacheFolder: the player's kept XDG_CACHE_HOME, or empty for one in the fresh home.
+void runOnce(Player& player, const QString& clip, Screen& screen, bool canPause, bool slow,
+             const QString& cacheFolder) {
     QTemporaryDir home;
     const QString runtime = home.filePath(QStringLiteral("run"));
     QDir().mkpath(runtime);
@@ -264,7 +268,8 @@ void runOnce(Player& player, const QString& clip, Screen& screen, bool canPause,
     environment.push_back("HOME=" + base);
     environment.push_back("XDG_CONFIG_HOME=" + base + "/config");
     environment.push_back("XDG_DATA_HOME=" + base + "/data");
-    environment.push_back("XDG_CACHE_HOME=" + base + "/cache");
+    environment.push_back("XDG_CACHE_HOME=" +
+                          (cacheFolder.isEmpty() ? base + "/cache" : cacheFolder.toStdString()));
     environment.push_back("XDG_STATE_HOME=" + base + "/state");
     environment.push_back("XDG_RUNTIME_DIR=" + runtime.toStdString());
     const bool timeFirstFrame = player.ours && (slow || player.withoutFile);
@@ -402,11 +407,14 @@ int main(int argc, char** argv) {
     QStringList only;
     ClipKind kind;
     bool slow = false;
+    bool keptCaches = false;
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
             only = QString::fromLocal8Bit(argv[++i]).split(u',');
         } else if (std::strcmp(argv[i], "--4k-hevc10") == 0) {
             kind.hevc10At4k = true;
+        } else if (std::strcmp(argv[i], "--kept-caches") == 0) {
+            keptCaches = true;
         } else if (std::strcmp(argv[i], "--slow-path") == 0) {
             slow = true;
             kind.matroska = true;
@@ -471,19 +479,33 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    const auto cacheFolderOf = [&](const Player& player) {
+        return keptCaches ? folder.filePath(QStringLiteral("cache-") +
+                                            QString::fromStdString(player.name).replace(u' ', u'-'))
+                          : QString();
+    };
+    if (keptCaches) {
+        for (const Player& player : players) {
+            if (player.skipped.empty()) {
+                Player untimed = player;
+                runOnce(untimed, *clip, screen, canPause, slow, cacheFolderOf(player));
+            }
+        }
+    }
     for (int run = 0; run < runs; ++run) {
         for (Player& player : players) {
             if (player.skipped.empty()) {
-                runOnce(player, *clip, screen, canPause, slow);
+                runOnce(player, *clip, screen, canPause, slow, cacheFolderOf(player));
             }
         }
         std::fprintf(stderr, "run %d of %d done\n", run + 1, runs);
     }
 
-    std::printf("launch with a file (%s%s) to its first picture on screen, fresh home (%d runs "
-                "each, players alternating); memory 5 s after the picture, %s\n",
+    std::printf("launch with a file (%s%s) to its first picture on screen, fresh home%s (%d "
+                "runs each, players alternating); memory 5 s after the picture, %s\n",
                 kind.hevc10At4k ? "3840x2160 HEVC Main 10" : "1920x1080 H.264",
-                slow ? ", through a pipe fed 3 s late at 256 KB/s" : "", runs,
+                slow ? ", through a pipe fed 3 s late at 256 KB/s" : "",
+                keptCaches ? " with the shader caches of a launch before" : "", runs,
                 canPause ? "paused" : "playing (no xdotool to pause it)");
     std::printf("%-16s %9s %9s %9s %12s %10s %8s\n", "player", "median ms", "min ms", "max ms",
                 "ours/theirs", "VmRSS MB", "threads");
