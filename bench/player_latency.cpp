@@ -153,6 +153,8 @@ public:
             QObject::disconnect(connection);
             restarts.push_back(restart);
         }
+        // Stopped, so the measures after these do not share the processors with its playback.
+        runTask(m_player.stop());
         return {figures(frames), figures(restarts)};
     }
 
