@@ -400,7 +400,8 @@ template <class T> T median(std::vector<T> values) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: launch_to_picture PATH-TO-vexalune [runs] [--only a,b]\n");
+        std::fprintf(stderr, "usage: launch_to_picture PATH-TO-vexalune [runs] [--only a,b] "
+                             "[--4k-hevc10] [--slow-path] [--kept-caches]\n");
         return 2;
     }
     int runs = 10;
