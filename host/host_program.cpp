@@ -3,6 +3,7 @@
 #include "engine/local_messenger_pair.h"
 #include "host/host_window.h"
 #include "host/media_worker.h"
+#include "host/platform/desktop_font_copies.h"
 #include "host/platform/forward_payload.h"
 #include "host/platform/graphics_driver_warmup.h"
 #include "host/platform/host_log.h"
@@ -145,8 +146,13 @@ int HostProgram::run(int argc, char** argv, const AppEntry& entry) {
         graphics_driver_warmup::start(startupReads);
         // The first frame's texts need the font database, which takes a while to read (all of
         // the system's fonts through fontconfig); it is shared by all threads, so read beside
-        // the window's graphics set-up, it is ready or close to it when the texts ask.
-        startupReads.start([] { QFontDatabase::families(); });
+        // the window's graphics set-up, it is ready or close to it when the texts ask. The web
+        // font copies of desktop faces leave fontconfig's list first, before Qt reads it.
+        desktop_font_copies::expectLeaveOut();
+        startupReads.start([] {
+            desktop_font_copies::leaveOutWebCopies();
+            QFontDatabase::families();
+        });
 
         // A session's logout, Ctrl+C and a closed terminal quit as the window's close does.
         std::optional<QuitSignals> quitSignals;

@@ -25,6 +25,8 @@ program_packages=(
     qcoro-qt6-dev libmpv-dev nlohmann-json3-dev libsqlite3-dev libxcb1-dev
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libavfilter-dev
     qtkeychain-qt6-dev libcpp-httplib-dev
+    # fontconfig's rules for this process (web font copies of desktop faces left out)
+    libfontconfig-dev
     # the keychain's Secret Service backend, which it loads at run time
     libsecret-1-0
     # the system volume of the player's gestures (PulseAudio's client, also PipeWire's)

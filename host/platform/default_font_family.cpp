@@ -1,5 +1,7 @@
 #include "host/platform/default_font_family.h"
 
+#include "host/platform/desktop_font_copies.h"
+
 #include <QEvent>
 #include <QFont>
 #include <QFontDatabase>
@@ -12,6 +14,7 @@ DefaultFontFamily::DefaultFontFamily(QWindow& window) : QObject(&window) {
 }
 
 void DefaultFontFamily::pin() {
+    desktop_font_copies::awaitLeftOut();
     apply(QGuiApplication::font());
 }
 

@@ -17,7 +17,8 @@ public:
     explicit DefaultFontFamily(QWindow& window);
 
     // Names the face the application font resolves to as its family (on the UI thread, before
-    // the first texts are made). Waits for the font database when another thread still reads it.
+    // the first texts are made). Waits for the font database when another thread still reads it,
+    // and for the web font copies to leave fontconfig's list (desktop_font_copies).
     void pin();
 
     // `font` with the face it resolves to as its family.
