@@ -1140,14 +1140,18 @@ int main(int argc, char** argv) {
     if (cast) {
         return measureCast(file);
     }
-    OurPlayer ours;
-    const auto [ourOpen, ourRestart] = ours.open(file);
+    // Gone before the player screen's measures: its window, left open, redraws beside each of
+    // the screen's opens, which the raw opens had not had to share the processors with.
+    auto ours = std::make_unique<OurPlayer>();
+    const auto [ourOpen, ourRestart] = ours->open(file);
     if (screenOnly) {
+        ours.reset();
         screenFigures(file, ourOpen, ourRestart);
         return 0;
     }
-    const Figures ourKeyframe = ours.seek(file, "absolute+keyframes");
-    const Figures ourExact = ours.seek(file, "absolute+exact");
+    const Figures ourKeyframe = ours->seek(file, "absolute+keyframes");
+    const Figures ourExact = ours->seek(file, "absolute+exact");
+    ours.reset();
 
     CommandLinePlayer mpv;
     if (!mpv.start()) {
