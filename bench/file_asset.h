@@ -1,7 +1,8 @@
 #pragma once
 
-// A library item over a file the benchmark made: file() answers its path, mediaUrl() none. Each
-// benchmark's own item sets the id, title, kind and length. A plain value; any thread.
+// A library item over a file the benchmark made: file() and knownPath() answer its path,
+// mediaUrl() none. Each benchmark's own item sets the id, title, kind and length. A plain value;
+// any thread.
 
 #include "app/models/media_asset.h"
 
@@ -22,6 +23,7 @@ public:
         co_return path;
     }
     QCoro::Task<std::optional<QString>> mediaUrl() const override { co_return std::nullopt; }
+    std::optional<QString> knownPath() const override { return m_path; }
 
 private:
     QString m_path;

@@ -32,6 +32,7 @@
 #include "app/player/player_cast.h"
 #include "app/player/player_equaliser.h"
 #include "app/player/player_picture.h"
+#include "app/player/player_preload.h"
 #include "app/player/player_screen_state.h"
 #include "app/player/player_sheets.h"
 #include "app/player/sleep_timer.h"
@@ -465,6 +466,8 @@ private:
         QQmlComponent component(&m_engine);
         component.setData("import QtQuick\nimport Vexalune\nPlayerScreen {}", QUrl());
         const QList<PlayItem> items{PlayItem::asset(std::make_shared<VideoFile>(file))};
+        // As the tap does (playItems): the video starts loading before the page is made.
+        player_preload::start(m_handler, items.first());
         m_page.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
             {{QStringLiteral("items"), PlayerScreenState::itemsValue(items)},
              {QStringLiteral("startIndex"), 0}})));

@@ -19,11 +19,11 @@ class MediaAsset {
 public:
     virtual ~MediaAsset() = default;
 
-    QString id;                            // desktop: the full path of the file
-    std::optional<QString> title;          // desktop: the file name with its extension
+    QString id;                   // desktop: the full path of the file
+    std::optional<QString> title; // desktop: the file name with its extension
     MediaKind kind = MediaKind::Other;
-    qint64 durationSeconds = 0;            // whole seconds
-    int width = 0;                         // picture size; 0 when not available
+    qint64 durationSeconds = 0; // whole seconds
+    int width = 0;              // picture size; 0 when not available
     int height = 0;
     std::optional<qint64> createdSeconds;  // seconds since the epoch
     std::optional<qint64> modifiedSeconds; // part of the thumbnail key
@@ -50,6 +50,9 @@ public:
 
     // The path of a file that holds the asset, or none.
     virtual QCoro::Task<std::optional<QString>> file() const = 0;
+    // The path file() gives while the file is there, when it is known without asking anything
+    // slow (the file may be gone since); none when only file() can tell.
+    virtual std::optional<QString> knownPath() const { return std::nullopt; }
 
     // A URL text by which another program can open the asset, or none.
     virtual QCoro::Task<std::optional<QString>> mediaUrl() const = 0;

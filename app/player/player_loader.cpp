@@ -59,6 +59,20 @@ std::optional<milliseconds> PlayerLoader::resumePosition(qint64 positionMs, qint
     return milliseconds(positionMs);
 }
 
+std::optional<milliseconds> PlayerLoader::keptPosition(const PlayItem& item) {
+    if (item.asset() && !item.isAudio()) {
+        if (const std::optional<RecentEntry> entry = RecentStore::progressFor(item.id())) {
+            return resumePosition(entry->pos, entry->dur);
+        }
+    } else if (item.uri()) {
+        if (const std::optional<StreamProgress> record =
+                StreamProgressStore::progressFor(item.id())) {
+            return resumePosition(record->positionMs, record->durationMs);
+        }
+    }
+    return std::nullopt;
+}
+
 bool PlayerLoader::superseded(const async::AliveToken& alive, const PlayerLoader* self,
                               quint64 generation) {
     // The token first: `self` may be gone, and then nothing of it is read (not even by a call
@@ -123,19 +137,7 @@ QCoro::Task<void> PlayerLoader::load(PlayItem item, bool fromStart) {
     bool opened = false;
     try {
         const QString title = item.title().value_or(AppStrings::current().video());
-        // Where the item was left: a library video in the recents, an address in the stream
-        // progress.
-        std::optional<milliseconds> kept;
-        if (item.asset() && !item.isAudio()) {
-            if (const std::optional<RecentEntry> entry = RecentStore::progressFor(item.id())) {
-                kept = resumePosition(entry->pos, entry->dur);
-            }
-        } else if (item.uri()) {
-            if (const std::optional<StreamProgress> record =
-                    StreamProgressStore::progressFor(item.id())) {
-                kept = resumePosition(record->positionMs, record->durationMs);
-            }
-        }
+        std::optional<milliseconds> kept = keptPosition(item);
         if (fromStart) {
             kept.reset();
         }

@@ -62,6 +62,9 @@ public:
     // The kept position to resume at, or none (the item starts at the beginning).
     static std::optional<std::chrono::milliseconds> resumePosition(qint64 positionMs,
                                                                    qint64 durationMs);
+    // Where the item was left, as its load resumes it: a library video in the recents, an
+    // address in the stream progress; none when it starts at the beginning.
+    static std::optional<std::chrono::milliseconds> keptPosition(const PlayItem& item);
 
     // Loads the item, superseding every earlier load; fromStart ignores its kept position (the
     // retry). Completes when the load has ended: loaded, failed, or superseded.

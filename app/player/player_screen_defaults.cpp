@@ -15,6 +15,10 @@ PlaybackAudioHandler& PlayerScreenDefaults::handler() {
     return g_testHandler != nullptr ? *g_testHandler : audioHandler();
 }
 
+bool PlayerScreenDefaults::hasHandler() {
+    return g_testHandler != nullptr || hasAudioHandler();
+}
+
 PlayerScreenServices PlayerScreenDefaults::services() {
     return g_testServices ? *g_testServices : PlayerScreenServices::defaults();
 }

@@ -12,6 +12,8 @@ class PlayerScreenDefaults {
 public:
     // The test's handler, else the application's (start-up must have set it).
     static PlaybackAudioHandler& handler();
+    // Whether there is such a handler (start-up has set the application's, or a test its own).
+    static bool hasHandler();
     // A copy of the test's services, else the application's own.
     static PlayerScreenServices services();
     // The handler and services of the screens made from here on (tests of the views); the

@@ -268,6 +268,7 @@ void FakeMediaPlayer::finishOpen(bool success, const QString& text) {
 
 QCoro::Task<void> FakeMediaPlayer::open(const QString& location, OpenOptions options) {
     m_calls.append(QStringLiteral("open"));
+    m_opens.append(LoadRequest{location, options.start});
     if (m_disposed) {
         throw MediaPlayerError(Reason::Disposed, "the player was disposed of");
     }

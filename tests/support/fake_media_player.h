@@ -75,11 +75,13 @@ public:
     // The names of the operations called, in order ("open", "play", "seek"...).
     const QStringList& calls() const { return m_calls; }
     // The head starts asked for (preload), in order; the fake loads nothing for them.
-    struct Preload {
+    struct LoadRequest {
         QString location;
         std::optional<std::chrono::milliseconds> start;
     };
-    const QList<Preload>& preloads() const { return m_preloads; }
+    const QList<LoadRequest>& preloads() const { return m_preloads; }
+    // The opens asked for, in order, as they were asked (location and start).
+    const QList<LoadRequest>& opens() const { return m_opens; }
     // Players made by createIndependent that still exist.
     QList<FakeMediaPlayer*> independents() const;
     bool isDisposed() const { return m_disposed; }
@@ -89,7 +91,7 @@ public:
     void preload(const QString& location,
                  std::optional<std::chrono::milliseconds> start) override {
         m_calls.append(QStringLiteral("preload"));
-        m_preloads.append(Preload{location, start});
+        m_preloads.append(LoadRequest{location, start});
     }
     QCoro::Task<qint64> append(const QString& location) override;
     QCoro::Task<void> removeAt(int index) override;
@@ -154,7 +156,8 @@ private:
     QStringList m_refusedFilters;
     QStringList m_refusedSubtitles;
     QStringList m_calls;
-    QList<Preload> m_preloads;
+    QList<LoadRequest> m_preloads;
+    QList<LoadRequest> m_opens;
     QList<QPointer<FakeMediaPlayer>> m_independents;
 };
 

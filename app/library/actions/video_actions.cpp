@@ -7,7 +7,9 @@
 #include "app/look/snackbars.h"
 #include "app/music/music_controller.h"
 #include "app/platform/file_clipboard.h"
+#include "app/player/player_preload.h"
 #include "app/player/player_route.h"
+#include "app/player/player_screen_defaults.h"
 #include "app/shell/navigator.h"
 
 #include "app/library/actions/library_dialogs.h"
@@ -72,6 +74,10 @@ QCoro::Task<void> playItems(QObject* context, QList<PlayItem> items, int index,
         co_return;
     }
     MusicController::instance().stop(/*handOver=*/true);
+    // The video starts loading at the tap, beside the page's build and first frame.
+    if (PlayerScreenDefaults::hasHandler()) {
+        player_preload::start(PlayerScreenDefaults::handler(), items.at(index));
+    }
     // The push owns the route until the page has closed.
     auto route =
         std::make_unique<PlayerRoute>(std::move(items), index, options.shuffle, options.heroTag);

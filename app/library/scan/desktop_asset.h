@@ -30,6 +30,8 @@ public:
 
     // The path, when a file is still there (checked on a worker).
     QCoro::Task<std::optional<QString>> file() const override;
+    // The path, unchecked.
+    std::optional<QString> knownPath() const override { return id; }
     // The file URI of the path (file:///...).
     QCoro::Task<std::optional<QString>> mediaUrl() const override;
 

@@ -40,6 +40,7 @@ public:
 
     QCoro::Task<std::optional<QString>> file() const override;
     QCoro::Task<std::optional<QString>> mediaUrl() const override;
+    std::optional<QString> knownPath() const override { return path; }
 };
 
 class PlayerScreenTest : public ::testing::Test {

@@ -11,6 +11,7 @@
 #include "app/library/video_choices.h"
 #include "app/network/stream_progress_store.h"
 #include "app/player/player_prefs.h"
+#include "app/player/player_preload.h"
 
 #include "support/case_name.h"
 #include "support/run_task.h"
@@ -183,6 +184,70 @@ TEST_F(PlayerLoadTest, ARefusedAddressShowsTheErrorView) {
     EXPECT_TRUE(state.failed());
     EXPECT_EQ(calls(QStringLiteral("open")), 1);
 }
+
+// ---- the head start a tap gives (player_preload) ----
+
+enum class HeadStartItem { LibraryVideo, OpenedFile, Stream, Song };
+
+struct HeadStartCase {
+    const char* name;
+    HeadStartItem item;
+    qint64 keptMs; // progress kept for the item; 0: none
+    bool preloaded;
+};
+
+class HeadStart : public PlayerScreenTest, public ::testing::WithParamInterface<HeadStartCase> {};
+
+// The page's open takes a head start over only when it asks for the same location and start:
+// what the tap loads must be what the page's load then opens.
+TEST_P(HeadStart, ThePageOpensWhatTheTapStartedLoading) {
+    const HeadStartCase& c = GetParam();
+    const PlayItem item = [&] {
+        switch (c.item) {
+        case HeadStartItem::LibraryVideo:
+            return video(QStringLiteral("/videos/my film.mp4"));
+        case HeadStartItem::OpenedFile:
+            return openedFile(QStringLiteral("/tmp/my films/x #1.mp4"));
+        case HeadStartItem::Stream:
+            return stream(QStringLiteral("https://example.org/live.m3u8"));
+        case HeadStartItem::Song:
+            break;
+        }
+        return song(QStringLiteral("/music/a.mp3"));
+    }();
+    if (c.keptMs > 0 && c.item == HeadStartItem::LibraryVideo) {
+        runTask(RecentStore::recordOpened(item.id(), QStringLiteral("my film.mp4")));
+        runTask(RecentStore::updateProgress(item.id(), c.keptMs, 100000));
+    } else if (c.keptMs > 0) {
+        runTask(StreamProgressStore::save(item.id(), c.keptMs, 100000));
+    }
+
+    EXPECT_EQ(player_preload::start(*handler, item), c.preloaded);
+    if (!c.preloaded) {
+        EXPECT_TRUE(fake->preloads().isEmpty());
+        return;
+    }
+    ASSERT_EQ(fake->preloads().size(), 1);
+    const std::optional<std::chrono::milliseconds> kept =
+        c.keptMs > 0 ? std::optional(std::chrono::milliseconds(c.keptMs)) : std::nullopt;
+    EXPECT_EQ(fake->preloads().at(0).start, kept);
+    EXPECT_EQ(fake->mpvProperties().value(QStringLiteral("sub-auto")), QStringLiteral("no"));
+
+    open({item});
+    ASSERT_EQ(fake->opens().size(), 1);
+    EXPECT_EQ(fake->opens().at(0).location, fake->preloads().at(0).location);
+    EXPECT_EQ(fake->opens().at(0).start, kept);
+}
+
+const HeadStartCase kHeadStarts[] = {
+    {"ALibraryVideoFromTheBeginning", HeadStartItem::LibraryVideo, 0, true},
+    {"ALibraryVideoAtItsRecentEntry", HeadStartItem::LibraryVideo, 30000, true},
+    {"AnOpenedFileAtItsStreamProgress", HeadStartItem::OpenedFile, 42000, true},
+    {"AStreamWaitsForThePageAndItsHeaders", HeadStartItem::Stream, 0, false},
+    {"ASongIsLeftToTheMusicPlayer", HeadStartItem::Song, 0, false},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, HeadStart, ::testing::ValuesIn(kHeadStarts),
+                         testing_support::CaseName{});
 
 // ---- supersession ----
 

@@ -1,13 +1,17 @@
 #include "app/library/actions/video_actions.h"
 
 #include "app/account/settings_service.h"
+#include "app/library/scan/desktop_asset.h"
 #include "app/library/stores/recent_store.h"
 #include "app/look/snackbars.h"
 #include "app/music/music_controller.h"
+#include "app/player/playback_audio_handler.h"
 #include "app/player/player_route.h"
+#include "app/player/player_screen_defaults.h"
 #include "app/shell/navigator.h"
 
 #include "support/case_name.h"
+#include "support/fake_media_player.h"
 #include "support/run_task.h"
 #include "support/temporary_preferences.h"
 #include "tests/app/library/test_assets.h"
@@ -178,6 +182,46 @@ class PlayVideosTest : public VideoActionsTest {
 protected:
     testing_support::TemporaryPreferences preferences;
 };
+
+// A chosen video that lies on this machine starts loading before its page is pushed; songs and
+// streams do not.
+TEST_F(PlayVideosTest, AChosenLibraryVideoStartsLoadingBeforeItsPageIsPushed) {
+    auto fake = std::make_unique<testing_support::FakeMediaPlayer>();
+    testing_support::FakeMediaPlayer& player = *fake;
+    PlaybackAudioHandler handler(std::move(fake));
+    PlayerScreenDefaults::setForTesting(&handler, nullptr);
+    qsizetype preloadsAtPush = -1;
+    const auto connection = QObject::connect(&Navigator::instance(), &Navigator::pushRequested,
+                                             [&] { preloadsAtPush = player.preloads().size(); });
+    const QString path = QStringLiteral("/v/my film.mkv");
+    const QList<PlayItem> list{
+        item(QStringLiteral("A"), false),
+        PlayItem::asset(DesktopAsset::fromDetails(path, 1, 0, {}, /*audio=*/false)),
+        PlayItem::asset(DesktopAsset::fromDetails(QStringLiteral("/m/b.mp3"), 1, 0, {},
+                                                  /*audio=*/true))};
+
+    QList<qsizetype> preloadsAfter;
+    for (int index : {0, 2, 1}) {
+        auto task = playItems(&screen, list, index);
+        preloadsAfter.append(player.preloads().size());
+        host.closeAll();
+        host.pushes.clear();
+        runTask(std::move(task));
+    }
+    const QList<testing_support::FakeMediaPlayer::LoadRequest> preloads = player.preloads();
+    QObject::disconnect(connection);
+    // The detached sub-auto request ends before its player goes.
+    for (int turn = 0; turn < 3; ++turn) {
+        QCoreApplication::processEvents();
+    }
+    PlayerScreenDefaults::setForTesting(nullptr, nullptr);
+
+    EXPECT_EQ(preloadsAfter, (QList<qsizetype>{0, 0, 1})) << "a stream and a song get none";
+    ASSERT_EQ(preloads.size(), 1);
+    EXPECT_EQ(preloads.at(0).location, path);
+    EXPECT_EQ(preloads.at(0).start, std::nullopt);
+    EXPECT_EQ(preloadsAtPush, 1) << "the load starts before the page is pushed";
+}
 
 TEST_F(PlayVideosTest, VideosBecomeLibraryItemsForThePlayer) {
     auto a = home_testing::video(QStringLiteral("/v/a.mkv"), QStringLiteral("a.mkv"));
